@@ -1,0 +1,48 @@
+#include "app/PicText.h"
+#include "common/ErrorReport.h"
+#include "dialogs/Athor.h"
+#include "dialogs/Calc.h"
+#include "dialogs/PEnter.h"
+#include "dialogs/Pass.h"
+#include "dialogs/PicView.h"
+
+#include <QApplication>
+
+namespace {
+
+// A failure that escapes an event handler is shown in the general error report, and the
+// program goes on with the next event.
+class ZorvelApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const CommandFailure& e) {
+            ReportFailure(e.text);
+        } catch (const std::exception& e) {
+            ReportFailure(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    ZorvelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zorvel"));
+
+    Form1 = new TForm1;
+    Form2 = new TForm2(Form1);
+    Form3 = new TForm3(Form1);
+    Form4 = new TForm4(Form1);
+    Form5 = new TForm5(Form1);
+    Form6 = new TForm6(Form1);
+
+    Form1->show();
+    const int result = QApplication::exec();
+    delete Form1;
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What hiding and extracting need of the program around them: the text lines, the command
+// locks, the progress window, the event pump and the message boxes. The main window
+// implements it; the command-line companion and the tests bring their own.
+
+#include "common/MessageBox.h"
+
+#include <QByteArray>
+#include <QList>
+
+class CodecHost {
+public:
+    virtual ~CodecHost() = default;
+
+    // The text to hide, copied when the writing starts.
+    virtual QList<QByteArray> SnapshotLines() = 0;
+    // The text area during an extraction.
+    virtual void ClearLines() = 0;
+    virtual void AddLines(const QList<QByteArray>& lines) = 0; // one edit for the lot
+    virtual void ResetModified() = 0;
+
+    // Enables or disables one menu item or toolbar button by its name ("SpeedButton1", "N2").
+    virtual void SetControlEnabled(const char* name, bool enabled) = 0;
+
+    // The progress window.
+    virtual void CenterProgress() = 0;
+    virtual void ShowProgress() = 0; // from hidden resets the gauge; else brings it to front
+    virtual void SetProgress(int percent) = 0;
+    virtual void CloseProgress() = 0;
+
+    // Handles every waiting user-interface event.
+    virtual void Pump() = 0;
+
+    virtual MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons,
+                              const QString& text) = 0;
+    virtual void Beep() = 0; // the plain system beep
+};

@@ -1,0 +1,125 @@
+#include "common/Document.h"
+
+#include "common/Text8.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+Document::Document(QPlainTextEdit* edit) : edit_(edit) {}
+
+QTextDocument* Document::doc() const {
+    return edit_->document();
+}
+
+int Document::Count() const {
+    const QTextDocument* d = doc();
+    const int blocks = d->blockCount();
+    return d->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+bool Document::EndsWithBreak() const {
+    const QTextDocument* d = doc();
+    return d->blockCount() > 1 && d->lastBlock().length() <= 1;
+}
+
+QByteArray Document::Line(int index) const {
+    return ToWin1251(doc()->findBlockByNumber(index).text());
+}
+
+QList<QByteArray> Document::Lines() const {
+    QList<QByteArray> lines;
+    const int n = Count();
+    lines.reserve(n);
+    QTextBlock block = doc()->firstBlock();
+    for (int i = 0; i < n && block.isValid(); ++i, block = block.next())
+        lines.append(ToWin1251(block.text()));
+    return lines;
+}
+
+void Document::Insert(int index, const QByteArray& line) {
+    if (index >= Count()) {
+        Add(line);
+        return;
+    }
+    QTextCursor cursor(doc()->findBlockByNumber(index));
+    cursor.insertText(ToUnicode(line) + QChar(u'\n'));
+    doc()->setModified(true);
+}
+
+void Document::Add(const QByteArray& line) {
+    AddLines({line});
+}
+
+void Document::AddLines(const QList<QByteArray>& lines) {
+    if (lines.isEmpty())
+        return;
+    qsizetype size = 1;
+    for (const QByteArray& l : lines)
+        size += l.size() + 1;
+    QString text;
+    text.reserve(size);
+    // A text that does not end with a line break gets one before the new lines.
+    if (Count() > 0 && !EndsWithBreak())
+        text += QChar(u'\n');
+    for (const QByteArray& l : lines) {
+        text += ToUnicode(l);
+        text += QChar(u'\n');
+    }
+    QTextCursor cursor(doc());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    doc()->setModified(true);
+}
+
+void Document::Delete(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    const QTextBlock block = doc()->findBlockByNumber(index);
+    QTextCursor cursor(doc());
+    if (index + 1 < doc()->blockCount()) {
+        // the line and the break after it
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else if (index > 0) {
+        // the last line, with no break after it: take the break before it
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(0);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    doc()->setModified(true);
+}
+
+void Document::Clear() {
+    edit_->clear();
+    doc()->setModified(false);
+}
+
+void Document::SetLines(const QList<QByteArray>& lines, bool endsWithBreak) {
+    qsizetype size = 0;
+    for (const QByteArray& l : lines)
+        size += l.size() + 1;
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QChar(u'\n');
+        text += ToUnicode(lines[i]);
+    }
+    if (endsWithBreak && !lines.isEmpty())
+        text += QChar(u'\n');
+    edit_->setPlainText(text);
+    doc()->setModified(false);
+}
+
+bool Document::Modified() const {
+    return doc()->isModified();
+}
+
+void Document::SetModified(bool modified) {
+    doc()->setModified(modified);
+}

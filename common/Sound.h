@@ -1,0 +1,7 @@
+#pragma once
+
+// The system sounds that go before message boxes, and the plain beep.
+enum class Sound { Warning, Question, Information, Beep };
+
+// Plays the sound without waiting for it. No sound server, no sound card: silence, no error.
+void PlaySound(Sound sound);

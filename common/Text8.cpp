@@ -1,0 +1,93 @@
+#include "common/Text8.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace {
+
+struct Tables {
+    std::array<char16_t, 256> toUnicode{};
+    std::array<uint8_t, 65536> toByte{}; // 0 = no code (except for U+0000 itself)
+    std::array<uint8_t, 256> upper{};
+
+    Tables() {
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const QString s = decoder.isValid() ? decoder.decode(QByteArrayView(&c, 1)) : QString();
+            char16_t u = static_cast<char16_t>(b); // unmapped codes keep their own number
+            if (s.size() == 1 && s[0].unicode() != 0xFFFD)
+                u = s[0].unicode();
+            toUnicode[b] = u;
+        }
+        for (int b = 255; b >= 0; --b)
+            toByte[toUnicode[b]] = static_cast<uint8_t>(b);
+        for (int b = 0; b < 256; ++b) {
+            upper[b] = static_cast<uint8_t>(b);
+            const char16_t up = QChar::toUpper(char32_t(toUnicode[b]));
+            if (up != toUnicode[b] && (toByte[up] != 0 || up == 0))
+                upper[b] = toByte[up];
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+QByteArray TrimText(const QByteArray& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && static_cast<uint8_t>(text[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QByteArray UpperText(const QByteArray& text) {
+    const auto& t = tables();
+    QByteArray result(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result[i] = static_cast<char>(t.upper[static_cast<uint8_t>(text[i])]);
+    return result;
+}
+
+QString ToUnicode(const QByteArray& text) {
+    const auto& t = tables();
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(t.toUnicode[static_cast<uint8_t>(text[i])]);
+    return result;
+}
+
+QByteArray ToWin1251(QStringView text, qsizetype* badIndex) {
+    const auto& t = tables();
+    QByteArray result(text.size(), Qt::Uninitialized);
+    if (badIndex)
+        *badIndex = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const uint8_t b = t.toByte[u];
+        if (b == 0 && u != 0) {
+            if (badIndex)
+                *badIndex = i;
+            result.truncate(i);
+            return result;
+        }
+        result[i] = static_cast<char>(b);
+    }
+    return result;
+}
+
+bool IsWin1251(QStringView text) {
+    const auto& t = tables();
+    for (const QChar c : text)
+        if (t.toByte[c.unicode()] == 0 && c.unicode() != 0)
+            return false;
+    return true;
+}

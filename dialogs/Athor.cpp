@@ -1,0 +1,7 @@
+#include "dialogs/Athor.h"
+
+TForm5* Form5 = nullptr;
+
+TForm5::TForm5(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("О программе \"Зорвел\""));
+}
