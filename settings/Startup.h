@@ -1,0 +1,31 @@
+#pragma once
+
+// The main window's creation and close handlers, and the date and time stamps they use.
+
+#include "settings/StartupHost.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <cstdint>
+#include <optional>
+
+// The current local date as "05.03.2004" and time as "09:05".
+QByteArray DateStamp();
+QByteArray TimeStamp();
+
+// Test seam: the moment the stamps show instead of the clock's (nullopt: the clock again).
+void SetClockOverride(std::optional<QDateTime> moment);
+
+// A settings value as a signed 32-bit decimal number: an optional sign and at least one
+// digit, nothing else. False for anything else and for a number out of range.
+bool ParseInt32(const QByteArray& text, int32_t& number);
+
+// Resets the shared state, puts the date and time above the memo's greeting, and when a
+// settings file exists empties the memo and restores the window size and the memo font
+// from it, all or nothing. The window centres itself when first shown.
+void FormCreate(StartupHost& host);
+
+// False when the closing is cancelled: while a hide runs (after a warning) or when the save
+// question is cancelled; nothing is changed then. Otherwise stops a running extraction and
+// stores the bounds, the font and the time of closing in the start-up directory.
+bool FormClose(StartupHost& host);
