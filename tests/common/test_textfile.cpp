@@ -1,0 +1,80 @@
+#include "common/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<bool>("endsWithBreak");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("empty") << QByteArray() << Lines{} << false << QByteArray();
+        QTest::newRow("one line, no break")
+            << QByteArray("abc") << Lines{"abc"} << false << QByteArray("abc");
+        QTest::newRow("one line and a break")
+            << QByteArray("abc\r\n") << Lines{"abc"} << true << QByteArray("abc\r\n");
+        QTest::newRow("a lone break is one empty line")
+            << QByteArray("\n") << Lines{""} << true << QByteArray("\r\n");
+        QTest::newRow("LF lines come back as CR LF")
+            << QByteArray("a\nb\n") << Lines{"a", "b"} << true << QByteArray("a\r\nb\r\n");
+        QTest::newRow("lone CR ends a line")
+            << QByteArray("a\rb") << Lines{"a", "b"} << false << QByteArray("a\r\nb");
+        QTest::newRow("LF then CR ends two lines")
+            << QByteArray("a\n\rb") << Lines{"a", "", "b"} << false << QByteArray("a\r\n\r\nb");
+        QTest::newRow("text ends at the first zero")
+            << QByteArray("a\r\nb\0c\r\n", 8) << Lines{"a", "b"} << false << QByteArray("a\r\nb");
+        QTest::newRow("bytes kept as they are")
+            << QByteArray("\xE0\xFF\t\x01 \xA0") << Lines{"\xE0\xFF\t\x01 \xA0"} << false
+            << QByteArray("\xE0\xFF\t\x01 \xA0");
+    }
+    void parse() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Lines, lines);
+        QFETCH(bool, endsWithBreak);
+        QFETCH(QByteArray, saved);
+        const TextContent text = ParseText(bytes);
+        QCOMPARE(text.lines, lines);
+        QCOMPARE(text.endsWithBreak, endsWithBreak);
+        QCOMPARE(FormatText(text), saved);
+        QCOMPARE(ParseText(saved), text);
+    }
+
+    void saveReplacesAndLoadReads() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.txt");
+        QString error;
+        QVERIFY(SaveTextFile(path, TextContent{{"old"}, true}, &error));
+        QVERIFY(SaveTextFile(path, TextContent{{"x", "y"}, false}, &error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("x\r\ny"));
+        TextContent back;
+        QVERIFY(LoadTextFile(path, &back, &error));
+        QCOMPARE(back.lines, (Lines{"x", "y"}));
+    }
+
+    void failuresAreDescribedAndKeepTheOldFile() {
+        QTemporaryDir dir;
+        TextContent back;
+        QString error;
+        QVERIFY(!LoadTextFile(dir.filePath("missing.txt"), &back, &error));
+        QVERIFY(error.contains("missing.txt"));
+        // a folder in the way of the file: nothing can be written there
+        QVERIFY(QDir(dir.path()).mkdir("busy.txt"));
+        error.clear();
+        QVERIFY(!SaveTextFile(dir.filePath("busy.txt"), TextContent{{"x"}, false}, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(dir.filePath("busy.txt")).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "test_textfile.moc"
