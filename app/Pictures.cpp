@@ -1,19 +1,284 @@
 #include "app/Pictures.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
-// Placeholder drawings; the real pictures are drawn below by subject.
+#include <array>
+#include <string_view>
+
+namespace {
+
+// A picture is 16 rows of 16 letters, one letter a pixel:
+//   k black   m maroon  g green  o olive   n navy  p purple   t teal  s silver
+//   d grey    r red     l lime   y yellow  b blue  f fuchsia  a aqua  w white
+// and '.' for a see-through pixel.
+using Grid = std::array<std::string_view, 16>;
+
+constexpr std::string_view kLetters = "kmgonptsdrlybfaw";
+constexpr std::array<QRgb, 16> kColours = {
+    0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080, 0xff008080, 0xffc0c0c0,
+    0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
+};
+
+constexpr bool WellFormed(const Grid& grid) {
+    for (std::string_view row : grid) {
+        if (row.size() != 16) {
+            return false;
+        }
+        for (char letter : row) {
+            if (letter != '.' && kLetters.find(letter) == std::string_view::npos) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+constexpr Grid kNew = {
+    "................", ".kkkkkkk...y.y.y", ".kwwwwwkk...yyy.", ".kwwwwwkwk.yywyy",
+    ".kwwwwwkkkk.yyy.", ".kwwwwwwwwky.y.y", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kkkkkkkkkk.....",
+};
+
+constexpr Grid kOpen = {
+    "................", "................", "................", ".kkkk...........",
+    "kyyyyk..........", "kyyyyykkkkkkk...", "kyyyyyyyyyyyk...", "kyyyyyyyyyyyk...",
+    "kyykkkkkkkkkkkkk", "kykyyyyyyyyyyyk.", "kkyyyyyyyyyyyk..", "kyyyyyyyyyyyk...",
+    "kyyyyyyyyyyk....", "kkkkkkkkkkk.....", "................", "................",
+};
+
+constexpr Grid kSave = {
+    "................", ".kkkkkkkkkkkkk..", ".knnwwwwwwwwnnk.", ".knnwddddddwnnk.",
+    ".knnwwwwwwwwnnk.", ".knnwddddddwnnk.", ".knnwwwwwwwwnnk.", ".knnnnnnnnnnnnk.",
+    ".knnnnnnnnnnnnk.", ".knnssssssssnnk.", ".knnsnnsssssnnk.", ".knnsnnsssssnnk.",
+    ".knnsnnsssssnnk.", ".knnssssssssnnk.", ".kkkkkkkkkkkkkk.", "................",
+};
+
+constexpr Grid kSaveAs = {
+    "kkkkk......rr...", "kwwwkk.....rr...", "kwwwkwk....rr...", "kwwwkkkk.rrrrrr.",
+    "kwddddwk..rrrr..", "kwwwwwwk...rr...", "kwdddkkkkkkkkkkk", "kwwwwknwwwwwwwnk",
+    "kwdddknwdddddwnk", "kkkkkknwwwwwwwnk", ".....knnnnnnnnnk", ".....knnsssssnnk",
+    ".....knnsnnssnnk", ".....knnsnnssnnk", ".....knnsssssnnk", ".....kkkkkkkkkkk",
+};
+
+constexpr Grid kOpenCipher = {
+    "....kkkkkkkk....", "....kwwwwwwk....", "....kwkkkkwk....", ".kkkkwwwwwwk....",
+    "kyyykwkkkwwk....", "kyyykwwwwwwkk...", "kyyykwkkkkwkk...", "kyyykwwwwwwkk...",
+    "kyykkkkkkkkkkkkk", "kykyyyyyyyyyyyk.", "kkyyyyyyyyyyyk..", "kyyyyyyyyyyyk...",
+    "kyyyyyyyyyyk....", "kkkkkkkkkkk.....", "................", "................",
+};
+
+constexpr Grid kEncrypt = {
+    "................", "................", "..........kkk...", "kkkkkkkkkkyyyk.b",
+    "kwwwwkyyyyyyyykb", "kwkkkkkkkkyyyykb", "kwwwwwwwkyyyyykb", "kwkkkkkwkkyyyykb",
+    "kwwwwwwwwkyyyykb", "kwkkkkkkwkkkkk..", "kwwwwwwwwk......", "kwkkkkwwwk......",
+    "kwwwwwwwwk......", "kwkkkkkkwk......", "kwwwwwwwwk......", "kkkkkkkkkk......",
+};
+
+constexpr Grid kEncryptAs = {
+    ".............bbb", "............kbbb", "...........kyybb", "..........kyyyyy",
+    ".........kyyyyyy", "kkkkkkkkkyyykyyy", "kwwwwwwkyyyk.kyk", "kwkkkkkyyyk...k.",
+    "kwwwwkyyykk.....", "kwkkkbkykwk.....", "kwwkbnkkwwk.....", "kwkbnkkkkwk.....",
+    "kwkkkwwwwwk.....", "kwkkkkkwwwk.....", "kwwwwwwwwwk.....", "kkkkkkkkkkk.....",
+};
+
+constexpr Grid kEstimate = {
+    "...kkkkkkkkkk...", "...kssssssssk...", "...kskkkkkksk...", "...kskllllksk...",
+    "...kskllllksk...", "...kskkkkkksk...", "...ksssssssss...", "...kskkskkskk...",
+    "...ksssssssss...", "...kskkskkskk...", "...ksssssssss...", "...kskkskkskk...",
+    "...ksssssssss...", "...kskkskkskr...", "...ksssssssss...", "...kkkkkkkkkk...",
+};
+
+constexpr Grid kFont = {
+    "................", ".......kk.......", "......kkkk......", "......kkkk......",
+    ".....kk..kk.....", ".....kk..kk.....", "....kk....kk....", "....kk....kk....",
+    "...kkkkkkkkkk...", "...kk......kk...", "..kk........kk..", "..kk........kk..",
+    ".kk..........kk.", ".kk..........kk.", "kkkk........kkkk", "................",
+};
+
+constexpr Grid kExit = {
+    "k...............", "kk...kkkkkkkkk..", "kmk..kyyyyyyyk..", "kmmk.kyyyyyyyk..",
+    "kmmmkkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmymmkyyyyyyyk..",
+    "kmymmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..",
+    "kmmmkkyyyyyyyk..", "kmmk.kyyyyyyyk..", "kmk..kkkkkkkkkkk", "kk..............",
+};
+
+constexpr Grid kAbout = {
+    "....kkk.........", ".kk.kdk.kk......", ".kdkkdkkdk......", "..kdddddk.......",
+    "kkkdkkkdkkk.....", "kdddk.kdddk.....", "kkkdkkkdkkk.....", "..kdddddk.kkk...",
+    ".kdkkdkkkkkskkk.", ".kk.kdk.ksssssk.", "....kkkkkssssskk", ".......ksssksssk",
+    ".......kkssssskk", "........ksssssk.", "........kkkskkk.", "..........kkk...",
+};
+
+static_assert(WellFormed(kNew));
+static_assert(WellFormed(kOpen));
+static_assert(WellFormed(kSave));
+static_assert(WellFormed(kSaveAs));
+static_assert(WellFormed(kOpenCipher));
+static_assert(WellFormed(kEncrypt));
+static_assert(WellFormed(kEncryptAs));
+static_assert(WellFormed(kEstimate));
+static_assert(WellFormed(kFont));
+static_assert(WellFormed(kExit));
+static_assert(WellFormed(kAbout));
+
+const Grid* GridOf(Picture picture) {
+    switch (picture) {
+    case Picture::New:
+        return &kNew;
+    case Picture::Open:
+        return &kOpen;
+    case Picture::Save:
+        return &kSave;
+    case Picture::SaveAs:
+        return &kSaveAs;
+    case Picture::OpenCipher:
+        return &kOpenCipher;
+    case Picture::Encrypt:
+        return &kEncrypt;
+    case Picture::EncryptAs:
+        return &kEncryptAs;
+    case Picture::Estimate:
+        return &kEstimate;
+    case Picture::Font:
+        return &kFont;
+    case Picture::Exit:
+        return &kExit;
+    case Picture::About:
+        return &kAbout;
+    }
+    return nullptr;
+}
+
+QImage FromGrid(const Grid& grid) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const auto index = kLetters.find(grid[y][x]);
+            if (index != std::string_view::npos) {
+                image.setPixel(x, y, kColours[index]);
+            }
+        }
+    }
+    return image;
+}
+
+// The greyed form in the old embossed manner: the dark parts of the picture turn grey and
+// get a white edge one pixel down and to the right; the light parts drop out. Letting the
+// toolkit fade the colours instead leaves the yellow and white areas as pale smudges.
+QImage Greyed(const QImage& picture) {
+    const auto dark = [&picture](int x, int y) {
+        if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) {
+            return false;
+        }
+        const QRgb pixel = picture.pixel(x, y);
+        return qAlpha(pixel) != 0 && qGray(pixel) < 160;
+    };
+    QImage greyed(picture.size(), QImage::Format_ARGB32);
+    greyed.fill(Qt::transparent);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (dark(x, y)) {
+                greyed.setPixel(x, y, kColours[kLetters.find('d')]);
+            } else if (dark(x - 1, y - 1)) {
+                greyed.setPixel(x, y, kColours[kLetters.find('w')]);
+            }
+        }
+    }
+    return greyed;
+}
+
+void AddPicture(QIcon& icon, const QImage& image, QIcon::Mode mode) {
+    icon.addPixmap(QPixmap::fromImage(image), mode);
+    // A doubled copy keeps the pixels square on high-density screens instead of blurred.
+    icon.addPixmap(
+        QPixmap::fromImage(image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
+        mode);
+}
+
+// The program's icon on a 64-unit square: a landscape picture with a sheet of text sliding
+// into it, plainly visible above the frame and only faintly inside it.
+QPixmap ProgramPixmap(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+
+    const QRectF frame(4, 16, 56, 42);
+    QPainterPath framePath;
+    framePath.addRoundedRect(frame, 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2f, 0x6f, 0xb3));
+    p.drawPath(framePath);
+
+    p.save();
+    p.setClipPath(framePath);
+    QPainterPath hills;
+    hills.moveTo(4, 50);
+    hills.lineTo(20, 36);
+    hills.lineTo(32, 46);
+    hills.lineTo(44, 38);
+    hills.lineTo(60, 50);
+    hills.lineTo(60, 58);
+    hills.lineTo(4, 58);
+    hills.closeSubpath();
+    p.setBrush(QColor(0x3f, 0x9a, 0x4a));
+    p.drawPath(hills);
+    p.setBrush(QColor(0xf3, 0xd3, 0x4a));
+    p.drawEllipse(QPointF(49, 26), 5, 5);
+    p.restore();
+
+    const QRectF sheet(13, 4, 24, 34);
+    const auto drawSheet = [&p, &sheet](qreal opacity) {
+        p.setOpacity(opacity);
+        p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        for (int line = 0; line < 5; ++line) {
+            const qreal y = sheet.top() + 6 + line * 6;
+            const qreal end = sheet.right() - (line % 2 == 0 ? 4 : 8);
+            p.drawLine(QPointF(sheet.left() + 4, y), QPointF(end, y));
+        }
+        p.setOpacity(1.0);
+    };
+    p.save();
+    p.setClipRect(QRectF(0, 0, 64, frame.top()));
+    drawSheet(1.0);
+    p.restore();
+    p.save();
+    p.setClipPath(framePath);
+    drawSheet(0.35);
+    p.restore();
+
+    p.setPen(QPen(QColor(0x14, 0x36, 0x5a), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(framePath);
+    return pixmap;
+}
+
+} // namespace
+
 QIcon PictureIcon(Picture picture) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(QColor::fromHsv((static_cast<int>(picture) * 33) % 360, 200, 220));
-    p.drawRect(2, 2, 11, 11);
-    return QIcon(pm);
+    const Grid* grid = GridOf(picture);
+    if (grid == nullptr) {
+        return QIcon();
+    }
+    const QImage image = FromGrid(*grid);
+    QIcon icon;
+    AddPicture(icon, image, QIcon::Normal);
+    AddPicture(icon, Greyed(image), QIcon::Disabled);
+    return icon;
 }
 
 QIcon ProgramIcon() {
-    return PictureIcon(Picture::Encrypt);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addPixmap(ProgramPixmap(size));
+    }
+    return icon;
 }
