@@ -40,7 +40,8 @@ bool saveWhole(const char* name, const QByteArray& content) {
     if (faulty(PrivateIniSeam::CreateNew))
         return false;
     QSaveFile file(QString::fromLatin1(name));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write must show here; a buffered one fails unseen inside commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(content) != content.size()) {
         file.cancelWriting();

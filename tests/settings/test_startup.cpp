@@ -1,0 +1,427 @@
+#include "TempCwd.h"
+
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "settings/ColorNumber.h"
+#include "settings/PrivateIni.h"
+#include "settings/Startup.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The main window as the handlers see it: a real text area, and every change recorded in
+// the order it came.
+class FakeHost : public StartupHost {
+public:
+    FakeHost() : memo_(&edit_) {}
+
+    Document& Memo() override { return memo_; }
+    QRect Bounds() const override { return bounds; }
+    void SetLeft(int v) override {
+        calls << QStringLiteral("left %1").arg(v);
+        bounds.moveLeft(v);
+    }
+    void SetTop(int v) override {
+        calls << QStringLiteral("top %1").arg(v);
+        bounds.moveTop(v);
+    }
+    void SetWidth(int v) override {
+        calls << QStringLiteral("width %1").arg(v);
+        bounds.setWidth(v);
+    }
+    void SetHeight(int v) override {
+        calls << QStringLiteral("height %1").arg(v);
+        bounds.setHeight(v);
+    }
+    MemoFont Font() const override { return font; }
+    void SetFontColor(int32_t n) override {
+        calls << QStringLiteral("color %1").arg(n);
+        font.color = n;
+    }
+    void SetFontName(const QString& name) override {
+        calls << QStringLiteral("name %1").arg(name);
+        font.name = name;
+    }
+    void SetFontSize(int points) override {
+        calls << QStringLiteral("size %1").arg(points);
+        font.size = points;
+    }
+    void SetFontStyle(bool b, bool i, bool u, bool s) override {
+        calls << QStringLiteral("style %1%2%3%4").arg(int(b)).arg(int(i)).arg(int(u)).arg(int(s));
+        font.bold = b;
+        font.italic = i;
+        font.underline = u;
+        font.strikeOut = s;
+    }
+    bool ExitButtonEnabled() const override { return exitEnabled; }
+    void ShowProgressInFront() override { ++progressShown; }
+    bool ConfirmSaveChanges() override {
+        ++confirmAsked;
+        return confirmAnswer;
+    }
+
+    QList<QByteArray> lines() const { return memo_.Lines(); }
+
+    QRect bounds{100, 50, 544, 375};
+    MemoFont font{
+        WindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
+    bool exitEnabled = true;
+    bool confirmAnswer = true;
+    int confirmAsked = 0;
+    int progressShown = 0;
+    QStringList calls;
+
+private:
+    QPlainTextEdit edit_;
+    Document memo_;
+};
+
+QByteArray Cp1251(const char16_t* text) {
+    return ToWin1251(QStringView(text));
+}
+
+const QList<QByteArray> kGreeting{QByteArray(), Cp1251(u"Добро пожаловать"), QByteArray("!")};
+
+// A host whose memo holds the greeting of the window's layout.
+std::unique_ptr<FakeHost> NewHost() {
+    auto host = std::make_unique<FakeHost>();
+    host->Memo().SetLines(kGreeting, false);
+    return host;
+}
+
+QByteArray StoredFile(const QByteArray& width, const QByteArray& name, const QByteArray& bold) {
+    return "[FORM]\r\nLEFT=-50\r\nTOP=7000\r\nWIDTH=" + width +
+           "\r\nHEIGHT=400\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=" + name +
+           "\r\nSIZE=12\r\nBOLD=" + bold +
+           "\r\nITALIC=False\r\nUNDERLINE=True\r\nSTRIKEOUT=True\r\n";
+}
+
+const QString kIni = QStringLiteral("private.ini");
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        cwd_ = std::make_unique<TempCwd>();
+        QVERIFY(cwd_->valid());
+        ResetSharedState();
+        MessageSeam::enable();
+        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+    }
+    void cleanup() {
+        SetClockOverride(std::nullopt);
+        MessageSeam::disable();
+        PrivateIniSeam::clear();
+        cwd_.reset();
+    }
+
+    void stamps_data() {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QByteArray>("time");
+        QTest::newRow("5 March 2004 09:05:59, seconds dropped")
+            << QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)) << QByteArray("05.03.2004")
+            << QByteArray("09:05");
+        QTest::newRow("midnight") << QDateTime(QDate(2004, 3, 5), QTime(0, 0))
+                                  << QByteArray("05.03.2004") << QByteArray("00:00");
+        QTest::newRow("last minute of the year")
+            << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)) << QByteArray("31.12.1999")
+            << QByteArray("23:59");
+        QTest::newRow("year with three digits gets nothing in front")
+            << QDateTime(QDate(987, 1, 2), QTime(12, 30)) << QByteArray("02.01.987")
+            << QByteArray("12:30");
+    }
+    void stamps() {
+        QFETCH(QDateTime, moment);
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, time);
+        SetClockOverride(moment);
+        QCOMPARE(DateStamp(), date);
+        QCOMPARE(TimeStamp(), time);
+    }
+
+    void firstStart_data() { stamps_data(); }
+    void firstStart() {
+        QFETCH(QDateTime, moment);
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, time);
+        SetClockOverride(moment);
+        ExtractionIdle = false;
+        TextFileName = QStringLiteral("/x/a.txt");
+        PictureFileName = QStringLiteral("/x/b.bmp");
+        auto host = NewHost();
+
+        FormCreate(*host);
+
+        QList<QByteArray> expected{Cp1251(u"Дата: ") + date, Cp1251(u"Время: ") + time};
+        expected += kGreeting;
+        QCOMPARE(host->lines(), expected);
+        QVERIFY(!host->Memo().Modified());
+        QCOMPARE(host->calls, QStringList());
+        QVERIFY(ExtractionIdle);
+        QVERIFY(TextFileName.isEmpty());
+        QVERIFY(PictureFileName.isEmpty());
+        QCOMPARE(QFileInfo(StartDir).canonicalFilePath(),
+                 QFileInfo(cwd_->path()).canonicalFilePath());
+        QVERIFY(!QFile::exists(kIni));
+    }
+
+    void laterStart_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("calls");
+
+        const QStringList all{"left -50",  "top 7000", "width 600", "height 400",
+                              "color 255", "size 12",  "style 1011"};
+        auto withName = [&all](const QString& name) {
+            QStringList c = all;
+            c.insert(5, "name " + name);
+            return c;
+        };
+        QTest::newRow("all values, in their order")
+            << StoredFile("600", "Courier New", "True") << withName("Courier New");
+        QTest::newRow("BOLD=true is not bold")
+            << StoredFile("600", "Courier New", "true")
+            << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
+        QTest::newRow("empty BOLD is not bold")
+            << StoredFile("600", "Courier New", "")
+            << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
+        QTest::newRow("empty NAME keeps the font's name") << StoredFile("600", "", "True") << all;
+        QTest::newRow("Cyrillic font name")
+            << StoredFile("600", Cp1251(u"Шрифт"), "True") << withName(QStringLiteral("Шрифт"));
+        QTest::newRow("WIDTH=word applies nothing, not even the font")
+            << StoredFile("word", "Courier New", "True") << QStringList();
+        QTest::newRow("empty WIDTH applies nothing")
+            << StoredFile("", "Courier New", "True") << QStringList();
+        QTest::newRow("WIDTH beyond 32 bits applies nothing")
+            << StoredFile("2147483648", "Courier New", "True") << QStringList();
+        QTest::newRow("largest 32-bit WIDTH applied without a range test")
+            << StoredFile("2147483647", "Courier New", "True")
+            << QStringList(
+                   withName("Courier New").replaceInStrings("width 600", "width 2147483647"));
+        QTest::newRow("missing SIZE applies nothing")
+            << QByteArray(StoredFile("600", "Arial", "True")).replace("SIZE=12\r\n", "")
+            << QStringList();
+        QTest::newRow("missing Form section applies nothing")
+            << QByteArray("[FONT]\r\nCOLOR=255\r\nNAME=Arial\r\nSIZE=12\r\n") << QStringList();
+        QTest::newRow("scheme colour")
+            << QByteArray(StoredFile("600", "", "True")).replace("COLOR=255", "COLOR=-2147483640")
+            << QStringList(QStringList(all).replaceInStrings("color 255", "color -2147483640"));
+        QTest::newRow("none of the expected sections")
+            << QByteArray("[OTHER]\r\nX=1\r\n") << QStringList();
+        QTest::newRow("empty file") << QByteArray("") << QStringList();
+    }
+    void laterStart() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, calls);
+        QVERIFY(PutFile(kIni, file));
+        auto host = NewHost();
+
+        FormCreate(*host);
+
+        QCOMPARE(host->calls, calls);
+        QCOMPARE(host->lines(), QList<QByteArray>());
+        QVERIFY(!host->Memo().Modified());
+        QCOMPARE(FileBytes(kIni), file); // the start only reads
+    }
+
+    // A rewrite cut short after setting the old file aside is no first start.
+    void laterStartAfterInterruptedRewrite() {
+        QVERIFY(PutFile("private.ini~1", StoredFile("600", "Arial", "True")));
+        auto host = NewHost();
+        FormCreate(*host);
+        QCOMPARE(host->lines(), QList<QByteArray>());
+        QVERIFY(host->calls.contains("width 600"));
+        QVERIFY(QFile::exists(kIni));
+    }
+
+    void parseInt32_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("number");
+        QTest::newRow("zero") << QByteArray("0") << true << 0;
+        QTest::newRow("negative") << QByteArray("-544") << true << -544;
+        QTest::newRow("plus sign") << QByteArray("+7") << true << 7;
+        QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
+        QTest::newRow("largest") << QByteArray("2147483647") << true << 2147483647;
+        QTest::newRow("lowest") << QByteArray("-2147483648") << true << int(INT32_MIN);
+        QTest::newRow("one above the largest") << QByteArray("2147483648") << false << 0;
+        QTest::newRow("one below the lowest") << QByteArray("-2147483649") << false << 0;
+        QTest::newRow("far beyond 64 bits") << QByteArray("184467440737095516161") << false << 0;
+        QTest::newRow("empty") << QByteArray("") << false << 0;
+        QTest::newRow("sign alone") << QByteArray("-") << false << 0;
+        QTest::newRow("two signs") << QByteArray("--1") << false << 0;
+        QTest::newRow("trailing letter") << QByteArray("12a") << false << 0;
+        QTest::newRow("inner blank") << QByteArray("1 2") << false << 0;
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0;
+        QTest::newRow("dollar hexadecimal") << QByteArray("$FF") << false << 0;
+    }
+    void parseInt32() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        QFETCH(int, number);
+        int32_t parsed = 12345;
+        QCOMPARE(ParseInt32(text, parsed), ok);
+        QCOMPARE(parsed, ok ? number : 12345);
+    }
+
+    void closingRefusedDuringHide() {
+        auto host = NewHost();
+        FormCreate(*host);
+        ExtractionIdle = false;
+        host->exitEnabled = false;
+        host->Memo().Add("changed");
+
+        QVERIFY(!FormClose(*host));
+
+        const QList<MessageSeam::Event> events = MessageSeam::takeEvents();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].type, MessageSeam::Event::SoundPlayed);
+        QCOMPARE(events[0].sound, Sound::Warning);
+        QCOMPARE(events[1].type, MessageSeam::Event::BoxShown);
+        QCOMPARE(events[1].kind, MsgKind::Warning);
+        QCOMPARE(events[1].buttons, MsgButtons::Ok);
+        QCOMPARE(events[1].text, QStringLiteral("Следует дождаться завершения записи."));
+        QCOMPARE(host->progressShown, 1);
+        QCOMPARE(host->confirmAsked, 0);
+        QVERIFY(!ExtractionIdle);
+        QVERIFY(!QFile::exists(kIni));
+    }
+
+    void closingCancelledAtSaveQuestion() {
+        auto host = NewHost();
+        FormCreate(*host);
+        host->confirmAnswer = false;
+        QVERIFY(!FormClose(*host));
+        QCOMPARE(host->confirmAsked, 1);
+        QVERIFY(!QFile::exists(kIni));
+        QCOMPARE(MessageSeam::takeEvents().size(), 0);
+    }
+
+    void closingDuringExtractionAsksNothing() {
+        auto host = NewHost();
+        FormCreate(*host);
+        ExtractionIdle = false;
+        host->confirmAnswer = false; // would cancel, were it asked
+        QVERIFY(FormClose(*host));
+        QCOMPARE(host->confirmAsked, 0);
+        QVERIFY(ExtractionIdle);
+        QVERIFY(QFile::exists(kIni));
+    }
+
+    void closingWritesInStartDir() {
+        auto host = NewHost();
+        FormCreate(*host);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+        QVERIFY(FormClose(*host));
+
+        QVERIFY(QFile::exists(cwd_->file(kIni)));
+        QVERIFY(!QFile::exists(elsewhere.filePath(kIni)));
+        QCOMPARE(QDir::current().canonicalPath(), QDir(cwd_->path()).canonicalPath());
+    }
+
+    void fileAfterFirstStartAndClosing() {
+        auto host = NewHost();
+        FormCreate(*host);
+        QVERIFY(FormClose(*host));
+        const QByteArray expected("[FORM]\r\nLEFT=100\r\nTOP=50\r\nWIDTH=544\r\nHEIGHT=375\r\n"
+                                  "\r\n[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\n"
+                                  "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
+                                  "STRIKEOUT=False\r\n"
+                                  "\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n");
+        QCOMPARE(FileBytes(kIni), expected);
+
+        // Every closing rewrites the same file, values replaced in place.
+        SetClockOverride(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
+        auto again = NewHost();
+        FormCreate(*again);
+        again->SetWidth(600);
+        again->SetFontStyle(true, false, false, true);
+        QVERIFY(FormClose(*again));
+        QByteArray second = expected;
+        second.replace("WIDTH=544", "WIDTH=600")
+            .replace("BOLD=False", "BOLD=True")
+            .replace("STRIKEOUT=False", "STRIKEOUT=True")
+            .replace("05.03.2004", "06.03.2004")
+            .replace("09:05", "18:00");
+        QCOMPARE(FileBytes(kIni), second);
+        QVERIFY(!QFile::exists("private.ini~1"));
+    }
+
+    // What one closing stores, the next start restores.
+    void roundTrip_data() {
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QByteArray>("colorLine");
+        QTest::newRow("window-text scheme colour")
+            << int(WindowTextColorNumber) << QByteArray("COLOR=-2147483640");
+        QTest::newRow("explicit red") << 255 << QByteArray("COLOR=255");
+        QTest::newRow("explicit blue") << 16711680 << QByteArray("COLOR=16711680");
+    }
+    void roundTrip() {
+        QFETCH(int, color);
+        QFETCH(QByteArray, colorLine);
+        auto host = NewHost();
+        FormCreate(*host);
+        host->bounds = QRect(-20, 30, 700, 500);
+        host->font = MemoFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
+        QVERIFY(FormClose(*host));
+        QVERIFY(FileBytes(kIni).contains("\r\n" + colorLine + "\r\n"));
+
+        auto next = NewHost();
+        next->font.name = QStringLiteral("Other");
+        FormCreate(*next);
+        QCOMPARE(next->bounds, host->bounds);
+        QCOMPARE(next->font.color, color);
+        QCOMPARE(next->font.name, host->font.name);
+        QCOMPARE(next->font.size, 14);
+        QCOMPARE(QList<bool>({next->font.bold, next->font.italic, next->font.underline,
+                              next->font.strikeOut}),
+                 QList<bool>({true, true, false, true}));
+    }
+
+    void colorNumbers_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QColor>("color");
+        QPalette p;
+        p.setColor(QPalette::Active, QPalette::Text, QColor(1, 2, 3));
+        p.setColor(QPalette::Active, QPalette::Button, QColor(4, 5, 6));
+        p.setColor(QPalette::Active, QPalette::ButtonText, QColor(7, 8, 9));
+        p.setColor(QPalette::Active, QPalette::Base, QColor(10, 11, 12));
+        palette_ = p;
+        QTest::newRow("red") << 255 << QColor(255, 0, 0);
+        QTest::newRow("blue") << 16711680 << QColor(0, 0, 255);
+        QTest::newRow("mixed") << (0x12 + 256 * 0x34 + 65536 * 0x56) << QColor(0x12, 0x34, 0x56);
+        QTest::newRow("black") << 0 << QColor(0, 0, 0);
+        QTest::newRow("window text") << int(SchemeColorNumber(8)) << QColor(1, 2, 3);
+        QTest::newRow("window") << int(SchemeColorNumber(5)) << QColor(10, 11, 12);
+        QTest::newRow("button face") << int(SchemeColorNumber(15)) << QColor(4, 5, 6);
+        QTest::newRow("button text") << int(SchemeColorNumber(18)) << QColor(7, 8, 9);
+        QTest::newRow("index the scheme lacks") << int(SchemeColorNumber(25)) << QColor(0, 0, 0);
+        QTest::newRow("index beyond the scheme") << int(SchemeColorNumber(31)) << QColor(0, 0, 0);
+    }
+    void colorNumbers() {
+        QFETCH(int, number);
+        QFETCH(QColor, color);
+        QCOMPARE(ResolveColorNumber(number, palette_), color);
+        if (number >= 0)
+            QCOMPARE(ExplicitColorNumber(color), number);
+    }
+
+private:
+    std::unique_ptr<TempCwd> cwd_;
+    QPalette palette_;
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
