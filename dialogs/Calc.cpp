@@ -1,7 +1,168 @@
 #include "dialogs/Calc.h"
 
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "dialogs/FormKit.h"
+#include "dialogs/StringGrid.h"
+#include "ui_Calc.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <array>
+
 TForm6* Form6 = nullptr;
 
+namespace {
+
+// Indexed by depth; entry 0 is unused.
+const std::array<const char*, 9> DepthNames = {
+    "",         "Один бит",  "Два бита", "Три бита",   "Четыре бита",
+    "Пять бит", "Шесть бит", "Семь бит", "Восемь бит",
+};
+
+const std::array<const char*, 9> DepthNotes = {
+    "",
+    "Качество картинки вообще не изменится.",
+    "Возможно незначительное изменение картинки, в большинстве случаев не ощущаемое глазом.",
+    "Могут появиться некоторые блики, не портящие картинку в целом.",
+    "Появятся пятна и цветовые полосы; искажение будет ощущаться глазом.",
+    "Качество картинки снизится, упадет гамма цветов.",
+    "Картинка станет очень плохого качества; многочисленные пятна испортят ее внешний вид.",
+    "Ужасное качество картинки, станет вообще трудно разобрать, что на ней изображено.",
+    "Вся информация о картинке будет потеряна; на экране получится беспорядочный набор цветов.",
+};
+
+} // namespace
+
+QString GroupDigits(int32_t value) {
+    const QString digits = QString::number(value < 0 ? -int64_t(value) : int64_t(value));
+    QString result;
+    int counter = 0;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (++counter > 3) {
+            result.prepend(QLatin1Char(' '));
+            counter = 1;
+        }
+        result.prepend(digits[i]);
+    }
+    return value < 0 ? QLatin1Char('-') + result : result;
+}
+
+int32_t NeededPictureSize(int32_t totalChars, int depth) {
+    // Wraps like the 32-bit arithmetic of the hiding rule instead of overflowing.
+    const auto bits = static_cast<int32_t>((static_cast<uint32_t>(totalChars) + 80u) * 8u);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) + 40u + 54u);
+}
+
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Оценка текста"));
+    Ui::TForm6 ui;
+    ui.setupUi(this);
+    BitBtn1 = ui.BitBtn1;
+    Panel1 = ui.Panel1;
+    Label1 = ui.Label1;
+    GroupBox1 = ui.GroupBox1;
+    Label2 = ui.Label2;
+    StaticText1 = ui.StaticText1;
+    Label3 = ui.Label3;
+    StaticText2 = ui.StaticText2;
+    Label4 = ui.Label4;
+    StaticText3 = ui.StaticText3;
+    Label5 = ui.Label5;
+    StaticText4 = ui.StaticText4;
+    Label9 = ui.Label9;
+    StringGrid1 = ui.StringGrid1;
+    Label6 = ui.Label6;
+    Label7 = ui.Label7;
+    Label8 = ui.Label8;
+
+    ApplyFormFont(this, true);
+    SetFixedDialogFrame(this, 301, 382);
+    new FirstShowCentring(this);
+
+    QFont link = Label6->font();
+    link.setUnderline(true);
+    Label6->setFont(link);
+    QPalette maroon = Label6->palette();
+    maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    Label6->setPalette(maroon);
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label9, Label6, Label7, Label8})
+        l->adjustSize();
+    Label6->installEventFilter(this);
+
+    StringGrid1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StringGrid1->setLineWidth(2);
+    StringGrid1->SetShape(2, 9, 142, 16);
+
+    MakeEnterPressButtons(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
+    connect(StringGrid1, &TStringGrid::Click, this, &TForm6::StringGrid1Click);
+}
+
+void TForm6::FormShow() {
+    StaticText1->setText(GroupDigits(PrintableChars));
+    StaticText2->setText(GroupDigits(ControlChars));
+    StaticText3->setText(GroupDigits(TotalChars));
+    StaticText4->setText(GroupDigits(LineCount));
+    StringGrid1->SetCell(0, 0, QStringLiteral("Замещение, бит"));
+    StringGrid1->SetCell(1, 0, QStringLiteral("Размер картинки, байт"));
+    for (int r = 1; r <= 8; ++r) {
+        StringGrid1->SetCell(0, r, QString::fromUtf8(DepthNames[r]));
+        StringGrid1->SetCell(1, r,
+                             TotalChars > 0
+                                 ? QLatin1Char('>') + GroupDigits(NeededPictureSize(TotalChars, r))
+                                 : QStringLiteral("Запись недоступна"));
+    }
+    BitBtn1->setFocus();
+}
+
+void TForm6::BitBtn1Click() {
+    close();
+}
+
+void TForm6::Label6Click() {
+    Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+            QStringLiteral("Щелчок по строке в таблице - получить дополнительную информацию."));
+}
+
+void TForm6::StringGrid1Click() {
+    const int r = StringGrid1->Row();
+    if (r < 1 || r > 8)
+        return;
+    Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+            QString::fromUtf8(DepthNames[r]) + QStringLiteral(":\n\r") +
+                QString::fromUtf8(DepthNotes[r]));
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm6::keyPressEvent(QKeyEvent* event) {
+    // Esc closes nothing here; the window ends through "Ok" or its close button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm6::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label6) {
+        // A click: the left button pressed and released over the label.
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                label6Pressed_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (m->button() == Qt::LeftButton && label6Pressed_) {
+                label6Pressed_ = false;
+                if (Label6->rect().contains(m->position().toPoint()))
+                    Label6Click();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,7 +1,110 @@
 #include "dialogs/PEnter.h"
 
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "dialogs/FormKit.h"
+#include "ui_PEnter.h"
+
+#include <QKeyEvent>
+
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Пароль"));
+    Ui::TForm2 ui;
+    ui.setupUi(this);
+    Panel1 = ui.Panel1;
+    Label1 = ui.Label1;
+    Label2 = ui.Label2;
+    Label4 = ui.Label4;
+    MaskEdit1 = ui.MaskEdit1;
+    Label3 = ui.Label3;
+    MaskEdit2 = ui.MaskEdit2;
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
+
+    ApplyFormFont(this, false);
+    SetFixedDialogFrame(this, 210, 176);
+    new FirstShowCentring(this);
+    for (QLabel* l : {Label1, Label2, Label4, Label3})
+        l->adjustSize();
+    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
+        e->setValidator(new Win1251Validator(e));
+        e->installEventFilter(this);
+    }
+    MakeEnterPressButtons(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+}
+
+void TForm2::FormShow() {
+    MaskEdit1->clear();
+    MaskEdit2->clear();
+    MaskEdit1->setFocus();
+    PasswordAccepted = false;
+}
+
+void TForm2::MaskEdit1KeyPress(char& key) {
+    if (key == 13) {
+        MaskEdit2->setFocus();
+        key = 0;
+    }
+}
+
+void TForm2::MaskEdit2KeyPress(char& key) {
+    if (key == 13) {
+        BitBtn2Click();
+        key = 0;
+    }
+}
+
+void TForm2::BitBtn1Click() {
+    close();
+}
+
+void TForm2::BitBtn2Click() {
+    // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed.
+    const QByteArray first = ToWin1251(MaskEdit1->text());
+    const QByteArray second = ToWin1251(MaskEdit2->text());
+    if (first != second) {
+        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+                QStringLiteral("Ошибка ввода. Повторите."));
+        MaskEdit1->clear();
+        MaskEdit2->clear();
+        MaskEdit1->setFocus();
+        return;
+    }
+    PasswordAccepted = true;
+    Password = first;
+    close();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // Esc closes nothing here; the dialog ends only through its buttons or its close button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == MaskEdit1 || watched == MaskEdit2)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        char key = IsEnterKey(k) ? 13 : KeyChar(k);
+        if (key == 0)
+            return false;
+        if (watched == MaskEdit1)
+            MaskEdit1KeyPress(key);
+        else
+            MaskEdit2KeyPress(key);
+        return key == 0;
+    }
+    return QDialog::eventFilter(watched, event);
 }

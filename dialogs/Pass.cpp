@@ -1,7 +1,84 @@
 #include "dialogs/Pass.h"
 
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "dialogs/FormKit.h"
+#include "ui_Pass.h"
+
+#include <QKeyEvent>
+
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Пароль"));
+    Ui::TForm3 ui;
+    ui.setupUi(this);
+    Panel1 = ui.Panel1;
+    Label1 = ui.Label1;
+    MaskEdit1 = ui.MaskEdit1;
+    BitBtn1 = ui.BitBtn1;
+    BitBtn2 = ui.BitBtn2;
+
+    ApplyFormFont(this, false);
+    SetFixedDialogFrame(this, 170, 90);
+    new FirstShowCentring(this);
+    Label1->adjustSize();
+    MaskEdit1->setValidator(new Win1251Validator(MaskEdit1));
+    MaskEdit1->installEventFilter(this);
+    MakeEnterPressButtons(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+}
+
+void TForm3::FormShow() {
+    MaskEdit1->clear();
+    MaskEdit1->setFocus();
+    PasswordAccepted = false;
+}
+
+void TForm3::MaskEdit1KeyPress(char& key) {
+    if (key == 13) {
+        BitBtn2Click();
+        key = 0;
+    }
+}
+
+void TForm3::BitBtn1Click() {
+    Message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
+            QStringLiteral("Забыли пароль?!\n\rНу тогда я Вам уже ни чем помочь не могу.\n\r"
+                           "Надо было запоминать."));
+    MaskEdit1->setFocus();
+}
+
+void TForm3::BitBtn2Click() {
+    Password = ToWin1251(MaskEdit1->text());
+    PasswordAccepted = true;
+    close();
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+    // Esc closes nothing here; the dialog ends only through "Ok" or its close button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == MaskEdit1) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        char key = IsEnterKey(k) ? 13 : KeyChar(k);
+        if (key == 0)
+            return false;
+        MaskEdit1KeyPress(key);
+        return key == 0;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,0 +1,90 @@
+#include "dialogs/FormKit.h"
+
+#include "common/Text8.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWidget>
+
+void ApplyFormFont(QWidget* form, bool bold) {
+    QFont f = form->font();
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    f.setPointSize(8);
+    f.setBold(bold);
+    form->setFont(f);
+}
+
+void SetFixedDialogFrame(QDialog* dialog, int width, int height) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setSizeGripEnabled(false);
+    dialog->setFixedSize(width, height);
+}
+
+void CenterOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(area.x() + area.width() / 2 - outer.width() / 2,
+                 area.y() + area.height() / 2 - outer.height() / 2);
+}
+
+FirstShowCentring::FirstShowCentring(QWidget* window) : QObject(window) {
+    window->installEventFilter(this);
+}
+
+bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
+    // The show event comes after the dialog placed itself over its parent, so this wins.
+    if (!done_ && event->type() == QEvent::Show && !event->spontaneous()) {
+        done_ = true;
+        CenterOnScreen(static_cast<QWidget*>(watched));
+    }
+    return false;
+}
+
+bool IsEnterKey(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+char KeyChar(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() != 1)
+        return 0;
+    const QByteArray code = ToWin1251(text);
+    return code.size() == 1 ? code[0] : char(0);
+}
+
+bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (button != nullptr && IsEnterKey(key) && mods == Qt::NoModifier) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MakeEnterPressButtons(QWidget* form) {
+    auto* filter = new EnterPressesButton(form);
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        b->installEventFilter(filter);
+}
+
+QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
+    Q_UNUSED(pos);
+    return IsWin1251(input) ? Acceptable : Invalid;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the dialog windows share: their font, their fixed frame, the first-time centring, the
+// Enter key on a focused button and the filter that keeps passwords to Windows-1251.
+
+#include <QObject>
+#include <QValidator>
+
+class QDialog;
+class QFont;
+class QWidget;
+
+// "MS Sans Serif" 8 pt; where that face is missing, faces of the same widths stand in before
+// the system's general fallback, which is much wider and would overrun the fixed layouts.
+void ApplyFormFont(QWidget* form, bool bold);
+
+// A dialog frame that cannot be resized, with only a close button, around a client area of
+// exactly width x height.
+void SetFixedDialogFrame(QDialog* dialog, int width, int height);
+
+// Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
+void CenterOnScreen(QWidget* window);
+
+// Centres the window before its first showing only; later showings keep where it was left.
+class FirstShowCentring : public QObject {
+public:
+    explicit FirstShowCentring(QWidget* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool done_ = false;
+};
+
+// Lets Enter (main or keypad) press the push button that holds the focus, as Space does, while
+// no button is a default one.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+void MakeEnterPressButtons(QWidget* form);
+
+// Accepts only text that Windows-1251 can hold.
+class Win1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+class QKeyEvent;
+
+// True for a key event that stands for character 13.
+bool IsEnterKey(const QKeyEvent* event);
+
+// The Windows-1251 code of the one character a key event types, or 0 when it types none.
+char KeyChar(const QKeyEvent* event);

@@ -1,0 +1,40 @@
+#pragma once
+
+// A grid of text cells whose top row is a fixed header row: rows count from 0 (the header),
+// the data rows from 1. The current row is always a whole selected data row, and the grid
+// reports a row as chosen (Click) when the left button is released after a press on a data row,
+// or when the keyboard moves the current row.
+
+#include <QTableWidget>
+
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+
+    // Shape: columns and rows (the header row included), each cell's width and height
+    // without the grid line that follows it.
+    void SetShape(int colCount, int rowCount, int colWidth, int rowHeight);
+
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString& text);
+
+    int Row() const;              // current data row, 1 and up
+    void SetRow(int row);         // makes a data row current; reports nothing
+    QRect RowRect(int row) const; // where a row lies, in viewport coordinates (the header's
+                                  // own coordinates for row 0)
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    int pressedRow_ = 0; // data row under the left button's press, 0 when none
+};
