@@ -36,82 +36,216 @@ constexpr bool WellFormed(const Grid& grid) {
     return true;
 }
 
+// clang-format off
 constexpr Grid kNew = {
-    "................", ".kkkkkkk...y.y.y", ".kwwwwwkk...yyy.", ".kwwwwwkwk.yywyy",
-    ".kwwwwwkkkk.yyy.", ".kwwwwwwwwky.y.y", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kwwwwwwwwk.....", ".kkkkkkkkkk.....",
+    "................",
+    ".kkkkkkk...o.o.o",
+    ".kwwwwwkk...yyy.",
+    ".kwwwwwkwk.oywyo",
+    ".kwwwwwkkkk.yyy.",
+    ".kwwwwwwwwko.o.o",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kkkkkkkkkk.....",
 };
 
 constexpr Grid kOpen = {
-    "................", "................", "................", ".kkkk...........",
-    "kyyyyk..........", "kyyyyykkkkkkk...", "kyyyyyyyyyyyk...", "kyyyyyyyyyyyk...",
-    "kyykkkkkkkkkkkkk", "kykyyyyyyyyyyyk.", "kkyyyyyyyyyyyk..", "kyyyyyyyyyyyk...",
-    "kyyyyyyyyyyk....", "kkkkkkkkkkk.....", "................", "................",
+    "................",
+    "................",
+    "................",
+    ".kkkk...........",
+    "kyyyyk..........",
+    "kyyyyykkkkkkk...",
+    "kyyyyyyyyyyyk...",
+    "kyyyyyyyyyyyk...",
+    "kyykkkkkkkkkkkkk",
+    "kykyyyyyyyyyyyk.",
+    "kkyyyyyyyyyyyk..",
+    "kyyyyyyyyyyyk...",
+    "kyyyyyyyyyyk....",
+    "kkkkkkkkkkk.....",
+    "................",
+    "................",
 };
 
 constexpr Grid kSave = {
-    "................", ".kkkkkkkkkkkkk..", ".knnwwwwwwwwnnk.", ".knnwddddddwnnk.",
-    ".knnwwwwwwwwnnk.", ".knnwddddddwnnk.", ".knnwwwwwwwwnnk.", ".knnnnnnnnnnnnk.",
-    ".knnnnnnnnnnnnk.", ".knnssssssssnnk.", ".knnsnnsssssnnk.", ".knnsnnsssssnnk.",
-    ".knnsnnsssssnnk.", ".knnssssssssnnk.", ".kkkkkkkkkkkkkk.", "................",
+    "................",
+    ".kkkkkkkkkkkkk..",
+    ".knnwwwwwwwwnnk.",
+    ".knnwddddddwnnk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnwddddddwnnk.",
+    ".knnwwwwwwwwnnk.",
+    ".knnnnnnnnnnnnk.",
+    ".knnnnnnnnnnnnk.",
+    ".knnssssssssnnk.",
+    ".knnsnnsssssnnk.",
+    ".knnsnnsssssnnk.",
+    ".knnsnnsssssnnk.",
+    ".knnssssssssnnk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
 };
 
 constexpr Grid kSaveAs = {
-    "kkkkk......rr...", "kwwwkk.....rr...", "kwwwkwk....rr...", "kwwwkkkk.rrrrrr.",
-    "kwddddwk..rrrr..", "kwwwwwwk...rr...", "kwdddkkkkkkkkkkk", "kwwwwknwwwwwwwnk",
-    "kwdddknwdddddwnk", "kkkkkknwwwwwwwnk", ".....knnnnnnnnnk", ".....knnsssssnnk",
-    ".....knnsnnssnnk", ".....knnsnnssnnk", ".....knnsssssnnk", ".....kkkkkkkkkkk",
+    "kkkkk......rr...",
+    "kwwwkk.....rr...",
+    "kwwwkwk....rr...",
+    "kwwwkkkk.rrrrrr.",
+    "kwddddwk..rrrr..",
+    "kwwwwwwk...rr...",
+    "kwdddkkkkkkkkkkk",
+    "kwwwwknwwwwwwwnk",
+    "kwdddknwdddddwnk",
+    "kkkkkknwwwwwwwnk",
+    ".....knnnnnnnnnk",
+    ".....knnsssssnnk",
+    ".....knnsnnssnnk",
+    ".....knnsnnssnnk",
+    ".....knnsssssnnk",
+    ".....kkkkkkkkkkk",
 };
 
 constexpr Grid kOpenCipher = {
-    "....kkkkkkkk....", "....kwwwwwwk....", "....kwkkkkwk....", ".kkkkwwwwwwk....",
-    "kyyykwkkkwwk....", "kyyykwwwwwwkk...", "kyyykwkkkkwkk...", "kyyykwwwwwwkk...",
-    "kyykkkkkkkkkkkkk", "kykyyyyyyyyyyyk.", "kkyyyyyyyyyyyk..", "kyyyyyyyyyyyk...",
-    "kyyyyyyyyyyk....", "kkkkkkkkkkk.....", "................", "................",
+    "....kkkkkkkk....",
+    "....kwwwwwwk....",
+    "....kwkkkkwk....",
+    ".kkkkwwwwwwk....",
+    "kyyykwkkkwwk....",
+    "kyyykwwwwwwkk...",
+    "kyyykwkkkkwkk...",
+    "kyyykwwwwwwkk...",
+    "kyykkkkkkkkkkkkk",
+    "kykyyyyyyyyyyyk.",
+    "kkyyyyyyyyyyyk..",
+    "kyyyyyyyyyyyk...",
+    "kyyyyyyyyyyk....",
+    "kkkkkkkkkkk.....",
+    "................",
+    "................",
 };
 
 constexpr Grid kEncrypt = {
-    "................", "................", "..........kkk...", "kkkkkkkkkkyyyk.b",
-    "kwwwwkyyyyyyyykb", "kwkkkkkkkkyyyykb", "kwwwwwwwkyyyyykb", "kwkkkkkwkkyyyykb",
-    "kwwwwwwwwkyyyykb", "kwkkkkkkwkkkkk..", "kwwwwwwwwk......", "kwkkkkwwwk......",
-    "kwwwwwwwwk......", "kwkkkkkkwk......", "kwwwwwwwwk......", "kkkkkkkkkk......",
+    "................",
+    "................",
+    "..........kkk...",
+    "kkkkkkkkkkyyyk.b",
+    "kwwwwkyyyyyyyykb",
+    "kwkkkkkkkkyyyykb",
+    "kwwwwwwwkyyyyykb",
+    "kwkkkkkwkkyyyykb",
+    "kwwwwwwwwkyyyykb",
+    "kwkkkkkkwkkkkk..",
+    "kwwwwwwwwk......",
+    "kwkkkkwwwk......",
+    "kwwwwwwwwk......",
+    "kwkkkkkkwk......",
+    "kwwwwwwwwk......",
+    "kkkkkkkkkk......",
 };
 
 constexpr Grid kEncryptAs = {
-    ".............bbb", "............kbbb", "...........kyybb", "..........kyyyyy",
-    ".........kyyyyyy", "kkkkkkkkkyyykyyy", "kwwwwwwkyyyk.kyk", "kwkkkkkyyyk...k.",
-    "kwwwwkyyykk.....", "kwkkkbkykwk.....", "kwwkbnkkwwk.....", "kwkbnkkkkwk.....",
-    "kwkkkwwwwwk.....", "kwkkkkkwwwk.....", "kwwwwwwwwwk.....", "kkkkkkkkkkk.....",
+    ".............bbb",
+    "............kbbb",
+    "...........kyybb",
+    "..........kyyyyy",
+    ".........kyyyyyy",
+    "kkkkkkkkkyyykyyy",
+    "kwwwwwwkyyyk.kyk",
+    "kwkkkkkyyyk...k.",
+    "kwwwwkyyykk.....",
+    "kwkkkbkykwk.....",
+    "kwwkbnkkwwk.....",
+    "kwkbnkkkkwk.....",
+    "kwkkkwwwwwk.....",
+    "kwkkkkkwwwk.....",
+    "kwwwwwwwwwk.....",
+    "kkkkkkkkkkk.....",
 };
 
 constexpr Grid kEstimate = {
-    "...kkkkkkkkkk...", "...kssssssssk...", "...kskkkkkksk...", "...kskllllksk...",
-    "...kskllllksk...", "...kskkkkkksk...", "...ksssssssss...", "...kskkskkskk...",
-    "...ksssssssss...", "...kskkskkskk...", "...ksssssssss...", "...kskkskkskk...",
-    "...ksssssssss...", "...kskkskkskr...", "...ksssssssss...", "...kkkkkkkkkk...",
+    "...kkkkkkkkkk...",
+    "...kssssssssk...",
+    "...kskkkkkksk...",
+    "...kskllllksk...",
+    "...kskllllksk...",
+    "...kskkkkkksk...",
+    "...ksssssssss...",
+    "...kskkskkskk...",
+    "...ksssssssss...",
+    "...kskkskkskk...",
+    "...ksssssssss...",
+    "...kskkskkskk...",
+    "...ksssssssss...",
+    "...kskkskkskr...",
+    "...ksssssssss...",
+    "...kkkkkkkkkk...",
 };
 
 constexpr Grid kFont = {
-    "................", ".......kk.......", "......kkkk......", "......kkkk......",
-    ".....kk..kk.....", ".....kk..kk.....", "....kk....kk....", "....kk....kk....",
-    "...kkkkkkkkkk...", "...kk......kk...", "..kk........kk..", "..kk........kk..",
-    ".kk..........kk.", ".kk..........kk.", "kkkk........kkkk", "................",
+    "................",
+    ".......kk.......",
+    "......kkkk......",
+    "......kkkk......",
+    ".....kk..kk.....",
+    ".....kk..kk.....",
+    "....kk....kk....",
+    "....kk....kk....",
+    "...kkkkkkkkkk...",
+    "...kk......kk...",
+    "..kk........kk..",
+    "..kk........kk..",
+    ".kk..........kk.",
+    ".kk..........kk.",
+    "kkkk........kkkk",
+    "................",
 };
 
 constexpr Grid kExit = {
-    "k...............", "kk...kkkkkkkkk..", "kmk..kyyyyyyyk..", "kmmk.kyyyyyyyk..",
-    "kmmmkkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmymmkyyyyyyyk..",
-    "kmymmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..", "kmmmmkyyyyyyyk..",
-    "kmmmkkyyyyyyyk..", "kmmk.kyyyyyyyk..", "kmk..kkkkkkkkkkk", "kk..............",
+    "k...............",
+    "kk...kkkkkkkkk..",
+    "kmk..kyyyyyyyk..",
+    "kmmk.kyyyyyyyk..",
+    "kmmmkkyyyyyyyk..",
+    "kmmmmkyyyyyyyk..",
+    "kmmmmkyyyyyyyk..",
+    "kmymmkyyyyyyyk..",
+    "kmymmkyyyyyyyk..",
+    "kmmmmkyyyyyyyk..",
+    "kmmmmkyyyyyyyk..",
+    "kmmmmkyyyyyyyk..",
+    "kmmmkkyyyyyyyk..",
+    "kmmk.kyyyyyyyk..",
+    "kmk..kkkkkkkkkkk",
+    "kk..............",
 };
 
 constexpr Grid kAbout = {
-    "....kkk.........", ".kk.kdk.kk......", ".kdkkdkkdk......", "..kdddddk.......",
-    "kkkdkkkdkkk.....", "kdddk.kdddk.....", "kkkdkkkdkkk.....", "..kdddddk.kkk...",
-    ".kdkkdkkkkkskkk.", ".kk.kdk.ksssssk.", "....kkkkkssssskk", ".......ksssksssk",
-    ".......kkssssskk", "........ksssssk.", "........kkkskkk.", "..........kkk...",
+    "....kkk.........",
+    ".kk.kdk.kk......",
+    ".kdkkdkkdk......",
+    "..kdddddk.......",
+    "kkkdkkkdkkk.....",
+    "kdddk.kdddk.....",
+    "kkkdkkkdkkk.....",
+    "..kdddddk.kkk...",
+    ".kdkkdkkkkkskkk.",
+    ".kk.kdk.ksssssk.",
+    "....kkkkkssssskk",
+    ".......ksssksssk",
+    ".......kkssssskk",
+    "........ksssssk.",
+    "........kkkskkk.",
+    "..........kkk...",
 };
+// clang-format on
 
 static_assert(WellFormed(kNew));
 static_assert(WellFormed(kOpen));
@@ -208,8 +342,10 @@ QPixmap ProgramPixmap(int size) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 64.0, size / 64.0);
+    // Thin lines would fade out at the small sizes; keep them at least one pixel wide.
+    const qreal pixel = 64.0 / size;
 
-    const QRectF frame(4, 16, 56, 42);
+    const QRectF frame(4, 22, 56, 38);
     QPainterPath framePath;
     framePath.addRoundedRect(frame, 3, 3);
     p.setPen(Qt::NoPen);
@@ -219,24 +355,24 @@ QPixmap ProgramPixmap(int size) {
     p.save();
     p.setClipPath(framePath);
     QPainterPath hills;
-    hills.moveTo(4, 50);
-    hills.lineTo(20, 36);
-    hills.lineTo(32, 46);
-    hills.lineTo(44, 38);
-    hills.lineTo(60, 50);
-    hills.lineTo(60, 58);
-    hills.lineTo(4, 58);
+    hills.moveTo(4, 53);
+    hills.lineTo(20, 40);
+    hills.lineTo(32, 49);
+    hills.lineTo(44, 42);
+    hills.lineTo(60, 53);
+    hills.lineTo(60, 60);
+    hills.lineTo(4, 60);
     hills.closeSubpath();
     p.setBrush(QColor(0x3f, 0x9a, 0x4a));
     p.drawPath(hills);
     p.setBrush(QColor(0xf3, 0xd3, 0x4a));
-    p.drawEllipse(QPointF(49, 26), 5, 5);
+    p.drawEllipse(QPointF(49, 31), 5, 5);
     p.restore();
 
-    const QRectF sheet(13, 4, 24, 34);
-    const auto drawSheet = [&p, &sheet](qreal opacity) {
+    const QRectF sheet(14, 3, 24, 38);
+    const auto drawSheet = [&p, &sheet, pixel](qreal opacity) {
         p.setOpacity(opacity);
-        p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
+        p.setPen(QPen(QColor(0x33, 0x33, 0x33), qMax(1.5, pixel)));
         p.setBrush(Qt::white);
         p.drawRect(sheet);
         for (int line = 0; line < 5; ++line) {
@@ -255,7 +391,7 @@ QPixmap ProgramPixmap(int size) {
     drawSheet(0.35);
     p.restore();
 
-    p.setPen(QPen(QColor(0x14, 0x36, 0x5a), 2));
+    p.setPen(QPen(QColor(0x14, 0x36, 0x5a), qMax(2.0, pixel)));
     p.setBrush(Qt::NoBrush);
     p.drawPath(framePath);
     return pixmap;
