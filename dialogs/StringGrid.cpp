@@ -131,5 +131,14 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
         emit Click();
 }
 
+// With whole rows selected, Home and End go to the first and the last row, as with Ctrl.
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action == MoveHome || action == MoveEnd) && rowCount() > 0) {
+        const int row = action == MoveHome ? 0 : rowCount() - 1;
+        return model()->index(row, std::max(currentColumn(), 0));
+    }
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
 // Typing a letter does not jump to a row.
 void TStringGrid::keyboardSearch(const QString&) {}

@@ -1,0 +1,73 @@
+#include "DialogDriver.h"
+
+#include "dialogs/Athor.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class TestAboutWindow : public QObject {
+    Q_OBJECT
+    TForm5* form = nullptr;
+
+private slots:
+    void initTestCase() {
+        form = new TForm5;
+        MessageSeam::enable();
+    }
+    void cleanupTestCase() { delete form; }
+    void cleanup() { form->hide(); }
+
+    void keysRightAfterOpening_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter closes") << Qt::Key_Return << true;
+        QTest::newRow("keypad Enter closes") << Qt::Key_Enter << true;
+        QTest::newRow("Space closes") << Qt::Key_Space << true;
+        QTest::newRow("Esc leaves it open") << Qt::Key_Escape << false;
+        QTest::newRow("Tab leaves it open") << Qt::Key_Tab << false;
+    }
+    void keysRightAfterOpening() {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, closes);
+        const bool closed = drive::closedByModal(form, [&] {
+            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            drive::key(form, key);
+        });
+        QCOMPARE(closed, closes);
+    }
+
+    // "Ok" is the only control that takes the focus, on every showing.
+    void focusStaysOnOk() {
+        const bool closed = drive::closedByModal(form, [&] {
+            drive::key(form, Qt::Key_Tab);
+            drive::key(form, Qt::Key_Backtab);
+            QTest::mouseClick(form->StaticText1, Qt::LeftButton);
+            QTest::mouseClick(form->Panel1, Qt::LeftButton);
+            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        });
+        QVERIFY(closed);
+        QVERIFY(drive::closedByModal(form, [&] { drive::key(form, Qt::Key_Return); }));
+    }
+
+    void closeButtonCloses() {
+        QVERIFY(drive::closedByModal(form, [&] { form->close(); }));
+        QVERIFY(MessageSeam::takeEvents().isEmpty());
+    }
+
+    // The labels are laid out in fixed places: each must fit inside the panel.
+    void linesFitThePanel() {
+        form->show();
+        for (QLabel* l : form->Panel1->findChildren<QLabel*>()) {
+            QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
+            QVERIFY2(l->geometry().right() < form->Panel1->width() - 4, qPrintable(l->text()));
+        }
+        const QLabel* contact = form->StaticText1;
+        QVERIFY(contact->text().contains(QLatin1Char('@')));
+        QVERIFY(contact->fontMetrics().horizontalAdvance(contact->text()) <
+                contact->contentsRect().width());
+    }
+};
+
+QTEST_MAIN(TestAboutWindow)
+#include "test_about_window.moc"

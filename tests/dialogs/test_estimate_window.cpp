@@ -1,0 +1,252 @@
+#include "DialogDriver.h"
+
+#include "common/State.h"
+#include "dialogs/Calc.h"
+#include "dialogs/StringGrid.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+using drive::boxes;
+using drive::closedByModal;
+using drive::key;
+
+namespace {
+
+const QStringList kNames = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
+                            "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
+
+void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QRect r = grid->RowRect(row);
+    QWidget* target = row == 0 ? static_cast<QWidget*>(grid->horizontalHeader()) : grid->viewport();
+    QTest::mouseClick(target, button, {}, r.center());
+}
+
+} // namespace
+
+class TestEstimateWindow : public QObject {
+    Q_OBJECT
+    TForm6* form = nullptr;
+
+private slots:
+    void initTestCase() { form = new TForm6; }
+    void cleanupTestCase() { delete form; }
+    void init() {
+        ResetSharedState();
+        MessageSeam::enable();
+    }
+    void cleanup() {
+        form->hide();
+        MessageSeam::disable();
+    }
+
+    void groupDigits_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << "0";
+        QTest::newRow("one digit") << 7 << "7";
+        QTest::newRow("three digits") << 999 << "999";
+        QTest::newRow("four digits") << 1000 << "1 000";
+        QTest::newRow("six digits") << 123456 << "123 456";
+        QTest::newRow("seven digits") << 1234567 << "1 234 567";
+        QTest::newRow("largest") << 2147483647 << "2 147 483 647";
+        QTest::newRow("negative keeps its sign") << -1234 << "-1 234";
+        QTest::newRow("smallest") << int(-2147483647 - 1) << "-2 147 483 648";
+    }
+    void groupDigits() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(GroupDigits(value), text);
+    }
+
+    void sizesPerDepth_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QStringList>("column1");
+        const QString off = QStringLiteral("Запись недоступна");
+        QTest::newRow("empty text") << 0 << QStringList(8, off);
+        QTest::newRow("negative count") << -5 << QStringList(8, off);
+        QTest::newRow("one character")
+            << 1 << QStringList{">742", ">418", ">310", ">256", ">223", ">202", ">186", ">175"};
+        QTest::newRow("100 characters")
+            << 100 << QStringList{">1 534", ">814", ">574", ">454", ">382", ">334", ">299", ">274"};
+        QTest::newRow("12345 characters")
+            << 12345 << QStringList{">99 494", ">49 794", ">33 227", ">24 944",
+                                    ">19 974", ">16 660", ">14 294", ">12 519"};
+    }
+    void sizesPerDepth() {
+        QFETCH(int, total);
+        QFETCH(QStringList, column1);
+        TotalChars = total;
+        form->show();
+        TStringGrid* g = form->StringGrid1;
+        QCOMPARE(g->Cell(0, 0), QStringLiteral("Замещение, бит"));
+        QCOMPARE(g->Cell(1, 0), QStringLiteral("Размер картинки, байт"));
+        for (int r = 1; r <= 8; ++r) {
+            QCOMPARE(g->Cell(0, r), kNames[r - 1]);
+            QCOMPARE(g->Cell(1, r), column1[r - 1]);
+        }
+        QCOMPARE(form->StaticText3->text(), GroupDigits(total));
+    }
+
+    // Each showing reads the counters afresh; the current row stays where it was left.
+    void eachShowingRefills() {
+        PrintableChars = 1234567;
+        ControlChars = 1001;
+        TotalChars = 1235569;
+        LineCount = 1000;
+        form->show();
+        QCOMPARE(form->StaticText1->text(), QStringLiteral("1 234 567"));
+        QCOMPARE(form->StaticText2->text(), QStringLiteral("1 001"));
+        QCOMPARE(form->StaticText3->text(), QStringLiteral("1 235 569"));
+        QCOMPARE(form->StaticText4->text(), QStringLiteral("1 000"));
+        clickRow(form->StringGrid1, 6);
+        QCOMPARE(boxes().size(), 1);
+        form->close();
+
+        ResetSharedState();
+        TotalChars = 1;
+        form->show();
+        QCOMPARE(form->StaticText1->text(), QStringLiteral("0"));
+        QCOMPARE(form->StaticText3->text(), QStringLiteral("1"));
+        QCOMPARE(form->StringGrid1->Cell(1, 1), QStringLiteral(">742"));
+        QCOMPARE(form->StringGrid1->Row(), 6);
+        QVERIFY(form->StringGrid1->selectionModel()->isRowSelected(5, {}));
+        QCOMPARE(form->focusWidget(), form->BitBtn1);
+        form->StringGrid1->SetRow(1);
+    }
+
+    void firstShowingHasRowOne() {
+        TForm6 fresh;
+        fresh.show();
+        QCOMPARE(fresh.StringGrid1->Row(), 1);
+        QVERIFY(fresh.StringGrid1->selectionModel()->isRowSelected(0, {}));
+        QVERIFY(boxes().isEmpty());
+    }
+
+    void clickOnRowExplainsIt() {
+        form->show();
+        clickRow(form->StringGrid1, 4);
+        const auto shown = boxes();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].sound, Sound::Information);
+        QCOMPARE(shown[0].kind, MsgKind::Information);
+        QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+        QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
+                                               "искажение будет ощущаться глазом."));
+        QCOMPARE(form->StringGrid1->Row(), 4);
+        form->StringGrid1->SetRow(1);
+    }
+
+    void clicksThatChooseNothing_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("header row") << 0 << Qt::LeftButton;
+        QTest::newRow("right button on a data row") << 5 << Qt::RightButton;
+        QTest::newRow("middle button on a data row") << 7 << Qt::MiddleButton;
+    }
+    void clicksThatChooseNothing() {
+        QFETCH(int, row);
+        QFETCH(Qt::MouseButton, button);
+        form->show();
+        form->StringGrid1->SetRow(2);
+        clickRow(form->StringGrid1, row, button);
+        QVERIFY(boxes().isEmpty());
+        QCOMPARE(form->StringGrid1->Row(), 2);
+    }
+
+    // The row under the press counts, wherever the button is let go.
+    void pressRowCountsNotReleaseRow() {
+        form->show();
+        TStringGrid* g = form->StringGrid1;
+        QWidget* vp = g->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, g->RowRect(3).center());
+        QTest::mouseMove(vp, g->RowRect(5).center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, g->RowRect(5).center());
+        const auto shown = boxes();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("Три бита:\n\r")));
+        QCOMPARE(g->Row(), 3);
+        g->SetRow(1);
+    }
+
+    void arrowKeysExplainEachRowReached() {
+        form->show();
+        TStringGrid* g = form->StringGrid1;
+        g->SetRow(1);
+        g->setFocus();
+        struct Step {
+            Qt::Key key;
+            int row; // 0: no message
+        };
+        const QList<Step> steps = {{Qt::Key_Up, 0},   {Qt::Key_Down, 2}, {Qt::Key_Down, 3},
+                                   {Qt::Key_Up, 2},   {Qt::Key_End, 8},  {Qt::Key_Down, 0},
+                                   {Qt::Key_Home, 1}, {Qt::Key_Right, 0}};
+        for (const Step& s : steps) {
+            QTest::keyClick(g, s.key);
+            const auto shown = boxes();
+            if (s.row == 0) {
+                QVERIFY(shown.isEmpty());
+                continue;
+            }
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].sound, Sound::Information);
+            QVERIFY2(shown[0].text.startsWith(kNames[s.row - 1] + QStringLiteral(":\n\r")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(g->Row(), s.row);
+        }
+        g->SetRow(1);
+    }
+
+    void noteLabelExplainsTheTable() {
+        form->show();
+        QCOMPARE(form->Label6->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(form->Label6, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form->Label6, Qt::RightButton, {}, QPoint(3, 3));
+        const auto shown = boxes();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].sound, Sound::Information);
+        QCOMPARE(shown[0].kind, MsgKind::Information);
+        QCOMPARE(
+            shown[0].text,
+            QStringLiteral("Щелчок по строке в таблице - получить дополнительную информацию."));
+    }
+
+    void keyRightAfterOpening_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter closes") << Qt::Key_Return << true;
+        QTest::newRow("keypad Enter closes") << Qt::Key_Enter << true;
+        QTest::newRow("Space closes") << Qt::Key_Space << true;
+        QTest::newRow("Esc does nothing") << Qt::Key_Escape << false;
+    }
+    void keyRightAfterOpening() {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, closes);
+        TotalChars = 10;
+        const bool closed = closedByModal(form, [&] {
+            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            drive::key(form, key);
+        });
+        QCOMPARE(closed, closes);
+        QVERIFY(boxes().isEmpty());
+    }
+
+    // Tab order: "Ok", then the grid.
+    void tabReachesTheGrid() {
+        const bool closed = closedByModal(form, [&] {
+            key(form, Qt::Key_Tab);
+            QCOMPARE(form->focusWidget(), form->StringGrid1);
+            key(form, Qt::Key_Down);
+            QCOMPARE(boxes().size(), 1);
+            key(form, Qt::Key_Tab);
+            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            key(form, Qt::Key_Return);
+        });
+        QVERIFY(closed);
+        form->StringGrid1->SetRow(1);
+    }
+};
+
+QTEST_MAIN(TestEstimateWindow)
+#include "test_estimate_window.moc"
