@@ -1,0 +1,117 @@
+#pragma once
+
+// The bit writer and reader of the hidden record, the cursor they share, the key stream and
+// the depth rule. Every value is spread over the low `depth` bits of consecutive picture
+// bytes, least significant bit first, XOR-ed with its key character.
+
+#include "codec/PictureFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <algorithm>
+#include <cstdint>
+
+namespace Record {
+inline constexpr int64_t kHeaderOffset = 54; // the picture's own headers stay untouched
+inline constexpr int64_t kFieldsOffset = 94; // 54 + 5 header values at one bit a byte
+inline constexpr int kMaxDepth = 8;
+inline constexpr int kMaxPassword = 255; // the stored length is one byte
+inline constexpr char kSignature[4] = {'Q', 'Z', 'M', 'R'};
+} // namespace Record
+
+struct Cursor {
+    uint8_t CurrentByte = 0;
+    int64_t ByteOffset = 0;
+    int BitIndex = 0; // next bit position inside CurrentByte, 0 to depth - 1
+};
+
+// Reads the byte at the first header offset into a fresh cursor.
+Cursor StartCursor(PictureFile& file);
+
+// Writes one value. The file holds every bit written so far after the call, the partly
+// filled byte included.
+inline void PutByte(PictureFile& file, Cursor& c, uint8_t value, uint8_t key, uint8_t depth) {
+    unsigned v = uint8_t(value ^ key);
+    int left = 8;
+    for (;;) {
+        const int n = std::min(depth - c.BitIndex, left);
+        const unsigned mask = ((1u << n) - 1u) << c.BitIndex;
+        c.CurrentByte = uint8_t((c.CurrentByte & ~mask) | ((v << c.BitIndex) & mask));
+        c.BitIndex += n;
+        v >>= n;
+        left -= n;
+        if (c.BitIndex == depth) {
+            c.BitIndex = 0;
+            file.Write(c.ByteOffset, c.CurrentByte);
+            ++c.ByteOffset;
+            c.CurrentByte = file.Read(c.ByteOffset);
+        }
+        if (left == 0)
+            break;
+    }
+    file.Write(c.ByteOffset, c.CurrentByte);
+}
+
+// Reads one value. Past the end of the file the bits come from its last byte, again and
+// again; a read never fails.
+inline uint8_t GetByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth) {
+    unsigned v = 0;
+    int got = 0;
+    while (got < 8) {
+        const int n = std::min(depth - c.BitIndex, 8 - got);
+        v |= ((unsigned(c.CurrentByte) >> c.BitIndex) & ((1u << n) - 1u)) << got;
+        got += n;
+        c.BitIndex += n;
+        if (c.BitIndex == depth) {
+            c.BitIndex = 0;
+            ++c.ByteOffset;
+            if (c.ByteOffset < file.Size())
+                c.CurrentByte = file.Read(c.ByteOffset);
+        }
+    }
+    return uint8_t(v ^ key);
+}
+
+// The running 1-based key position over the password. Position 1 scrambles the length byte;
+// the position then jumps to 2 unchecked, so with a one-character password the next byte
+// sees a position past the end, which stands for the character 0.
+class KeyStream {
+public:
+    KeyStream() = default;
+    explicit KeyStream(const QByteArray& password)
+        : key_(password), length_(int(password.size())) {}
+    int KeyIndex() const { return index_; }
+    void SetKeyIndex(int index) { index_ = index; }
+    uint8_t Key() const { return index_ <= length_ ? uint8_t(key_.constData()[index_ - 1]) : 0; }
+    void Advance() {
+        if (++index_ > length_)
+            index_ = 1;
+    }
+    // The key of the current position, then one step on.
+    uint8_t Next() {
+        const uint8_t k = Key();
+        Advance();
+        return k;
+    }
+
+private:
+    QByteArray key_; // its own copy: a pointer into the caller's bytes could dangle
+    int length_ = 0;
+    int index_ = 1;
+};
+
+// Writes `n` values, each with the next key: the same bytes as one PutByte a value.
+void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
+              uint8_t depth);
+
+// The raw depth rule (8 * (L + totalChars + 5)) div (fileSize - 94) + 1, for fileSize > 94.
+// It gives what the 32-bit unsigned rule gives wherever 32 bits hold the operands, and goes
+// on working for larger pictures and texts, where the 32-bit product would wrap.
+uint64_t DepthRule(int64_t fileSize, int64_t passwordLength, int64_t totalChars);
+
+// The depth, 1 to 8, that the record of such a text takes in a file of this size, or 0
+// when the picture is too small (94 bytes or less, or a depth of 9 or more).
+int ComputeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars);
+
+// 1 + sum(line length + 1); 0 for no lines.
+int64_t TotalCharsOf(const QList<QByteArray>& lines);

@@ -1,0 +1,23 @@
+#pragma once
+
+// Hiding the text area's lines in the current picture, and reading them back, with the
+// questions, the command locks, the progress window and the messages around the record.
+
+#include "codec/CodecHost.h"
+
+// Writes the host's lines into PictureFileName with Password and TotalChars. Everything is
+// reported to the user; a picture that is too small clears PictureFileName.
+void HideText(CodecHost& host);
+
+// Reads the record of PictureFileName with Password into the host's text area. True when the
+// text phase was reached and the text read whole or stopped (ExtractionIdle set meanwhile).
+bool ExtractText(CodecHost& host);
+
+// The controls of the two locks, in the order they are disabled and enabled again.
+extern const char* const kHidingLock[14];
+extern const char* const kExtractionLock[12];
+
+// Events are pumped after a line only once this many milliseconds have passed since the last
+// pump (and always after the last line): a book of short lines is not slowed down by the
+// event loop. 0 pumps after every line.
+void SetPumpIntervalMs(int ms);

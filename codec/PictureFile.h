@@ -1,0 +1,92 @@
+#pragma once
+
+// The picture as a plain sequence of bytes, seen through a window of up to 1 MiB. Only an
+// existing file is opened; it is never created, truncated or extended. Reads and writes go to
+// the file in blocks, and the first input/output error is kept until Close() reports it, so
+// the bit writer and reader never test for errors byte by byte.
+
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class PictureFile {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    PictureFile() = default;
+    ~PictureFile(); // closes; an error not yet fetched is dropped
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // False when the file does not exist or cannot be opened with this access.
+    bool Open(const QString& path, Access access);
+    bool IsOpen() const { return file_.isOpen(); }
+    int64_t Size() const { return size_; }
+
+    // A byte past the end reads as 0. A write past the end is refused and counts as an
+    // input/output error: the file never grows.
+    uint8_t Read(int64_t offset) {
+        const uint64_t rel = uint64_t(offset - start_);
+        if (rel < uint64_t(length_))
+            return buf_[rel];
+        return ReadSlow(offset);
+    }
+    void Write(int64_t offset, uint8_t value) {
+        const uint64_t rel = uint64_t(offset - start_);
+        if (rel < uint64_t(length_) && writable_) {
+            buf_[rel] = value;
+            MarkDirty(int64_t(rel), int64_t(rel) + 1);
+            return;
+        }
+        WriteSlow(offset, value);
+    }
+
+    // Bulk access: makes `offset` part of the window and returns a pointer to it, with the
+    // number of bytes that follow it in the window (0 and nullptr past the end). A caller that
+    // changes bytes through the pointer reports them with Touched().
+    uint8_t* Window(int64_t offset, int64_t* available);
+    void Touched(int64_t from, int64_t to); // file offsets, `to` exclusive, inside the window
+
+    bool HasError() const { return !error_.isEmpty(); }
+    // Writes back what is pending and closes. Returns the text of the first input/output
+    // error of the whole session, or an empty string.
+    QString Close();
+
+    // Test seam: every picture opened afterwards fails its reads (writes) once that many
+    // bytes have been read (written) through it; a negative budget never fails.
+    static void InjectFaults(int64_t readBudget, int64_t writeBudget,
+                             const QString& text = QStringLiteral("Injected input/output error"));
+    static void ClearFaults() { InjectFaults(-1, -1); }
+
+    static constexpr int64_t kMaxWindow = int64_t(1) << 20;
+    static constexpr int64_t kFirstWindow = int64_t(4) << 10;
+
+private:
+    uint8_t ReadSlow(int64_t offset);
+    void WriteSlow(int64_t offset, uint8_t value);
+    bool MoveWindow(int64_t offset);
+    void Flush();
+    void Fail(const QString& text);
+    void MarkDirty(int64_t from, int64_t to) {
+        if (from < dirtyFrom_)
+            dirtyFrom_ = from;
+        if (to > dirtyTo_)
+            dirtyTo_ = to;
+    }
+
+    QFile file_;
+    bool readWrite_ = false;
+    int64_t size_ = 0;
+    std::vector<uint8_t> buf_;
+    int64_t start_ = 0;     // file offset of buf_[0]
+    int64_t length_ = 0;    // valid bytes in buf_
+    bool writable_ = false; // the window was read whole, so it may be written back
+    int64_t nextWindow_ = kFirstWindow;
+    int64_t dirtyFrom_ = INT64_MAX; // relative to start_
+    int64_t dirtyTo_ = 0;
+    QString error_;
+    int64_t readBudget_ = -1;
+    int64_t writeBudget_ = -1;
+    QString faultText_;
+};

@@ -1,0 +1,277 @@
+#include "codec/Record.h"
+
+#include <cstring>
+
+// ---- writer ----
+
+CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
+                               uint32_t totalChars) {
+    if (password.size() > Record::kMaxPassword)
+        return CodecResult::PasswordTooLong;
+    if (!file_.Open(path, PictureFile::Access::ReadWrite))
+        return CodecResult::OpenFailed;
+    depth_ = ComputeDepth(file_.Size(), password.size(), totalChars);
+    if (depth_ == 0) {
+        file_.Close();
+        return CodecResult::TooSmall;
+    }
+    password_ = password;
+    keys_ = KeyStream(password_);
+    totalChars_ = totalChars;
+    return CodecResult::Ok;
+}
+
+void RecordWriter::WriteHeader() {
+    cursor_ = StartCursor(file_);
+    for (char c : Record::kSignature)
+        PutByte(file_, cursor_, uint8_t(c), 0, 1);
+    PutByte(file_, cursor_, uint8_t(depth_), 0, 1);
+}
+
+void RecordWriter::WriteFields() {
+    const uint8_t depth = uint8_t(depth_);
+    PutByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.Key(), depth);
+    keys_.SetKeyIndex(2);
+    for (int i = 0; i < 4; ++i)
+        PutByte(file_, cursor_, uint8_t(totalChars_ >> (8 * i)), keys_.Next(), depth);
+    for (qsizetype k = password_.size() - 1; k >= 0; --k)
+        PutByte(file_, cursor_, uint8_t(password_.at(k)), keys_.Next(), depth);
+}
+
+void RecordWriter::WriteLine(const QByteArray& line) {
+    const uint8_t depth = uint8_t(depth_);
+    PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(line.constData()), line.size(), keys_,
+             depth);
+    PutByte(file_, cursor_, 13, keys_.Next(), depth);
+}
+
+void RecordWriter::WriteTerminator() {
+    PutByte(file_, cursor_, 0, keys_.Next(), uint8_t(depth_));
+}
+
+CodecResult RecordWriter::Close(QString* error) {
+    const QString text = file_.Close();
+    if (error)
+        *error = text;
+    return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
+}
+
+// ---- reader ----
+
+CodecResult RecordReader::Open(const QString& path, const QByteArray& password) {
+    if (password.size() > Record::kMaxPassword)
+        return CodecResult::PasswordTooLong;
+    // Nothing is written while reading, so a read-only picture gives its text back.
+    if (!file_.Open(path, PictureFile::Access::ReadOnly))
+        return CodecResult::OpenFailed;
+    if (file_.Size() <= Record::kHeaderOffset) {
+        file_.Close();
+        return CodecResult::NotARecord;
+    }
+    password_ = password;
+    keys_ = KeyStream(password_);
+    cursor_ = StartCursor(file_);
+    char signature[4];
+    for (char& c : signature)
+        c = char(GetByte(file_, cursor_, 0, 1));
+    const uint8_t depth = GetByte(file_, cursor_, 0, 1);
+    if (depth < 1 || depth > Record::kMaxDepth ||
+        std::memcmp(signature, Record::kSignature, 4) != 0) {
+        file_.Close();
+        return CodecResult::NotARecord;
+    }
+    depth_ = depth;
+
+    const uint8_t storedLength = GetByte(file_, cursor_, keys_.Key(), depth);
+    keys_.SetKeyIndex(2);
+    count_ = 0;
+    for (int i = 0; i < 4; ++i)
+        count_ |= uint32_t(GetByte(file_, cursor_, keys_.Next(), depth)) << (8 * i);
+    bool match = true;
+    const qsizetype L = password_.size();
+    for (qsizetype k = 1; k <= L; ++k) // every echo byte is read, also after a mismatch
+        if (GetByte(file_, cursor_, keys_.Next(), depth) != uint8_t(password_.at(L - k)))
+            match = false;
+    if (!match || L != storedLength) {
+        file_.Close();
+        return CodecResult::PasswordMismatch;
+    }
+    read_ = 0;
+    ended_ = false;
+    endedWell_ = false;
+    return CodecResult::Ok;
+}
+
+namespace {
+enum class Step { More, Line, End };
+
+template <int D> inline uint8_t GetAligned(const uint8_t* p) {
+    constexpr unsigned low = (1u << D) - 1u;
+    unsigned v = 0;
+    for (int b = 0; b < 8 / D; ++b)
+        v |= (unsigned(p[b]) & low) << (b * D);
+    return uint8_t(v);
+}
+} // namespace
+
+bool RecordReader::ReadLine(QByteArray& line) {
+    line.clear();
+    if (ended_ || !file_.IsOpen())
+        return false;
+    const uint8_t depth = uint8_t(depth_);
+    const int64_t size = file_.Size();
+    const bool aligned = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    Step step = Step::More;
+    // One body byte as the line loop takes it: a byte that makes the count run over is read
+    // but not used, and its key position is not taken.
+    auto body = [&](uint8_t t) {
+        ++read_;
+        if (read_ > count_) {
+            step = Step::End;
+            return;
+        }
+        keys_.Advance();
+        if (t == 0) {
+            step = Step::End;
+            endedWell_ = read_ == count_;
+        } else if (t == 13) {
+            step = Step::Line;
+        } else {
+            line.append(char(t));
+        }
+    };
+    while (step == Step::More) {
+        if (aligned && cursor_.BitIndex == 0) {
+            const int per = 8 / depth;
+            int64_t room = 0;
+            const uint8_t* p = file_.Window(cursor_.ByteOffset, &room);
+            const int64_t m = room / per;
+            if (m > 0) {
+                int64_t i = 0;
+                while (i < m && step == Step::More) {
+                    uint8_t t = 0;
+                    switch (depth) {
+                    case 1:
+                        t = GetAligned<1>(p + i * per);
+                        break;
+                    case 2:
+                        t = GetAligned<2>(p + i * per);
+                        break;
+                    case 4:
+                        t = GetAligned<4>(p + i * per);
+                        break;
+                    default:
+                        t = p[i];
+                        break;
+                    }
+                    t ^= keys_.Key();
+                    ++i;
+                    body(t);
+                }
+                // Leave the cursor as GetByte would: on the next byte, or on the last byte
+                // of the file once past its end.
+                const uint8_t last = p[i * per - 1];
+                cursor_.ByteOffset += i * per;
+                cursor_.CurrentByte =
+                    cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : last;
+                continue;
+            }
+        }
+        // A text that needs bits past the end of the file ends there: a count that the
+        // picture cannot hold never makes the run outgrow the picture.
+        if ((size - cursor_.ByteOffset) * depth - cursor_.BitIndex < 8)
+            break;
+        const uint8_t t = GetByte(file_, cursor_, keys_.Key(), depth);
+        body(t);
+    }
+    if (step == Step::Line)
+        return true;
+    ended_ = true;
+    line.clear();
+    return false;
+}
+
+int RecordReader::Progress() const {
+    return count_ == 0 ? 0 : int(read_ * 100u / count_);
+}
+
+CodecResult RecordReader::Outcome() const {
+    return ended_ && endedWell_ ? CodecResult::Ok : CodecResult::LengthMismatch;
+}
+
+CodecResult RecordReader::Close(QString* error) {
+    const QString text = file_.Close();
+    if (error)
+        *error = text;
+    return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
+}
+
+// ---- one-call forms ----
+
+HideOutcome HideLines(const QString& path, const QByteArray& password,
+                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm) {
+    HideOutcome out;
+    RecordWriter writer;
+    out.result = writer.Open(path, password, uint32_t(TotalCharsOf(lines)));
+    if (out.result != CodecResult::Ok)
+        return out;
+    out.depth = writer.Depth();
+    if (out.depth >= 4 && confirm && !confirm(out.depth)) {
+        writer.Cancel();
+        out.result = CodecResult::Stopped;
+        return out;
+    }
+    writer.WriteHeader();
+    writer.WriteFields();
+    for (const QByteArray& line : lines)
+        writer.WriteLine(line);
+    writer.WriteTerminator();
+    out.result = writer.Close(&out.error);
+    return out;
+}
+
+ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
+                            const std::function<bool(const QByteArray&)>& onLine) {
+    ExtractOutcome out;
+    RecordReader reader;
+    out.result = reader.Open(path, password);
+    if (out.result != CodecResult::Ok)
+        return out;
+    out.depth = reader.Depth();
+    bool stopped = false;
+    QByteArray line;
+    while (reader.ReadLine(line)) {
+        out.lines.append(line);
+        if (onLine && !onLine(line)) {
+            stopped = true;
+            break;
+        }
+    }
+    const CodecResult io = reader.Close(&out.error);
+    if (io != CodecResult::Ok)
+        out.result = io;
+    else
+        out.result = stopped ? CodecResult::Stopped : reader.Outcome();
+    return out;
+}
+
+CodecResult ReadRecordHeader(const QString& path, int* depth) {
+    *depth = 0;
+    PictureFile file;
+    if (!file.Open(path, PictureFile::Access::ReadOnly))
+        return CodecResult::OpenFailed;
+    if (file.Size() <= Record::kHeaderOffset)
+        return CodecResult::NotARecord;
+    Cursor cursor = StartCursor(file);
+    char signature[4];
+    for (char& c : signature)
+        c = char(GetByte(file, cursor, 0, 1));
+    const uint8_t stored = GetByte(file, cursor, 0, 1);
+    if (!file.Close().isEmpty())
+        return CodecResult::OpenFailed;
+    if (stored < 1 || stored > Record::kMaxDepth ||
+        std::memcmp(signature, Record::kSignature, 4) != 0)
+        return CodecResult::NotARecord;
+    *depth = stored;
+    return CodecResult::Ok;
+}

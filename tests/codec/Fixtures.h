@@ -1,0 +1,152 @@
+#pragma once
+
+// Pictures and records for the codec tests. The record writer here moves one bit at a time
+// straight from the layout, with no window and no whole-byte steps, so the codec's faster
+// paths are checked against something that shares none of their code.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace fx {
+
+inline QByteArray Noise(qsizetype size, quint32 seed) {
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+inline bool Save(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray Load(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+// The body and terminator of `lines`, as the record stores them before scrambling.
+inline QByteArray BodyOf(const QList<QByteArray>& lines) {
+    QByteArray body;
+    for (const QByteArray& l : lines)
+        body += l + '\r';
+    body += '\0';
+    return body;
+}
+
+inline uint32_t TotalOf(const QList<QByteArray>& lines) {
+    return uint32_t(BodyOf(lines).size());
+}
+
+struct RefRecord {
+    QByteArray signature = "QZMR";
+    int depth = 1;
+    QByteArray password;
+    int storedLength = -1; // -1: the password's length mod 256
+    int64_t count = -1;    // -1: the body's size
+    QByteArray body;       // unscrambled, terminator included
+};
+
+// Writes the record into `pic` bit by bit; returns one past the last byte that holds a bit.
+inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
+    qsizetype off = 54;
+    int bit = 0;
+    auto put = [&](uint8_t v, uint8_t k, int d) {
+        for (int i = 0; i < 8; ++i) {
+            const int b = ((v ^ k) >> i) & 1;
+            pic[off] = char((uint8_t(pic[off]) & ~(1 << bit)) | (b << bit));
+            if (++bit == d) {
+                bit = 0;
+                ++off;
+            }
+        }
+    };
+    for (char c : r.signature)
+        put(uint8_t(c), 0, 1);
+    put(uint8_t(r.depth), 0, 1);
+    // A record with a depth byte out of range still needs its fields somewhere.
+    const int depth = r.depth >= 1 && r.depth <= 8 ? r.depth : 1;
+    const int L = int(r.password.size());
+    int idx = 1;
+    auto key = [&]() -> uint8_t { return idx <= L ? uint8_t(r.password[idx - 1]) : 0; };
+    auto step = [&] {
+        if (++idx > L)
+            idx = 1;
+    };
+    put(uint8_t(r.storedLength >= 0 ? r.storedLength : L % 256), key(), depth);
+    idx = 2;
+    const uint32_t count = uint32_t(r.count >= 0 ? r.count : r.body.size());
+    for (int i = 0; i < 4; ++i) {
+        put(uint8_t(count >> (8 * i)), key(), depth);
+        step();
+    }
+    for (int k = L - 1; k >= 0; --k) {
+        put(uint8_t(r.password[k]), key(), depth);
+        step();
+    }
+    for (char c : r.body) {
+        put(uint8_t(c), key(), depth);
+        step();
+    }
+    return bit == 0 ? off : off + 1;
+}
+
+// The smallest picture in which a record of this password and text takes `depth`.
+inline int64_t SizeForDepth(int passwordLength, int64_t totalChars, int depth) {
+    return 8 * (passwordLength + totalChars + 5) / depth + 95;
+}
+
+// Makes a file read-only even for a superuser (the immutable flag), so that a test of a
+// read-only picture means the same whoever runs it. Undo() before the directory goes.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path) : path_(path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+        if (geteuid() == 0)
+            immutable_ = SetFlag(true);
+        ok_ = geteuid() != 0 || immutable_;
+    }
+    ~ReadOnlyFile() { Undo(); }
+    bool Ok() const { return ok_; }
+    void Undo() {
+        if (immutable_)
+            SetFlag(false);
+        immutable_ = false;
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+private:
+    bool SetFlag(bool on) {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QString path_;
+    bool immutable_ = false;
+    bool ok_ = false;
+};
+
+} // namespace fx

@@ -1,0 +1,550 @@
+// The record's bit placement, key stream, depth rule, writer and reader, without a host.
+
+#include "Fixtures.h"
+#include "codec/BitStream.h"
+#include "codec/PictureFile.h"
+#include "codec/Record.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using Pairs = QList<QPair<int, int>>; // value, key
+
+class TestRecord : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void cleanup() { PictureFile::ClearFaults(); }
+
+    void placement_data();
+    void placement();
+    void fastPathMatchesBitByBit_data();
+    void fastPathMatchesBitByBit();
+    void readerPastEndOfFile();
+    void depthRule_data();
+    void depthRule();
+    void depthRuleMatches32BitRule();
+    void roundTrip_data();
+    void roundTrip();
+    void oneCharacterPassword();
+    void readFailures_data();
+    void readFailures();
+    void lengthMismatch_data();
+    void lengthMismatch();
+    void hugeCountStaysBounded();
+    void tooSmall_data();
+    void tooSmall();
+    void openFailures();
+    void readOnlyPicture();
+    void passwordLimit();
+    void ioErrorMidHide();
+    void bigSparsePictureTouchesFewBytes();
+    void shortOverLongRecord();
+};
+
+// Values put one by one from offset 54 into a picture filled with 0xF0; the bytes from 54 on
+// and the cursor afterwards, worked out by hand. The file is closed right after the calls, so
+// a byte filled only partly must already be there.
+void TestRecord::placement_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<Pairs>("values");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("offsetAfter");
+    QTest::addColumn<int>("bitAfter");
+
+    // 'Q' = 0101 0001: bit 0 of 8 bytes, least significant bit first.
+    QTest::newRow("depth 1: one bit in each of 8 bytes")
+        << 1 << Pairs{{0x51, 0}} << QByteArray::fromHex("f1f0f0f0f1f0f1f0f0") << 62 << 0;
+    // 0xB2 ^ 0x0F = 1011 1101: bits 101 | 111 | 10 spread over three bytes.
+    QTest::newRow("depth 3: value ends inside the third byte")
+        << 3 << Pairs{{0xB2, 0x0F}} << QByteArray::fromHex("f5f7f2f0") << 56 << 2;
+    // The second value (all ones) starts at bit 2 of that third byte.
+    QTest::newRow("depth 3: second value starts at bit 2")
+        << 3 << Pairs{{0xB2, 0x0F}, {0xFF, 0}} << QByteArray::fromHex("f5f7f6f7f7f1f0") << 59 << 1;
+    QTest::newRow("depth 4: two nibbles")
+        << 4 << Pairs{{0x12, 0}} << QByteArray::fromHex("f2f1f0") << 56 << 0;
+    QTest::newRow("depth 8: value XOR key replaces the byte")
+        << 8 << Pairs{{0x3C, 0xA5}, {0x00, 0x7E}} << QByteArray::fromHex("997ef0") << 56 << 0;
+}
+
+void TestRecord::placement() {
+    QFETCH(int, depth);
+    QFETCH(Pairs, values);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, offsetAfter);
+    QFETCH(int, bitAfter);
+
+    const QString path = Path("placement.bmp");
+    QVERIFY(fx::Save(path, QByteArray(120, char(0xF0))));
+    PictureFile file;
+    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
+    Cursor c = StartCursor(file);
+    for (const auto& [value, key] : values)
+        PutByte(file, c, uint8_t(value), uint8_t(key), uint8_t(depth));
+    QCOMPARE(c.ByteOffset, int64_t(offsetAfter));
+    QCOMPARE(c.BitIndex, bitAfter);
+    QCOMPARE(file.Close(), QString());
+
+    const QByteArray after = fx::Load(path);
+    QCOMPARE(after.size(), 120);
+    QCOMPARE(after.mid(54, expected.size()).toHex(), expected.toHex());
+    QCOMPARE(after.left(54), QByteArray(54, char(0xF0)));
+
+    // And back with the same keys.
+    QVERIFY(file.Open(path, PictureFile::Access::ReadOnly));
+    c = StartCursor(file);
+    for (const auto& [value, key] : values)
+        QCOMPARE(int(GetByte(file, c, uint8_t(key), uint8_t(depth))), value);
+    QCOMPARE(c.ByteOffset, int64_t(offsetAfter));
+    QCOMPARE(c.BitIndex, bitAfter);
+    file.Close();
+}
+
+// The whole-byte steps for depths 1, 2, 4 and 8 and the window moves against the bit by bit
+// writer, over a text long enough to cross several windows and a key that cycles.
+void TestRecord::fastPathMatchesBitByBit_data() {
+    QTest::addColumn<int>("depth");
+    for (int d = 1; d <= 8; ++d)
+        QTest::addRow("depth %d", d) << d;
+}
+
+void TestRecord::fastPathMatchesBitByBit() {
+    QFETCH(int, depth);
+    QList<QByteArray> lines;
+    QRandomGenerator gen{uint32_t(depth)};
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray l = fx::Noise(gen.bounded(0, 200), gen.generate());
+        l.replace('\r', 'x').replace('\0', 'y');
+        lines << l;
+    }
+    const QByteArray password = "kEy-7";
+    const int64_t total = fx::TotalOf(lines);
+    const int64_t size = fx::SizeForDepth(5, total, depth);
+    const QByteArray picture = fx::Noise(size, 99);
+
+    QByteArray expected = picture;
+    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+
+    const QString path = Path("fast.bmp");
+    QVERIFY(fx::Save(path, picture));
+    const HideOutcome out = HideLines(path, password, lines);
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.depth, depth);
+    const QByteArray after = fx::Load(path);
+    QCOMPARE(after.size(), expected.size());
+    if (after != expected) {
+        qsizetype i = 0;
+        while (after[i] == expected[i])
+            ++i;
+        QFAIL(qPrintable(QStringLiteral("first different byte at offset %1").arg(i)));
+    }
+
+    const ExtractOutcome back = ExtractLines(path, password);
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines, lines);
+}
+
+// A file of 56 bytes: byte 54 is 0, the last byte 0000 0101. At depth 3 the first value takes
+// 000 from byte 54, 101 from byte 55, and then the bits 1 0 of the last byte again; after
+// that the reader goes round the last byte's three low bits for ever, starting each value at
+// bit 2, 1, 0 in turn.
+void TestRecord::readerPastEndOfFile() {
+    const QString path = Path("short.bmp");
+    QByteArray pic(56, '\0');
+    pic[55] = 0x05;
+    QVERIFY(fx::Save(path, pic));
+    PictureFile file;
+    QVERIFY(file.Open(path, PictureFile::Access::ReadOnly));
+    Cursor c = StartCursor(file);
+    QCOMPARE(int(GetByte(file, c, 0, 3)), 0x68);
+    const int expected[] = {0xDB, 0xB6, 0x6D, 0xDB, 0xB6};
+    for (int v : expected)
+        QCOMPARE(int(GetByte(file, c, 0, 3)), v);
+    QCOMPARE(int(GetByte(file, c, 0xFF, 3)), 0xFF ^ 0x6D); // the key still applies
+    QCOMPARE(int(c.CurrentByte), 0x05);
+    QVERIFY(c.ByteOffset > 56);
+    QCOMPARE(file.Close(), QString());
+    QCOMPARE(fx::Load(path), pic);
+}
+
+void TestRecord::depthRule_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("passwordLength");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("depth");
+
+    // One-character password, one line of one character: 72 bits after the header.
+    QTest::newRow("167 bytes: depth 1") << qint64(167) << 1 << qint64(3) << 1;
+    QTest::newRow("166 bytes: exact fit takes depth 2") << qint64(166) << 1 << qint64(3) << 2;
+    QTest::newRow("104 bytes: depth 8") << qint64(104) << 1 << qint64(3) << 8;
+    QTest::newRow("103 bytes: 9 is too small") << qint64(103) << 1 << qint64(3) << 0;
+    QTest::newRow("94 bytes: too small whatever the text") << qint64(94) << 1 << qint64(0) << 0;
+    QTest::newRow("95 bytes, long text: too small") << qint64(95) << 1 << qint64(3) << 0;
+    QTest::newRow("5 GiB picture, 20 MiB text")
+        << (qint64(5) << 30) << 8 << qint64(20) * 1024 * 1024 << 1;
+    // 8 * (L + T + 5) is beyond 32 bits here; a wrapped product would claim depth 1 and the
+    // writer would run off the end of the picture.
+    QTest::newRow("text of 600 million characters in 1 GiB")
+        << (qint64(1) << 30) << 1 << qint64(600000000) << 5;
+}
+
+void TestRecord::depthRule() {
+    QFETCH(qint64, size);
+    QFETCH(int, passwordLength);
+    QFETCH(qint64, total);
+    QFETCH(int, depth);
+    QCOMPARE(ComputeDepth(size, passwordLength, total), depth);
+}
+
+// Wherever 32 bits hold the operands, the rule gives what the 32-bit unsigned rule gives.
+void TestRecord::depthRuleMatches32BitRule() {
+    const int64_t sizes[] = {95,         96,         103,        1000,       65536 + 94,
+                             0x7FFFFFFF, 0x80000000, 0x80000061, 0xFFFFFFFE, 0xFFFFFFFF};
+    const int64_t totals[] = {0, 3, 1000, 123456789, 536870000};
+    const int lengths[] = {1, 2, 255};
+    for (int64_t size : sizes)
+        for (int64_t total : totals)
+            for (int L : lengths) {
+                const uint32_t need = 8u * (uint32_t(L) + uint32_t(total) + 5u);
+                const uint32_t rule32 = need / (uint32_t(size) - 94u) + 1u;
+                QCOMPARE(DepthRule(size, L, total), uint64_t(rule32));
+            }
+}
+
+void TestRecord::roundTrip_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("depth");
+
+    const QList<QByteArray> russian = {"Привет, мир!", "", "  второй абзац\t"};
+    QTest::newRow("one line, depth 1") << QList<QByteArray>{"a"} << QByteArray("p") << 1;
+    QTest::newRow("empty lines kept, depth 2")
+        << QList<QByteArray>{"", "x", ""} << QByteArray("secret") << 2;
+    QTest::newRow("cp1251 bytes, depth 3")
+        << russian << QByteArray("\xcf\xe0\xf0\xee\xeb\xfc") << 3;
+    QTest::newRow("all byte values but 0 and 13, depth 5")
+        << QList<QByteArray>{fx::Noise(4000, 5).replace('\0', '1').replace('\r', '2')}
+        << QByteArray("ab") << 5;
+    QTest::newRow("255-character password, depth 7")
+        << QList<QByteArray>{"short"} << QByteArray(255, 'z') << 7;
+    QTest::newRow("default key byte, depth 8")
+        << QList<QByteArray>{"one", "two"} << QByteArray(1, char(181)) << 8;
+}
+
+void TestRecord::roundTrip() {
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, password);
+    QFETCH(int, depth);
+
+    const int64_t total = fx::TotalOf(lines);
+    const int64_t size = fx::SizeForDepth(int(password.size()), total, depth);
+    const QByteArray before = fx::Noise(size, 7);
+    const QString path = Path("round.bmp");
+    QVERIFY(fx::Save(path, before));
+
+    const HideOutcome out = HideLines(path, password, lines);
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.depth, depth);
+
+    // Only the low `depth` bits of the record's own bytes may change.
+    const QByteArray after = fx::Load(path);
+    QCOMPARE(after.size(), before.size());
+    const int64_t bits = 8 * (password.size() + total + 5);
+    const int64_t end = 94 + (bits + depth - 1) / depth; // one past the terminator's last bit
+    for (qsizetype i = 0; i < size; ++i) {
+        const int low = i < 54 ? 0 : i < 94 ? 1 : i < end ? depth : 0;
+        const uint8_t high = uint8_t(0xFF << low);
+        if ((uint8_t(after[i]) & high) != (uint8_t(before[i]) & high))
+            QFAIL(qPrintable(QStringLiteral("byte %1 changed above bit %2").arg(i).arg(low)));
+    }
+
+    const ExtractOutcome back = ExtractLines(path, password);
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.depth, depth);
+    QCOMPARE(back.lines, lines);
+}
+
+// The least significant count byte goes unscrambled (key position 2 lies past a one-character
+// password) and the echo is the character XOR itself. At depth 8 every field is a whole byte.
+void TestRecord::oneCharacterPassword() {
+    const QString path = Path("one.bmp");
+    QVERIFY(fx::Save(path, QByteArray(104, char(0xEE))));
+    const char p = 'k';
+    const HideOutcome out = HideLines(path, QByteArray(1, p), {"A"});
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.depth, 8);
+    const QByteArray after = fx::Load(path);
+    QByteArray fields;
+    fields += char(1 ^ p);      // password length
+    fields += char(3);          // count, low byte: unscrambled
+    fields += QByteArray(3, p); // count, the other three bytes (0 ^ p)
+    fields += char(0);          // echo
+    fields += char('A' ^ p) + QByteArray(1, char(13 ^ p)) + QByteArray(1, p); // body, terminator
+    QCOMPARE(after.mid(94).toHex(), (fields + char(0xEE)).toHex());
+
+    const ExtractOutcome back = ExtractLines(path, QByteArray(1, p));
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines, QList<QByteArray>{"A"});
+    QCOMPARE(ExtractLines(path, "j").result, CodecResult::PasswordMismatch);
+}
+
+// Records that the reader refuses before the text; the picture stays as it was.
+void TestRecord::readFailures_data() {
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("storedLength");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("result");
+
+    const int notRecord = int(CodecResult::NotARecord);
+    const int mismatch = int(CodecResult::PasswordMismatch);
+    QTest::newRow("depth byte 0") << QByteArray("QZMR") << 0 << -1 << QByteArray("pass")
+                                  << notRecord;
+    QTest::newRow("depth byte 9") << QByteArray("QZMR") << 9 << -1 << QByteArray("pass")
+                                  << notRecord;
+    QTest::newRow("depth byte 200")
+        << QByteArray("QZMR") << 200 << -1 << QByteArray("pass") << notRecord;
+    QTest::newRow("first signature character")
+        << QByteArray("RZMR") << 2 << -1 << QByteArray("pass") << notRecord;
+    QTest::newRow("last signature character")
+        << QByteArray("QZMQ") << 2 << -1 << QByteArray("pass") << notRecord;
+    QTest::newRow("signature in lower case")
+        << QByteArray("qzmr") << 2 << -1 << QByteArray("pass") << notRecord;
+    QTest::newRow("wrong password, same length")
+        << QByteArray("QZMR") << 2 << -1 << QByteArray("pasS") << mismatch;
+    QTest::newRow("character added")
+        << QByteArray("QZMR") << 2 << -1 << QByteArray("passs") << mismatch;
+    QTest::newRow("character removed")
+        << QByteArray("QZMR") << 2 << -1 << QByteArray("pas") << mismatch;
+    // Echo right, but the length byte says otherwise.
+    QTest::newRow("stored length differs")
+        << QByteArray("QZMR") << 2 << 5 << QByteArray("pass") << mismatch;
+}
+
+void TestRecord::readFailures() {
+    QFETCH(QByteArray, signature);
+    QFETCH(int, depth);
+    QFETCH(int, storedLength);
+    QFETCH(QByteArray, password);
+    QFETCH(int, result);
+
+    QByteArray pic = fx::Noise(2000, 3);
+    fx::RefWrite(pic, {signature, depth, "pass", storedLength, -1, fx::BodyOf({"text"})});
+    const QString path = Path("bad.bmp");
+    QVERIFY(fx::Save(path, pic));
+    RecordReader reader;
+    QCOMPARE(int(reader.Open(path, password)), result);
+    QByteArray line;
+    QVERIFY(!reader.ReadLine(line)); // closed: nothing more to read
+    QCOMPARE(fx::Load(path), pic);
+}
+
+// Bodies that do not end on their count. The lines before the fault stay.
+void TestRecord::lengthMismatch_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    const int ok = int(CodecResult::Ok);
+    const int bad = int(CodecResult::LengthMismatch);
+    QTest::newRow("exact") << QByteArray("ab\rcd\r\0", 7) << qint64(7) << ok
+                           << QList<QByteArray>{"ab", "cd"};
+    QTest::newRow("13 inside a line makes two lines")
+        << QByteArray("a\rb\r\0", 5) << qint64(5) << ok << QList<QByteArray>{"a", "b"};
+    QTest::newRow("terminator before the count")
+        << QByteArray("ab\r\0zz", 6) << qint64(6) << bad << QList<QByteArray>{"ab"};
+    QTest::newRow("count used up inside a line: its characters dropped")
+        << QByteArray("ab\rcdef\r\0", 9) << qint64(5) << bad << QList<QByteArray>{"ab"};
+    QTest::newRow("count used up right after a line")
+        << QByteArray("ab\rcd\r\0", 7) << qint64(6) << bad << QList<QByteArray>{"ab", "cd"};
+    QTest::newRow("count 0") << QByteArray("ab\r\0", 4) << qint64(0) << bad << QList<QByteArray>{};
+    QTest::newRow("terminator alone, count 1")
+        << QByteArray("\0", 1) << qint64(1) << ok << QList<QByteArray>{};
+}
+
+void TestRecord::lengthMismatch() {
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, count);
+    QFETCH(int, result);
+    QFETCH(QList<QByteArray>, lines);
+
+    QByteArray pic = fx::Noise(3000, 11);
+    fx::RefWrite(pic, {"QZMR", 3, "pw", -1, count, body});
+    const QString path = Path("length.bmp");
+    QVERIFY(fx::Save(path, pic));
+    const ExtractOutcome out = ExtractLines(path, "pw");
+    QCOMPARE(int(out.result), result);
+    QCOMPARE(out.lines, lines);
+}
+
+// A count of 2^32 - 1 over a body that never ends: the reader stops where the picture does,
+// with the lines read so far, instead of building a line of four billion characters.
+void TestRecord::hugeCountStaysBounded() {
+    const int64_t size = 2 << 20;
+    QByteArray body = fx::Noise(size, 4).replace('\0', 'a').replace('\r', 'b');
+    body.prepend("first\r");
+    QByteArray pic = fx::Noise(size, 8);
+    // The body runs to the very end of the file: 94 + 1 + 4 + 2 bytes go before it.
+    const int64_t end =
+        fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+    QCOMPARE(end, size);
+    const QString path = Path("huge.bmp");
+    QVERIFY(fx::Save(path, pic));
+
+    RecordReader reader;
+    QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
+    QCOMPARE(reader.Count(), 0xFFFFFFFFu);
+    QByteArray line;
+    QVERIFY(reader.ReadLine(line));
+    QCOMPARE(line, QByteArray("first"));
+    QVERIFY(!reader.ReadLine(line));
+    QVERIFY(line.isEmpty());
+    QCOMPARE(reader.Outcome(), CodecResult::LengthMismatch);
+    QVERIFY(reader.BytesRead() <= uint64_t(size - 94));
+    QCOMPARE(reader.Close(), CodecResult::Ok);
+
+    // A record cut short by the end of its file ends the same way.
+    QByteArray cut = pic.left(5000);
+    QVERIFY(fx::Save(path, cut));
+    const ExtractOutcome out = ExtractLines(path, "pw");
+    QCOMPARE(out.result, CodecResult::LengthMismatch);
+    QCOMPARE(out.lines, QList<QByteArray>{"first"});
+}
+
+void TestRecord::tooSmall_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("hide");
+    QTest::addColumn<int>("extract");
+    const int small = int(CodecResult::TooSmall);
+    const int notRecord = int(CodecResult::NotARecord);
+    QTest::newRow("0 bytes") << 0 << small << notRecord;
+    QTest::newRow("53 bytes") << 53 << small << notRecord;
+    QTest::newRow("54 bytes") << 54 << small << notRecord;
+    QTest::newRow("93 bytes") << 93 << small << notRecord;
+    QTest::newRow("94 bytes") << 94 << small << notRecord;
+    // 95 bytes take a one-character text only at depth 9 and above.
+    QTest::newRow("95 bytes") << 95 << small << notRecord;
+}
+
+void TestRecord::tooSmall() {
+    QFETCH(int, size);
+    QFETCH(int, hide);
+    QFETCH(int, extract);
+    const QString path = Path("small.bmp");
+    const QByteArray pic = fx::Noise(size, 2);
+    QVERIFY(fx::Save(path, pic));
+    QCOMPARE(int(HideLines(path, "p", {"a"}).result), hide);
+    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(int(ExtractLines(path, "p").result), extract);
+    QCOMPARE(fx::Load(path), pic);
+}
+
+void TestRecord::openFailures() {
+    const QString missing = Path("missing.bmp");
+    QCOMPARE(HideLines(missing, "p", {"a"}).result, CodecResult::OpenFailed);
+    QVERIFY(!QFile::exists(missing)); // never created
+    QCOMPARE(ExtractLines(missing, "p").result, CodecResult::OpenFailed);
+    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::OpenFailed);
+    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::OpenFailed);
+}
+
+// Reading needs no write access; hiding does.
+void TestRecord::readOnlyPicture() {
+    const QString path = Path("readonly.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(4000, 6)));
+    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = fx::Load(path);
+    fx::ReadOnlyFile ro(path);
+    if (!ro.Ok())
+        QSKIP("cannot make a file read-only for the superuser on this file system");
+    QCOMPARE(HideLines(path, "pw", {"lost"}).result, CodecResult::OpenFailed);
+    const ExtractOutcome out = ExtractLines(path, "pw");
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.lines, QList<QByteArray>{"kept"});
+    ro.Undo();
+    QCOMPARE(fx::Load(path), pic);
+}
+
+void TestRecord::passwordLimit() {
+    const QString path = Path("limit.bmp");
+    const QByteArray pic = fx::Noise(8000, 12);
+    QVERIFY(fx::Save(path, pic));
+    const QByteArray tooLong(256, 'x');
+    QCOMPARE(HideLines(path, tooLong, {"a"}).result, CodecResult::PasswordTooLong);
+    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ExtractLines(path, tooLong).result, CodecResult::PasswordTooLong);
+    // 256 and 0 share the length byte; the reader must not take one for the other.
+    QCOMPARE(HideLines(path, QByteArray(255, 'x'), {"a"}).result, CodecResult::Ok);
+    QCOMPARE(ExtractLines(path, QByteArray(255, 'x')).lines, QList<QByteArray>{"a"});
+}
+
+// A write that fails halfway: the run goes on to its end and then reports the system's text;
+// what was written before the failure stays, and the length never changes.
+void TestRecord::ioErrorMidHide() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < 20000; ++i)
+        lines << QByteArray("line number ") + QByteArray::number(i);
+    const int64_t size = fx::SizeForDepth(2, fx::TotalOf(lines), 1);
+    const QString path = Path("fail.bmp");
+    const QByteArray pic = fx::Noise(size, 13);
+    QVERIFY(fx::Save(path, pic));
+
+    PictureFile::InjectFaults(-1, 100000, QStringLiteral("No space left on device"));
+    const HideOutcome out = HideLines(path, "pw", lines);
+    PictureFile::ClearFaults();
+    QCOMPARE(out.result, CodecResult::IoError);
+    QCOMPARE(out.error, QStringLiteral("No space left on device"));
+    const QByteArray after = fx::Load(path);
+    QCOMPARE(after.size(), pic.size());
+    QVERIFY(after != pic);                        // the first windows went out
+    QCOMPARE(after.right(1000), pic.right(1000)); // the later ones did not
+
+    // A read that fails: nothing of that window is written back.
+    QVERIFY(fx::Save(path, pic));
+    PictureFile::InjectFaults(0, -1, QStringLiteral("Input/output error"));
+    QCOMPARE(HideLines(path, "pw", {"a"}).result, CodecResult::IoError);
+    PictureFile::ClearFaults();
+    QCOMPARE(fx::Load(path), pic);
+}
+
+// A short text in a 3 GiB picture: depth 1, and a few KiB read and written, not gigabytes.
+void TestRecord::bigSparsePictureTouchesFewBytes() {
+    const QString path = Path("big.bmp");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (!f.resize(qint64(3) << 30))
+            QSKIP("no room for a sparse 3 GiB file here");
+    }
+    PictureFile::InjectFaults(16 << 10, 16 << 10);
+    const HideOutcome out = HideLines(path, "pw", {"short", "text"});
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.depth, 1);
+    const ExtractOutcome back = ExtractLines(path, "pw");
+    PictureFile::ClearFaults();
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines, (QList<QByteArray>{"short", "text"}));
+    QCOMPARE(QFileInfo(path).size(), qint64(3) << 30);
+}
+
+// The new record overwrites the old one's beginning; its later bits stay and reading stops
+// at the new terminator.
+void TestRecord::shortOverLongRecord() {
+    const QString path = Path("over.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(20000, 14)));
+    QList<QByteArray> longText;
+    for (int i = 0; i < 100; ++i)
+        longText << QByteArray("old line ") + QByteArray::number(i);
+    QCOMPARE(HideLines(path, "pw", longText).result, CodecResult::Ok);
+    const QByteArray old = fx::Load(path);
+    QCOMPARE(HideLines(path, "pw", {"new"}).result, CodecResult::Ok);
+    const QByteArray now = fx::Load(path);
+    QCOMPARE(now.mid(200), old.mid(200));
+    QCOMPARE(ExtractLines(path, "pw").lines, QList<QByteArray>{"new"});
+}
+
+QTEST_GUILESS_MAIN(TestRecord)
+#include "test_record.moc"
