@@ -1,0 +1,574 @@
+#include "cli/Cli.h"
+
+#include "cli/CliText.h"
+#include "cli/Terminal.h"
+#include "codec/Record.h"
+#include "common/State.h"
+#include "common/Text8.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const char* const kDepthNames[8] = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
+                                    "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
+
+void Say(const QString& text) {
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int UsageError(const QString& text) {
+    Say(QStringLiteral("zorvel-cli: ") + text);
+    Say(QStringLiteral("Подробнее: zorvel-cli --help"));
+    return Exit::Usage;
+}
+
+// Standard output, with its failure (a closed pipe, a full disk) seen at the end.
+bool WriteOut(const QByteArray& bytes) {
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+bool FinishOut() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+struct Options {
+    QString command;
+    QStringList positional;
+    std::optional<QString> passwordFile;
+    bool noPassword = false;
+    bool yes = false;
+    TextEncoding encoding = TextEncoding::Win1251;
+    std::optional<QString> output;
+};
+
+// Which options each command takes.
+bool Takes(const QString& command, const QString& option) {
+    if (option == QLatin1String("--encoding"))
+        return command != QLatin1String("info");
+    if (option == QLatin1String("--password-file") || option == QLatin1String("--no-password"))
+        return command == QLatin1String("hide") || command == QLatin1String("extract");
+    if (option == QLatin1String("--yes"))
+        return command == QLatin1String("hide");
+    if (option == QLatin1String("--output"))
+        return command == QLatin1String("extract");
+    return false;
+}
+
+// Parses the arguments after the command; a message on failure.
+std::optional<QString> Parse(const QStringList& args, Options* o) {
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString arg = args[i];
+        if (optionsEnd || !arg.startsWith(QLatin1String("--"))) {
+            if (!optionsEnd && arg.size() > 1 && arg.startsWith(QLatin1Char('-')))
+                return QStringLiteral("неизвестный ключ \"%1\"").arg(arg);
+            o->positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        std::optional<QString> value;
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            value = arg.mid(eq + 1);
+            arg = arg.left(eq);
+        }
+        if (arg == QLatin1String("--password"))
+            return QStringLiteral("пароль в командной строке не принимается (его видят другие "
+                                  "программы): используйте --password-file ФАЙЛ");
+        const bool withValue = arg == QLatin1String("--password-file") ||
+                               arg == QLatin1String("--encoding") ||
+                               arg == QLatin1String("--output");
+        const bool flag = arg == QLatin1String("--no-password") || arg == QLatin1String("--yes");
+        if (!withValue && !flag)
+            return QStringLiteral("неизвестный ключ \"%1\"").arg(arg);
+        if (!Takes(o->command, arg))
+            return QStringLiteral("команда %1 не принимает ключ %2").arg(o->command, arg);
+        if (flag && value)
+            return QStringLiteral("ключ %1 пишется без значения").arg(arg);
+        if (withValue && !value) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("после %1 нужно значение").arg(arg);
+            value = args[++i];
+        }
+        if (withValue && value->isEmpty())
+            return QStringLiteral("пустое значение ключа %1").arg(arg);
+        if (arg == QLatin1String("--password-file")) {
+            if (o->passwordFile)
+                return QStringLiteral("ключ --password-file указан дважды");
+            o->passwordFile = *value;
+        } else if (arg == QLatin1String("--output")) {
+            if (o->output)
+                return QStringLiteral("ключ --output указан дважды");
+            if (*value != QLatin1String("-")) // "-" is standard output, as without the key
+                o->output = *value;
+        } else if (arg == QLatin1String("--encoding")) {
+            const QString e = value->toLower();
+            if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
+                o->encoding = TextEncoding::Win1251;
+            else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
+                o->encoding = TextEncoding::Utf8;
+            else
+                return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или "
+                                      "utf-8)")
+                    .arg(*value);
+        } else if (arg == QLatin1String("--no-password")) {
+            o->noPassword = true;
+        } else {
+            o->yes = true;
+        }
+    }
+    if (o->passwordFile && o->noPassword)
+        return QStringLiteral("--password-file и --no-password вместе не указываются");
+    const qsizetype want = o->command == QLatin1String("hide") ? 2 : 1;
+    if (o->positional.size() != want)
+        return want == 2 ? QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ")
+               : o->command == QLatin1String("estimate")
+                   ? QStringLiteral("нужен один аргумент: ТЕКСТ")
+                   : QStringLiteral("нужен один аргумент: КАРТИНКА");
+    int stdinUsers = 0;
+    if (o->command == QLatin1String("hide") || o->command == QLatin1String("estimate"))
+        stdinUsers += o->positional.last() == QLatin1String("-");
+    if (o->passwordFile && *o->passwordFile == QLatin1String("-"))
+        ++stdinUsers;
+    if (stdinUsers > 1)
+        return QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
+    if (o->command != QLatin1String("estimate") && o->positional.first() == QLatin1String("-"))
+        return QStringLiteral("картинка меняется на месте и не читается со стандартного ввода");
+    return std::nullopt;
+}
+
+bool OpenInput(QFile& file, const QString& path) {
+    if (path == QLatin1String("-"))
+        return file.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+QString ShownName(const QString& path) {
+    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
+}
+
+// The text to hide or measure, with its trailing blank lines gone. 0, or the exit code.
+int ReadText(const Options& o, QList<QByteArray>* lines, TextCounts* counts) {
+    const QString path = o.positional.last();
+    QFile file;
+    if (!OpenInput(file, path)) {
+        Say(QStringLiteral("Не удается открыть текст \"%1\": %2")
+                .arg(ShownName(path), file.errorString()));
+        return Exit::FileError;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Say(QStringLiteral("Ошибка чтения текста \"%1\": %2")
+                .arg(ShownName(path), file.errorString()));
+        return Exit::FileError;
+    }
+    DecodedText text = DecodeText(bytes, o.encoding);
+    if (text.badLine > 0) {
+        Say(QStringLiteral("Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
+                           "принят.")
+                .arg(text.badLine)
+                .arg(uint(text.badChar), 4, 16, QLatin1Char('0')));
+        return Exit::FileError;
+    }
+    *counts = MeasureLines(text.lines);
+    if (counts->total == 0) {
+        Say(QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        return Exit::EmptyText;
+    }
+    if (counts->total > std::numeric_limits<int32_t>::max()) {
+        Say(QStringLiteral("Текст слишком большой: больше %1 символов.")
+                .arg(GroupDigits(std::numeric_limits<int32_t>::max())));
+        return Exit::Usage;
+    }
+    *lines = std::move(text.lines);
+    return 0;
+}
+
+// The first line of a password file, up to CR or LF, as bytes. 0, or the exit code.
+int ReadPasswordFile(const QString& path, QByteArray* password) {
+    QFile file;
+    if (!OpenInput(file, path)) {
+        Say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
+                .arg(ShownName(path), file.errorString()));
+        return Exit::FileError;
+    }
+    password->clear();
+    // Byte by byte from a pipe, so nothing after the first line is taken from it; a password
+    // longer than the record can store stops the reading early.
+    for (;;) {
+        char c = 0;
+        const qint64 n = file.read(&c, 1);
+        if (n < 0) {
+            Say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
+                    .arg(ShownName(path), file.errorString()));
+            return Exit::FileError;
+        }
+        if (n == 0 || c == '\r' || c == '\n')
+            break;
+        password->append(c);
+        if (password->size() > Record::kMaxPassword)
+            break;
+    }
+    return 0;
+}
+
+// A password typed on the terminal, converted from the terminal's UTF-8.
+int AskPassword(bool confirm, QByteArray* password) {
+    if (!Terminal::Available())
+        return UsageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
+                                         "нет: укажите --password-file ФАЙЛ или --no-password"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QByteArray first;
+        if (!Terminal::ReadSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
+                                          : QStringLiteral("Введите пароль: "),
+                                  &first))
+            return UsageError(QStringLiteral("пароль не введен"));
+        if (confirm) {
+            QByteArray second;
+            if (!Terminal::ReadSecret(QStringLiteral("Повторите ввод: "), &second))
+                return UsageError(QStringLiteral("пароль не введен"));
+            if (first != second) {
+                first.fill(0);
+                second.fill(0);
+                Say(QStringLiteral("Ошибка ввода. Повторите."));
+                continue;
+            }
+            second.fill(0);
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(first);
+        first.fill(0);
+        qsizetype bad = -1;
+        *password = ToWin1251(text, &bad);
+        text.fill(QChar(0));
+        if (decoder.hasError() || bad >= 0) {
+            password->fill(0);
+            return UsageError(QStringLiteral("в пароле есть символ, которого нет в "
+                                             "Windows-1251"));
+        }
+        return 0;
+    }
+    Say(QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+    return Exit::WrongPassword;
+}
+
+// Sets Password from the chosen source, with the program's empty-password rule.
+int TakePassword(const Options& o, bool confirm) {
+    QByteArray typed;
+    int code = 0;
+    if (o.passwordFile)
+        code = ReadPasswordFile(*o.passwordFile, &typed);
+    else if (!o.noPassword)
+        code = AskPassword(confirm, &typed);
+    if (code != 0)
+        return code;
+    Password = typed;
+    ApplyEmptyPasswordRule();
+    if (Password.size() > Record::kMaxPassword) {
+        Password.fill(0);
+        return UsageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
+                                         "пароля в одном байте")
+                              .arg(Record::kMaxPassword));
+    }
+    return 0;
+}
+
+void ForgetPassword() {
+    Password.fill(0);
+    Password.clear();
+}
+
+bool PictureMissing(const QString& path) {
+    if (QFileInfo(path).isFile())
+        return false;
+    Say(QStringLiteral("Ошибка открытия картинки."));
+    Say(QStringLiteral("\"%1\": файл не найден.").arg(path));
+    return true;
+}
+
+QString DepthWarning(int depth) {
+    return depth <= 6 ? QStringLiteral("Шифрование может повлиять на качество картинки.")
+                      : QStringLiteral("В результате шифрования картинка может быть полностью "
+                                       "испорченной.");
+}
+
+bool ConfirmDepth(const Options& o, int depth) {
+    if (o.yes) {
+        Say(DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
+        return true;
+    }
+    const QString question = DepthWarning(depth) + QStringLiteral("\nВсе равно продолжать?");
+    if (!Terminal::Available()) {
+        Say(question);
+        Say(QStringLiteral("Нет терминала для ответа: замещение %1 бит подтверждается ключом "
+                           "--yes.")
+                .arg(depth));
+        return false;
+    }
+    QByteArray answer;
+    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+        return false;
+    const QString a = QString::fromUtf8(answer).trimmed().toLower();
+    return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
+           a == QLatin1String("yes");
+}
+
+int IoFailure(const QString& error) {
+    Say(QStringLiteral("Ошибка ввода-вывода: %1").arg(error));
+    return Exit::FileError;
+}
+
+int Hide(const Options& o) {
+    const QString picture = o.positional[0];
+    QList<QByteArray> lines;
+    TextCounts counts;
+    if (const int code = ReadText(o, &lines, &counts))
+        return code;
+    if (PictureMissing(picture))
+        return Exit::FileError;
+    if (const int code = TakePassword(o, true))
+        return code;
+    const HideOutcome out =
+        HideLines(picture, Password, lines, [&](int depth) { return ConfirmDepth(o, depth); });
+    ForgetPassword();
+    switch (out.result) {
+    case CodecResult::Ok:
+        Say(QStringLiteral("Шифрование успешно завершено. Замещение бит: %1").arg(out.depth));
+        return Exit::Done;
+    case CodecResult::OpenFailed:
+        Say(QStringLiteral("Ошибка открытия картинки."));
+        return Exit::FileError;
+    case CodecResult::TooSmall:
+        Say(QStringLiteral("Картинка слишком маленькая."));
+        return Exit::TooSmall;
+    case CodecResult::Stopped:
+        Say(QStringLiteral("Картинка не изменена."));
+        return Exit::Declined;
+    case CodecResult::PasswordTooLong:
+        return UsageError(QStringLiteral("пароль длиннее 255 символов"));
+    default:
+        return IoFailure(out.error);
+    }
+}
+
+int Extract(const Options& o) {
+    const QString picture = o.positional[0];
+    if (PictureMissing(picture))
+        return Exit::FileError;
+    if (const int code = TakePassword(o, false))
+        return code;
+    RecordReader reader;
+    const CodecResult opened = reader.Open(picture, Password);
+    ForgetPassword();
+    switch (opened) {
+    case CodecResult::Ok:
+        break;
+    case CodecResult::OpenFailed:
+        Say(QStringLiteral("Ошибка открытия картинки."));
+        return Exit::FileError;
+    case CodecResult::NotARecord:
+        Say(QStringLiteral("Неверный формат открываемого файла."));
+        return Exit::NotARecord;
+    case CodecResult::PasswordMismatch:
+        Say(QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+        return Exit::WrongPassword;
+    default:
+        return UsageError(QStringLiteral("пароль длиннее 255 символов"));
+    }
+
+    // The output file is replaced only when the text has been read whole or up to a length
+    // mismatch; a failed read leaves an earlier file as it was.
+    QSaveFile save;
+    if (o.output) {
+        save.setFileName(*o.output);
+        if (!save.open(QIODevice::WriteOnly)) {
+            reader.Close();
+            Say(QStringLiteral("Не удается создать файл \"%1\": %2")
+                    .arg(*o.output, save.errorString()));
+            return Exit::FileError;
+        }
+    }
+    bool written = true;
+    QByteArray line;
+    QByteArray chunk;
+    while (reader.ReadLine(line)) {
+        if (o.encoding == TextEncoding::Utf8 && !o.output)
+            chunk = ToUnicode(line).toUtf8();
+        else
+            chunk = line;
+        chunk += "\r\n";
+        if (o.output)
+            written = written && save.write(chunk) == chunk.size();
+        else
+            written = written && WriteOut(chunk);
+    }
+    const CodecResult outcome = reader.Outcome();
+    QString ioError;
+    if (reader.Close(&ioError) != CodecResult::Ok) {
+        if (o.output)
+            save.cancelWriting();
+        return IoFailure(ioError);
+    }
+    if (o.output ? !(written && save.commit()) : !(written && FinishOut())) {
+        Say(QStringLiteral("Ошибка записи текста \"%1\": %2")
+                .arg(o.output ? *o.output : QStringLiteral("стандартный вывод"),
+                     o.output ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
+        return Exit::FileError;
+    }
+    if (outcome != CodecResult::Ok) {
+        Say(QStringLiteral("Произошло несовпадение длин исходного и полученного текста."));
+        return Exit::LengthMismatch;
+    }
+    Say(QStringLiteral("Дешифрование завершено."));
+    return Exit::Done;
+}
+
+int Finish(const QString& text) {
+    if (!WriteOut(text.toUtf8()) || !FinishOut()) {
+        Say(QStringLiteral("Ошибка записи в стандартный вывод."));
+        return Exit::FileError;
+    }
+    return Exit::Done;
+}
+
+int Estimate(const Options& o) {
+    QList<QByteArray> lines;
+    TextCounts c;
+    if (const int code = ReadText(o, &lines, &c))
+        return code;
+    QString out;
+    out += QStringLiteral("Печатные символы:\t%1\n").arg(GroupDigits(c.printable));
+    out += QStringLiteral("Управляющие символы:\t%1\n").arg(GroupDigits(c.control));
+    out += QStringLiteral("Всего символов:\t%1\n").arg(GroupDigits(c.total));
+    out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(GroupDigits(c.lines));
+    out += QStringLiteral("Замещение, бит\tРазмер картинки, байт\n");
+    for (int r = 1; r <= 8; ++r)
+        out += QStringLiteral("%1 (%2)\t>%3\n")
+                   .arg(QString::fromUtf8(kDepthNames[r - 1]))
+                   .arg(r)
+                   .arg(GroupDigits(EstimateSize(int32_t(c.total), r)));
+    return Finish(out);
+}
+
+int Info(const Options& o) {
+    const QString picture = o.positional[0];
+    if (PictureMissing(picture))
+        return Exit::FileError;
+    int depth = 0;
+    const CodecResult header = ReadRecordHeader(picture, &depth);
+    if (header == CodecResult::OpenFailed) {
+        Say(QStringLiteral("Ошибка открытия картинки."));
+        return Exit::FileError;
+    }
+    const int64_t size = QFileInfo(picture).size();
+    QString out;
+    out += QStringLiteral("Файл:\t%1\n").arg(picture);
+    out += QStringLiteral("Размер файла, байт:\t%1\n").arg(GroupDigits(size));
+    out += header == CodecResult::Ok
+               ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
+               : QStringLiteral("Скрытая запись:\tнет\n");
+    out += QStringLiteral("Замещение, бит\tВсего символов текста (пароль до 74 символов)\n");
+    for (int r = 1; r <= 8; ++r)
+        out += QStringLiteral("%1 (%2)\t%3\n")
+                   .arg(QString::fromUtf8(kDepthNames[r - 1]))
+                   .arg(r)
+                   .arg(GroupDigits(CharsThatFit(size, r)));
+    return Finish(out);
+}
+
+} // namespace
+
+QString HelpText() {
+    return QStringLiteral(
+        "zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n"
+        "\n"
+        "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
+        "             [--encoding windows-1251|utf-8]\n"
+        "      Записывает текст в младшие биты картинки; картинка меняется на месте.\n"
+        "      Берется наименьшее замещение бит, при котором текст помещается. При замещении\n"
+        "      4-8 бит программа спрашивает подтверждение на терминале; без терминала\n"
+        "      записывает только с ключом --yes.\n"
+        "\n"
+        "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
+        "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"
+        "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ (он заменяется\n"
+        "      целиком, только когда текст прочитан) или на стандартный вывод. При\n"
+        "      несовпадении длин прочитанные строки все равно выводятся.\n"
+        "\n"
+        "  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8]\n"
+        "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
+        "      нужно превысить (для пароля до 74 символов).\n"
+        "\n"
+        "  zorvel-cli info КАРТИНКА\n"
+        "      Размер файла, есть ли в нем скрытая запись и ее замещение бит, и сколько\n"
+        "      символов текста помещается при каждом замещении с паролем до 74 символов.\n"
+        "\n"
+        "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
+        "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
+        "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод.\n"
+        "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; символ, которого\n"
+        "                       в Windows-1251 нет, не заменяется: текст не принимается\n"
+        "                       (с номером строки). Для extract: вывод на стандартный вывод\n"
+        "                       в UTF-8 (файл --output всегда в Windows-1251).\n"
+        "\n"
+        "Пароль никогда не берется из командной строки:\n"
+        "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
+        "                       перевода кодировки (\"-\" - стандартный ввод);\n"
+        "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
+        "                       встроенный ключ (это не защищает текст);\n"
+        "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
+        "                       в Windows-1251); без терминала - ошибка использования.\n"
+        "  Пароль длиннее 255 символов не принимается.\n"
+        "  --yes                согласие на замещение 4-8 бит без вопроса.\n"
+        "\n"
+        "Сообщения выводятся на стандартный поток ошибок.\n"
+        "\n"
+        "Коды завершения:\n"
+        "  0  готово\n"
+        "  2  ошибка использования (ключи, аргументы, пароль без терминала, слишком длинный\n"
+        "     пароль)\n"
+        "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
+        "     вывод), ошибка ввода-вывода, или в тексте символ вне Windows-1251\n"
+        "  4  картинка слишком маленькая\n"
+        "  5  в картинке нет скрытой записи\n"
+        "  6  пароль не совпал\n"
+        "  7  несовпадение длин исходного и полученного текста\n"
+        "  8  замещение 4 бит и больше не подтверждено\n"
+        "  9  пустой текст\n");
+}
+
+int RunCli(const QStringList& args) {
+    if (args.isEmpty())
+        return UsageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")) ||
+        args.first() == QLatin1String("help"))
+        return Finish(HelpText());
+    Options o;
+    o.command = args.first();
+    if (o.command != QLatin1String("hide") && o.command != QLatin1String("extract") &&
+        o.command != QLatin1String("estimate") && o.command != QLatin1String("info"))
+        return UsageError(QStringLiteral("неизвестная команда \"%1\"").arg(o.command));
+    if (const auto error = Parse(args.mid(1), &o))
+        return UsageError(*error);
+    if (o.command == QLatin1String("hide"))
+        return Hide(o);
+    if (o.command == QLatin1String("extract"))
+        return Extract(o);
+    if (o.command == QLatin1String("estimate"))
+        return Estimate(o);
+    return Info(o);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The command-line companion: hide, extract, estimate, info. Messages go to standard error in
+// UTF-8; texts and figures to standard output.
+
+#include <QStringList>
+
+namespace Exit {
+enum Code {
+    Done = 0,
+    Usage = 2,
+    FileError = 3,  // a file cannot be opened, read or written, or an input/output error
+    TooSmall = 4,   // the picture cannot hold the text
+    NotARecord = 5, // no hidden record in the picture
+    WrongPassword = 6,
+    LengthMismatch = 7,
+    Declined = 8, // depth 4 or more not confirmed
+    EmptyText = 9,
+};
+} // namespace Exit
+
+// `args` without the program name.
+int RunCli(const QStringList& args);
+
+// The text of --help.
+QString HelpText();

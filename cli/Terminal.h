@@ -1,0 +1,23 @@
+#pragma once
+
+// The controlling terminal, for the questions a script cannot answer: the password without
+// echo and the yes-or-no before a visible change of the picture. Standard input and output may
+// be redirected meanwhile; the terminal is opened by itself.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Terminal {
+
+// True when the process has a controlling terminal to ask on.
+bool Available();
+
+// Shows `prompt`, reads one line with echo off and gives the bytes typed, without the line end.
+// The terminal's settings are put back also when the read is interrupted by a signal
+// (Ctrl+C). False when there is no terminal or it was closed (end of input).
+bool ReadSecret(const QString& prompt, QByteArray* typed);
+
+// Shows `question` and reads one line with echo on. False when there is no terminal.
+bool ReadLine(const QString& question, QByteArray* answer);
+
+} // namespace Terminal
