@@ -1,11 +1,26 @@
 #include "app/PicText.h"
 
+#include "app/FontDialog.h"
+#include "app/MeasureText.h"
 #include "app/Pictures.h"
 #include "app/TextArea.h"
+#include "codec/HideExtract.h"
+#include "common/ErrorReport.h"
+#include "common/Pump.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "common/TextFile.h"
+#include "dialogs/Athor.h"
+#include "dialogs/Calc.h"
+#include "dialogs/PEnter.h"
+#include "dialogs/Pass.h"
+#include "dialogs/PicView.h"
+#include "settings/ColorNumber.h"
+#include "settings/Startup.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,7 +79,24 @@ QList<QByteArray> WelcomeText() {
     return result;
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lines_(nullptr) {
+namespace {
+constexpr int32_t kWindowTextColor = static_cast<int32_t>(0x80000008u);
+}
+
+void CreateProgramWindows() {
+    Form1 = new TForm1;
+    Form2 = new TForm2(Form1);
+    Form3 = new TForm3(Form1);
+    Form4 = new TForm4(Form1);
+    Form5 = new TForm5(Form1);
+    Form6 = new TForm6(Form1);
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), OpenDialog(FileDialog::OpenText, this),
+      SaveDialog(FileDialog::SaveText, this), OpenPictureDialog(FileDialog::OpenPicture, this),
+      SavePictureDialog(FileDialog::SavePicture, this), FontDialog1(nullptr), lines_(nullptr),
+      fontColor_(kWindowTextColor) {
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     setWindowIcon(ProgramIcon());
@@ -88,10 +120,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lines_(nullptr) {
     lines_ = Document(RichEdit);
     lines_.SetLines(WelcomeText(), true);
 
+    FontDialog1 = new FontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog"));
+    connectCommands();
+
     UpdateCaption();
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
     RichEdit->setFocus();
+
+    FormCreate(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -169,9 +207,7 @@ void TForm1::createTextArea() {
     RichEdit = new TextArea(this);
     RichEdit->setObjectName(QStringLiteral("RichEdit"));
     RichEdit->setFont(memoFont());
-    QPalette pal = RichEdit->palette();
-    pal.setColor(QPalette::Text, palette().color(QPalette::WindowText));
-    RichEdit->setPalette(pal);
+    SetFontColor(kWindowTextColor);
 }
 
 QObject* TForm1::Control(const char* name) const {
@@ -241,4 +277,340 @@ void TForm1::showEvent(QShowEvent* event) {
             CenterOnScreen();
         }
     });
+}
+
+void TForm1::connectCommands() {
+    auto on = [this](QAction* item, void (TForm1::*handler)()) {
+        connect(item, &QAction::triggered, this,
+                [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    };
+    auto onButton = [this](QToolButton* button, void (TForm1::*handler)()) {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    };
+    on(N2, &TForm1::N2Click);
+    on(N3, &TForm1::N3Click);
+    on(N4, &TForm1::N4Click);
+    on(N5, &TForm1::N5Click);
+    on(N10, &TForm1::N10Click);
+    on(N11, &TForm1::N11Click);
+    on(N12, &TForm1::N12Click);
+    on(N7, &TForm1::N7Click);
+    on(N16, &TForm1::N16Click);
+    on(N17, &TForm1::N17Click);
+    on(N9, &TForm1::N9Click);
+    onButton(SpeedButton1, &TForm1::SpeedButton1Click);
+    onButton(SpeedButton2, &TForm1::SpeedButton2Click);
+    onButton(SpeedButton3, &TForm1::SpeedButton3Click);
+    onButton(SpeedButton6, &TForm1::SpeedButton6Click);
+    onButton(SpeedButton7, &TForm1::SpeedButton7Click);
+    onButton(SpeedButton8, &TForm1::SpeedButton8Click);
+    onButton(SpeedButton5, &TForm1::SpeedButton5Click);
+    onButton(SpeedButton4, &TForm1::SpeedButton4Click);
+}
+
+// ---- commands ----
+
+bool TForm1::ConfirmSaveChanges() {
+    if (!lines_.Modified())
+        return true;
+    switch (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
+                      QStringLiteral("В текст были внесены изменения. Сохранить его?"))) {
+    case MsgResult::Yes:
+        return save();
+    case MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::N2Click() {
+    if (ExtractionIdle && !ConfirmSaveChanges())
+        return;
+    lines_.Clear();
+    TextFileName.clear();
+    UpdateCaption();
+    PictureFileName.clear();
+    ExtractionIdle = true;
+}
+
+bool TForm1::chosenFileExists(const QString& path) {
+    if (QFileInfo(path).isFile())
+        return true;
+    ::Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+              QStringLiteral("Выбранный файл не найден."));
+    return false;
+}
+
+void TForm1::N3Click() {
+    if (!ConfirmSaveChanges())
+        return;
+    if (!OpenDialog.Execute())
+        return;
+    const QString path = OpenDialog.FileName();
+    if (!chosenFileExists(path))
+        return;
+    TextContent text;
+    QString error;
+    if (!LoadTextFile(path, &text, &error))
+        throw CommandFailure(error);
+    lines_.SetLines(text.lines, text.endsWithBreak);
+    lines_.SetModified(false);
+    TextFileName = path;
+    PictureFileName.clear();
+    SaveDialog.SetFileName(TextFileName);
+    UpdateCaption();
+}
+
+void TForm1::writeText(const QString& path) {
+    const TextContent text{lines_.Lines(), lines_.EndsWithBreak()};
+    QString error;
+    if (!SaveTextFile(path, text, &error))
+        throw CommandFailure(error);
+}
+
+bool TForm1::save() {
+    if (TextFileName.isEmpty())
+        return saveAs();
+    writeText(TextFileName);
+    lines_.SetModified(false);
+    return true;
+}
+
+bool TForm1::saveAs() {
+    if (!SaveDialog.Execute())
+        return false;
+    const QString path = SaveDialog.FileName();
+    if (QFileInfo::exists(path) &&
+        ::Message(Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
+                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(path)) !=
+            MsgResult::Yes)
+        return false;
+    writeText(path);
+    lines_.SetModified(false);
+    TextFileName = path;
+    UpdateCaption();
+    return true;
+}
+
+void TForm1::N4Click() {
+    save();
+}
+
+void TForm1::N5Click() {
+    saveAs();
+}
+
+void TForm1::N12Click() {
+    MeasureText(lines_);
+    if (TotalChars == 0) {
+        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+                  QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        return;
+    }
+    SavePictureDialog.SetFileName(PictureFileName);
+    if (!SavePictureDialog.Execute())
+        return;
+    const QString picture = SavePictureDialog.FileName();
+    if (!chosenFileExists(picture))
+        return;
+    Form2->exec();
+    if (!PasswordAccepted)
+        return;
+    PictureFileName = picture;
+    ApplyEmptyPasswordRule();
+    HideText(*this);
+}
+
+void TForm1::N11Click() {
+    if (PictureFileName.isEmpty()) {
+        N12Click();
+        return;
+    }
+    MeasureText(lines_);
+    if (TotalChars == 0) {
+        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+                  QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        return;
+    }
+    if (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Записать в \"%1\"?").arg(PictureFileName)) != MsgResult::Yes) {
+        N12Click();
+        return;
+    }
+    if (!chosenFileExists(PictureFileName))
+        return;
+    HideText(*this);
+}
+
+void TForm1::N10Click() {
+    if (!ConfirmSaveChanges())
+        return;
+    if (!OpenPictureDialog.Execute())
+        return;
+    const QString picture = OpenPictureDialog.FileName();
+    if (!chosenFileExists(picture))
+        return;
+    PlaySound(Sound::Beep);
+    Form3->exec();
+    if (!PasswordAccepted)
+        return;
+    ApplyEmptyPasswordRule();
+    PictureFileName = picture;
+    if (ExtractText(*this)) {
+        lines_.SetModified(false);
+        TextFileName.clear();
+        UpdateCaption();
+        SavePictureDialog.SetFileName(PictureFileName);
+    } else {
+        PictureFileName.clear();
+    }
+}
+
+void TForm1::N16Click() {
+    FontDialog1->SetChoice(RichEdit->font(), fontColor_);
+    if (!FontDialog1->Execute())
+        return;
+    const QFont chosen = FontDialog1->ChosenFont();
+    SetFontColor(FontDialog1->ChosenColor());
+    SetFontName(chosen.family());
+    SetFontSize(chosen.pointSize());
+    SetFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
+}
+
+void TForm1::N17Click() {
+    MeasureText(lines_);
+    Form6->exec();
+}
+
+void TForm1::N9Click() {
+    Form5->exec();
+}
+
+void TForm1::N7Click() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool closing = false;
+    RunHandler([&] { closing = FormClose(*this); });
+    if (closing)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- what hiding and extracting use of the window ----
+
+QList<QByteArray> TForm1::SnapshotLines() {
+    return lines_.Lines();
+}
+
+void TForm1::ClearLines() {
+    lines_.Clear();
+}
+
+void TForm1::AddLines(const QList<QByteArray>& lines) {
+    lines_.AddLines(lines);
+}
+
+void TForm1::ResetModified() {
+    lines_.SetModified(false);
+}
+
+void TForm1::CenterProgress() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize area = s ? s->geometry().size() : QSize(1024, 768);
+    Form4->move(area.width() / 2 - Form4->width() / 2, area.height() / 2 - Form4->height() / 2);
+}
+
+void TForm1::ShowProgress() {
+    Form4->show();
+    Form4->raise();
+}
+
+void TForm1::SetProgress(int percent) {
+    Form4->SetProgress(percent);
+}
+
+void TForm1::CloseProgress() {
+    Form4->hide();
+}
+
+void TForm1::Pump() {
+    PumpEvents();
+}
+
+MsgResult TForm1::Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+    return ::Message(sound, kind, buttons, text);
+}
+
+void TForm1::Beep() {
+    PlaySound(Sound::Beep);
+}
+
+// ---- what start-up and closing use of the window ----
+
+QRect TForm1::Bounds() const {
+    return QRect(pos(), OuterSize());
+}
+
+void TForm1::SetLeft(int left) {
+    move(left, pos().y());
+}
+
+void TForm1::SetTop(int top) {
+    move(pos().x(), top);
+}
+
+void TForm1::SetWidth(int width) {
+    SetOuterSize(width, wantedOuter_.height());
+}
+
+void TForm1::SetHeight(int height) {
+    SetOuterSize(wantedOuter_.width(), height);
+}
+
+MemoFont TForm1::Font() const {
+    const QFont f = RichEdit->font();
+    return MemoFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
+                    f.italic(), f.underline(), f.strikeOut()};
+}
+
+void TForm1::SetFontColor(int32_t colorNumber) {
+    fontColor_ = colorNumber;
+    QPalette pal = RichEdit->palette();
+    pal.setColor(QPalette::Text, ResolveColorNumber(colorNumber, palette()));
+    RichEdit->setPalette(pal);
+}
+
+void TForm1::SetFontName(const QString& name) {
+    QFont f = RichEdit->font();
+    f.setFamily(name);
+    RichEdit->setFont(f);
+}
+
+void TForm1::SetFontSize(int points) {
+    QFont f = RichEdit->font();
+    if (points > 0)
+        f.setPointSize(points);
+    RichEdit->setFont(f);
+}
+
+void TForm1::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
+    QFont f = RichEdit->font();
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeOut);
+    RichEdit->setFont(f);
+}
+
+bool TForm1::ExitButtonEnabled() const {
+    return SpeedButton4->isEnabled();
+}
+
+void TForm1::ShowProgressInFront() {
+    ShowProgress();
 }

@@ -1,10 +1,5 @@
 #include "app/PicText.h"
 #include "common/ErrorReport.h"
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
-#include "dialogs/PicView.h"
 
 #include <QApplication>
 
@@ -34,12 +29,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("zorvel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zorvel"));
 
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
-    Form3 = new TForm3(Form1);
-    Form4 = new TForm4(Form1);
-    Form5 = new TForm5(Form1);
-    Form6 = new TForm6(Form1);
+    CreateProgramWindows();
 
     Form1->show();
     const int result = QApplication::exec();

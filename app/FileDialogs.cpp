@@ -1,0 +1,141 @@
+#include "app/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <deque>
+
+namespace {
+
+struct Seam {
+    std::deque<QString> names;
+    QList<FileDialog::Use> uses;
+    bool active = false;
+};
+
+Seam& seam() {
+    static Seam s;
+    return s;
+}
+
+// A picture preview beside the file list; very large pictures are shown scaled while read.
+class PicturePreview : public QLabel {
+public:
+    explicit PicturePreview(QWidget* parent) : QLabel(parent) {
+        setFixedSize(180, 180);
+        setAlignment(Qt::AlignCenter);
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    }
+    void showFile(const QString& path) {
+        clear();
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (!reader.canRead() || size.isEmpty())
+            return;
+        reader.setScaledSize(size.scaled(width() - 4, height() - 4, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (!image.isNull())
+            setPixmap(QPixmap::fromImage(image));
+    }
+};
+
+} // namespace
+
+FileDialog::FileDialog(Kind kind, QWidget* parent) : kind_(kind), parent_(parent) {}
+
+QString FileDialog::Title() const {
+    switch (kind_) {
+    case OpenText:
+        return QStringLiteral("Открытие текста");
+    case SaveText:
+        return QStringLiteral("Сохранение текста");
+    case OpenPicture:
+        return QStringLiteral("Открытие шифра из файла рисунка");
+    case SavePicture:
+        break;
+    }
+    return QStringLiteral("Шифрование в файл рисунка");
+}
+
+QStringList FileDialog::Filters() const {
+    if (HasPreview())
+        return {QStringLiteral("Файлы точечных рисунков (*.bmp)"),
+                QStringLiteral("Все файлы (*.*)")};
+    return {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")};
+}
+
+QString FileDialog::DefaultSuffix() const {
+    return HasPreview() ? QStringLiteral("bmp") : QStringLiteral("txt");
+}
+
+QString FileDialog::filterString() const {
+    return Filters().join(QStringLiteral(";;"));
+}
+
+bool FileDialog::Execute() {
+    QString chosen;
+    Seam& s = seam();
+    if (s.active) {
+        s.uses.append(Use{Title(), fileName_});
+        if (!s.names.empty()) {
+            chosen = s.names.front();
+            s.names.pop_front();
+        }
+        if (chosen.isEmpty())
+            return false;
+        chosen = QFileInfo(chosen).absoluteFilePath();
+    } else {
+        QFileDialog dialog(parent_, Title());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const bool saving = kind_ == SaveText || kind_ == SavePicture;
+        dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setNameFilters(Filters());
+        dialog.selectNameFilter(Filters().constFirst());
+        dialog.setDefaultSuffix(DefaultSuffix());
+        dialog.setSizeGripEnabled(true);
+        if (!fileName_.isEmpty()) {
+            const QFileInfo info(fileName_);
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        } else {
+            dialog.setDirectory(QDir::currentPath());
+        }
+        if (HasPreview()) {
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+                auto* preview = new PicturePreview(&dialog);
+                grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+                QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                                 [preview](const QString& path) { preview->showFile(path); });
+            }
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        chosen = dialog.selectedFiles().constFirst();
+    }
+    fileName_ = chosen;
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return true;
+}
+
+void FileDialog::setNextFileName(const QString& name) {
+    seam().active = true;
+    seam().names.push_back(name);
+}
+
+void FileDialog::enableSeam() {
+    seam() = Seam{};
+    seam().active = true;
+}
+
+void FileDialog::clearSeam() {
+    seam() = Seam{};
+}
+
+QList<FileDialog::Use> FileDialog::takeUses() {
+    return std::exchange(seam().uses, {});
+}

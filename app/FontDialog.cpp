@@ -1,0 +1,146 @@
+#include "app/FontDialog.h"
+
+#include "settings/ColorNumber.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <deque>
+
+namespace {
+
+struct Seam {
+    bool active = false;
+    std::deque<std::optional<FontDialog::Choice>> choices;
+};
+
+Seam& seam() {
+    static Seam s;
+    return s;
+}
+
+constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008u);
+
+QIcon swatch(const QColor& color) {
+    QPixmap pm(16, 12);
+    pm.fill(color);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 15, 11);
+    return QIcon(pm);
+}
+
+} // namespace
+
+FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
+    fonts_ = new QFontDialog(this);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    setWindowTitle(fonts_->windowTitle());
+
+    colors_ = new QComboBox(this);
+    colors_->setObjectName(QStringLiteral("ColorBox"));
+    addColor(QStringLiteral("Цвет текста окна"), kWindowText);
+    const struct {
+        const char* name;
+        QRgb rgb;
+    } basic[] = {
+        {"Черный", 0x000000},        {"Бордовый", 0x800000},    {"Зеленый", 0x008000},
+        {"Оливковый", 0x808000},     {"Темно-синий", 0x000080}, {"Фиолетовый", 0x800080},
+        {"Морской волны", 0x008080}, {"Серый", 0x808080},       {"Серебристый", 0xC0C0C0},
+        {"Красный", 0xFF0000},       {"Салатовый", 0x00FF00},   {"Желтый", 0xFFFF00},
+        {"Синий", 0x0000FF},         {"Фуксия", 0xFF00FF},      {"Голубой", 0x00FFFF},
+        {"Белый", 0xFFFFFF},
+    };
+    for (const auto& c : basic)
+        addColor(QString::fromUtf8(c.name), ExplicitColorNumber(QColor(c.rgb)));
+    colors_->addItem(QStringLiteral("Другой..."));
+    connect(colors_, &QComboBox::activated, this, [this](int index) {
+        if (index == colors_->count() - 1)
+            chooseOther();
+    });
+
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(QStringLiteral("Цвет:"), this));
+    colorRow->addWidget(colors_, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+}
+
+void FontDialog::addColor(const QString& name, int32_t number) {
+    int at = colors_->count();
+    if (at > 0 && !colors_->itemData(at - 1).isValid())
+        --at; // "Другой..." stays last
+    colors_->insertItem(at, swatch(ResolveColorNumber(number, palette())), name, number);
+}
+
+void FontDialog::chooseOther() {
+    const QColor current = ResolveColorNumber(ChosenColor(), palette());
+    const QColor c = QColorDialog::getColor(current, this);
+    if (!c.isValid()) {
+        colors_->setCurrentIndex(0);
+        return;
+    }
+    const int32_t number = ExplicitColorNumber(c);
+    int index = colors_->findData(number);
+    if (index < 0) {
+        addColor(c.name(), number);
+        index = colors_->findData(number);
+    }
+    colors_->setCurrentIndex(index);
+}
+
+void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
+    fonts_->setCurrentFont(font);
+    int index = colors_->findData(colorNumber);
+    if (index < 0) {
+        addColor(QStringLiteral("Текущий"), colorNumber);
+        index = colors_->findData(colorNumber);
+    }
+    colors_->setCurrentIndex(index);
+}
+
+QFont FontDialog::ChosenFont() const {
+    return fonts_->currentFont();
+}
+
+int32_t FontDialog::ChosenColor() const {
+    const QVariant v = colors_->currentData();
+    return v.isValid() ? v.toInt() : kWindowText;
+}
+
+bool FontDialog::Execute() {
+    Seam& s = seam();
+    if (s.active) {
+        if (s.choices.empty())
+            return false;
+        const std::optional<Choice> c = s.choices.front();
+        s.choices.pop_front();
+        if (!c)
+            return false;
+        SetChoice(c->font, c->color);
+        return true;
+    }
+    return exec() == QDialog::Accepted;
+}
+
+void FontDialog::setNextChoice(std::optional<Choice> choice) {
+    seam().active = true;
+    seam().choices.push_back(std::move(choice));
+}
+
+void FontDialog::clearSeam() {
+    seam() = Seam{};
+}

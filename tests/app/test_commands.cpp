@@ -1,0 +1,427 @@
+#include "app/FileDialogs.h"
+#include "app/PicText.h"
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "dialogs/PEnter.h"
+#include "dialogs/Pass.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using Lines = QList<QByteArray>;
+using Boxes = QList<MessageSeam::Event>;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray pictureBytes(int size) {
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = static_cast<char>(i * 37 + 11);
+    return b;
+}
+
+QByteArray u(const char* utf8) {
+    return ToWin1251(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+// The commands of the menu and the toolbar, driven through the message box and file dialog
+// seams and the real password dialogs.
+class TestCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString oldDir;
+    QStringList passwordDialogs; // which password dialog came up, in order
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    Document& doc() { return Form1->Lines(); }
+
+    // Answers the next password dialog: types `password` (twice in the hiding dialog) and
+    // presses Enter; with accept false it closes the dialog with its close button.
+    void answerPassword(const QString& password, bool accept = true) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, this, [=, this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w == nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (auto* f2 = qobject_cast<TForm2*>(w)) {
+                passwordDialogs << "Form2";
+                if (!accept) {
+                    f2->close();
+                    return;
+                }
+                QTest::keyClicks(f2->MaskEdit1, password);
+                QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
+                QTest::keyClicks(f2->MaskEdit2, password);
+                QTest::keyClick(f2->MaskEdit2, Qt::Key_Return);
+            } else if (auto* f3 = qobject_cast<TForm3*>(w)) {
+                passwordDialogs << "Form3";
+                if (!accept) {
+                    f3->close();
+                    return;
+                }
+                QTest::keyClicks(f3->MaskEdit1, password);
+                QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
+            } else {
+                passwordDialogs << w->metaObject()->className();
+                w->close();
+            }
+        });
+        timer->start();
+    }
+
+    void setText(const Lines& lines, bool modified = true) {
+        doc().SetLines(lines, true);
+        doc().SetModified(modified);
+    }
+
+    // Hides `lines` into a new picture of `size` bytes through "Шифровать как...".
+    QString hideInto(const char* name, const Lines& lines, const QString& password,
+                     int size = 4000) {
+        const QString picture = path(name);
+        writeFile(picture, pictureBytes(size));
+        setText(lines);
+        FileDialog::setNextFileName(picture);
+        answerPassword(password);
+        Form1->N12Click();
+        return picture;
+    }
+
+private slots:
+    void initTestCase() {
+        oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        CreateProgramWindows();
+        Form1->show();
+    }
+    void cleanupTestCase() {
+        MessageSeam::disable();
+        FileDialog::clearSeam();
+        delete Form1;
+        QDir::setCurrent(oldDir);
+    }
+    void init() {
+        QDir::setCurrent(dir.path());
+        MessageSeam::enable();
+        FileDialog::enableSeam(); // any dialog not planned for is cancelled
+        passwordDialogs.clear();
+        doc().Clear();
+        TextFileName.clear();
+        PictureFileName.clear();
+        Password.clear();
+        ExtractionIdle = true;
+        Form1->UpdateCaption();
+        Form1->SaveDialog.SetFileName(QString());
+        Form1->SavePictureDialog.SetFileName(QString());
+    }
+
+    void newCommand_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("yes saves, then clears") << int(MsgResult::Yes) << true << true;
+        QTest::newRow("no drops the text") << int(MsgResult::No) << true << false;
+        QTest::newRow("cancel changes nothing") << int(MsgResult::Cancel) << false << false;
+    }
+    void newCommand() {
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        QFETCH(bool, saved);
+        const QString file = path("new-yes.txt");
+        QFile::remove(file);
+        setText({"abc"});
+        PictureFileName = path("some.bmp");
+        MessageSeam::queueAnswer(MsgResult(answer));
+        FileDialog::setNextFileName(file);
+        Form1->N2Click();
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
+        QCOMPARE(boxes[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(doc().Count(), cleared ? 0 : 1);
+        QCOMPARE(PictureFileName.isEmpty(), cleared);
+        QCOMPARE(QFile::exists(file), saved);
+        if (saved)
+            QCOMPARE(readFile(file), QByteArray("abc\r\n"));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QVERIFY(TextFileName.isEmpty());
+    }
+
+    // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
+    void saveDeclinedInsideTheQuestionKeepsTheText() {
+        setText({"keep me"});
+        MessageSeam::queueAnswer(MsgResult::Yes);
+        FileDialog::setNextFileName(QString()); // Save As cancelled
+        Form1->N2Click();
+        QCOMPARE(doc().Lines(), Lines{"keep me"});
+        QVERIFY(doc().Modified());
+
+        const QString existing = path("existing.txt");
+        writeFile(existing, "old");
+        MessageSeam::queueAnswer(MsgResult::Yes); // save?
+        MessageSeam::queueAnswer(MsgResult::No);  // replace it?
+        FileDialog::setNextFileName(existing);
+        Form1->N3Click();
+        QCOMPARE(doc().Lines(), Lines{"keep me"});
+        QCOMPARE(readFile(existing), QByteArray("old"));
+        QCOMPARE(MessageSeam::takeBoxes().size(), 3);
+    }
+
+    void openMissingFileChangesNothing() {
+        setText({"x"}, false);
+        TextFileName = path("current.txt");
+        Form1->UpdateCaption();
+        FileDialog::setNextFileName(path("no such file.txt"));
+        Form1->N3Click();
+        const auto events = MessageSeam::takeEvents();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[0].sound, Sound::Warning);
+        QCOMPARE(events[1].kind, MsgKind::Error);
+        QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
+        QCOMPARE(doc().Lines(), Lines{"x"});
+        QCOMPARE(TextFileName, path("current.txt"));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
+    }
+
+    void openLfFileAndSaveBackWithCrLf() {
+        const QString file = path("lf.txt");
+        writeFile(file, u("первая\nвторая\n\nчетвертая"));
+        PictureFileName = path("pic.bmp");
+        FileDialog::setNextFileName(file);
+        Form1->N3Click();
+        QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
+        QVERIFY(!doc().Modified());
+        QCOMPARE(TextFileName, file);
+        QVERIFY(PictureFileName.isEmpty());
+        QCOMPARE(Form1->SaveDialog.FileName(), file);
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(QDir::currentPath(), dir.path());
+
+        doc().Add("x"); // an edit
+        Form1->N4Click();
+        QVERIFY(MessageSeam::takeBoxes().isEmpty()); // saved over the current file, no question
+        QCOMPARE(readFile(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
+        QVERIFY(!doc().Modified());
+    }
+
+    void saveAsOntoAnExistingFileAsks() {
+        const QString file = path("there.txt");
+        writeFile(file, "old");
+        setText({"new"});
+        MessageSeam::queueAnswer(MsgResult::No);
+        FileDialog::setNextFileName(file);
+        Form1->N5Click();
+        Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
+        QCOMPARE(boxes[0].kind, MsgKind::Warning);
+        QCOMPARE(readFile(file), QByteArray("old"));
+        QVERIFY(TextFileName.isEmpty());
+        QVERIFY(doc().Modified());
+
+        MessageSeam::queueAnswer(MsgResult::Yes);
+        FileDialog::setNextFileName(file);
+        Form1->N5Click();
+        QCOMPARE(readFile(file), QByteArray("new\r\n"));
+        QCOMPARE(TextFileName, file);
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QVERIFY(!doc().Modified());
+    }
+
+    void blankTextIsRefused_data() {
+        QTest::addColumn<bool>("withPicture");
+        QTest::newRow("encrypt as") << false;
+        QTest::newRow("encrypt with a current picture") << true;
+    }
+    void blankTextIsRefused() {
+        QFETCH(bool, withPicture);
+        if (withPicture)
+            PictureFileName = path("whatever.bmp");
+        setText({"  ", "\t", ""}, false);
+        Form1->N11Click();
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        QCOMPARE(doc().Count(), 0);
+        QVERIFY(doc().Modified()); // the blank lines were removed
+        QVERIFY(FileDialog::takeUses().isEmpty());
+    }
+
+    void encryptWithoutPictureIsEncryptAs() {
+        setText({"text"});
+        Form1->N11Click(); // the picture dialog comes up and is cancelled
+        const auto uses = FileDialog::takeUses();
+        QCOMPARE(uses.size(), 1);
+        QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
+        QVERIFY(MessageSeam::takeBoxes().isEmpty());
+    }
+
+    void encryptAnsweredNoAsksForPictureAndPassword() {
+        const QString picture = path("current.bmp");
+        writeFile(picture, pictureBytes(3000));
+        PictureFileName = picture;
+        setText({"text"});
+        MessageSeam::queueAnswer(MsgResult::No);
+        FileDialog::setNextFileName(picture);
+        answerPassword(QString(), false);
+        Form1->N11Click();
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
+        const auto uses = FileDialog::takeUses();
+        QCOMPARE(uses.size(), 1);
+        QCOMPARE(uses[0].presetName, picture);
+        QCOMPARE(passwordDialogs, QStringList{"Form2"});
+        QCOMPARE(readFile(picture), pictureBytes(3000));
+    }
+
+    void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
+        const Lines text{u("Тайна"), "", "line three"};
+        const QString picture = hideInto("empty-pw.bmp", text, QString());
+        QCOMPARE(Password, QByteArray(1, DefaultKey));
+        QCOMPARE(PictureFileName, picture);
+        Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        QVERIFY(readFile(picture) != pictureBytes(4000));
+
+        doc().Clear();
+        Password = "something else";
+        FileDialog::setNextFileName(picture);
+        answerPassword(QString());
+        Form1->N10Click();
+        QCOMPARE(passwordDialogs, (QStringList{"Form2", "Form3"}));
+        QCOMPARE(doc().Lines(), text);
+        QVERIFY(!doc().Modified());
+        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(Form1->SavePictureDialog.FileName(), picture);
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+    }
+
+    void wrongPasswordForgetsThePicture() {
+        const QString picture = hideInto("wrong.bmp", {"secret"}, QStringLiteral("right"));
+        MessageSeam::takeBoxes();
+        setText({"mine"}, false);
+        FileDialog::setNextFileName(picture);
+        answerPassword(QStringLiteral("wrong"));
+        Form1->N10Click();
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(
+            boxes[0].text,
+            QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+        QVERIFY(PictureFileName.isEmpty());
+        QCOMPARE(doc().Lines(), Lines{"mine"});
+        // with no current picture Encrypt is Encrypt As again
+        Form1->N11Click();
+        QCOMPARE(FileDialog::takeUses().last().title, QStringLiteral("Шифрование в файл рисунка"));
+    }
+
+    void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
+        const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
+        FileDialog::setNextFileName(picture);
+        answerPassword(QStringLiteral("pw"));
+        Form1->N10Click();
+        QCOMPARE(doc().Lines(), Lines{"first"});
+        doc().Add("second");
+        MessageSeam::takeBoxes();
+        passwordDialogs.clear();
+
+        MessageSeam::queueAnswer(MsgResult::Yes);
+        Form1->N11Click();
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
+        QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
+        QVERIFY(passwordDialogs.isEmpty());
+
+        doc().Clear();
+        FileDialog::setNextFileName(picture);
+        answerPassword(QStringLiteral("pw"));
+        Form1->N10Click();
+        QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
+    }
+
+    void openCipherOfAMissingPicture() {
+        FileDialog::setNextFileName(path("gone.bmp"));
+        Form1->N10Click();
+        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
+        QVERIFY(passwordDialogs.isEmpty());
+    }
+
+    void estimateOnEmptyText() {
+        TotalChars = 99;
+        answerPassword(QString(), false); // closes whatever modal window comes up
+        Form1->N17Click();
+        QCOMPARE(passwordDialogs, QStringList{"TForm6"});
+        QCOMPARE(TotalChars, 0);
+        QCOMPARE(LineCount, 0);
+    }
+
+    void failedSaveKeepsTheOldFile() {
+        QTemporaryDir small;
+        const QString mount = small.path();
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}) != 0)
+            QSKIP("cannot mount a small file system here");
+        const QString file = mount + "/text.txt";
+        writeFile(file, "old content\r\n");
+        TextFileName = file;
+        Form1->UpdateCaption();
+        Lines big;
+        for (int i = 0; i < 2000; ++i)
+            big << QByteArray(60, 'x');
+        setText(big);
+        Form1->SpeedButton3->click(); // Save, through the toolbar and the error report
+        const QByteArray after = readFile(file);
+        QProcess::execute("umount", {mount});
+        QCOMPARE(after, QByteArray("old content\r\n"));
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MsgKind::Error);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
+        QVERIFY(doc().Modified());
+        QCOMPARE(TextFileName, file);
+        QCOMPARE(doc().Count(), 2000);
+    }
+
+    void failedSaveInsideTheQuestionStopsTheCommand() {
+        QVERIFY(QDir(dir.path()).mkpath("a folder.txt"));
+        TextFileName = path("a folder.txt"); // cannot be written as a file
+        setText({"unsaved"});
+        MessageSeam::queueAnswer(MsgResult::Yes);
+        Form1->SpeedButton1->click(); // New
+        const Boxes boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].kind, MsgKind::Error);
+        QCOMPARE(doc().Lines(), Lines{"unsaved"});
+    }
+};
+
+QTEST_MAIN(TestCommands)
+#include "test_commands.moc"

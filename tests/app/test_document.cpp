@@ -1,0 +1,128 @@
+#include "app/MeasureText.h"
+#include "common/Document.h"
+#include "common/State.h"
+#include "common/Text8.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+class TestDocument : public QObject {
+    Q_OBJECT
+    QPlainTextEdit edit;
+    Document doc{&edit};
+
+private slots:
+    void lineRules_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<bool>("endsWithBreak");
+        QTest::newRow("empty text has no lines") << QString() << Lines{} << false;
+        QTest::newRow("abc is one line") << "abc" << Lines{"abc"} << false;
+        QTest::newRow("abc and a break is still one line") << "abc\n" << Lines{"abc"} << true;
+        QTest::newRow("a lone break is one empty line") << "\n" << Lines{""} << true;
+        QTest::newRow("two breaks, two lines") << "a\n\n" << Lines{"a", ""} << true;
+        QTest::newRow("no break at the end, one line more") << "a\nb" << Lines{"a", "b"} << false;
+        QTest::newRow("cyrillic and no-break space kept")
+            << QStringLiteral("Ёж\u00A0") << Lines{"\xA8\xE6\xA0"} << false;
+    }
+    void lineRules() {
+        QFETCH(QString, text);
+        QFETCH(Lines, lines);
+        QFETCH(bool, endsWithBreak);
+        edit.setPlainText(text);
+        QCOMPARE(doc.Count(), lines.size());
+        QCOMPARE(doc.Lines(), lines);
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(doc.Line(i), lines[i]);
+        QCOMPARE(doc.EndsWithBreak(), endsWithBreak);
+    }
+
+    void editsSetTheModifiedFlagAndClearResetsIt() {
+        doc.SetLines({"b", "d"}, true);
+        QVERIFY(!doc.Modified());
+        doc.Insert(0, "a");
+        QVERIFY(doc.Modified());
+        doc.SetModified(false);
+        doc.Insert(2, "c");
+        QVERIFY(doc.Modified());
+        doc.SetModified(false);
+        doc.Add("e");
+        QVERIFY(doc.Modified());
+        QCOMPARE(doc.Lines(), (Lines{"a", "b", "c", "d", "e"}));
+        doc.SetModified(false);
+        doc.Delete(4);
+        doc.Delete(0);
+        QVERIFY(doc.Modified());
+        QCOMPARE(doc.Lines(), (Lines{"b", "c", "d"}));
+        doc.Clear();
+        QVERIFY(!doc.Modified());
+        QCOMPARE(doc.Count(), 0);
+    }
+
+    void addAfterAnUnfinishedLastLine() {
+        edit.setPlainText("a");
+        doc.AddLines({"b", "c"});
+        QCOMPARE(doc.Lines(), (Lines{"a", "b", "c"}));
+        QVERIFY(doc.EndsWithBreak());
+        doc.Clear();
+        doc.Add("");
+        QCOMPARE(doc.Lines(), (Lines{""}));
+    }
+
+    void deleteTheLastLineWithoutABreak() {
+        edit.setPlainText("a\nb");
+        doc.Delete(1);
+        QCOMPARE(doc.Lines(), (Lines{"a"}));
+        edit.setPlainText("only");
+        doc.Delete(0);
+        QCOMPARE(doc.Count(), 0);
+    }
+
+    void measure_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Lines>("kept");
+        QTest::addColumn<QList<int>>("counters"); // Total, Printable, Control, LineCount
+        QTest::newRow("empty") << QString() << Lines{} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("all blank lines go")
+            << " \t\n  \n\t\x01" << Lines{} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("abc") << "abc" << Lines{"abc"} << QList<int>{5, 3, 2, 1};
+        QTest::newRow("inner empty line counts")
+            << "abc\n\nde" << Lines{"abc", "", "de"} << QList<int>{9, 5, 4, 3};
+        QTest::newRow("trailing blanks removed")
+            << "abc\n  \n\t" << Lines{"abc"} << QList<int>{5, 3, 2, 1};
+        QTest::newRow("leading blank line stays")
+            << "   \nx" << Lines{"   ", "x"} << QList<int>{7, 4, 3, 2};
+        QTest::newRow("last line kept whole") << "x  " << Lines{"x  "} << QList<int>{5, 3, 2, 1};
+        QTest::newRow("no-break space is not blank")
+            << QStringLiteral("a\n\u00A0") << Lines{"a", "\xA0"} << QList<int>{5, 2, 3, 2};
+        QTest::newRow("final break adds nothing") << "ab\n"
+                                                  << Lines{"ab"} << QList<int>{4, 2, 2, 1};
+    }
+    void measure() {
+        QFETCH(QString, text);
+        QFETCH(Lines, kept);
+        QFETCH(QList<int>, counters);
+        edit.setPlainText(text);
+        doc.SetModified(false);
+        for (int round = 0; round < 2; ++round) {
+            MeasureText(doc);
+            QCOMPARE(doc.Lines(), kept);
+            QCOMPARE((QList<int>{TotalChars, PrintableChars, ControlChars, LineCount}), counters);
+        }
+        const bool removedSomething = ParseLinesCount(text) != kept.size();
+        QCOMPARE(doc.Modified(), removedSomething);
+    }
+
+private:
+    static qsizetype ParseLinesCount(const QString& text) {
+        QPlainTextEdit e;
+        e.setPlainText(text);
+        return Document(&e).Count();
+    }
+};
+
+QTEST_MAIN(TestDocument)
+#include "test_document.moc"

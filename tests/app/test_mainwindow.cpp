@@ -1,0 +1,157 @@
+#include "app/PicText.h"
+#include "app/TextArea.h"
+#include "common/State.h"
+#include "common/Text8.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// Types any text, one key event a character (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+} // namespace
+
+// The main window as a new user's first start shows it (no settings file).
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString oldDir;
+
+private slots:
+    void initTestCase() {
+        oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        CreateProgramWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    void cleanupTestCase() {
+        delete Form1;
+        QDir::setCurrent(oldDir);
+    }
+
+    void captionAndText() {
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        const QList<QByteArray> lines = Form1->Lines().Lines();
+        QCOMPARE(lines.size(), 14);
+        QVERIFY(lines[0].startsWith(ToWin1251(QStringLiteral("Дата: "))));
+        QVERIFY(lines[1].startsWith(ToWin1251(QStringLiteral("Время: "))));
+        QCOMPARE(lines.mid(2), WelcomeText());
+        QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
+        QVERIFY(lines[4].startsWith("   "));
+        QVERIFY(!Form1->Lines().Modified());
+    }
+
+    void sizeAndPlace() {
+        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
+        const QRect screen = Form1->screen()->geometry();
+        QCOMPARE(Form1->frameGeometry().left(), (screen.width() - 544) / 2);
+        QCOMPARE(Form1->frameGeometry().top(), (screen.height() - 375) / 2);
+    }
+
+    void toolbar_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("new") << "SpeedButton1" << 4 << "Создать";
+        QTest::newRow("open") << "SpeedButton2" << 28 << "Открыть";
+        QTest::newRow("save") << "SpeedButton3" << 52 << "Сохранить";
+        QTest::newRow("open cipher") << "SpeedButton6" << 88 << "Открыть шифр";
+        QTest::newRow("encrypt") << "SpeedButton7" << 112 << "Шифровать";
+        QTest::newRow("estimate") << "SpeedButton8" << 136 << "Оценка";
+        QTest::newRow("font") << "SpeedButton5" << 171 << "Шрифт";
+        QTest::newRow("exit") << "SpeedButton4" << 207 << "Выход";
+    }
+    void toolbar() {
+        QFETCH(QString, name);
+        QFETCH(int, left);
+        QFETCH(QString, hint);
+        auto* b = Form1->findChild<QToolButton*>(name);
+        QVERIFY(b);
+        QCOMPARE(b->parentWidget(), Form1->Panel1);
+        QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
+        QCOMPARE(b->toolTip(), hint);
+        QVERIFY(b->autoRaise());
+        QVERIFY(b->isEnabled());
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    }
+
+    void panelAndLabel() {
+        QCOMPARE(Form1->Panel1->height(), 29);
+        QCOMPARE(Form1->Panel1->width(), Form1->centralWidget()->width());
+        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
+        QCOMPARE(Form1->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
+        QVERIFY(Form1->Label1->font().bold());
+        Form1->resize(800, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
+        Form1->SetOuterSize(544, 375);
+    }
+
+    void menu() {
+        QStringList seen;
+        for (QAction* top : Form1->menuBar()->actions()) {
+            seen << top->text();
+            for (QAction* a : top->menu()->actions()) {
+                seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                if (!a->isSeparator()) {
+                    QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+                    QVERIFY(a->isEnabled());
+                    QVERIFY(a->shortcut().isEmpty());
+                    QVERIFY(!a->text().contains('&'));
+                }
+            }
+        }
+        QCOMPARE(seen, (QStringList{"Файл", "Создать", "Открыть", "Сохранить", "Сохранить как...",
+                                    "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
+                                    "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
+                                    "О программе..."}));
+        QCOMPARE(Form1->N12->objectName(), QStringLiteral("N12"));
+        QCOMPARE(Form1->Control("N17"), Form1->N17);
+    }
+
+    void textArea() {
+        TextArea* edit = Form1->RichEdit;
+        QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(edit->font().pointSize(), 10);
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        // Tab is neither typed nor moves the focus away
+        const int before = edit->toPlainText().size();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->toPlainText().size(), before);
+        QCOMPARE(QApplication::focusWidget(), edit);
+    }
+
+    void typingKeepsToWindows1251() {
+        Form1->Lines().Clear();
+        TextArea* edit = Form1->RichEdit;
+        typeText(edit, QStringLiteral("Жук"));
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        typeText(edit, QStringLiteral("a中b😀"));
+        QCOMPARE(Form1->Lines().Lines(),
+                 (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
+        QVERIFY(Form1->Lines().Modified());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
