@@ -1,0 +1,176 @@
+// Any old settings file, section, key and value through the writer, in a scratch directory
+// made the current one. On every input:
+//  - the new file is the old file's lines, trimmed and in order, each ended by CR LF, with one
+//    edit: a pair line of the key replaced by the new pair line, the new pair line put before
+//    the header of the section that follows or at the end, or an empty line, the header and
+//    the pair line added at the end; a missing file becomes the header and the pair line;
+//  - no backup is left behind.
+// Where the reader can see the written pair as the writer meant it, reading the key back gives
+// the value, trimmed, and writing the same value again changes nothing. It cannot when the
+// section, the key or the value holds a CR or a Ctrl+Z (they split or end the line), when the
+// key holds "=" (the value would start early), when the header itself reads as a pair of the
+// key (a section name with "="), or when the wanted header is repeated before the writer's
+// place: the writer goes on through a repeated header, the reader stops at it.
+//
+// Input, from the end: a byte choosing the old file (none, "private.ini", or only the backup
+// of a cut-short rewrite); from the front: section, key, value, then the old content.
+
+#include "FuzzSupport.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "settings/PrivateIni.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+// The lines of a settings file: a line ends at CR, an LF right after it belongs to the line
+// end, Ctrl+Z ends the data.
+QList<QByteArray> Lines(const QByteArray& data) {
+    QList<QByteArray> lines;
+    QByteArray line;
+    bool open = false;
+    for (qsizetype i = 0; i < data.size() && data[i] != '\x1a'; ++i) {
+        if (data[i] == '\r') {
+            lines.append(line);
+            line.clear();
+            open = false;
+            if (i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+        } else {
+            line.append(data[i]);
+            open = true;
+        }
+    }
+    if (open)
+        lines.append(line);
+    return lines;
+}
+
+QByteArray Joined(const QList<QByteArray>& lines, qsizetype from, qsizetype to) {
+    QByteArray out;
+    for (qsizetype i = from; i < to; ++i)
+        out += lines[i] + "\r\n";
+    return out;
+}
+
+bool PairOf(const QByteArray& trimmed, const QByteArray& upperKey) {
+    const qsizetype eq = trimmed.indexOf('=');
+    return eq >= 0 && UpperText(TrimText(trimmed.left(eq))) == upperKey;
+}
+
+bool StartsSection(const QByteArray& trimmed) {
+    return trimmed.startsWith('[');
+}
+
+// Whether `now` is `old` (trimmed lines) with exactly one of the edits the writer may make.
+bool OneEdit(const QList<QByteArray>& old, const QByteArray& now, const QByteArray& header,
+             const QByteArray& upperKey, const QByteArray& pair) {
+    const qsizetype n = old.size();
+    QList<qsizetype> at(n + 1, 0); // byte offset of each old line in the joined old lines
+    for (qsizetype i = 0; i < n; ++i)
+        at[i + 1] = at[i] + old[i].size() + 2;
+    qsizetype head = 0; // old lines found unchanged at the start of `now`
+    while (head < n && now.mid(at[head], old[head].size() + 2) == old[head] + "\r\n")
+        ++head;
+    qsizetype tail = 0; // and at its end
+    while (tail < n) {
+        const QByteArray l = old[n - 1 - tail] + "\r\n";
+        const qsizetype end = now.size() - (at[n] - at[n - tail]);
+        if (end < l.size() || now.mid(end - l.size(), l.size()) != l)
+            break;
+        ++tail;
+    }
+    bool headerSeen = false;
+    for (const QByteArray& l : old)
+        headerSeen = headerSeen || UpperText(l) == header;
+
+    struct Edit {
+        QList<QByteArray> put;
+        qsizetype dropped;
+    };
+    const Edit edits[] = {{{pair}, 1}, {{pair}, 0}, {{QByteArray(), header, pair}, 0}};
+    for (const Edit& e : edits) {
+        const QByteArray put = Joined(e.put, 0, e.put.size());
+        for (qsizetype i = std::max<qsizetype>(0, n - e.dropped - tail);
+             i <= std::min(head, n - e.dropped); ++i) {
+            if (now.size() != at[i] + put.size() + (at[n] - at[i + e.dropped]) ||
+                now.mid(at[i], put.size()) != put)
+                continue;
+            if (e.dropped == 1 && PairOf(old[i], upperKey))
+                return true;
+            if (e.dropped == 0 && e.put.size() == 1 && (i == n || StartsSection(old[i])))
+                return true;
+            if (e.put.size() == 3 && i == n && !headerSeen)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the reader finds the written pair where the writer put it (see the top).
+bool ReadableBack(const QList<QByteArray>& old, const QByteArray& section, const QByteArray& key,
+                  const QByteArray& value, const QByteArray& header, const QByteArray& upperKey) {
+    for (const QByteArray* text : {&section, &key, &value})
+        if (text->contains('\r') || text->contains('\x1a'))
+            return false;
+    if (upperKey.contains('=') || PairOf(header, upperKey))
+        return false;
+    qsizetype i = 0;
+    while (i < old.size() && UpperText(old[i]) != header)
+        ++i;
+    for (++i; i < old.size(); ++i) {
+        if (UpperText(old[i]) == header)
+            return false;
+        if (StartsSection(old[i]) || PairOf(old[i], upperKey))
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::InScratchDir scratch;
+    FuzzedDataProvider in(data, size);
+    const int where = in.ConsumeIntegral<uint8_t>() % 3;
+    const QByteArray section = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
+    const QByteArray key = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
+    const QByteArray value = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
+    const QByteArray content = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
+
+    fuzz::Remove(PrivateFileName);
+    fuzz::Remove(PrivateBackupName);
+    if (where == 1)
+        fuzz::WriteFile(PrivateFileName, content);
+    if (where == 2)
+        fuzz::WriteFile(PrivateBackupName, content);
+
+    QList<QByteArray> old;
+    if (where != 0) {
+        const QList<QByteArray> raw = Lines(content);
+        FUZZ_CHECK(SplitPrivateLines(content) == raw);
+        for (const QByteArray& l : raw)
+            old.append(TrimText(l));
+    }
+    const QByteArray header = UpperText("[" + TrimText(section) + "]");
+    const QByteArray upperKey = UpperText(TrimText(key));
+    const QByteArray pair = upperKey + "=" + TrimText(value);
+
+    IniSection = section;
+    WritePrivateValue(key, value);
+    const QByteArray now = fuzz::ReadFile(PrivateFileName);
+    FUZZ_CHECK(!now.isNull());
+    FUZZ_CHECK(!fuzz::Exists(PrivateBackupName));
+    if (where == 0)
+        FUZZ_CHECK(now == header + "\r\n" + pair + "\r\n");
+    else
+        FUZZ_CHECK(OneEdit(old, now, header, upperKey, pair));
+
+    if (ReadableBack(old, section, key, value, header, upperKey)) {
+        FUZZ_CHECK(ReadPrivateValue(key) == TrimText(value));
+        WritePrivateValue(key, value);
+        FUZZ_CHECK(fuzz::ReadFile(PrivateFileName) == now);
+    }
+    return 0;
+}

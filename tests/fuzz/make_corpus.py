@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes the small seed corpus of each fuzz target into corpus/<target>/.
+
+The inputs follow each target's layout (see the comment at the top of its source): strings
+are FuzzedDataProvider's random-length strings (a backslash doubled, a backslash and another
+byte ending the string), integers are taken from the end of the input.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def string(b: bytes) -> bytes:
+    return b.replace(b"\\", b"\\\\") + b"\\;"
+
+
+def picture(size: int, seed: int = 7) -> bytearray:
+    out = bytearray()
+    x = seed
+    for _ in range(size):
+        x = (x * 1103515245 + 12345) & 0xFFFFFFFF
+        out.append(x >> 24)
+    return out
+
+
+def hide(pic: bytearray, password: bytes, lines, depth=None, count=None) -> bytearray:
+    """The record as the program writes it; `count` may lie about the text's length."""
+    body = b"".join(l + b"\r" for l in lines) + b"\0"
+    total = len(body) if count is None else count
+    L = len(password)
+    if depth is None:
+        depth = 8 * (L + len(body) + 5) // (len(pic) - 94) + 1
+    assert 1 <= depth <= 8, depth
+    pic = bytearray(pic)
+    pos = [54, 0]  # byte offset, bit index
+
+    def put(value: int, key: int, d: int):
+        v = value ^ key
+        for i in range(8):
+            if pos[0] < len(pic):
+                bit = (v >> i) & 1
+                pic[pos[0]] = (pic[pos[0]] & ~(1 << pos[1]) & 0xFF) | (bit << pos[1])
+            pos[1] += 1
+            if pos[1] == d:
+                pos[1] = 0
+                pos[0] += 1
+
+    for c in b"QZMR":
+        put(c, 0, 1)
+    put(depth, 0, 1)
+    put(L % 256, password[0] if L else 0, depth)
+    index = 2
+
+    def key():
+        nonlocal index
+        k = password[index - 1] if index <= L else 0
+        index += 1
+        if index > L:
+            index = 1
+        return k
+
+    fields = list(struct.pack("<I", total & 0xFFFFFFFF)) + list(reversed(password)) + list(body)
+    for value in fields:
+        put(value, key(), depth)
+    return pic
+
+
+def write(target: str, name: str, data: bytes):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def record_reader():
+    t = "fuzz_record_reader"
+    lines = [b"\xcf\xf0\xe8\xe2\xe5\xf2", b"", b"second line"]
+    write(t, "depth1", string(b"key") + hide(picture(400), b"key", lines))
+    write(t, "depth3", string(b"pw") + hide(picture(180), b"pw", lines, depth=3))
+    write(t, "depth8", string(b"k") + hide(picture(130), b"k", lines, depth=8))
+    write(t, "count_too_large",
+          string(b"abc") + hide(picture(300), b"abc", lines, count=0xFFFFFFF0))
+    write(t, "count_zero", string(b"abc") + hide(picture(300), b"abc", lines, count=0))
+    write(t, "cut_short", string(b"key") + hide(picture(400), b"key", lines)[:200])
+    write(t, "wrong_password", string(b"xyz") + hide(picture(400), b"key", lines))
+    # Another last character slips through the echo (it is scrambled with itself), so the body
+    # is read with the wrong key.
+    write(t, "echo_collision", string(b"kez") + hide(picture(400), b"key", lines))
+    write(t, "not_a_record", string(b"key") + picture(200))
+    write(t, "header_only", string(b"x") + bytes(54))
+
+
+def roundtrip():
+    t = "fuzz_roundtrip"
+
+    def seed(pw, text, size_selector, flags, fill=12345):
+        return string(pw) + text + struct.pack("<I", fill) + struct.pack("<I", size_selector) + \
+            bytes([flags])
+
+    write(t, "fits_depth1", seed(b"secret", b"one\ntwo\n\nthree", 5000, 0))
+    write(t, "asks_depth5", seed(b"pw", b"\xe0\xe1\xe2 text\nline", 130, 1))
+    write(t, "backs_out", seed(b"pw", b"\xe0\xe1\xe2 text\nline", 130, 0))
+    write(t, "too_small", seed(b"pw", b"some text", 60, 1))
+    write(t, "empty_password", seed(b"", b"a", 167, 1))
+    write(t, "long_password", seed(bytes(range(1, 256)).replace(b"\\", b"/"), b"x\ny", 9000, 1))
+
+
+def settings_reader():
+    t = "fuzz_settings_reader"
+    ini = b"[FORM]\r\nLEFT=120\r\nNAME=Courier New\r\n\r\n[FONT]\r\nBOLD=True\r\n"
+    write(t, "found", string(b"Form") + string(b"Left") + ini + bytes([1]))
+    write(t, "blanks", string(b"form") + string(b" name ") +
+          b"  [form]  \r\n  name = a=b \r\n" + bytes([1]))
+    write(t, "backup_only", string(b"Font") + string(b"Bold") + ini + bytes([2]))
+    write(t, "both", string(b"Font") + string(b"Bold") + ini + bytes([3]))
+    write(t, "lf_only", string(b"Form") + string(b"Left") + b"[FORM]\nLEFT=1\n" + bytes([1]))
+    write(t, "ctrl_z", string(b"Form") + string(b"Left") + b"[FORM]\r\n\x1aLEFT=1\r\n" +
+          bytes([1]))
+
+
+def settings_writer():
+    t = "fuzz_settings_writer"
+    ini = b"[FORM]\r\nLEFT=120\r\nTOP=5\r\n\r\n[FONT]\r\nBOLD=True\r\n"
+    w = lambda s, k, v, content, where: string(s) + string(k) + string(v) + content + \
+        bytes([where])
+    write(t, "new_file", w(b"Form", b"Left", b"120", b"", 0))
+    write(t, "replace", w(b"Form", b"Top", b" 7 ", ini, 1))
+    write(t, "before_next", w(b"Form", b"Width", b"640", ini, 1))
+    write(t, "new_section", w(b"Window", b"State", b"max", ini, 1))
+    write(t, "append_last", w(b"Font", b"Name", b"Courier New", ini, 1))
+    write(t, "empty_file", w(b"Form", b"Left", b"1", b"", 1))
+    write(t, "backup_only", w(b"Font", b"Bold", b"False", ini, 2))
+    write(t, "untrimmed", w(b"form", b"left", b"x", b"  [form] \r\n left = 1 \r\n\n", 1))
+
+
+def textfile():
+    t = "fuzz_textfile"
+    write(t, "crlf", b"first\r\nsecond\r\n")
+    write(t, "mixed", b"a\rb\nc\r\n\n\rd")
+    write(t, "nul", b"before\r\nzero\0after\r\n")
+    write(t, "cp1251", b"\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!")
+    write(t, "empty", b"")
+
+
+if __name__ == "__main__":
+    record_reader()
+    roundtrip()
+    settings_reader()
+    settings_writer()
+    textfile()
