@@ -1,0 +1,593 @@
+// HideText and ExtractText through a host that records every call in order.
+
+#include "Fixtures.h"
+#include "codec/HideExtract.h"
+#include "codec/PictureFile.h"
+#include "codec/Record.h"
+#include "common/State.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+struct Shown {
+    Sound sound;
+    MsgKind kind;
+    MsgButtons buttons;
+    QString text;
+    bool operator==(const Shown& o) const {
+        return sound == o.sound && kind == o.kind && buttons == o.buttons && text == o.text;
+    }
+};
+
+char* toString(const Shown& m) {
+    return QTest::toString(QStringLiteral("sound %1 kind %2 buttons %3 \"%4\"")
+                               .arg(int(m.sound))
+                               .arg(int(m.kind))
+                               .arg(int(m.buttons))
+                               .arg(m.text));
+}
+
+class FakeHost : public CodecHost {
+public:
+    QList<QByteArray> text; // the text area
+    QStringList calls;      // everything but SetProgress, in order
+    QList<int> progress;    // the values set, in order
+    QList<Shown> messages;
+    QList<MsgResult> answers; // for boxes with Yes/No
+    std::function<void(FakeHost&)> onPump;
+    int pumps = 0;
+    int addCalls = 0;
+    bool idleAtPump = true;
+
+    QList<QByteArray> SnapshotLines() override {
+        calls << "snapshot";
+        return text;
+    }
+    void ClearLines() override {
+        calls << "clear";
+        text.clear();
+    }
+    void AddLines(const QList<QByteArray>& lines) override {
+        calls << QStringLiteral("add %1").arg(lines.size());
+        ++addCalls;
+        text += lines;
+    }
+    void ResetModified() override { calls << "reset modified"; }
+    void SetControlEnabled(const char* name, bool enabled) override {
+        calls << QStringLiteral("%1 %2").arg(enabled ? "enable" : "disable", name);
+    }
+    void CenterProgress() override { calls << "center"; }
+    void ShowProgress() override { calls << "show"; }
+    void SetProgress(int percent) override { progress << percent; }
+    void CloseProgress() override { calls << "close progress"; }
+    void Pump() override {
+        calls << "pump";
+        ++pumps;
+        idleAtPump = ExtractionIdle;
+        if (onPump)
+            onPump(*this);
+    }
+    MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& msg) override {
+        calls << "message";
+        messages << Shown{sound, kind, buttons, msg};
+        if (buttons == MsgButtons::Ok)
+            return MsgResult::Ok;
+        return answers.isEmpty() ? MsgResult::No : answers.takeFirst();
+    }
+    void Beep() override { calls << "beep"; }
+
+    // The calls about locks and the progress window only.
+    QStringList Frame() const {
+        QStringList out;
+        for (const QString& c : calls)
+            if (c != "pump" && c != "snapshot" && !c.startsWith("add"))
+                out << c;
+        return out;
+    }
+};
+
+const QString kDone = QStringLiteral("Шифрование успешно завершено. Замещение бит: ");
+const QString kQuality = QStringLiteral("Шифрование может повлиять на качество картинки.");
+const QString kRuined =
+    QStringLiteral("В результате шифрования картинка может быть полностью испорченной.");
+const QString kGoOn = QStringLiteral("\n\rВсе равно продолжать?");
+const QString kOpen = QStringLiteral("Ошибка открытия картинки.");
+const QString kSmall = QStringLiteral("Картинка слишком маленькая.");
+const QString kFormat = QStringLiteral("Неверный формат открываемого файла.");
+const QString kPassword =
+    QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз.");
+const QString kLength =
+    QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
+const QString kExtracted = QStringLiteral("Дешифрование завершено.");
+
+Shown Info(const QString& text) {
+    return {Sound::Information, MsgKind::Information, MsgButtons::Ok, text};
+}
+Shown Warning(const QString& text) {
+    return {Sound::Warning, MsgKind::Warning, MsgButtons::Ok, text};
+}
+Shown ErrorBox(const QString& text) {
+    return {Sound::Warning, MsgKind::Error, MsgButtons::Ok, text};
+}
+Shown Question(const QString& text) {
+    return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
+}
+
+QStringList Lock(const char* verb, const char* const* names, int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("%1 %2").arg(verb, names[i]);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shown)
+
+class TestHideExtract : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    // Prepares the shared state as the hide commands leave it for HideText.
+    void PrepareHide(const QString& picture, const QByteArray& password,
+                     const QList<QByteArray>& lines) {
+        PictureFileName = picture;
+        Password = password;
+        TotalChars = int32_t(fx::TotalOf(lines));
+    }
+
+private slots:
+    void init() {
+        ResetSharedState();
+        ExtractionIdle = true;
+        SetPumpIntervalMs(0);
+    }
+    void cleanup() { PictureFile::ClearFaults(); }
+
+    void depthQuestions_data();
+    void depthQuestions();
+    void tooSmallPictures_data();
+    void tooSmallPictures();
+    void hidingLockAndProgress_data();
+    void hidingLockAndProgress();
+    void extractionLockAndProgress();
+    void roundTripThroughHost();
+    void editsDuringHideDoNotReachRecord();
+    void extractFailures_data();
+    void extractFailures();
+    void lengthMismatchKeepsLines();
+    void stopDuringTextPhase();
+    void hideOverLongerRecord();
+    void hugeStoredCount();
+    void ioErrorMidHide();
+    void ioErrorWhileExtracting();
+    void readOnlyPicture();
+    void passwordTooLong();
+    void pumpsAreBatched();
+};
+
+// The depth decides whether and how the user is asked; No leaves everything as it was.
+void TestHideExtract::depthQuestions_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+
+    const int yes = int(MsgResult::Yes);
+    const int no = int(MsgResult::No);
+    QTest::newRow("depth 1 asks nothing") << 1 << QString() << yes << true;
+    QTest::newRow("depth 3 asks nothing") << 3 << QString() << yes << true;
+    QTest::newRow("depth 4, yes") << 4 << kQuality << yes << true;
+    QTest::newRow("depth 6, yes") << 6 << kQuality << yes << true;
+    QTest::newRow("depth 6, no") << 6 << kQuality << no << false;
+    QTest::newRow("depth 7, yes") << 7 << kRuined << yes << true;
+    QTest::newRow("depth 8, no") << 8 << kRuined << no << false;
+    QTest::newRow("depth 8, box closed") << 8 << kRuined << int(MsgResult::Closed) << false;
+}
+
+void TestHideExtract::depthQuestions() {
+    QFETCH(int, depth);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+
+    const QList<QByteArray> lines = {"Первая строка", "вторая"};
+    const QString path = Path("depth.bmp");
+    const QByteArray pic = fx::Noise(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
+    QVERIFY(fx::Save(path, pic));
+    PrepareHide(path, "abc", lines);
+    FakeHost host;
+    host.text = lines;
+    host.answers = {MsgResult(answer)};
+    HideText(host);
+
+    QList<Shown> expected;
+    if (!question.isEmpty())
+        expected << Question(question);
+    if (written)
+        expected << Info(kDone + QString::number(depth));
+    QCOMPARE(host.messages, expected);
+    QCOMPARE(PictureFileName, path);
+    if (!written) {
+        QCOMPARE(fx::Load(path), pic);
+        QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
+        return;
+    }
+    QVERIFY(fx::Load(path) != pic);
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, lines);
+}
+
+// Too small pictures are refused before anything is written, and forgotten; they are no
+// record either.
+void TestHideExtract::tooSmallPictures_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {0, 53, 54, 93, 94, 95})
+        QTest::addRow("%d bytes", size) << size;
+    // One character more than depth 8 can take.
+    QTest::newRow("depth 9") << int(fx::SizeForDepth(2, 7, 8) - 1);
+}
+
+void TestHideExtract::tooSmallPictures() {
+    QFETCH(int, size);
+    const QString path = Path("small.bmp");
+    const QByteArray pic = fx::Noise(size, 22);
+    QVERIFY(fx::Save(path, pic));
+    PrepareHide(path, "pw", {"hello"});
+    FakeHost host;
+    host.text = {"hello"};
+    HideText(host);
+    QCOMPARE(host.messages, QList<Shown>{Warning(kSmall)});
+    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(PictureFileName.isEmpty());
+    QCOMPARE(fx::Load(path), pic);
+
+    PictureFileName = path;
+    FakeHost reader;
+    reader.text = {"untouched"};
+    QVERIFY(!ExtractText(reader));
+    QCOMPARE(reader.messages, QList<Shown>{ErrorBox(kFormat)});
+    QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
+}
+
+void TestHideExtract::hidingLockAndProgress_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::newRow("one line") << QList<QByteArray>{"only"} << QList<int>{0};
+    QTest::newRow("four lines") << QList<QByteArray>{"a", "b", "c", "d"}
+                                << QList<int>{0, 25, 50, 75};
+    QTest::newRow("three lines") << QList<QByteArray>{"a", "", "c"} << QList<int>{0, 33, 66};
+}
+
+// The lock goes on after the header, in the listed order, and comes off in the same order
+// after the progress window closed; the progress never reaches 100.
+void TestHideExtract::hidingLockAndProgress() {
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<int>, progress);
+    const QString path = Path("lock.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
+    PrepareHide(path, "pw", lines);
+    FakeHost host;
+    host.text = lines;
+    HideText(host);
+
+    QStringList expected{"center"};
+    expected += Lock("disable", kHidingLock, 14);
+    expected << "show";
+    for (int i = 0; i < lines.size(); ++i)
+        expected << "show";
+    expected << "close progress";
+    expected += Lock("enable", kHidingLock, 14);
+    expected << "message";
+    QCOMPARE(host.Frame(), expected);
+    QCOMPARE(host.progress, progress);
+    QCOMPARE(host.pumps, int(lines.size()));
+    QCOMPARE(host.messages, QList<Shown>{Info(kDone + "2")});
+    QCOMPARE(host.messages.first().text,
+             QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
+}
+
+void TestHideExtract::extractionLockAndProgress() {
+    const QList<QByteArray> lines = {"a", "bc", "def",
+                                     "g"}; // a count of 12: breaks and terminator included
+    const QString path = Path("xlock.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(5000, 24)));
+    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
+
+    PictureFileName = path;
+    Password = "pw";
+    FakeHost host;
+    host.text = {"old text"};
+    QVERIFY(ExtractText(host));
+
+    QStringList expected{"center", "show"};
+    expected += Lock("disable", kExtractionLock, 12);
+    expected << "clear";
+    for (int i = 0; i < 5; ++i) // four lines, then the terminator
+        expected << "show";
+    expected << "close progress";
+    expected += Lock("enable", kExtractionLock, 12);
+    expected << "message";
+    QCOMPARE(host.Frame(), expected);
+    QCOMPARE(host.progress,
+             (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
+    QVERIFY(!host.idleAtPump);
+    QVERIFY(ExtractionIdle);
+    QCOMPARE(host.text, lines);
+    QCOMPARE(host.messages, QList<Shown>{Info(kExtracted)});
+}
+
+void TestHideExtract::roundTripThroughHost() {
+    const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
+    const QString path = Path("round.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
+    PrepareHide(path, QByteArray(1, DefaultKey), lines);
+    FakeHost host;
+    host.text = lines;
+    HideText(host);
+    QCOMPARE(host.messages, QList<Shown>{Info(kDone + "3")});
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, lines);
+}
+
+// The text area stays editable; what the record holds is the text as it was when the
+// writing began.
+void TestHideExtract::editsDuringHideDoNotReachRecord() {
+    const QList<QByteArray> lines = {"one", "two", "three"};
+    const QString path = Path("edit.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(4000, 26)));
+    PrepareHide(path, "pw", lines);
+    FakeHost host;
+    host.text = lines;
+    host.onPump = [](FakeHost& h) {
+        h.text.removeLast();
+        h.text.prepend("inserted meanwhile");
+    };
+    HideText(host);
+    QCOMPARE(host.messages.size(), 1);
+    const ExtractOutcome back = ExtractLines(path, "pw");
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines, lines);
+}
+
+// (A two-character password would not do for the wrong-password rows: its echo bytes meet
+// their own characters in the key stream and are stored as 0 whatever the password.)
+void TestHideExtract::extractFailures_data() {
+    QTest::addColumn<QString>("picture"); // "missing", "format", "depth0", "password", "longer"
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<Shown>("message");
+    QTest::newRow("no such file") << "missing" << QByteArray("pw") << Warning(kOpen);
+    QTest::newRow("a directory") << "dir" << QByteArray("pw") << Warning(kOpen);
+    QTest::newRow("plain picture") << "noise" << QByteArray("pw") << ErrorBox(kFormat);
+    QTest::newRow("depth byte 0") << "depth0" << QByteArray("pw") << ErrorBox(kFormat);
+    QTest::newRow("wrong password") << "record" << QByteArray("pasS") << ErrorBox(kPassword);
+    QTest::newRow("password with a character more")
+        << "record" << QByteArray("passx") << ErrorBox(kPassword);
+    QTest::newRow("password with a character less")
+        << "record" << QByteArray("pas") << ErrorBox(kPassword);
+}
+
+// Failures before the text phase: one message, text area and lock untouched.
+void TestHideExtract::extractFailures() {
+    QFETCH(QString, picture);
+    QFETCH(QByteArray, password);
+    QFETCH(Shown, message);
+
+    const QString path = Path("fail.bmp");
+    QFile::remove(path);
+    const QByteArray noise = fx::Noise(3000, 27);
+    if (picture == "noise") {
+        QVERIFY(fx::Save(path, noise));
+    } else if (picture == "depth0" || picture == "record") {
+        QByteArray pic = noise;
+        fx::RefWrite(pic,
+                     {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, fx::BodyOf({"text"})});
+        QVERIFY(fx::Save(path, pic));
+    }
+    PictureFileName = picture == "dir" ? dir_.path() : path;
+    Password = password;
+    FakeHost host;
+    host.text = {"kept"};
+    QVERIFY(!ExtractText(host));
+    QCOMPARE(host.messages, QList<Shown>{message});
+    QCOMPARE(host.calls, QStringList{"message"});
+    QCOMPARE(host.text, QList<QByteArray>{"kept"});
+    QVERIFY(ExtractionIdle);
+}
+
+// After the lock comes off: the message, the modified flag cleared, the lines so far kept.
+void TestHideExtract::lengthMismatchKeepsLines() {
+    QByteArray pic = fx::Noise(3000, 28);
+    fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
+    const QString path = Path("len.bmp");
+    QVERIFY(fx::Save(path, pic));
+    PictureFileName = path;
+    Password = "pw";
+    FakeHost host;
+    QVERIFY(!ExtractText(host));
+    QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
+    QCOMPARE(host.messages, QList<Shown>{Warning(kLength)});
+    QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
+    QCOMPARE(host.calls.mid(host.calls.size() - 15, 2),
+             (QStringList{"close progress", "enable SpeedButton2"}));
+    QVERIFY(ExtractionIdle);
+}
+
+// "New" during the text phase sets ExtractionIdle: a beep, an empty text area, no message,
+// and the run still counts as done.
+void TestHideExtract::stopDuringTextPhase() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QByteArray("line ") + QByteArray::number(i);
+    const QString path = Path("stop.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(8000, 29)));
+    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
+    PictureFileName = path;
+    Password = "pw";
+    FakeHost host;
+    host.onPump = [](FakeHost& h) {
+        if (h.pumps == 3)
+            ExtractionIdle = true;
+    };
+    QVERIFY(ExtractText(host));
+    QCOMPARE(host.pumps, 3);
+    QVERIFY(host.messages.isEmpty());
+    QVERIFY(host.text.isEmpty());
+    const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
+    QStringList expected{"beep", "clear", "close progress"};
+    expected += Lock("enable", kExtractionLock, 12);
+    QCOMPARE(tail, expected);
+    QVERIFY(ExtractionIdle);
+}
+
+void TestHideExtract::hideOverLongerRecord() {
+    const QString path = Path("over.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(30000, 30)));
+    QList<QByteArray> old;
+    for (int i = 0; i < 200; ++i)
+        old << "an older and much longer text";
+    QCOMPARE(HideLines(path, "pw", old).result, CodecResult::Ok);
+    PrepareHide(path, "pw", {"new"});
+    FakeHost host;
+    host.text = {"new"};
+    HideText(host);
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, QList<QByteArray>{"new"});
+    QCOMPARE(reader.messages, QList<Shown>{Info(kExtracted)});
+}
+
+// A count of 2^32 - 1: the text phase ends at the end of the picture with the length message
+// and the lines read so far.
+void TestHideExtract::hugeStoredCount() {
+    const int64_t size = 1 << 20;
+    QByteArray body = "first\rsecond\r" + fx::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
+    QByteArray pic = fx::Noise(size, 32);
+    fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+    const QString path = Path("huge.bmp");
+    QVERIFY(fx::Save(path, pic));
+    PictureFileName = path;
+    Password = "pw";
+    FakeHost host;
+    QVERIFY(!ExtractText(host));
+    QCOMPARE(host.text, (QList<QByteArray>{"first", "second"}));
+    QCOMPARE(host.messages, QList<Shown>{Warning(kLength)});
+}
+
+// The error is shown when the picture closes, before the window closes and the lock comes
+// off; no completion message follows.
+void TestHideExtract::ioErrorMidHide() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QByteArray("line number ") + QByteArray::number(i);
+    const QString path = Path("io.bmp");
+    const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
+    QVERIFY(fx::Save(path, pic));
+    PrepareHide(path, "pw", lines);
+    PictureFile::InjectFaults(-1, 20000, QStringLiteral("No space left on device"));
+    FakeHost host;
+    host.text = lines;
+    HideText(host);
+    QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("No space left on device"))});
+    QStringList tail{"message", "close progress"};
+    tail += Lock("enable", kHidingLock, 14);
+    QCOMPARE(host.Frame().mid(host.Frame().size() - 16), tail);
+    QCOMPARE(host.pumps, 5000);
+    QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
+    QCOMPARE(PictureFileName, path);
+}
+
+void TestHideExtract::ioErrorWhileExtracting() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QByteArray("line number ") + QByteArray::number(i);
+    const QString path = Path("ioread.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
+    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
+    PictureFileName = path;
+    Password = "pw";
+    PictureFile::InjectFaults(30000, -1, QStringLiteral("Input/output error"));
+    FakeHost host;
+    QVERIFY(!ExtractText(host));
+    QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("Input/output error"))});
+    QStringList tail{"message", "close progress"};
+    tail += Lock("enable", kExtractionLock, 12);
+    QCOMPARE(host.Frame().mid(host.Frame().size() - 14), tail);
+    QVERIFY(ExtractionIdle);
+}
+
+// Hiding into a read-only picture fails to open it; extracting from one works.
+void TestHideExtract::readOnlyPicture() {
+    const QString path = Path("ro.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(4000, 35)));
+    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = fx::Load(path);
+    fx::ReadOnlyFile ro(path);
+    if (!ro.Ok())
+        QSKIP("cannot make a file read-only for the superuser on this file system");
+    PrepareHide(path, "pw", {"lost"});
+    FakeHost host;
+    host.text = {"lost"};
+    HideText(host);
+    QCOMPARE(host.messages, QList<Shown>{Warning(kOpen)});
+    QCOMPARE(PictureFileName, path);
+
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, QList<QByteArray>{"kept"});
+    ro.Undo();
+    QCOMPARE(fx::Load(path), pic);
+}
+
+void TestHideExtract::passwordTooLong() {
+    const QString path = Path("long.bmp");
+    const QByteArray pic = fx::Noise(8000, 36);
+    QVERIFY(fx::Save(path, pic));
+    PrepareHide(path, QByteArray(256, 'q'), {"text"});
+    FakeHost host;
+    host.text = {"text"};
+    HideText(host);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages.first().kind, MsgKind::Warning);
+    QVERIFY(host.messages.first().text.contains("255"));
+    QCOMPARE(host.calls, QStringList{"message"});
+    QCOMPARE(fx::Load(path), pic);
+    FakeHost reader;
+    QVERIFY(!ExtractText(reader));
+    QCOMPARE(reader.messages.size(), 1);
+}
+
+// With the default interval a fast run pumps once, after its last line, and the text area
+// gets all lines in one edit.
+void TestHideExtract::pumpsAreBatched() {
+    SetPumpIntervalMs(60 * 60 * 1000);
+    QList<QByteArray> lines;
+    for (int i = 0; i < 500; ++i)
+        lines << QByteArray::number(i);
+    const QString path = Path("batch.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(20000, 37)));
+    PrepareHide(path, "pw", lines);
+    FakeHost host;
+    host.text = lines;
+    HideText(host);
+    QCOMPARE(host.pumps, 1);
+    QCOMPARE(host.progress.size(), 500);
+    QCOMPARE(host.progress.last(), 499 * 100 / 500);
+
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.pumps, 1);
+    QCOMPARE(reader.addCalls, 1);
+    QCOMPARE(reader.text, lines);
+    QCOMPARE(reader.calls.mid(reader.calls.indexOf("add 500"), 3),
+             (QStringList{"add 500", "show", "pump"}));
+}
+
+QTEST_GUILESS_MAIN(TestHideExtract)
+#include "test_hideextract.moc"
