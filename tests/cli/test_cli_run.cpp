@@ -1,0 +1,497 @@
+// End-to-end runs of the built zorvel-cli: exit codes, messages and the files it leaves.
+// Every run is started in a session of its own, so it has no terminal to ask on, as in a
+// script or a CI job.
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QByteArray out;
+    QString err; // decoded, the messages are UTF-8
+};
+
+Result Cli(const QStringList& args, const QByteArray& input = {}, const QString& stdoutFile = {}) {
+    QProcess p;
+    p.setProgram(QStringLiteral(ZORVEL_CLI));
+    p.setArguments(args);
+    p.setChildProcessModifier([] { setsid(); });
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start();
+    if (!p.waitForStarted())
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        p.kill();
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Noise(qint64 size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(gen.generate() & 0xFF);
+    return bytes;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// "Привет, мир" and friends in Windows-1251.
+const QByteArray kCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
+
+} // namespace
+
+class TestCliRun : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // A picture of `size` noise bytes, and the text file beside it.
+    QString Picture(const QString& name, qint64 size, quint32 seed = 1) {
+        const QString path = Path(name);
+        if (!WriteFile(path, Noise(size, seed)))
+            qFatal("cannot write a fixture");
+        return path;
+    }
+    QString Text(const QString& name, const QByteArray& bytes) {
+        const QString path = Path(name);
+        if (!WriteFile(path, bytes))
+            qFatal("cannot write a fixture");
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // Hide, then extract to a file: the same lines come back, each ended by CR LF, and the
+    // picture keeps its length and its first 54 bytes.
+    void roundTrip_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("hideKeys");
+        QTest::addColumn<QStringList>("extractKeys");
+        QTest::addColumn<QByteArray>("stdinHide");
+        QTest::addColumn<QByteArray>("stdinExtract");
+        QTest::addColumn<QByteArray>("expected");
+        const QString pw = "@PWFILE";
+        QTest::newRow("password file, LF lines and trailing blanks")
+            << QByteArray(kCyrillic + "\nsecond line\n\n \t\n")
+            << QStringList{"--password-file", pw} << QStringList{"--password-file", pw}
+            << QByteArray() << QByteArray() << QByteArray(kCyrillic + "\r\nsecond line\r\n");
+        QTest::newRow("no password")
+            << QByteArray("one\r\n\r\nthree") << QStringList{"--no-password"}
+            << QStringList{"--no-password"} << QByteArray() << QByteArray()
+            << QByteArray("one\r\n\r\nthree\r\n");
+        QTest::newRow("password on standard input, first line only")
+            << QByteArray("x\ry") << QStringList{"--password-file", "-"}
+            << QStringList{"--password-file", "-"} << QByteArray("p\xE0ss\r\nignored")
+            << QByteArray("p\xE0ss\n") << QByteArray("x\r\ny\r\n");
+        QTest::newRow("one-character password")
+            << QByteArray("abc") << QStringList{"--password-file", "-"}
+            << QStringList{"--password-file", "-"} << QByteArray("k") << QByteArray("k\n")
+            << QByteArray("abc\r\n");
+        QTest::newRow("text ends at the first zero byte")
+            << QByteArray("kept\nalso\0dropped\n", 18) << QStringList{"--no-password"}
+            << QStringList{"--no-password"} << QByteArray() << QByteArray()
+            << QByteArray("kept\r\nalso\r\n");
+    }
+    void roundTrip() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, hideKeys);
+        QFETCH(QStringList, extractKeys);
+        QFETCH(QByteArray, stdinHide);
+        QFETCH(QByteArray, stdinExtract);
+        QFETCH(QByteArray, expected);
+        const QString pwFile = Text("pw.txt", "Secret \xC0\xC1\nnot part of it\n");
+        hideKeys.replaceInStrings("@PWFILE", pwFile);
+        extractKeys.replaceInStrings("@PWFILE", pwFile);
+        const QString picture = Picture("round.bmp", 20000);
+        const QByteArray before = ReadFile(picture);
+        const QString textFile = Text("round.txt", text);
+
+        const Result hide = Cli(QStringList{"hide", picture, textFile} + hideKeys, stdinHide);
+        QCOMPARE(hide.code, 0);
+        QVERIFY2(hide.err.contains("Шифрование успешно завершено. Замещение бит: 1"),
+                 qPrintable(hide.err));
+        const QByteArray after = ReadFile(picture);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.left(54), before.left(54));
+        QVERIFY(after != before);
+
+        const QString output = Path("round.out");
+        QFile::remove(output);
+        const Result extract =
+            Cli(QStringList{"extract", picture, "--output", output} + extractKeys, stdinExtract);
+        QCOMPARE(extract.code, 0);
+        QVERIFY2(extract.err.contains("Дешифрование завершено."), qPrintable(extract.err));
+        QCOMPARE(ReadFile(output), expected);
+        QVERIFY(extract.out.isEmpty());
+    }
+
+    // UTF-8 in, UTF-8 out on standard output.
+    void utf8ThroughAndThrough() {
+        const QString picture = Picture("utf8.bmp", 20000);
+        const QByteArray text = QString("Съешь же ещё этих мягких\nфранцузских булок").toUtf8();
+        const QString textFile = Text("utf8.txt", text);
+        QCOMPARE(Cli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"}).code, 0);
+        const Result raw = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(raw.code, 0);
+        QCOMPARE(raw.out, QByteArray("\xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8 \xFD\xF2\xE8\xF5 "
+                                     "\xEC\xFF\xE3\xEA\xE8\xF5\r\n\xF4\xF0\xE0\xED\xF6\xF3\xE7\xF1"
+                                     "\xEA\xE8\xF5 \xE1\xF3\xEB\xEE\xEA\r\n"));
+        const Result utf8 = Cli({"extract", picture, "--no-password", "--encoding=utf-8"});
+        QCOMPARE(utf8.code, 0);
+        QCOMPARE(utf8.out, QString("Съешь же ещё этих мягких\r\nфранцузских булок\r\n").toUtf8());
+    }
+
+    void utf8OutsideWin1251IsRefusedWithItsLine() {
+        const QString picture = Picture("refuse.bmp", 20000);
+        const QByteArray before = ReadFile(picture);
+        const QString textFile = Text("refuse.txt", QString("один\r\nдва\nтри 中\n").toUtf8());
+        const Result r = Cli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains("Строка 3") && r.err.contains("U+4e2d"), qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
+        const Result e = Cli({"estimate", textFile, "--encoding", "utf-8"});
+        QCOMPARE(e.code, 3);
+        QVERIFY(e.out.isEmpty());
+    }
+
+    void textFromStandardInput() {
+        const QString picture = Picture("stdin.bmp", 20000);
+        const QString pw = Text("stdin.pw", "pw");
+        QCOMPARE(Cli({"hide", picture, "-", "--password-file", pw}, "from\nstdin\n").code, 0);
+        const Result r = Cli({"extract", picture, "--password-file", pw});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("from\r\nstdin\r\n"));
+    }
+
+    // The failures of extracting, each with its code and the program's message.
+    void extractFailures_data() {
+        QTest::addColumn<QString>("picture"); // "written", "fresh", "short", "missing"
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password")
+            << "written" << QByteArray("wrong\n") << 6 << "Не произошло совпадение паролей.";
+        QTest::newRow("password of another length")
+            << "written" << QByteArray("right1\n") << 6 << "Не произошло совпадение паролей.";
+        QTest::newRow("case matters")
+            << "written" << QByteArray("RIGHT\n") << 6 << "Не произошло совпадение паролей.";
+        QTest::newRow("not a record")
+            << "fresh" << QByteArray("right\n") << 5 << "Неверный формат открываемого файла.";
+        QTest::newRow("shorter than a header")
+            << "short" << QByteArray("right\n") << 5 << "Неверный формат открываемого файла.";
+        QTest::newRow("missing picture")
+            << "missing" << QByteArray("right\n") << 3 << "Ошибка открытия картинки.";
+    }
+    void extractFailures() {
+        QFETCH(QString, picture);
+        QFETCH(QByteArray, password);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString written = Picture("written.bmp", 5000, 7);
+        QCOMPARE(
+            Cli({"hide", written, Text("w.txt", "hidden"), "--password-file", "-"}, "right").code,
+            0);
+        const QString paths[] = {written, Picture("fresh.bmp", 5000, 8), Picture("short.bmp", 60),
+                                 Path("does-not-exist.bmp")};
+        const QString chosen = picture == "written" ? paths[0]
+                               : picture == "fresh" ? paths[1]
+                               : picture == "short" ? paths[2]
+                                                    : paths[3];
+        const QString output = Path("fail.out");
+        WriteFile(output, "earlier content");
+        const Result r =
+            Cli({"extract", chosen, "--password-file", "-", "--output", output}, password);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(ReadFile(output), QByteArray("earlier content"));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // A picture cut off inside the text: the lines read so far are still written.
+    void lengthMismatchKeepsTheLinesRead() {
+        const QString picture = Picture("cut.bmp", 20000);
+        QCOMPARE(
+            Cli({"hide", picture, Text("cut.txt", "first\nsecond\nthird"), "--no-password"}).code,
+            0);
+        // Depth 1, one-byte key: the fields end at 94 + 6 * 8, "first" and its 13 at 190.
+        QVERIFY(QFile::resize(picture, 200));
+        const QString output = Path("cut.out");
+        const Result r = Cli({"extract", picture, "--no-password", "--output", output});
+        QCOMPARE(r.code, 7);
+        QVERIFY2(r.err.contains("Произошло несовпадение длин исходного и полученного текста."),
+                 qPrintable(r.err));
+        QCOMPARE(ReadFile(output), QByteArray("first\r\n"));
+        const Result toStdout = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(toStdout.code, 7);
+        QCOMPARE(toStdout.out, QByteArray("first\r\n"));
+    }
+
+    // The depth questions: without a terminal a visible change needs --yes.
+    void depthNeedsConfirmation_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("warning");
+        // A 1000-character line with the one-byte default key: 8 * 1008 bits of fields.
+        QTest::newRow("depth 3 asks nothing") << qint64(94 + 2700) << 3 << QString();
+        QTest::newRow("depth 4") << qint64(94 + 2200) << 4
+                                 << "Шифрование может повлиять на качество картинки.";
+        QTest::newRow("depth 6") << qint64(94 + 1400) << 6
+                                 << "Шифрование может повлиять на качество картинки.";
+        QTest::newRow("depth 7") << qint64(94 + 1200) << 7
+                                 << "В результате шифрования картинка может быть полностью "
+                                    "испорченной.";
+        QTest::newRow("depth 8") << qint64(94 + 1009) << 8
+                                 << "В результате шифрования картинка может быть полностью "
+                                    "испорченной.";
+    }
+    void depthNeedsConfirmation() {
+        QFETCH(qint64, size);
+        QFETCH(int, depth);
+        QFETCH(QString, warning);
+        const QByteArray line(1000, 'z');
+        const QString text = Text("deep.txt", line);
+        const QString picture = Picture("deep.bmp", size);
+        const QByteArray before = ReadFile(picture);
+        const QString done = QString("Замещение бит: %1").arg(depth);
+        if (warning.isEmpty()) {
+            const Result r = Cli({"hide", picture, text, "--no-password"});
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.err.contains(done), qPrintable(r.err));
+            return;
+        }
+        const Result refused = Cli({"hide", picture, text, "--no-password"});
+        QCOMPARE(refused.code, 8);
+        QVERIFY2(refused.err.contains(warning + "\nВсе равно продолжать?"),
+                 qPrintable(refused.err));
+        QCOMPARE(ReadFile(picture), before);
+
+        const Result yes = Cli({"hide", picture, text, "--no-password", "--yes"});
+        QCOMPARE(yes.code, 0);
+        QVERIFY2(yes.err.contains(done), qPrintable(yes.err));
+        const Result back = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(back.code, 0);
+        QCOMPARE(back.out, line + "\r\n");
+        const Result info = Cli({"info", picture});
+        QVERIFY2(info.out.contains(QString("есть, замещение бит %1").arg(depth).toUtf8()),
+                 info.out.constData());
+    }
+
+    void tooSmallLeavesThePicture_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("header size") << qint64(94);
+        QTest::newRow("depth 9 needed") << qint64(94 + 1008 - 1);
+    }
+    void tooSmallLeavesThePicture() {
+        QFETCH(qint64, size);
+        const QString picture = Picture("small.bmp", size);
+        const QByteArray before = ReadFile(picture);
+        const Result r = Cli(
+            {"hide", picture, Text("small.txt", QByteArray(1000, 'z')), "--no-password", "--yes"});
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains("Картинка слишком маленькая."), qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
+    }
+
+    void emptyTextIsRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("blank lines only") << QByteArray("  \r\n\t\n\n");
+        QTest::newRow("zero byte first") << QByteArray("\0text", 5);
+    }
+    void emptyTextIsRefused() {
+        QFETCH(QByteArray, text);
+        const QString picture = Picture("empty.bmp", 5000);
+        const QByteArray before = ReadFile(picture);
+        const QString textFile = Text("empty.txt", text);
+        const Result r = Cli({"hide", picture, textFile, "--no-password"});
+        QCOMPARE(r.code, 9);
+        QVERIFY2(r.err.contains("А что, собственно, ты собираешься записывать?"),
+                 qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(Cli({"estimate", textFile}).code, 9);
+    }
+
+    void fileFailures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing picture") << QStringList{"hide", "@NOPIC", "@TEXT", "--no-password"}
+                                         << "Ошибка открытия картинки.";
+        QTest::newRow("a directory as picture")
+            << QStringList{"hide", "@DIR", "@TEXT", "--no-password"} << "Ошибка открытия картинки.";
+        QTest::newRow("missing text") << QStringList{"hide", "@PIC", "@NOTEXT", "--no-password"}
+                                      << "Не удается открыть текст";
+        QTest::newRow("missing password file")
+            << QStringList{"hide", "@PIC", "@TEXT", "--password-file", "@NOPW"} << "файл пароля";
+        QTest::newRow("info on a missing picture")
+            << QStringList{"info", "@NOPIC"} << "Ошибка открытия картинки.";
+        QTest::newRow("output into a missing directory")
+            << QStringList{"extract", "@PIC", "--no-password", "--output", "@NODIR/out.txt"}
+            << "Не удается создать файл";
+    }
+    void fileFailures() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString picture = Picture("files.bmp", 5000);
+        const QString text = Text("files.txt", "abc");
+        QCOMPARE(Cli({"hide", picture, text, "--no-password"}).code, 0);
+        const QByteArray before = ReadFile(picture);
+        args.replaceInStrings("@NOPIC", Path("nopic.bmp"));
+        args.replaceInStrings("@NOTEXT", Path("notext.txt"));
+        args.replaceInStrings("@NOPW", Path("nopw"));
+        args.replaceInStrings("@NODIR", Path("nodir"));
+        args.replaceInStrings("@PIC", picture);
+        args.replaceInStrings("@TEXT", text);
+        args.replaceInStrings("@DIR", dir_.path());
+        const Result r = Cli(args);
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
+    }
+
+    // A full disk behind standard output is an output failure, not a success.
+    void fullStandardOutput() {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        const QString picture = Picture("full.bmp", 5000);
+        QCOMPARE(Cli({"hide", picture, Text("full.txt", "abc"), "--no-password"}).code, 0);
+        const Result r = Cli({"extract", picture, "--no-password"}, {}, "/dev/full");
+        QCOMPARE(r.code, 3);
+        QCOMPARE(Cli({"info", picture}, {}, "/dev/full").code, 3);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << QByteArray() << "нужна команда";
+        QTest::newRow("unknown command")
+            << QStringList{"encrypt", "@PIC"} << QByteArray() << "неизвестная команда";
+        QTest::newRow("password on the command line")
+            << QStringList{"extract", "@PIC", "--password", "x"} << QByteArray()
+            << "--password-file";
+        QTest::newRow("password file and no password")
+            << QStringList{"extract", "@PIC", "--no-password", "--password-file", "-"}
+            << QByteArray("x") << "вместе";
+        QTest::newRow("no terminal to ask the password")
+            << QStringList{"extract", "@PIC"} << QByteArray("typed\n") << "терминала";
+        QTest::newRow("no terminal to ask, hiding")
+            << QStringList{"hide", "@PIC", "@TEXT"} << QByteArray("typed\n") << "терминала";
+        QTest::newRow("text and password both from standard input")
+            << QStringList{"hide", "@PIC", "-", "--password-file", "-"} << QByteArray("x\nabc")
+            << "стандартного ввода";
+        QTest::newRow("key of another command")
+            << QStringList{"info", "@PIC", "--yes"} << QByteArray() << "не принимает";
+        QTest::newRow("unknown encoding")
+            << QStringList{"estimate", "@TEXT", "--encoding", "koi8-r"} << QByteArray()
+            << "кодировка";
+        QTest::newRow("missing argument")
+            << QStringList{"hide", "@PIC", "--no-password"} << QByteArray() << "два аргумента";
+        QTest::newRow("password of 256 characters")
+            << QStringList{"hide", "@PIC", "@TEXT", "--password-file", "-"} << QByteArray(256, 'p')
+            << "255";
+        QTest::newRow("password of 256 characters, extracting")
+            << QStringList{"extract", "@PIC", "--password-file", "-"} << QByteArray(300, 'p')
+            << "255";
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        const QString picture = Picture("usage.bmp", 5000);
+        const QByteArray before = ReadFile(picture);
+        args.replaceInStrings("@PIC", picture);
+        args.replaceInStrings("@TEXT", Text("usage.txt", "abc"));
+        const Result r = Cli(args, input);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
+    }
+
+    void passwordOf255CharactersWorks() {
+        const QString picture = Picture("long.bmp", 20000);
+        const QByteArray pw(255, '\xE9');
+        QCOMPARE(Cli({"hide", picture, Text("long.txt", "abc"), "--password-file", "-"}, pw).code,
+                 0);
+        const Result r = Cli({"extract", picture, "--password-file", "-"}, pw + "\n");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("abc\r\n"));
+    }
+
+    // Printable 95 + control 5 = 100 characters in four lines.
+    void estimateOfHundredCharacters() {
+        QByteArray text;
+        for (int i = 0; i < 4; ++i)
+            text += QByteArray(i == 3 ? 23 : 24, 'a' + i) + "\r\n";
+        const Result r = Cli({"estimate", Text("hundred.txt", text + "\r\n  \r\n")});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines[0], QString("Печатные символы:\t95"));
+        QCOMPARE(lines[1], QString("Управляющие символы:\t5"));
+        QCOMPARE(lines[2], QString("Всего символов:\t100"));
+        QCOMPARE(lines[3], QString("Всего текстовых строк:\t4"));
+        const QStringList sizes = {">1 534", ">814", ">574", ">454",
+                                   ">382",   ">334", ">299", ">274"};
+        for (int d = 1; d <= 8; ++d)
+            QVERIFY2(lines[4 + d].endsWith(QString("(%1)\t").arg(d) + sizes[d - 1]),
+                     qPrintable(lines[4 + d]));
+    }
+
+    void infoOnFreshAndWrittenPictures() {
+        const QString picture = Picture("info.bmp", 100094);
+        const Result fresh = Cli({"info", picture});
+        QCOMPARE(fresh.code, 0);
+        const QString f = QString::fromUtf8(fresh.out);
+        QVERIFY2(f.contains("Размер файла, байт:\t100 094"), qPrintable(f));
+        QVERIFY2(f.contains("Скрытая запись:\tнет"), qPrintable(f));
+        // (depth * 100000 - 1) div 8 - 79
+        QVERIFY2(f.contains("(1)\t12 420\n"), qPrintable(f));
+        QVERIFY2(f.contains("(3)\t37 420\n"), qPrintable(f));
+        QVERIFY2(f.contains("(8)\t99 920\n"), qPrintable(f));
+
+        QCOMPARE(Cli({"hide", picture, Text("info.txt", "abc"), "--no-password"}).code, 0);
+        const Result written = Cli({"info", picture});
+        QCOMPARE(written.code, 0);
+        const QString w = QString::fromUtf8(written.out);
+        QVERIFY2(w.contains("Скрытая запись:\tесть, замещение бит 1"), qPrintable(w));
+        QVERIFY2(w.contains("(1)\t12 420\n"), qPrintable(w));
+    }
+
+    void helpTellsCommandsAndExitCodes() {
+        const Result r = Cli({"--help"});
+        QCOMPARE(r.code, 0);
+        const QString help = QString::fromUtf8(r.out);
+        for (const char* word : {"hide", "extract", "estimate", "info", "--password-file",
+                                 "--no-password", "--yes", "--output", "--encoding"})
+            QVERIFY2(help.contains(word), word);
+        for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9})
+            QVERIFY2(help.contains(QString("\n  %1  ").arg(code)),
+                     qPrintable(QString::number(code)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliRun)
+#include "test_cli_run.moc"
