@@ -1,0 +1,140 @@
+// Hiding and extracting a book in the real main window (offscreen): the time of each, the
+// longest gap between two event pumps, and the ratio to loading the same text into the text
+// area in one piece.
+//
+//   app_bench [lines]        (default 300000 lines, about 20 MiB)
+
+#include "app/PicText.h"
+#include "codec/HideExtract.h"
+#include "common/MessageBox.h"
+#include "common/Pump.h"
+#include "common/State.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+QList<QByteArray> makeBook(int count) {
+    std::mt19937 rng(7);
+    QList<QByteArray> lines;
+    lines.reserve(count);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz \xE0\xE1\xE2\xE5\xEE\xF2";
+    for (int i = 0; i < count; ++i) {
+        const int length = 40 + static_cast<int>(rng() % 60);
+        QByteArray line(length, Qt::Uninitialized);
+        for (int k = 0; k < length; ++k)
+            line[k] = letters[rng() % (sizeof(letters) - 1)];
+        lines.append(line);
+    }
+    return lines;
+}
+
+struct PumpWatch {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int pumps = 0;
+    void start() {
+        clock.start();
+        last = 0;
+        longest = 0;
+        pumps = 0;
+        SetPumpHook([this] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++pumps;
+        });
+    }
+    void stop() {
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        SetPumpHook({});
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZORVEL_SILENT", "1");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    MessageSeam::enable(); // every message box answered at once, nothing shown
+    CreateProgramWindows();
+    Form1->show();
+    QCoreApplication::processEvents();
+
+    const QList<QByteArray> book = makeBook(count);
+    qint64 bytes = 0;
+    for (const QByteArray& l : book)
+        bytes += l.size() + 1;
+
+    // The yardstick: the same text into the text area in one piece, laid out and painted.
+    QElapsedTimer t;
+    t.start();
+    Form1->Lines().SetLines(book, true);
+    QCoreApplication::processEvents();
+    const double loadMs = t.nsecsElapsed() / 1e6;
+
+    // A picture for depth 2: a little more than half the bits the text needs at depth 1.
+    const qint64 pictureSize = 94 + (8 * (bytes + 1 + 5 + 8)) / 2 + 4096;
+    const QString picture = dir.filePath("book.bmp");
+    {
+        QFile f(picture);
+        f.open(QIODevice::WriteOnly);
+        f.resize(pictureSize);
+    }
+    Form1->Lines().SetModified(false);
+    TotalChars = 0;
+    PrintableChars = 0;
+    // the counters as the commands leave them
+    TotalChars = static_cast<int32_t>(bytes + 1);
+    PictureFileName = picture;
+    Password = "a long enough password";
+
+    PumpWatch watch;
+    watch.start();
+    t.restart();
+    HideText(*Form1);
+    const double hideMs = t.nsecsElapsed() / 1e6;
+    watch.stop();
+    const double hideGap = watch.longest / 1e6;
+    const int hidePumps = watch.pumps;
+    const auto hideBoxes = MessageSeam::takeBoxes();
+
+    Form1->Lines().Clear();
+    QCoreApplication::processEvents();
+    watch.start();
+    t.restart();
+    const bool ok = ExtractText(*Form1);
+    const double extractMs = t.nsecsElapsed() / 1e6;
+    watch.stop();
+    const double extractGap = watch.longest / 1e6;
+    const bool same = Form1->Lines().Lines() == book;
+    const auto extractBoxes = MessageSeam::takeBoxes();
+
+    std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
+                pictureSize / 1048576.0);
+    std::printf("hide result: %s\n",
+                hideBoxes.isEmpty() ? "(no message)" : qPrintable(hideBoxes.last().text));
+    std::printf("extract result: %s, %s, text %s\n", ok ? "true" : "false",
+                extractBoxes.isEmpty() ? "(no message)" : qPrintable(extractBoxes.last().text),
+                same ? "identical" : "DIFFERENT");
+    std::printf("load into the text area in one piece: %8.1f ms\n", loadMs);
+    std::printf("hide:    %8.1f ms  ratio %.2fx (target <= 1x), %d pumps, longest gap %.1f ms "
+                "(target <= 50 ms)\n",
+                hideMs, hideMs / loadMs, hidePumps, hideGap);
+    std::printf("extract: %8.1f ms  ratio %.2fx (target <= 1.5x), %d pumps, longest gap %.1f ms "
+                "(target <= 50 ms)\n",
+                extractMs, extractMs / loadMs, watch.pumps, extractGap);
+    delete Form1;
+    return same ? 0 : 1;
+}
