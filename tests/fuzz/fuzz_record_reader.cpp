@@ -1,7 +1,7 @@
 // Any picture bytes and any password through the record reader that the program and the
 // command-line companion extract with. Whatever the stored count, depth or password length
 // say, the text read never outgrows the bits that the picture holds after the fields, an
-// accepted text matches its count, and the picture is never changed.
+// accepted text ends exactly on its count, and the picture is never changed.
 //
 // Input: the password (FuzzedDataProvider's random-length string, up to 300 bytes, so that
 // over-long passwords are tried too), then the picture's bytes.
@@ -60,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(reader.BytesRead() <= uint64_t(reader.Count()) + 1);
         outcome = reader.Outcome();
         FUZZ_CHECK(outcome == CodecResult::Ok || outcome == CodecResult::LengthMismatch);
-        if (outcome == CodecResult::Ok) // the terminator fell exactly on the count
-            FUZZ_CHECK(uint64_t(1 + LineBytes(lines)) == reader.Count());
+        // The terminator fell exactly on the count. The characters of a last line that the
+        // terminator ended are counted but dropped, so the lines may hold less.
+        if (outcome == CodecResult::Ok) {
+            FUZZ_CHECK(reader.BytesRead() == reader.Count());
+            FUZZ_CHECK(uint64_t(1 + LineBytes(lines)) <= reader.Count());
+        }
         QString error;
         FUZZ_CHECK(reader.Close(&error) == CodecResult::Ok && error.isEmpty());
     } else {

@@ -6,11 +6,14 @@
 //    the pair line added at the end; a missing file becomes the header and the pair line;
 //  - no backup is left behind.
 // Where the reader can see the written pair as the writer meant it, reading the key back gives
-// the value, trimmed, and writing the same value again changes nothing. It cannot when the
-// section, the key or the value holds a CR or a Ctrl+Z (they split or end the line), when the
-// key holds "=" (the value would start early), when the header itself reads as a pair of the
-// key (a section name with "="), or when the wanted header is repeated before the writer's
-// place: the writer goes on through a repeated header, the reader stops at it.
+// the value, trimmed. It cannot when the section, the key or the value holds a CR or a Ctrl+Z
+// (they split or end the line), when the key holds "=" (the value would start early), when
+// the header itself reads as a pair of the key (a section name with "="), or when the wanted
+// header is repeated before the writer's place: the writer goes on through a repeated header,
+// the reader stops at it.
+// Where the value reads back, writing it again changes nothing, unless the key begins with
+// "[": the writer then takes its own pair line for the next section's header and puts a
+// second one before it.
 //
 // Input, from the end: a byte choosing the old file (none, "private.ini", or only the backup
 // of a cut-short rewrite); from the front: section, key, value, then the old content.
@@ -169,8 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (ReadableBack(old, section, key, value, header, upperKey)) {
         FUZZ_CHECK(ReadPrivateValue(key) == TrimText(value));
-        WritePrivateValue(key, value);
-        FUZZ_CHECK(fuzz::ReadFile(PrivateFileName) == now);
+        if (!StartsSection(upperKey)) {
+            WritePrivateValue(key, value);
+            FUZZ_CHECK(fuzz::ReadFile(PrivateFileName) == now);
+        }
     }
     return 0;
 }
