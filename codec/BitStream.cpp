@@ -8,60 +8,47 @@ Cursor StartCursor(PictureFile& file) {
     return c;
 }
 
-namespace {
-// One value over 8 / D whole picture bytes, for the depths that divide 8.
-template <int D> inline void PutAligned(uint8_t* p, unsigned v) {
-    constexpr unsigned low = (1u << D) - 1u;
-    for (int b = 0; b < 8 / D; ++b)
-        p[b] = uint8_t((p[b] & ~low) | ((v >> (b * D)) & low));
-}
-
-template <int D>
-int64_t PutRun(uint8_t* p, int64_t room, const uint8_t* values, int64_t n, KeyStream& keys) {
-    const int64_t m = std::min(n, room / (8 / D));
-    for (int64_t i = 0; i < m; ++i, p += 8 / D)
-        PutAligned<D>(p, unsigned(values[i] ^ keys.Next()));
-    return m;
-}
-} // namespace
-
 void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
               uint8_t depth) {
-    const bool aligned = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    const unsigned low = (1u << depth) - 1u;
     while (n > 0) {
-        if (aligned && c.BitIndex == 0) {
-            // CurrentByte is the unchanged byte at ByteOffset here, so the window holds
-            // what PutByte would see.
-            int64_t room = 0;
-            uint8_t* p = file.Window(c.ByteOffset, &room);
-            int64_t m = 0;
-            switch (depth) {
-            case 1:
-                m = PutRun<1>(p, room, values, n, keys);
-                break;
-            case 2:
-                m = PutRun<2>(p, room, values, n, keys);
-                break;
-            case 4:
-                m = PutRun<4>(p, room, values, n, keys);
-                break;
-            default:
-                m = PutRun<8>(p, room, values, n, keys);
-                break;
-            }
-            if (m > 0) {
-                const int64_t bytes = m * (8 / depth);
-                file.Touched(c.ByteOffset, c.ByteOffset + bytes);
-                c.ByteOffset += bytes;
-                c.CurrentByte = file.Read(c.ByteOffset);
-                values += m;
-                n -= m;
-                continue;
+        const int64_t start = c.ByteOffset;
+        const int b = c.BitIndex;
+        int64_t room = 0;
+        uint8_t* p = file.Window(start, &room);
+        // Values whose bits, and the byte the cursor ends on, lie inside the window.
+        const int64_t m = std::min(n, (room * depth - b - 1) / 8);
+        if (m <= 0) {
+            // The run crosses the window's or the file's end: one value the plain way.
+            PutByte(file, c, *values++, keys.Next(), depth);
+            --n;
+            continue;
+        }
+        // Bits gather in a register and go out `depth` at a time, one picture byte a step;
+        // the register starts with the record bits already in the current byte.
+        unsigned acc = c.CurrentByte & ((1u << b) - 1u);
+        int held = b;
+        int64_t k = 0;
+        for (int64_t i = 0; i < m; ++i) {
+            acc |= unsigned(values[i] ^ keys.Next()) << held;
+            held += 8;
+            while (held >= depth) {
+                p[k] = uint8_t((p[k] & ~low) | (acc & low));
+                ++k;
+                acc >>= depth;
+                held -= depth;
             }
         }
-        // Unaligned depth, or a value that crosses the window's or the file's end.
-        PutByte(file, c, *values++, keys.Next(), depth);
-        --n;
+        if (held > 0) {
+            const unsigned part = (1u << held) - 1u;
+            p[k] = uint8_t((p[k] & ~part) | (acc & part));
+        }
+        file.Touched(start, start + k + (held > 0 ? 1 : 0));
+        c.ByteOffset = start + k;
+        c.BitIndex = held;
+        c.CurrentByte = p[k];
+        values += m;
+        n -= m;
     }
 }
 

@@ -104,14 +104,6 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
 
 namespace {
 enum class Step { More, Line, End };
-
-template <int D> inline uint8_t GetAligned(const uint8_t* p) {
-    constexpr unsigned low = (1u << D) - 1u;
-    unsigned v = 0;
-    for (int b = 0; b < 8 / D; ++b)
-        v |= (unsigned(p[b]) & low) << (b * D);
-    return uint8_t(v);
-}
 } // namespace
 
 bool RecordReader::ReadLine(QByteArray& line) {
@@ -120,8 +112,10 @@ bool RecordReader::ReadLine(QByteArray& line) {
         return false;
     const uint8_t depth = uint8_t(depth_);
     const int64_t size = file_.Size();
-    const bool aligned = depth == 1 || depth == 2 || depth == 4 || depth == 8;
     Step step = Step::More;
+    // Characters gather here and go into the line in blocks, not one append each.
+    char chunk[512];
+    int held = 0;
     // One body byte as the line loop takes it: a byte that makes the count run over is read
     // but not used, and its key position is not taken.
     auto body = [&](uint8_t t) {
@@ -137,45 +131,46 @@ bool RecordReader::ReadLine(QByteArray& line) {
         } else if (t == 13) {
             step = Step::Line;
         } else {
-            line.append(char(t));
+            chunk[held++] = char(t);
+            if (held == int(sizeof chunk)) {
+                line.append(chunk, held);
+                held = 0;
+            }
         }
     };
+    const unsigned low = (1u << depth) - 1u;
     while (step == Step::More) {
-        if (aligned && cursor_.BitIndex == 0) {
-            const int per = 8 / depth;
-            int64_t room = 0;
-            const uint8_t* p = file_.Window(cursor_.ByteOffset, &room);
-            const int64_t m = room / per;
-            if (m > 0) {
-                int64_t i = 0;
-                while (i < m && step == Step::More) {
-                    uint8_t t = 0;
-                    switch (depth) {
-                    case 1:
-                        t = GetAligned<1>(p + i * per);
-                        break;
-                    case 2:
-                        t = GetAligned<2>(p + i * per);
-                        break;
-                    case 4:
-                        t = GetAligned<4>(p + i * per);
-                        break;
-                    default:
-                        t = p[i];
-                        break;
-                    }
-                    t ^= keys_.Key();
-                    ++i;
-                    body(t);
+        const int64_t start = cursor_.ByteOffset;
+        const int b = cursor_.BitIndex;
+        int64_t room = 0;
+        const uint8_t* p = file_.Window(start, &room);
+        const int64_t m = (room * depth - b) / 8; // values wholly inside the window
+        if (m > 0) {
+            // Bits gather in a register, `depth` from each picture byte, and leave it eight
+            // at a time; the cursor is set afterwards from the number of values taken.
+            unsigned acc = (unsigned(p[0]) >> b) & ((1u << (depth - b)) - 1u);
+            int have = depth - b;
+            int64_t k = 1;
+            int64_t taken = 0;
+            while (taken < m && step == Step::More) {
+                while (have < 8) {
+                    acc |= (unsigned(p[k++]) & low) << have;
+                    have += depth;
                 }
-                // Leave the cursor as GetByte would: on the next byte, or on the last byte
-                // of the file once past its end.
-                const uint8_t last = p[i * per - 1];
-                cursor_.ByteOffset += i * per;
-                cursor_.CurrentByte =
-                    cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : last;
-                continue;
+                const uint8_t t = uint8_t(acc) ^ keys_.Key();
+                acc >>= 8;
+                have -= 8;
+                ++taken;
+                body(t);
             }
+            const int64_t bits = b + 8 * taken;
+            const uint8_t last = p[room - 1];
+            cursor_.ByteOffset = start + bits / depth;
+            cursor_.BitIndex = int(bits % depth);
+            // As GetByte leaves it: on the byte at ByteOffset, or on the file's last byte
+            // once past its end.
+            cursor_.CurrentByte = cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : last;
+            continue;
         }
         // A text that needs bits past the end of the file ends there: a count that the
         // picture cannot hold never makes the run outgrow the picture.
@@ -184,8 +179,10 @@ bool RecordReader::ReadLine(QByteArray& line) {
         const uint8_t t = GetByte(file_, cursor_, keys_.Key(), depth);
         body(t);
     }
-    if (step == Step::Line)
+    if (step == Step::Line) {
+        line.append(chunk, held);
         return true;
+    }
     ended_ = true;
     line.clear();
     return false;
