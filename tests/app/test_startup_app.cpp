@@ -1,0 +1,110 @@
+#include "app/PicText.h"
+#include "app/TextArea.h"
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "settings/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// The real main window started and closed in a fresh start-up directory.
+class TestStartupApp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QString oldDir;
+
+    void start() {
+        QDir::setCurrent(dir.path());
+        CreateProgramWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+    void closeAndDelete() {
+        QVERIFY(Form1->close());
+        delete Form1;
+        Form1 = nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        oldDir = QDir::currentPath();
+        MessageSeam::enable();
+        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+    }
+    void cleanupTestCase() {
+        SetClockOverride(std::nullopt);
+        MessageSeam::disable();
+        QDir::setCurrent(oldDir);
+    }
+
+    void firstStartAndClosingWithoutChanges() {
+        start();
+        QCOMPARE(Form1->Lines().Line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
+        QCOMPARE(Form1->Lines().Line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
+        QDir::setCurrent(elsewhere.path()); // as after a file dialog
+        closeAndDelete();
+        QVERIFY(!QFile::exists(elsewhere.filePath("private.ini")));
+        const QRect placed((QGuiApplication::primaryScreen()->geometry().width() - 544) / 2,
+                           (QGuiApplication::primaryScreen()->geometry().height() - 375) / 2, 544,
+                           375);
+        QCOMPARE(readFile(dir.filePath("private.ini")),
+                 QStringLiteral("[FORM]\r\nLEFT=%1\r\nTOP=%2\r\nWIDTH=544\r\nHEIGHT=375\r\n\r\n"
+                                "[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\nSIZE=10\r\n"
+                                "BOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
+                                "STRIKEOUT=False\r\n\r\n[CLOSE]\r\nDATE=05.03.2004\r\n"
+                                "TIME=09:05\r\n")
+                     .arg(placed.left())
+                     .arg(placed.top())
+                     .toLatin1());
+    }
+
+    void laterStartRestoresSizeAndFont() {
+        QFile f(dir.filePath("private.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=600\r\nHEIGHT=400\r\n\r\n[FONT]\r\n"
+                "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
+                "UNDERLINE=True\r\nSTRIKEOUT=False\r\n");
+        f.close();
+        start();
+        QCOMPARE(Form1->Lines().Count(), 0);
+        QVERIFY(!Form1->Lines().Modified());
+        QCOMPARE(Form1->frameGeometry().size(), QSize(600, 400));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(Form1->frameGeometry().topLeft(),
+                 QPoint((screen.width() - 600) / 2, (screen.height() - 400) / 2));
+        const QFont font = Form1->RichEdit->font();
+        QCOMPARE(font.family(), QStringLiteral("Courier New"));
+        QCOMPARE(font.pointSize(), 14);
+        QVERIFY(font.bold());
+        QVERIFY(font.underline());
+        QVERIFY(!font.italic());
+        QCOMPARE(Form1->RichEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
+        closeAndDelete();
+        const QByteArray written = readFile(dir.filePath("private.ini"));
+        QVERIFY(written.contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
+        QVERIFY(written.contains("\r\nCOLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\n"));
+    }
+
+    // Ten starts and closings without a change leave the size exactly as it was.
+    void sizeIsStable() {
+        for (int i = 0; i < 10; ++i) {
+            start();
+            closeAndDelete();
+        }
+        QVERIFY(readFile(dir.filePath("private.ini")).contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
+    }
+};
+
+QTEST_MAIN(TestStartupApp)
+#include "test_startup_app.moc"
