@@ -7,7 +7,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <csignal>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,67 @@ QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// A run on a terminal of its own (a pseudo-terminal), for the questions asked there.
+class PtyRun {
+public:
+    explicit PtyRun(const QStringList& args) {
+        std::vector<QByteArray> bytes{QByteArray(ZORVEL_CLI)};
+        for (const QString& a : args)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+    // Reads what the program shows until `text` turns up (or 20 s pass).
+    bool WaitFor(const QString& text) {
+        for (int i = 0; i < 2000 && !QString::fromUtf8(screen_).contains(text); ++i) {
+            char buf[256];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n > 0)
+                screen_.append(buf, n);
+            else
+                QThread::msleep(10);
+        }
+        return QString::fromUtf8(screen_).contains(text);
+    }
+    bool Echo() const {
+        struct termios t;
+        return tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO);
+    }
+    void Type(const QByteArray& keys) {
+        if (write(master_, keys.constData(), size_t(keys.size())) != keys.size())
+            qWarning("short write to the terminal");
+    }
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return status;
+    }
+    QByteArray screen() const { return screen_; }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool reaped_ = false;
+    QByteArray screen_;
+};
 
 // "Привет, мир" and friends in Windows-1251.
 const QByteArray kCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
@@ -428,6 +495,62 @@ private slots:
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(ReadFile(picture), before);
+    }
+
+    // The password is typed with echo off and never shown; the terminal gets its echo back.
+    void terminalPassword() {
+        const QString picture = Picture("tty.bmp", 5000);
+        QCOMPARE(Cli({"hide", picture, Text("tty.txt", "on a terminal"), "--password-file", "-"},
+                     "typed")
+                     .code,
+                 0);
+        PtyRun run({"extract", picture, "--output", Path("tty.out")});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
+        QVERIFY(!run.Echo());
+        run.Type("typed\r");
+        const int status = run.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!run.screen().contains("typed"));
+        QCOMPARE(ReadFile(Path("tty.out")), QByteArray("on a terminal\r\n"));
+    }
+
+    void terminalBackAfterInterrupt() {
+        const QString picture = Picture("ctrlc.bmp", 5000);
+        PtyRun run({"extract", picture});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
+        QVERIFY(!run.Echo());
+        run.Type("half\x03"); // Ctrl+C
+        const int status = run.Wait();
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGINT);
+        QVERIFY(run.Echo());
+    }
+
+    // On a terminal the depth question is asked, and only a yes writes.
+    void terminalDepthQuestion_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no") << QByteArray("нет\r") << 8;
+        QTest::newRow("just Enter") << QByteArray("\r") << 8;
+        QTest::newRow("yes") << QByteArray("да\r") << 0;
+    }
+    void terminalDepthQuestion() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, code);
+        const QString picture = Picture("ttydeep.bmp", 94 + 2200);
+        const QByteArray before = ReadFile(picture);
+        PtyRun run({"hide", picture, Text("ttydeep.txt", QByteArray(1000, 'z')), "--no-password"});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
+        QVERIFY(run.screen().contains("Шифрование может повлиять на качество картинки."));
+        run.Type(answer);
+        const int status = run.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), code);
+        QCOMPARE(ReadFile(picture) == before, code != 0);
     }
 
     void passwordOf255CharactersWorks() {
