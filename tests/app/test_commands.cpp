@@ -5,6 +5,7 @@
 #include "common/Text8.h"
 #include "dialogs/PEnter.h"
 #include "dialogs/Pass.h"
+#include "tests/app/Drive.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,41 +57,8 @@ class TestCommands : public QObject {
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     Document& doc() { return Form1->Lines(); }
 
-    // Answers the next password dialog: types `password` (twice in the hiding dialog) and
-    // presses Enter; with accept false it closes the dialog with its close button.
     void answerPassword(const QString& password, bool accept = true) {
-        auto* timer = new QTimer(this);
-        timer->setInterval(5);
-        connect(timer, &QTimer::timeout, this, [=, this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w == nullptr)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            if (auto* f2 = qobject_cast<TForm2*>(w)) {
-                passwordDialogs << "Form2";
-                if (!accept) {
-                    f2->close();
-                    return;
-                }
-                QTest::keyClicks(f2->MaskEdit1, password);
-                QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
-                QTest::keyClicks(f2->MaskEdit2, password);
-                QTest::keyClick(f2->MaskEdit2, Qt::Key_Return);
-            } else if (auto* f3 = qobject_cast<TForm3*>(w)) {
-                passwordDialogs << "Form3";
-                if (!accept) {
-                    f3->close();
-                    return;
-                }
-                QTest::keyClicks(f3->MaskEdit1, password);
-                QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
-            } else {
-                passwordDialogs << w->metaObject()->className();
-                w->close();
-            }
-        });
-        timer->start();
+        AnswerNextModal(this, &passwordDialogs, password, accept);
     }
 
     void setText(const Lines& lines, bool modified = true) {
@@ -296,7 +264,7 @@ private slots:
         const auto uses = FileDialog::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].presetName, picture);
-        QCOMPARE(passwordDialogs, QStringList{"Form2"});
+        QCOMPARE(passwordDialogs, QStringList{"TForm2"});
         QCOMPARE(readFile(picture), pictureBytes(3000));
     }
 
@@ -316,7 +284,7 @@ private slots:
         FileDialog::setNextFileName(picture);
         answerPassword(QString());
         Form1->N10Click();
-        QCOMPARE(passwordDialogs, (QStringList{"Form2", "Form3"}));
+        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
         QCOMPARE(doc().Lines(), text);
         QVERIFY(!doc().Modified());
         QCOMPARE(PictureFileName, picture);

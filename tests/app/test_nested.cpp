@@ -1,0 +1,304 @@
+#include "app/FileDialogs.h"
+#include "app/FontDialog.h"
+#include "app/PicText.h"
+#include "app/TextArea.h"
+#include "codec/HideExtract.h"
+#include "common/MessageBox.h"
+#include "common/Pump.h"
+#include "common/State.h"
+#include "dialogs/PicView.h"
+#include "tests/app/Drive.h"
+
+#include <QAction>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+const char* const kAllControls[] = {"SpeedButton1",
+                                    "SpeedButton2",
+                                    "SpeedButton3",
+                                    "SpeedButton6",
+                                    "SpeedButton7",
+                                    "SpeedButton8",
+                                    "SpeedButton5",
+                                    "SpeedButton4",
+                                    "N2",
+                                    "N3",
+                                    "N4",
+                                    "N5",
+                                    "N10",
+                                    "N11",
+                                    "N12",
+                                    "N7",
+                                    "N16",
+                                    "N17",
+                                    "N9"};
+
+// Runs `action` at the given pump of the next run (counted from 1), once.
+struct PumpPlan {
+    int at = 0;
+    int count = 0;
+    std::function<void()> action;
+    void arm(int pump, std::function<void()> a) {
+        at = pump;
+        count = 0;
+        action = std::move(a);
+        SetPumpHook([this] {
+            if (++count == at && action)
+                std::exchange(action, nullptr)();
+        });
+    }
+};
+
+// Chooses a menu item or presses a toolbar button as the user would: a disabled one does
+// nothing.
+void press(const char* name) {
+    QObject* c = Form1->Control(name);
+    if (auto* b = qobject_cast<QToolButton*>(c))
+        b->click();
+    else if (auto* a = qobject_cast<QAction*>(c))
+        a->trigger();
+}
+
+Lines makeLines(QRandomGenerator& rng, int count) {
+    Lines lines;
+    for (int i = 0; i < count; ++i) {
+        QByteArray l;
+        const int length = rng.bounded(0, 30);
+        for (int k = 0; k < length; ++k)
+            l += static_cast<char>(rng.bounded(33, 256));
+        lines << l;
+    }
+    lines.last() += 'x'; // not blank, so nothing is trimmed away
+    return lines;
+}
+
+} // namespace
+
+// Commands that run nested inside a hide or an extraction, through the real event loop.
+class TestNested : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString oldDir;
+    QStringList modals;
+    PumpPlan plan;
+
+    QString picture() const { return dir.filePath("nest.bmp"); }
+
+    void hide(const Lines& lines, const QString& password) {
+        Form1->Lines().SetLines(lines, true);
+        FileDialog::setNextFileName(picture());
+        AnswerNextModal(this, &modals, password);
+        Form1->N12Click();
+    }
+    void extract(const QString& password) {
+        Form1->Lines().SetModified(false);
+        FileDialog::setNextFileName(picture());
+        AnswerNextModal(this, &modals, password);
+        Form1->N10Click();
+    }
+    void checkIdle() {
+        QVERIFY(ExtractionIdle);
+        QVERIFY(!Form4->isVisible());
+        for (const char* name : kAllControls)
+            QVERIFY2(Form1->ControlEnabled(name), name);
+    }
+
+private slots:
+    void initTestCase() {
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        SetPumpIntervalMs(0); // a pump after every line: every nesting point is reached
+    }
+    void cleanupTestCase() {
+        SetPumpIntervalMs(15);
+        QDir::setCurrent(oldDir);
+    }
+    void init() {
+        QDir::setCurrent(dir.path());
+        QFile::remove(dir.filePath("private.ini"));
+        MessageSeam::enable();
+        FileDialog::enableSeam();
+        FontDialog::clearSeam();
+        ResetSharedState();
+        CreateProgramWindows();
+        Form1->show();
+        QVERIFY(WriteFileBytes(picture(), PictureBytes(20000)));
+        modals.clear();
+    }
+    void cleanup() {
+        SetPumpHook({});
+        delete Form1;
+        Form1 = nullptr;
+        MessageSeam::disable();
+        FileDialog::clearSeam();
+        FontDialog::clearSeam();
+    }
+
+    void newStopsAnExtraction() {
+        const Lines text = {"one", "two", "three", "four", "five", "six"};
+        hide(text, "pw");
+        MessageSeam::takeEvents();
+        plan.arm(3, [] { press("SpeedButton1"); });
+        extract("pw");
+        const auto events = MessageSeam::takeEvents();
+        QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
+        QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
+        QCOMPARE(events[1].sound, Sound::Beep);
+        QCOMPARE(Form1->Lines().Count(), 0);
+        QVERIFY(!Form1->Lines().Modified());
+        QVERIFY(PictureFileName.isEmpty());
+        QVERIFY(Form1->SavePictureDialog.FileName().isEmpty());
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        checkIdle();
+    }
+
+    void closingStopsAnExtractionAndWritesTheSettings() {
+        hide({"a", "b", "c", "d"}, "pw");
+        QDir::setCurrent(QDir::tempPath()); // the dialogs moved elsewhere
+        plan.arm(2, [] { Form1->close(); });
+        extract("pw");
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(QFile::exists(dir.filePath("private.ini")));
+        QVERIFY(ExtractionIdle);
+        QCOMPARE(Form1->Lines().Count(), 0);
+        QVERIFY(!Form4->isVisible());
+    }
+
+    void windowsOpenAndCloseDuringAnExtraction() {
+        const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
+        hide(text, "pw");
+        plan.arm(2, [this] {
+            QVERIFY(!Form1->ControlEnabled("N17")); // the estimate is locked meanwhile
+            press("N17");
+            AnswerNextModal(this, &modals);
+            press("N9");
+            QFont f("Courier New");
+            f.setPointSize(12);
+            FontDialog::setNextChoice(FontDialog::Choice{f, 255});
+            press("SpeedButton5");
+        });
+        modals.clear();
+        extract("pw");
+        QCOMPARE(modals, (QStringList{"TForm3", "TForm5"}));
+        QCOMPARE(Form1->Lines().Lines(), text);
+        QCOMPARE(Form1->RichEdit->font().pointSize(), 12);
+        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        checkIdle();
+    }
+
+    void duringAHide() {
+        const Lines text = {"alpha", "beta", "gamma", "delta", "epsilon"};
+        const QByteArray before = ReadFileBytes(picture());
+        plan.arm(2, [this] {
+            // every control of the lock is inert
+            const int count = Form1->Lines().Count();
+            for (const char* name : kHidingLock) {
+                QVERIFY2(!Form1->ControlEnabled(name), name);
+                press(name);
+            }
+            QCOMPARE(Form1->Lines().Count(), count);
+            QVERIFY(Form1->isVisible());
+            // closing is refused with the progress window in front
+            MessageSeam::takeBoxes();
+            QVERIFY(!Form1->close());
+            const auto boxes = MessageSeam::takeBoxes();
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
+            QVERIFY(Form4->isVisible());
+            QVERIFY(!QFile::exists(dir.filePath("private.ini")));
+            // the estimate measures the text as it is now; the hide keeps its own copy
+            Form1->Lines().Add("typed meanwhile");
+            AnswerNextModal(this, &modals);
+            press("SpeedButton8");
+            FontDialog::setNextChoice(std::nullopt);
+            press("N16");
+        });
+        hide(text, "pw");
+        QVERIFY(modals.contains("TForm6"));
+        QVERIFY(ReadFileBytes(picture()) != before);
+        checkIdle();
+        Form1->Lines().Clear();
+        extract("pw");
+        QCOMPARE(Form1->Lines().Lines(), text);
+    }
+
+    // A seeded random run of hides and extractions with nested commands; a failure prints
+    // the seed, and ZORVEL_SEED replays it.
+    void randomSequence() {
+        const quint32 seed = qEnvironmentVariableIsSet("ZORVEL_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("ZORVEL_SEED"))
+                                 : 20261222u;
+        QRandomGenerator rng(seed);
+        Lines hidden;
+        QString password;
+        int runs = 0;
+        for (int round = 0; round < 30; ++round) {
+            const QByteArray context =
+                "seed " + QByteArray::number(seed) + " round " + QByteArray::number(round);
+            const bool canExtract = !hidden.isEmpty();
+            if (!canExtract || rng.bounded(2) == 0) {
+                const Lines text = makeLines(rng, rng.bounded(1, 25));
+                const QString pw = QString::number(rng.bounded(1000000));
+                const int at = rng.bounded(1, int(text.size()) + 2);
+                const int what = rng.bounded(4);
+                plan.arm(at, [&, what] {
+                    switch (what) {
+                    case 0:
+                        QVERIFY(!Form1->close());
+                        break;
+                    case 1:
+                        AnswerNextModal(this, nullptr);
+                        press("N17");
+                        break;
+                    case 2:
+                        Form1->Lines().Add("typed"); // not in the record
+                        break;
+                    default:
+                        for (const char* name : kHidingLock)
+                            press(name);
+                    }
+                });
+                hide(text, pw);
+                hidden = text;
+                password = pw;
+                // the record holds the text as it was when the hide began
+                QVERIFY2(Form1->Lines().Lines().mid(0, text.size()) == text, context);
+            } else {
+                const bool stop = rng.bounded(3) == 0;
+                const int at = rng.bounded(1, int(hidden.size()) + 1);
+                const QByteArray before = ReadFileBytes(picture());
+                plan.arm(at, [&, stop] {
+                    if (stop) {
+                        press("N2");
+                    } else {
+                        AnswerNextModal(this, nullptr);
+                        press("N9");
+                    }
+                });
+                extract(password);
+                QVERIFY2(ReadFileBytes(picture()) == before, context); // only read
+                if (stop) {
+                    QVERIFY2(Form1->Lines().Count() == 0, context);
+                    QVERIFY2(PictureFileName.isEmpty(), context);
+                } else {
+                    QVERIFY2(Form1->Lines().Lines() == hidden, context);
+                    QVERIFY2(PictureFileName == picture(), context);
+                }
+                QVERIFY2(!Form1->Lines().Modified(), context);
+            }
+            ++runs;
+            checkIdle();
+            MessageSeam::takeEvents();
+        }
+        QCOMPARE(runs, 30);
+    }
+};
+
+QTEST_MAIN(TestNested)
+#include "test_nested.moc"
