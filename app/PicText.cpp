@@ -503,8 +503,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---- what hiding and extracting use of the window ----
 
-QList<QByteArray> TForm1::SnapshotLines() {
-    return lines_.Lines();
+TextSnapshot TForm1::SnapshotLines() {
+    return lines_.Snapshot();
 }
 
 void TForm1::ClearLines() {

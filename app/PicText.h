@@ -57,7 +57,7 @@ public:
     FontDialog* FontDialog1;
 
     // CodecHost
-    QList<QByteArray> SnapshotLines() override;
+    TextSnapshot SnapshotLines() override;
     void ClearLines() override;
     void AddLines(const QList<QByteArray>& lines) override;
     void ResetModified() override;

@@ -37,16 +37,23 @@ QList<QByteArray> makeBook(int count) {
 struct PumpWatch {
     QElapsedTimer clock;
     qint64 last = 0;
-    qint64 longest = 0;
+    qint64 longest = 0; // between two pumps
+    qint64 first = 0;   // from the start of the run to its first pump
     int pumps = 0;
     void start() {
         clock.start();
         last = 0;
         longest = 0;
+        first = 0;
         pumps = 0;
         SetPumpHook([this] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            if (now - last > 50000000 && qEnvironmentVariableIsSet("ZORVEL_BENCH_TRACE"))
+                std::printf("  gap of %.1f ms before pump %d\n", (now - last) / 1e6, pumps + 1);
+            if (pumps == 0)
+                first = now;
+            else
+                longest = std::max(longest, now - last);
             last = now;
             ++pumps;
         });
@@ -107,6 +114,7 @@ int main(int argc, char* argv[]) {
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
+    const double hideFirst = watch.first / 1e6;
     const int hidePumps = watch.pumps;
     const auto hideBoxes = MessageSeam::takeBoxes();
 
@@ -118,6 +126,7 @@ int main(int argc, char* argv[]) {
     const double extractMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double extractGap = watch.longest / 1e6;
+    const double extractFirst = watch.first / 1e6;
     const bool same = Form1->Lines().Lines() == book;
     const auto extractBoxes = MessageSeam::takeBoxes();
 
@@ -130,11 +139,11 @@ int main(int argc, char* argv[]) {
                 same ? "identical" : "DIFFERENT");
     std::printf("load into the text area in one piece: %8.1f ms\n", loadMs);
     std::printf("hide:    %8.1f ms  ratio %.2fx (target <= 1x), %d pumps, longest gap %.1f ms "
-                "(target <= 50 ms)\n",
-                hideMs, hideMs / loadMs, hidePumps, hideGap);
+                "(target <= 50 ms), first pump after %.1f ms\n",
+                hideMs, hideMs / loadMs, hidePumps, hideGap, hideFirst);
     std::printf("extract: %8.1f ms  ratio %.2fx (target <= 1.5x), %d pumps, longest gap %.1f ms "
-                "(target <= 50 ms)\n",
-                extractMs, extractMs / loadMs, watch.pumps, extractGap);
+                "(target <= 50 ms), first pump after %.1f ms\n",
+                extractMs, extractMs / loadMs, watch.pumps, extractGap, extractFirst);
     delete Form1;
     return same ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // implements it; the command-line companion and the tests bring their own.
 
 #include "common/MessageBox.h"
+#include "common/TextSnapshot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +15,7 @@ public:
     virtual ~CodecHost() = default;
 
     // The text to hide, copied when the writing starts.
-    virtual QList<QByteArray> SnapshotLines() = 0;
+    virtual TextSnapshot SnapshotLines() = 0;
     // The text area during an extraction.
     virtual void ClearLines() = 0;
     virtual void AddLines(const QList<QByteArray>& lines) = 0; // one edit for the lot

@@ -35,11 +35,34 @@ void Warn(CodecHost& host, MsgKind kind, const QString& text) {
 class PumpClock {
 public:
     PumpClock() { timer_.start(); }
-    bool Due() const { return timer_.elapsed() >= g_pumpIntervalMs; }
+    bool Due() const { return timer_.nsecsElapsed() >= g_pumpIntervalMs * qint64(1000000); }
+    // For the extraction: `extraNs` is the work that the next pump does before it handles the
+    // events (handing the lines over). Reading and handing over together may take a little
+    // longer than the plain interval, so that the fixed cost of each pump (a repaint) does not
+    // dominate a long text, while the window still answers within 50 ms.
+    bool DueWith(double extraNs) const {
+        const double budget = g_pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
+        return double(timer_.nsecsElapsed()) + extraNs >= budget;
+    }
     void Pumped() { timer_.restart(); }
 
 private:
     QElapsedTimer timer_;
+};
+
+// What it costs the text area to take lines, learnt as they are handed over: lines are read
+// many times faster than they are laid out, so a pump waits for the reading and the adding
+// together to fill the interval, not for the reading alone.
+class AddCost {
+public:
+    double Of(qsizetype bytes) const { return nsPerByte_ * double(bytes); }
+    void Learn(qsizetype bytes, qint64 ns) {
+        if (bytes >= 4096)
+            nsPerByte_ = double(ns) / double(bytes);
+    }
+
+private:
+    double nsPerByte_ = 100; // a first guess, corrected at the first hand-over
 };
 } // namespace
 
@@ -77,16 +100,16 @@ void HideText(CodecHost& host) {
     }
 
     // A copy: edits made while the record is written cannot change it.
-    const QList<QByteArray> lines = host.SnapshotLines();
+    const TextSnapshot lines = host.SnapshotLines();
     writer.WriteHeader();
     host.CenterProgress();
     SetLock(host, kHidingLock, true);
     host.ShowProgress();
     writer.WriteFields();
-    const qsizetype n = lines.size();
+    const qsizetype n = lines.Count();
     PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
-        writer.WriteLine(lines[i]);
+        writer.WriteLine(lines.Line(i));
         host.SetProgress(int(int64_t(i) * 100 / n));
         if (i == n - 1 || clock.Due()) {
             host.ShowProgress();
@@ -135,17 +158,25 @@ bool ExtractText(CodecHost& host) {
 
     bool stopped = false;
     QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
+    qsizetype pendingBytes = 0;
     QByteArray line;
     PumpClock clock;
+    AddCost addCost;
     for (;;) {
         const bool more = reader.ReadLine(line);
-        if (more)
+        if (more) {
             pending.append(line);
+            pendingBytes += line.size() + 1;
+        }
         host.SetProgress(reader.Progress());
-        if (!more || clock.Due()) {
+        if (!more || clock.DueWith(addCost.Of(pendingBytes))) {
             if (!pending.isEmpty()) {
+                QElapsedTimer adding;
+                adding.start();
                 host.AddLines(pending);
+                addCost.Learn(pendingBytes, adding.nsecsElapsed());
                 pending.clear();
+                pendingBytes = 0;
             }
             host.ShowProgress();
             host.Pump();

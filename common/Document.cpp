@@ -29,13 +29,24 @@ QByteArray Document::Line(int index) const {
 }
 
 QList<QByteArray> Document::Lines() const {
+    // One pass over the raw text is several times faster than a block-by-block walk.
+    const QString raw = doc()->toRawText();
     QList<QByteArray> lines;
     const int n = Count();
     lines.reserve(n);
-    QTextBlock block = doc()->firstBlock();
-    for (int i = 0; i < n && block.isValid(); ++i, block = block.next())
-        lines.append(ToWin1251(block.text()));
+    qsizetype start = 0;
+    for (int i = 0; i < n; ++i) {
+        qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        if (end < 0)
+            end = raw.size();
+        lines.append(ToWin1251(QStringView(raw).mid(start, end - start)));
+        start = end + 1;
+    }
     return lines;
+}
+
+TextSnapshot Document::Snapshot() const {
+    return TextSnapshot(doc()->toRawText(), Count());
 }
 
 void Document::Insert(int index, const QByteArray& line) {
@@ -67,9 +78,14 @@ void Document::AddLines(const QList<QByteArray>& lines) {
         text += ToUnicode(l);
         text += QChar(u'\n');
     }
+    // Lines added by the program are not the user's edits to undo; without the undo record a
+    // large text goes in about twice as fast.
+    const bool undo = doc()->isUndoRedoEnabled();
+    doc()->setUndoRedoEnabled(false);
     QTextCursor cursor(doc());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
+    doc()->setUndoRedoEnabled(undo);
     doc()->setModified(true);
 }
 

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include "common/TextSnapshot.h"
+
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -18,6 +20,7 @@ public:
     int Count() const;
     QByteArray Line(int index) const;
     QList<QByteArray> Lines() const; // a copy of every line, first to last
+    TextSnapshot Snapshot() const;   // the same, taken at once and converted when read
 
     // Each of these sets the modified flag.
     void Insert(int index, const QByteArray& line);

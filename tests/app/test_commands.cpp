@@ -314,10 +314,13 @@ private slots:
 
     void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
         const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
+        doc().SetModified(false);
         FileDialog::setNextFileName(picture);
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), Lines{"first"});
+        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
+        QCOMPARE(PictureFileName, picture);
         doc().Add("second");
         MessageSeam::takeBoxes();
         passwordDialogs.clear();
@@ -334,6 +337,7 @@ private slots:
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
+        QCOMPARE(passwordDialogs, QStringList{"TForm3"});
     }
 
     void openCipherOfAMissingPicture() {
@@ -347,7 +351,7 @@ private slots:
         TotalChars = 99;
         answerPassword(QString(), false); // closes whatever modal window comes up
         Form1->N17Click();
-        QCOMPARE(passwordDialogs, QStringList{"TForm6"});
+        QCOMPARE(passwordDialogs.join(","), QStringLiteral("TForm6"));
         QCOMPARE(TotalChars, 0);
         QCOMPARE(LineCount, 0);
     }
