@@ -42,7 +42,7 @@ public:
     int addCalls = 0;
     bool idleAtPump = true;
 
-    QList<QByteArray> SnapshotLines() override {
+    TextSnapshot SnapshotLines() override {
         calls << "snapshot";
         return text;
     }
