@@ -77,9 +77,19 @@ inline uint8_t GetByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth)
 // sees a position past the end, which stands for the character 0.
 class KeyStream {
 public:
+    // The longest stretch of keys Run() hands out at once.
+    static constexpr int kRun = 4096;
+
     KeyStream() = default;
-    explicit KeyStream(const QByteArray& password)
-        : key_(password), length_(int(password.size())) {}
+    explicit KeyStream(const QByteArray& password) : key_(password), length_(int(password.size())) {
+        // The password over and over, so that a stretch from any position is one pointer.
+        if (length_ > 0) {
+            const int need = length_ - 1 + kRun;
+            cycle_.reserve(need);
+            while (cycle_.size() < need)
+                cycle_.append(key_.constData(), std::min<qsizetype>(length_, need - cycle_.size()));
+        }
+    }
     int KeyIndex() const { return index_; }
     void SetKeyIndex(int index) { index_ = index; }
     uint8_t Key() const { return index_ <= length_ ? uint8_t(key_.constData()[index_ - 1]) : 0; }
@@ -93,9 +103,18 @@ public:
         Advance();
         return k;
     }
+    // The keys of the next kRun positions, or nullptr where they do not simply cycle (the one
+    // position past the end of the password, or no password at all).
+    const uint8_t* Run() const {
+        return index_ <= length_ ? reinterpret_cast<const uint8_t*>(cycle_.constData()) + index_ - 1
+                                 : nullptr;
+    }
+    // As `n` calls of Advance(), for a position Run() gave keys for.
+    void Skip(int64_t n) { index_ = int((index_ - 1 + n) % length_) + 1; }
 
 private:
     QByteArray key_; // its own copy: a pointer into the caller's bytes could dangle
+    QByteArray cycle_;
     int length_ = 0;
     int index_ = 1;
 };

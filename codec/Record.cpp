@@ -1,5 +1,7 @@
 #include "codec/Record.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 // ---- writer ----
@@ -39,10 +41,12 @@ void RecordWriter::WriteFields() {
 }
 
 void RecordWriter::WriteLine(const QByteArray& line) {
-    const uint8_t depth = uint8_t(depth_);
-    PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(line.constData()), line.size(), keys_,
-             depth);
-    PutByte(file_, cursor_, 13, keys_.Next(), depth);
+    // The line and its 13 go out as one run: a value through PutByte costs as much as a few
+    // dozen through the run.
+    scratch_.resize(0);
+    scratch_.append(line).append('\r');
+    PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(scratch_.constData()),
+             scratch_.size(), keys_, uint8_t(depth_));
 }
 
 void RecordWriter::WriteTerminator() {
@@ -104,10 +108,90 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
 
 namespace {
 enum class Step { More, Line, End };
+
+constexpr bool kWordForms = std::endian::native == std::endian::little;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t Load64(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Eight values at depth D from the first bit of `p` (64 / D bytes), the first in the low byte.
+template <int D> uint64_t Gather8(const uint8_t* p) {
+    uint64_t v = 0;
+    if constexpr (D == 1) {
+        // One multiply moves bit 0 of each of the eight bytes into the top byte, in order.
+        for (int j = 0; j < 8; ++j)
+            v |= (((Load64(p + 8 * j) & kOnes) * 0x0102040810204080ull) >> 56) << (8 * j);
+    } else if constexpr (D == 2) {
+        for (int j = 0; j < 4; ++j) {
+            uint64_t t = Load64(p + 8 * j) & (kOnes * 3);
+            t = (t | t >> 6) & 0x000F000F000F000Full;
+            t = (t | t >> 12) & 0x000000FF000000FFull;
+            t = (t | t >> 24) & 0xFFFFull;
+            v |= t << (16 * j);
+        }
+    } else if constexpr (D == 4) {
+        for (int j = 0; j < 2; ++j) {
+            uint64_t t = Load64(p + 8 * j) & (kOnes * 15);
+            t = (t | t >> 4) & 0x00FF00FF00FF00FFull;
+            t = (t | t >> 8) & 0x0000FFFF0000FFFFull;
+            t = (t | t >> 16) & 0xFFFFFFFFull;
+            v |= t << (32 * j);
+        }
+    } else {
+        v = Load64(p);
+    }
+    return v;
+}
+
+// A high bit in each byte of `x` that is 0. Bytes above the first zero may be flagged too,
+// so only the lowest flag is to be trusted.
+uint64_t ZeroBytes(uint64_t x) {
+    return (x - kOnes) & ~x & (kOnes * 0x80);
+}
+
+// Decodes `n` values (a multiple of 8) into `out` and stops after the first 0 or 13. Returns
+// the values taken, the stop included, and sets *stop to it, or to -1 when there was none.
+template <int D>
+int64_t DecodeRun(const uint8_t* p, const uint8_t* keys, int64_t n, char* out, int* stop) {
+    for (int64_t i = 0; i < n; i += 8) {
+        const uint64_t v = Gather8<D>(p + i * 8 / D) ^ Load64(keys + i);
+        const uint64_t hit = ZeroBytes(v) | ZeroBytes(v ^ (kOnes * 13));
+        std::memcpy(out + i, &v, 8);
+        if (hit) {
+            const int s = std::countr_zero(hit) / 8;
+            *stop = int(uint8_t(v >> (8 * s)));
+            return i + s + 1;
+        }
+    }
+    *stop = -1;
+    return n;
+}
+
+int64_t Decode(uint8_t depth, const uint8_t* p, const uint8_t* keys, int64_t n, char* out,
+               int* stop) {
+    switch (depth) {
+    case 1:
+        return DecodeRun<1>(p, keys, n, out, stop);
+    case 2:
+        return DecodeRun<2>(p, keys, n, out, stop);
+    case 4:
+        return DecodeRun<4>(p, keys, n, out, stop);
+    default:
+        return DecodeRun<8>(p, keys, n, out, stop);
+    }
+}
 } // namespace
 
 bool RecordReader::ReadLine(QByteArray& line) {
-    line.clear();
+    // The buffer stays for the next line unless a long one made it large.
+    if (line.capacity() <= 4096)
+        line.resize(0);
+    else
+        line.clear();
     if (ended_ || !file_.IsOpen())
         return false;
     const uint8_t depth = uint8_t(depth_);
@@ -139,12 +223,35 @@ bool RecordReader::ReadLine(QByteArray& line) {
         }
     };
     const unsigned low = (1u << depth) - 1u;
+    const bool words = kWordForms && (depth & (depth - 1)) == 0;
     while (step == Step::More) {
         const int64_t start = cursor_.ByteOffset;
         const int b = cursor_.BitIndex;
         int64_t room = 0;
         const uint8_t* p = file_.Window(start, &room);
         const int64_t m = (room * depth - b) / 8; // values wholly inside the window
+        const uint8_t* run = words && b == 0 && m >= 8 ? keys_.Run() : nullptr;
+        // Whole groups of eight, inside the window and the count; what is left over near
+        // either end goes the bit-register way below.
+        const int64_t g =
+            std::min({m, int64_t(count_ - read_), int64_t(sizeof chunk)}) & ~int64_t(7);
+        if (run && g > 0) {
+            int stop = -1;
+            const int64_t taken = Decode(depth, p, run, g, chunk, &stop);
+            read_ += uint64_t(taken);
+            keys_.Skip(taken);
+            line.append(chunk, stop < 0 ? taken : taken - 1);
+            if (stop == 13) {
+                step = Step::Line;
+            } else if (stop == 0) {
+                step = Step::End;
+                endedWell_ = read_ == count_;
+            }
+            cursor_.ByteOffset = start + taken * 8 / depth;
+            cursor_.CurrentByte =
+                cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : p[room - 1];
+            continue;
+        }
         if (m > 0) {
             // Bits gather in a register, `depth` from each picture byte, and leave it eight
             // at a time; the cursor is set afterwards from the number of values taken.
@@ -170,6 +277,8 @@ bool RecordReader::ReadLine(QByteArray& line) {
             // As GetByte leaves it: on the byte at ByteOffset, or on the file's last byte
             // once past its end.
             cursor_.CurrentByte = cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : last;
+            line.append(chunk, held);
+            held = 0;
             continue;
         }
         // A text that needs bits past the end of the file ends there: a count that the
@@ -178,11 +287,11 @@ bool RecordReader::ReadLine(QByteArray& line) {
             break;
         const uint8_t t = GetByte(file_, cursor_, keys_.Key(), depth);
         body(t);
-    }
-    if (step == Step::Line) {
         line.append(chunk, held);
-        return true;
+        held = 0;
     }
+    if (step == Step::Line)
+        return true;
     ended_ = true;
     line.clear();
     return false;
