@@ -22,6 +22,12 @@ private slots:
     void placement();
     void fastPathMatchesBitByBit_data();
     void fastPathMatchesBitByBit();
+    void windowEnds_data();
+    void windowEnds();
+    void readerStopsInWholeByteRuns_data();
+    void readerStopsInWholeByteRuns();
+    void textRunsToTheFileEnd_data();
+    void textRunsToTheFileEnd();
     void readerPastEndOfFile();
     void depthRule_data();
     void depthRule();
@@ -144,6 +150,192 @@ void TestRecord::fastPathMatchesBitByBit() {
     const ExtractOutcome back = ExtractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, lines);
+}
+
+namespace {
+// A line of `n` characters of every value but 0 and 13.
+QByteArray TextLine(int64_t n, quint32 seed) {
+    return fx::Noise(n, seed).replace('\0', 'y').replace('\r', 'x');
+}
+
+// Empty when the two agree, else where they first differ.
+QString Difference(const QByteArray& got, const QByteArray& expected) {
+    if (got.size() != expected.size())
+        return QStringLiteral("size %1, expected %2").arg(got.size()).arg(expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (got[i] != expected[i])
+            return QStringLiteral("first different byte at offset %1").arg(i);
+    return {};
+}
+} // namespace
+
+// A line ending at each position around the end of the picture's first window, then one that
+// runs through several windows; the picture is the smallest that takes the depth, so the
+// record also ends within its last bytes. Word runs stop a few values short of a window's
+// end and the bit register takes over there.
+void TestRecord::windowEnds_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("password");
+    for (int d : {1, 2, 3, 4, 8})
+        QTest::addRow("depth %d", d) << d << QByteArray("wnd");
+    QTest::newRow("depth 1, one-character password") << 1 << QByteArray("k");
+    QTest::newRow("depth 2, 255-character password") << 2 << TextLine(255, 21);
+    QTest::newRow("depth 8, one-character password") << 8 << QByteArray(1, char(0xC3));
+}
+
+void TestRecord::windowEnds() {
+    QFETCH(int, depth);
+    QFETCH(QByteArray, password);
+    const int L = int(password.size());
+    // Values wholly inside the first window, which begins at the header's first byte.
+    const int64_t inside = (54 + PictureFile::kFirstWindow - 94) * depth / 8 - 5 - L;
+    const QString path = Path("window.bmp");
+    for (int shift = -10; shift <= 10; ++shift) {
+        const QList<QByteArray> lines = {
+            TextLine(inside + shift, quint32(shift + 50)), TextLine(20000, 3), {}, "end"};
+        const int64_t total = fx::TotalOf(lines);
+        const QByteArray picture = fx::Noise(fx::SizeForDepth(L, total, depth), 17);
+        QByteArray expected = picture;
+        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+
+        QVERIFY(fx::Save(path, picture));
+        const HideOutcome out = HideLines(path, password, lines);
+        QCOMPARE(out.result, CodecResult::Ok);
+        QCOMPARE(out.depth, depth);
+        const QString diff = Difference(fx::Load(path), expected);
+        if (!diff.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(diff)));
+
+        const ExtractOutcome back = ExtractLines(path, password);
+        QCOMPARE(back.result, CodecResult::Ok);
+        if (back.lines != lines)
+            QFAIL(qPrintable(QStringLiteral("shift %1: lines read back differ").arg(shift)));
+    }
+}
+
+// Where the reader stops at the depths read eight values at a time: at a 13 or a 0 in any
+// place of a group, and where the count runs out inside a line or just after one. j, the
+// body bytes read, is the figure the progress is made of.
+void TestRecord::readerStopsInWholeByteRuns_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<qint64>("read");
+
+    const int ok = int(CodecResult::Ok);
+    const int bad = int(CodecResult::LengthMismatch);
+    const QByteArray a(300, 'a');
+    const QByteArray b(700, 'b');
+    const QByteArray two = a + '\r' + b + '\r' + '\0'; // 1003 bytes
+    const QList<QByteArray> both = {a, b};
+    QList<QByteArray> growing; // lines of 0 to 24 characters: a 13 at every place of a group
+    for (int n = 0; n <= 24; ++n)
+        growing << QByteArray(n, char('a' + n));
+    const QByteArray growingBody = fx::BodyOf(growing);
+    const QByteArray early = QByteArray("ab\r\0", 4) + QByteArray(60, 'z') + '\r';
+
+    for (int d : {1, 2, 4, 8}) {
+        auto row = [d](const char* what) -> QTestData& {
+            return QTest::addRow("depth %d: %s", d, what);
+        };
+        row("two lines, exact") << d << two << qint64(1003) << ok << both << qint64(1003);
+        row("lines of every length, exact") << d << growingBody << qint64(growingBody.size()) << ok
+                                            << growing << qint64(growingBody.size());
+        row("count used up right after a line")
+            << d << two << qint64(301) << bad << QList<QByteArray>{a} << qint64(302);
+        row("count used up two characters into a line")
+            << d << two << qint64(303) << bad << QList<QByteArray>{a} << qint64(304);
+        row("count used up at the end of a group")
+            << d << two << qint64(311) << bad << QList<QByteArray>{a} << qint64(312);
+        row("count used up at the start of a group")
+            << d << two << qint64(312) << bad << QList<QByteArray>{a} << qint64(313);
+        row("count used up deep inside a line")
+            << d << two << qint64(650) << bad << QList<QByteArray>{a} << qint64(651);
+        row("count one short of the terminator")
+            << d << two << qint64(1002) << bad << both << qint64(1003);
+        row("terminator before the count")
+            << d << two << qint64(1100) << bad << both << qint64(1003);
+        row("terminator in the first group")
+            << d << early << qint64(early.size()) << bad << QList<QByteArray>{"ab"} << qint64(4);
+    }
+}
+
+void TestRecord::readerStopsInWholeByteRuns() {
+    QFETCH(int, depth);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, count);
+    QFETCH(int, result);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(qint64, read);
+
+    QByteArray pic = fx::Noise(20000, 23);
+    fx::RefWrite(pic, {"QZMR", depth, "stop", -1, count, body});
+    const QString path = Path("stops.bmp");
+    QVERIFY(fx::Save(path, pic));
+    RecordReader reader;
+    QCOMPARE(reader.Open(path, "stop"), CodecResult::Ok);
+    QList<QByteArray> got;
+    QByteArray line;
+    while (reader.ReadLine(line))
+        got << line;
+    QVERIFY(line.isEmpty());
+    QCOMPARE(got, lines);
+    QCOMPARE(int(reader.Outcome()), result);
+    QCOMPARE(qint64(reader.BytesRead()), read);
+    QVERIFY(!reader.ReadLine(line)); // stays ended
+    QCOMPARE(reader.Close(), CodecResult::Ok);
+}
+
+// Records whose last value fills the file's last bits (a byte partly, at depth 3): the reader
+// takes every value up to the end and stops there, whatever the count says.
+void TestRecord::textRunsToTheFileEnd_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    const int ok = int(CodecResult::Ok);
+    const int bad = int(CodecResult::LengthMismatch);
+    const QByteArray first = TextLine(5001, 31);
+    const QByteArray second = TextLine(3333, 32);
+    const QList<QByteArray> both = {first, second};
+    for (int d : {1, 2, 3, 4, 8}) {
+        auto row = [d](const char* what) -> QTestData& {
+            return QTest::addRow("depth %d: %s", d, what);
+        };
+        row("terminator is the last value")
+            << d << fx::BodyOf(both) << qint64(fx::BodyOf(both).size()) << ok << both;
+        row("a 13 is the last value, the count wants more")
+            << d << first + '\r' + second + '\r' << qint64(0xFFFFFFFF) << bad << both;
+        row("the last line runs into the end")
+            << d << first + '\r' + second << qint64(0xFFFFFFFF) << bad << QList<QByteArray>{first};
+    }
+}
+
+void TestRecord::textRunsToTheFileEnd() {
+    QFETCH(int, depth);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, count);
+    QFETCH(int, result);
+    QFETCH(QList<QByteArray>, lines);
+
+    QByteArray pic = fx::Noise(100000, 29);
+    pic.truncate(fx::RefWrite(pic, {"QZMR", depth, "end", -1, count, body}));
+    const QString path = Path("tail.bmp");
+    QVERIFY(fx::Save(path, pic));
+    RecordReader reader;
+    QCOMPARE(reader.Open(path, "end"), CodecResult::Ok);
+    QList<QByteArray> got;
+    QByteArray line;
+    while (reader.ReadLine(line))
+        got << line;
+    QCOMPARE(got, lines);
+    QCOMPARE(int(reader.Outcome()), result);
+    QCOMPARE(qint64(reader.BytesRead()), qint64(body.size()));
+    QCOMPARE(reader.Close(), CodecResult::Ok);
 }
 
 // A file of 56 bytes: byte 54 is 0, the last byte 0000 0101. At depth 3 the first value takes
