@@ -460,7 +460,7 @@ int Estimate(const Options& o) {
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(QString::fromUtf8(kDepthNames[r - 1]))
                    .arg(r)
-                   .arg(GroupDigits(EstimateSize(int32_t(c.total), r)));
+                   .arg(GroupDigits(NeededPictureSize(int32_t(c.total), r)));
     return Finish(out);
 }
 

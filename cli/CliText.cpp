@@ -5,23 +5,6 @@
 
 #include <QStringDecoder>
 
-QString GroupDigits(int64_t value) {
-    const bool negative = value < 0;
-    // The magnitude as unsigned, so the smallest int64 needs no special case.
-    const uint64_t magnitude = negative ? 0u - uint64_t(value) : uint64_t(value);
-    const QString digits = QString::number(magnitude);
-    QString result;
-    int counter = 0;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (++counter > 3) {
-            result.prepend(QLatin1Char(' '));
-            counter = 1;
-        }
-        result.prepend(digits[i]);
-    }
-    return negative ? QLatin1Char('-') + result : result;
-}
-
 TextCounts MeasureLines(QList<QByteArray>& lines) {
     auto blank = [](const QByteArray& line) {
         for (char c : line)
@@ -71,12 +54,6 @@ DecodedText DecodeText(const QByteArray& bytes, TextEncoding encoding) {
     }
     out.lines = ParseText(converted).lines;
     return out;
-}
-
-int32_t EstimateSize(int32_t totalChars, int depth) {
-    // Unsigned arithmetic wraps like the window's 32-bit integers, without signed overflow.
-    const int32_t bits = int32_t((uint32_t(totalChars) + 80u) * 8u);
-    return int32_t(uint32_t(bits / depth) + 40u + 54u);
 }
 
 int64_t CharsThatFit(int64_t fileSize, int depth, int64_t passwordLength) {

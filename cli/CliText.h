@@ -3,15 +3,14 @@
 // The text side of the command-line companion: reading a text file as the program's Open does,
 // the text measure, and the numbers of the estimate window and of `info`.
 
+#include "common/Estimate.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
 
 enum class TextEncoding { Win1251, Utf8 };
-
-// Digits in groups of three from the right, one blank between groups ("1 234 567").
-QString GroupDigits(int64_t value);
 
 struct TextCounts {
     int64_t printable = 0; // sum of the line lengths
@@ -31,10 +30,6 @@ struct DecodedText {
 // Splits the file's bytes into lines (CR LF, lone CR, lone LF; the text ends at the first zero
 // byte). UTF-8 input is converted; a character without a Windows-1251 code stops it.
 DecodedText DecodeText(const QByteArray& bytes, TextEncoding encoding);
-
-// The size the estimate window shows behind ">" for a depth: ((total + 80) * 8) div depth + 94,
-// wrapping in signed 32 bits as the window's arithmetic does.
-int32_t EstimateSize(int32_t totalChars, int depth);
 
 // The largest TotalChars whose record, with a password of `passwordLength` characters, takes
 // `depth` or less in a file of `fileSize` bytes; 0 when no text fits.

@@ -34,26 +34,6 @@ const std::array<const char*, 9> DepthNotes = {
 
 } // namespace
 
-QString GroupDigits(int32_t value) {
-    const QString digits = QString::number(value < 0 ? -int64_t(value) : int64_t(value));
-    QString result;
-    int counter = 0;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (++counter > 3) {
-            result.prepend(QLatin1Char(' '));
-            counter = 1;
-        }
-        result.prepend(digits[i]);
-    }
-    return value < 0 ? QLatin1Char('-') + result : result;
-}
-
-int32_t NeededPictureSize(int32_t totalChars, int depth) {
-    // Wraps like the 32-bit arithmetic of the hiding rule instead of overflowing.
-    const auto bits = static_cast<int32_t>((static_cast<uint32_t>(totalChars) + 80u) * 8u);
-    return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) + 40u + 54u);
-}
-
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     Ui::TForm6 ui;
     ui.setupUi(this);

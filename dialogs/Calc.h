@@ -3,6 +3,8 @@
 // The capacity estimate: the counts of the current text and, for each depth, the picture file
 // size that takes it.
 
+#include "common/Estimate.h"
+
 #include <QDialog>
 #include <cstdint>
 
@@ -12,14 +14,8 @@ class QLabel;
 class QPushButton;
 class TStringGrid;
 
-// The decimal text of `value` with its digits in groups of three from the right, separated by
-// one blank: 1234567 -> "1 234 567". A negative value keeps its minus sign in front of the
-// grouped digits.
-QString GroupDigits(int32_t value);
-
-// S(r): the picture file size, in bytes, that a picture should exceed to take a text of
-// `totalChars` characters at `depth` bits a byte (32-bit arithmetic, as the hiding rule uses).
-int32_t NeededPictureSize(int32_t totalChars, int depth);
+// GroupDigits and NeededPictureSize, the numbers this window shows, live in common/ so that
+// the command line shows the same ones.
 
 class TForm6 : public QDialog {
     Q_OBJECT

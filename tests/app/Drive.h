@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 // Answers the next modal window as soon as it comes up: a password dialog gets `password`
 // typed (twice in the hiding dialog) and Enter; with accept false, or for any other modal
@@ -19,14 +21,31 @@ inline void AnswerNextModal(QObject* owner, QStringList* seen, const QString& pa
                             bool accept = true) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
+    auto answered = std::make_shared<QPointer<QWidget>>();
     QObject::connect(timer, &QTimer::timeout, owner, [=] {
         QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr)
+        if (*answered) {
+            // The about and estimate windows give "Ok" the focus as they come up; a slow
+            // machine may see the window before that, so Enter is pressed until it closes.
+            if (w != answered->data()) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+        } else {
+            if (w == nullptr)
+                return;
+            if (seen)
+                *seen << QString::fromLatin1(w->metaObject()->className());
+        }
+        if (w->inherits("TForm5") || w->inherits("TForm6")) {
+            *answered = w;
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_Return);
             return;
+        }
         timer->stop();
         timer->deleteLater();
-        if (seen)
-            *seen << QString::fromLatin1(w->metaObject()->className());
         if (auto* f2 = qobject_cast<TForm2*>(w); f2 && accept) {
             QTest::keyClicks(f2->MaskEdit1, password);
             QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
@@ -35,16 +54,33 @@ inline void AnswerNextModal(QObject* owner, QStringList* seen, const QString& pa
         } else if (auto* f3 = qobject_cast<TForm3*>(w); f3 && accept) {
             QTest::keyClicks(f3->MaskEdit1, password);
             QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
-        } else if (w->inherits("TForm5") || w->inherits("TForm6")) {
-            // "Ok" holds the focus, and Enter presses it
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_Return);
         } else {
             w->close();
         }
     });
     timer->start();
 }
+
+// Every menu item and toolbar button of the main window.
+inline const char* const kAllControls[] = {"SpeedButton1",
+                                           "SpeedButton2",
+                                           "SpeedButton3",
+                                           "SpeedButton6",
+                                           "SpeedButton7",
+                                           "SpeedButton8",
+                                           "SpeedButton5",
+                                           "SpeedButton4",
+                                           "N2",
+                                           "N3",
+                                           "N4",
+                                           "N5",
+                                           "N10",
+                                           "N11",
+                                           "N12",
+                                           "N7",
+                                           "N16",
+                                           "N17",
+                                           "N9"};
 
 inline QByteArray ReadFileBytes(const QString& path) {
     QFile f(path);

@@ -18,26 +18,6 @@ using Boxes = QList<MessageSeam::Event>;
 
 namespace {
 
-const char* const kAllControls[] = {"SpeedButton1",
-                                    "SpeedButton2",
-                                    "SpeedButton3",
-                                    "SpeedButton6",
-                                    "SpeedButton7",
-                                    "SpeedButton8",
-                                    "SpeedButton5",
-                                    "SpeedButton4",
-                                    "N2",
-                                    "N3",
-                                    "N4",
-                                    "N5",
-                                    "N10",
-                                    "N11",
-                                    "N12",
-                                    "N7",
-                                    "N16",
-                                    "N17",
-                                    "N9"};
-
 // A small file system of its own, mounted for one test (the machine may not allow it).
 class SmallDisk {
 public:

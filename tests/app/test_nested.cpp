@@ -19,26 +19,6 @@ using Lines = QList<QByteArray>;
 
 namespace {
 
-const char* const kAllControls[] = {"SpeedButton1",
-                                    "SpeedButton2",
-                                    "SpeedButton3",
-                                    "SpeedButton6",
-                                    "SpeedButton7",
-                                    "SpeedButton8",
-                                    "SpeedButton5",
-                                    "SpeedButton4",
-                                    "N2",
-                                    "N3",
-                                    "N4",
-                                    "N5",
-                                    "N10",
-                                    "N11",
-                                    "N12",
-                                    "N7",
-                                    "N16",
-                                    "N17",
-                                    "N9"};
-
 // Runs `action` at the given pump of the next run (counted from 1), once.
 struct PumpPlan {
     int at = 0;

@@ -40,22 +40,22 @@ private slots:
         QFETCH(int, total);
         QFETCH(QList<int>, sizes);
         for (int r = 1; r <= 8; ++r)
-            QCOMPARE(EstimateSize(total, r), sizes[r - 1]);
+            QCOMPARE(NeededPictureSize(total, r), sizes[r - 1]);
     }
 
     // 32-bit wrap as in the window, instead of undefined overflow.
     void estimateSizeWrapsInThirtyTwoBits() {
         const int32_t total = 300000000; // (total + 80) * 8 passes 2^31
         const int32_t bits = int32_t(uint32_t(total + 80) * 8u);
-        QCOMPARE(EstimateSize(total, 1), int32_t(uint32_t(bits) + 94u));
-        QVERIFY(EstimateSize(total, 1) < 0);
+        QCOMPARE(NeededPictureSize(total, 1), int32_t(uint32_t(bits) + 94u));
+        QVERIFY(NeededPictureSize(total, 1) < 0);
     }
 
     // A picture of S(r) bytes takes the text at depth r or less with a 74-character password.
     void estimateSizeMatchesTheDepthRule() {
         for (int total : {3, 100, 12345, 1000000})
             for (int r = 1; r <= 8; ++r) {
-                const int depth = ComputeDepth(EstimateSize(total, r), 74, total);
+                const int depth = ComputeDepth(NeededPictureSize(total, r), 74, total);
                 QVERIFY2(depth >= 1 && depth <= r,
                          qPrintable(QString("%1 at %2").arg(total).arg(r)));
             }

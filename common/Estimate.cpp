@@ -1,0 +1,24 @@
+#include "common/Estimate.h"
+
+QString GroupDigits(int64_t value) {
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so the smallest value needs no special case.
+    const uint64_t magnitude = negative ? 0u - uint64_t(value) : uint64_t(value);
+    const QString digits = QString::number(magnitude);
+    QString result;
+    int counter = 0;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (++counter > 3) {
+            result.prepend(QLatin1Char(' '));
+            counter = 1;
+        }
+        result.prepend(digits[i]);
+    }
+    return negative ? QLatin1Char('-') + result : result;
+}
+
+int32_t NeededPictureSize(int32_t totalChars, int depth) {
+    // Unsigned arithmetic wraps like 32-bit integers, without signed overflow.
+    const auto bits = static_cast<int32_t>((static_cast<uint32_t>(totalChars) + 80u) * 8u);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) + 40u + 54u);
+}
