@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- writer ----
 
 CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
@@ -122,9 +126,17 @@ uint64_t Load64(const uint8_t* p) {
 template <int D> uint64_t Gather8(const uint8_t* p) {
     uint64_t v = 0;
     if constexpr (D == 1) {
+#if defined(__SSE2__)
+        // Bit 0 of each byte shifted up to bit 7, where one instruction collects 16 of them.
+        for (int j = 0; j < 4; ++j) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+            v |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_slli_epi64(x, 7)))) << (16 * j);
+        }
+#else
         // One multiply moves bit 0 of each of the eight bytes into the top byte, in order.
         for (int j = 0; j < 8; ++j)
             v |= (((Load64(p + 8 * j) & kOnes) * 0x0102040810204080ull) >> 56) << (8 * j);
+#endif
     } else if constexpr (D == 2) {
         for (int j = 0; j < 4; ++j) {
             uint64_t t = Load64(p + 8 * j) & (kOnes * 3);
