@@ -2,21 +2,13 @@
 
 #include "common/Document.h"
 #include "common/State.h"
-
-#include <algorithm>
-
-namespace {
-bool isBlank(const QByteArray& line) {
-    return std::all_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
-}
-} // namespace
+#include "common/Text8.h"
 
 void MeasureText(Document& text) {
     TotalChars = 1;
     PrintableChars = 0;
     ControlChars = 1;
-    while (text.Count() > 0 && isBlank(text.Line(text.Count() - 1)))
+    while (text.Count() > 0 && IsBlankLine(text.Line(text.Count() - 1)))
         text.Delete(text.Count() - 1);
     const QList<QByteArray> lines = text.Lines();
     if (lines.isEmpty()) {

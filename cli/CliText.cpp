@@ -6,13 +6,7 @@
 #include <QStringDecoder>
 
 TextCounts MeasureLines(QList<QByteArray>& lines) {
-    auto blank = [](const QByteArray& line) {
-        for (char c : line)
-            if (uint8_t(c) > 32)
-                return false;
-        return true;
-    };
-    while (!lines.isEmpty() && blank(lines.last()))
+    while (!lines.isEmpty() && IsBlankLine(lines.last()))
         lines.removeLast();
     TextCounts counts;
     if (lines.isEmpty())

@@ -48,6 +48,13 @@ QByteArray TrimText(const QByteArray& text) {
     return text.mid(begin, end - begin);
 }
 
+bool IsBlankLine(const QByteArray& line) {
+    for (const char c : line)
+        if (static_cast<uint8_t>(c) > 32)
+            return false;
+    return true;
+}
+
 QByteArray UpperText(const QByteArray& text) {
     const auto& t = tables();
     QByteArray result(text.size(), Qt::Uninitialized);

@@ -8,6 +8,9 @@
 // Removes every character with a code of 32 or less from both ends.
 QByteArray TrimText(const QByteArray& text);
 
+// True when every character has a code of 32 or less (an empty line too).
+bool IsBlankLine(const QByteArray& line);
+
 // Upper-cases Windows-1251 text the way the Russian locale does: Latin and Cyrillic letters,
 // "ё" to "Ё" and the other Cyrillic letters of the code page included.
 QByteArray UpperText(const QByteArray& text);
