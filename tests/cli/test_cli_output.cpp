@@ -23,12 +23,16 @@ namespace {
 struct Result {
     int code = -1;
     QString err;
+    QByteArray out;
 };
 
-Result Cli(const QStringList& args, const ChildLimits& limits = {}) {
+Result Cli(const QStringList& args, const ChildLimits& limits = {},
+           const QString& stdoutFile = QString()) {
     QProcess p;
     p.setProgram(QStringLiteral(ZORVEL_CLI));
     p.setArguments(args);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile, QIODevice::Append);
     p.setChildProcessModifier([limits] {
         setsid();
         if (!ApplyChildLimits(limits))
@@ -43,6 +47,7 @@ Result Cli(const QStringList& args, const ChildLimits& limits = {}) {
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromUtf8(p.readAllStandardError());
+    r.out = p.readAllStandardOutput();
     return r;
 }
 
@@ -88,6 +93,7 @@ private slots:
             const Result hidden = Cli({"hide", picture(large), text, "--no-password"});
             QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
         }
+        QVERIFY(QFile::remove(path("text.txt")));
     }
 
     // Whatever a run left (also after a failed check), the pictures aside.
@@ -180,6 +186,27 @@ private slots:
             QCOMPARE(reader->take(), kLarge);
         QCOMPARE(NodeKind(name), kind);
         QCOMPARE(Entries(nodes.path()), QStringList{node});
+    }
+
+    // "--output /dev/stdout" writes where standard output goes, and replaces no file there: a
+    // file that standard output appends to keeps its inode and its earlier lines.
+    void outputNamedStandardOutput_data() {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("a pipe") << false;
+        QTest::newRow("a file appended to") << true;
+    }
+    void outputNamedStandardOutput() {
+        QFETCH(bool, toFile);
+        const QString file = path("stdout.txt");
+        QVERIFY(WriteWhole(file, kOld));
+        const quint64 inode = Inode(file);
+        const Result r = Cli({"extract", picture(true), "--no-password", "--output", "/dev/stdout"},
+                             {}, toFile ? file : QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, toFile ? QByteArray() : kLarge);
+        QCOMPARE(ReadWhole(file), toFile ? kOld + kLarge : kOld);
+        QCOMPARE(Inode(file), inode);
+        QCOMPARE(Entries(dir_.path()), (QStringList{"large.bmp", "small.bmp", "stdout.txt"}));
     }
 
     // The output is the picture under another name: refused before anything is written.
