@@ -201,11 +201,10 @@ bool SafeFile::open() {
 
     target_ = r.path;
     // A file its owner made read-only is not replaced behind their back.
-    if (exists && ::access(target_.constData(), W_OK) != 0)
+    if (exists && ::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
     const QByteArray dir = dirOf(target_);
     const QByteArray base = baseOf(target_).left(200);
-    int createError = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ = dir + "/." + base + "." +
                 QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
@@ -215,15 +214,16 @@ bool SafeFile::open() {
     }
     if (fd_ >= 0) {
         if (exists) {
-            ::fchmod(fd_, st.st_mode & 07777);
+            // Owner first: changing it would clear set-id bits that the mode brings back.
             if (::geteuid() == 0 && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
                 // the new file keeps root as its owner
             }
+            ::fchmod(fd_, st.st_mode & 07777);
         }
         way_ = Way::Replace;
         return true;
     }
-    createError = errno;
+    const int createError = errno;
     temp_.clear();
     if (!exists)
         return fail(createError);
