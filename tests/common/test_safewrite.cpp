@@ -152,6 +152,22 @@ private slots:
         QCOMPARE(Entries(dir_.path()), QStringList{node});
     }
 
+    // A reader that goes away while the text is written: a failed write with its reason, not
+    // a program ended by SIGPIPE.
+    void fifoReaderThatGoesAway() {
+        const QString name = path("fifo");
+        QVERIFY(MakeFifo(name));
+        const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        SafeFile file(name);
+        file.setNoWait(true);
+        QVERIFY(file.open());
+        ::close(reader);
+        QVERIFY(!(file.write(kLarge) && file.commit()));
+        QCOMPARE(file.errorString(), qt_error_string(EPIPE));
+        QCOMPARE(NodeKind(name), QStringLiteral("fifo"));
+    }
+
     // /dev/fd/N names a file that is open already: it is written through that name, with the
     // opener's choice of emptying (">") or appending (">>"), and never replaced.
     void descriptorNameIsWrittenWhereItPoints_data() {
