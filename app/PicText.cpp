@@ -243,6 +243,14 @@ QSize TForm1::OuterSize() const {
 }
 
 void TForm1::SetOuterSize(int width, int height) {
+    // Never larger than the screen's free area: a window of the size a settings file may
+    // hold (up to 2^31 - 1 pixels a side) would need gigabytes for its pixels.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s != nullptr) {
+        const QSize area = s->availableGeometry().size();
+        width = std::min(width, area.width());
+        height = std::min(height, area.height());
+    }
     wantedOuter_ = QSize(width, height);
     applyOuterSize();
 }

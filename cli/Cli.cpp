@@ -3,12 +3,12 @@
 #include "cli/CliText.h"
 #include "cli/Terminal.h"
 #include "codec/Record.h"
+#include "common/SafeWrite.h"
 #include "common/State.h"
 #include "common/Text8.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
@@ -369,6 +369,10 @@ int Extract(const Options& o) {
     const QString picture = o.positional[0];
     if (PictureMissing(picture))
         return Exit::FileError;
+    if (o.output && SameFile(*o.output, picture))
+        return UsageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
+                                         "записался бы на ее место")
+                              .arg(*o.output, picture));
     if (const int code = TakePassword(o, false))
         return code;
     RecordReader reader;
@@ -391,16 +395,13 @@ int Extract(const Options& o) {
     }
 
     // The output file is replaced only when the text has been read whole or up to a length
-    // mismatch; a failed read leaves an earlier file as it was.
-    QSaveFile save;
-    if (o.output) {
-        save.setFileName(*o.output);
-        if (!save.open(QIODevice::WriteOnly)) {
-            reader.Close();
-            Say(QStringLiteral("Не удается создать файл \"%1\": %2")
-                    .arg(*o.output, save.errorString()));
-            return Exit::FileError;
-        }
+    // mismatch; a failed read leaves an earlier file as it was. The lines go straight into it.
+    SafeFile save(o.output.value_or(QString()));
+    if (o.output && !save.open()) {
+        reader.Close();
+        Say(QStringLiteral("Не удается создать файл \"%1\": %2")
+                .arg(*o.output, save.errorString()));
+        return Exit::FileError;
     }
     bool written = true;
     QByteArray line;
@@ -412,15 +413,15 @@ int Extract(const Options& o) {
             chunk = line;
         chunk += "\r\n";
         if (o.output)
-            written = written && save.write(chunk) == chunk.size();
+            written = written && save.write(chunk);
         else
             written = written && WriteOut(chunk);
     }
     const CodecResult outcome = reader.Outcome();
     QString ioError;
     if (reader.Close(&ioError) != CodecResult::Ok) {
-        if (o.output)
-            save.cancelWriting();
+        if (!save.discard())
+            Say(QStringLiteral("Файл \"%1\": %2").arg(*o.output, save.errorString()));
         return IoFailure(ioError);
     }
     if (o.output ? !(written && save.commit()) : !(written && FinishOut())) {

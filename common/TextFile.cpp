@@ -1,7 +1,8 @@
 #include "common/TextFile.h"
 
+#include "common/SafeWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 TextContent ParseText(const QByteArray& bytes) {
     TextContent text;
@@ -59,15 +60,20 @@ bool LoadTextFile(const QString& path, TextContent* text, QString* error) {
 }
 
 bool SaveTextFile(const QString& path, const TextContent& text, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    SafeFile file(path);
+    file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
+    if (!file.open()) {
         *error = QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = FormatText(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Line by line: a large text is not copied whole once more.
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < text.lines.size(); ++i)
+        ok = (i == 0 || file.write("\r\n", 2)) && file.write(text.lines[i]);
+    if (ok && text.endsWithBreak && !text.lines.isEmpty())
+        ok = file.write("\r\n", 2);
+    if (!ok || !file.commit()) {
         *error = QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString());
-        file.cancelWriting();
         return false;
     }
     return true;

@@ -18,8 +18,7 @@ struct TextContent {
 TextContent ParseText(const QByteArray& bytes);
 QByteArray FormatText(const TextContent& text);
 
-// Each returns false with a description of the failure in *error. Saving goes through a
-// temporary file that replaces the old one only when everything is written, so a failed save
-// leaves the old file whole.
+// Each returns false with a description of the failure in *error. Saving goes through
+// SafeFile (common/SafeWrite.h): a failed save leaves the old file as it was.
 bool LoadTextFile(const QString& path, TextContent* text, QString* error);
 bool SaveTextFile(const QString& path, const TextContent& text, QString* error);

@@ -1,17 +1,24 @@
 #include "settings/PrivateIni.h"
 
+#include "common/SafeWrite.h"
 #include "common/State.h"
 #include "common/Text8.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <sys/stat.h>
 
 // How a rewrite keeps the settings safe: the new content is computed from the old file read
 // whole, the old file is renamed to the backup name, and the new "private.ini" is brought in
-// complete and synced by QSaveFile (it never exists half-written). Only then is the backup
+// complete and synced by SafeFile (it never exists half-written). Only then is the backup
 // deleted. So whenever "private.ini" exists it is complete, and a backup beside it is stale;
 // a backup alone is the old file of a rewrite that was cut short.
+//
+// Only a plain file of our own is renamed. A "private.ini" that is a symlink is written
+// through the link (its target is replaced, the link stays), one that is a device or a FIFO
+// is written directly and never read, and the backup name is used only while nothing else
+// holds it; a backup is deleted or put back only when it is a plain file.
 
 namespace {
 
@@ -21,9 +28,21 @@ bool faulty(unsigned fault) {
     return (injectedFaults & fault) != 0;
 }
 
-// A directory of that name is no settings file, and is never renamed or replaced.
+// A regular file once links are followed. A directory, a device or a FIFO of that name is no
+// settings file to read.
 bool isFile(const char* name) {
     return QFileInfo(QString::fromLatin1(name)).isFile();
+}
+
+// A regular file that is not a link: only such a file is renamed or deleted.
+bool isPlainFile(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isAbsent(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) != 0 && errno == ENOENT;
 }
 
 bool readWhole(const char* name, QByteArray& data) {
@@ -39,37 +58,31 @@ bool readWhole(const char* name, QByteArray& data) {
 bool saveWhole(const char* name, const QByteArray& content) {
     if (faulty(PrivateIniSeam::CreateNew))
         return false;
-    QSaveFile file(QString::fromLatin1(name));
-    // Unbuffered: a short write must show here; a buffered one fails unseen inside commit().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // No waiting for a reader of a FIFO: closing the program must not hang on it.
+    return WriteWholeFile(QString::fromLatin1(name), content, nullptr, true);
 }
 
 bool restoreBackup() {
-    if (faulty(PrivateIniSeam::RestoreBackup))
+    if (faulty(PrivateIniSeam::RestoreBackup) || !isPlainFile(PrivateBackupName) ||
+        !isAbsent(PrivateFileName))
         return false;
     return QFile::rename(QString::fromLatin1(PrivateBackupName),
                          QString::fromLatin1(PrivateFileName));
 }
 
 void removeBackup() {
-    if (faulty(PrivateIniSeam::RemoveBackup))
+    if (faulty(PrivateIniSeam::RemoveBackup) || !isPlainFile(PrivateBackupName))
         return;
     QFile::remove(QString::fromLatin1(PrivateBackupName));
 }
 
 void recoverInterruptedRewrite() {
-    if (!isFile(PrivateBackupName))
+    if (!isPlainFile(PrivateBackupName))
         return;
     if (isFile(PrivateFileName))
         removeBackup();
     else
-        restoreBackup();
+        restoreBackup(); // only where nothing at all is named "private.ini"
 }
 
 // The file holding the current settings: "private.ini", or the backup when a cut-short
@@ -77,7 +90,7 @@ void recoverInterruptedRewrite() {
 const char* currentSource() {
     if (isFile(PrivateFileName))
         return PrivateFileName;
-    if (isFile(PrivateBackupName))
+    if (isPlainFile(PrivateBackupName))
         return PrivateBackupName;
     return nullptr;
 }
@@ -207,10 +220,13 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
     const QByteArray content =
         RewritePrivateLines(SplitPrivateLines(old), true, IniSection, key, value);
 
-    if (source == PrivateFileName && !QFile::rename(QString::fromLatin1(PrivateFileName),
-                                                    QString::fromLatin1(PrivateBackupName))) {
-        // The backup name is taken by something that cannot be cleared away: replace the
-        // file in one step without it, which leaves the old one whole on failure all the same.
+    if (source == PrivateFileName &&
+        !(isPlainFile(PrivateFileName) && isAbsent(PrivateBackupName) &&
+          QFile::rename(QString::fromLatin1(PrivateFileName),
+                        QString::fromLatin1(PrivateBackupName)))) {
+        // A link, or a backup name held by something that cannot be cleared away: replace the
+        // file in one step without the backup, which leaves the old one whole on failure all
+        // the same.
         saveWhole(PrivateFileName, content);
         return;
     }
@@ -218,7 +234,8 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
         restoreBackup(); // failing that, the next call finds the backup and uses it
         return;
     }
-    removeBackup();
+    if (isFile(PrivateFileName))
+        removeBackup(); // the settings are in "private.ini" now, not swallowed by a device
 }
 
 bool PrivateFileExists() {

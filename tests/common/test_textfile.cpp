@@ -47,6 +47,20 @@ private slots:
         QCOMPARE(ParseText(saved), text);
     }
 
+    // The file is written line by line; it must hold exactly what FormatText gives.
+    void saveWritesTheFormattedText_data() { parse_data(); }
+    void saveWritesTheFormattedText() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.txt");
+        QString error;
+        QVERIFY2(SaveTextFile(path, ParseText(bytes), &error), qPrintable(error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+    }
+
     void saveReplacesAndLoadReads() {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.txt");

@@ -3,13 +3,16 @@
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
+#include "tests/support/Child.h"
+#include "tests/support/FifoReader.h"
+#include "tests/support/Files.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -281,24 +284,144 @@ private slots:
         QCOMPARE(PrivateFileExists(), !topAfter.isEmpty());
     }
 
-    // A write that really fails half-way (the file size limit stops it, even for root).
-    void failingWriteKeepsOldFile() {
-        const QByteArray old("[FORM]\r\nTOP=2\r\n");
+    // A rewrite that really fails half-way, on a full disk or past a file-size limit (which
+    // stops root too), with a file smaller than any buffer and one larger.
+    void failingRewriteKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
+        QTest::newRow("small file, full disk") << false << true;
+        QTest::newRow("large file, full disk") << true << true;
+        QTest::newRow("small file, file-size limit") << false << false;
+        QTest::newRow("large file, file-size limit") << true << false;
+    }
+    void failingRewriteKeepsTheOldFile() {
+        QFETCH(bool, large);
+        QFETCH(bool, fullDisk);
+        QByteArray old("[FORM]\r\nTOP=2\r\n");
+        if (large) {
+            old += "\r\n[NOTES]\r\n";
+            for (const QByteArray& line : ManyLines(3000, 60))
+                old += "N" + line + "=x\r\n";
+        }
+        std::optional<SmallDisk> disk;
+        if (fullDisk) {
+            disk.emplace(large ? "1m" : "64k");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small file system here");
+            QVERIFY(QDir::setCurrent(disk->path()));
+        }
         QVERIFY(PutFile(kIni, old));
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        rlimit small = saved;
-        small.rlim_cur = old.size() + 2; // the new content is longer
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        WritePrivateValue("Left", "1234567890");
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
-
+        if (fullDisk)
+            QVERIFY(disk->fill());
+        const QStringList before = Entries(".");
+        const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [] {
+            WritePrivateValue("Left", "1234567890");
+            return QByteArray("written");
+        });
+        QVERIFY(child.ran);
         QCOMPARE(FileBytes(kIni), old);
-        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{kIni});
+        QCOMPARE(Entries("."), before);
         QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
+        QDir::setCurrent(cwd_->path());
+    }
+
+    // "private.ini" as a link: the link stays, its target gets the settings, and no backup is
+    // made of the link.
+    void linkedFileIsWrittenThroughTheLink_data() {
+        QTest::addColumn<QByteArray>("target"); // kAbsent: a dangling link
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("link to a settings file elsewhere")
+            << QByteArray("[FORM]\r\nTOP=2\r\n") << QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n");
+        QTest::newRow("dangling link: its target is created")
+            << kAbsent << QByteArray("[FORM]\r\nLEFT=120\r\n");
+    }
+    void linkedFileIsWrittenThroughTheLink() {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, after);
+        QVERIFY(QDir().mkdir("elsewhere"));
+        Place("elsewhere/settings.ini", target);
+        QVERIFY(QFile::link("elsewhere/settings.ini", kIni));
+        WritePrivateValue("Left", "120");
+        QCOMPARE(NodeKind(kIni), QStringLiteral("link to settings.ini"));
+        QCOMPARE(FileBytes("elsewhere/settings.ini"), after);
+        QCOMPARE(Entries("."), (QStringList{"elsewhere", kIni}));
+        QCOMPARE(Entries("elsewhere"), QStringList{"settings.ini"});
+        QCOMPARE(ReadPrivateValue("Left"), QByteArray("120"));
+    }
+
+    // A device or a FIFO named "private.ini" (or linked from it) is written directly and
+    // never read; nothing is renamed over it, and a FIFO nobody reads is given up at once.
+    void nodeIsWrittenDirectly_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("device") << "device" << false << false;
+        QTest::newRow("link to a device") << "device" << true << false;
+        QTest::newRow("FIFO with a reader") << "fifo" << false << true;
+        QTest::newRow("FIFO that nobody reads") << "fifo" << false << false;
+    }
+    void nodeIsWrittenDirectly() {
+        QFETCH(QString, node);
+        QFETCH(bool, linked);
+        QFETCH(bool, reader);
+        const QString name = linked ? QStringLiteral("nodes/null") : kIni;
+        if (linked) {
+            QVERIFY(QDir().mkdir("nodes"));
+            QVERIFY(QFile::link(name, kIni));
+        }
+        QVERIFY(node == "fifo" ? MakeFifo(name) : MakeCharDevice(name, 1, 3));
+        const QString kind = NodeKind(name);
+        const QStringList entries = Entries(".");
+        std::unique_ptr<FifoReader> fifo;
+        if (reader)
+            fifo = std::make_unique<FifoReader>(name);
+        QVERIFY(!PrivateFileExists()); // nothing to be read from it
+        WritePrivateValue("Left", "120");
+        if (fifo)
+            QCOMPARE(fifo->take(), QByteArray("[FORM]\r\nLEFT=120\r\n"));
+        QCOMPARE(NodeKind(name), kind);
+        if (linked)
+            QCOMPARE(NodeKind(kIni), QStringLiteral("link to null"));
+        QCOMPARE(Entries("."), entries);
+    }
+
+    // The backup name held by a link or a device: it is neither renamed over nor deleted.
+    void backupNameHeldByALinkOrANode_data() {
+        QTest::addColumn<bool>("device");
+        QTest::newRow("link to another file") << false;
+        QTest::newRow("device node") << true;
+    }
+    void backupNameHeldByALinkOrANode() {
+        QFETCH(bool, device);
+        QVERIFY(PutFile(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(PutFile("other.txt", "not ours"));
+        QVERIFY(device ? MakeCharDevice(kBackup, 1, 3) : QFile::link("other.txt", kBackup));
+        const QString kind = NodeKind(kBackup);
+        WritePrivateValue("Left", "120");
+        QCOMPARE(FileBytes(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(NodeKind(kBackup), kind);
+        QCOMPARE(FileBytes("other.txt"), QByteArray("not ours"));
+        QCOMPARE(Entries("."), (QStringList{"other.txt", kIni, kBackup}));
+    }
+
+    // A start-up folder that takes no new file, with a settings file that may be written: the
+    // file is rewritten in place.
+    void folderWithoutRoomForATemporaryFile() {
+        QVERIFY(OpenToEveryone(cwd_->path()));
+        QVERIFY(PutFile(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(QFile::setPermissions(kIni, QFileDevice::Permissions(0x6666)));
+        QVERIFY(QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x5555)));
+        const quint64 inode = Inode(kIni);
+        const ChildOutcome child = RunInChild({-1, true}, [] {
+            WritePrivateValue("Left", "120");
+            return ReadPrivateValue("Left");
+        });
+        QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x7777));
+        QVERIFY(child.ran);
+        QCOMPARE(child.report, QByteArray("120"));
+        QCOMPARE(FileBytes(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(Inode(kIni), inode);
+        QCOMPARE(Entries("."), QStringList{kIni});
     }
 
     // Reading finds the settings wherever an interrupted rewrite left them.

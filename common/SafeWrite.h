@@ -1,0 +1,80 @@
+#pragma once
+
+// Writing a whole file so that it ends up either complete on disk or as it was before, with
+// the system's reason when it fails.
+//
+// - A regular file, or a new one, is written into a temporary file beside it; every write is
+//   checked, the temporary file is synced and then renamed over the old one, and the folder is
+//   synced after the rename. The old file's permissions (and, for root, its owner) are kept.
+// - A symlink is followed: its target is replaced and the link stays a link.
+// - What is not a regular file (a device, a FIFO, a terminal, a descriptor such as
+//   /dev/stdout) is written directly; it is never renamed over or replaced.
+// - Where the folder allows no temporary file but the old file is writable, the old file is
+//   written in place. Each of its bytes is read before it is overwritten, and on any failure
+//   (or a discard) those bytes are written back and the old length restored. Only if that
+//   restoring fails as well can the file be left changed, and the error says so.
+//
+// Plain POSIX calls rather than QSaveFile: a buffered QSaveFile misses a write that fails in
+// its last flush, renames over devices and FIFOs, and never syncs the folder.
+
+#include <QByteArray>
+#include <QString>
+
+class SafeFile {
+public:
+    enum class Way {
+        None,    // not open
+        Replace, // a temporary file renamed over the target
+        Direct,  // not a regular file: written as it is
+        InPlace, // no temporary file allowed: the old bytes kept to be put back
+    };
+
+    explicit SafeFile(const QString& path);
+    ~SafeFile(); // discards what was not committed
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    // A FIFO that nobody reads makes open() fail at once instead of waiting for a reader.
+    void setNoWait(bool noWait) { noWait_ = noWait; }
+
+    bool open();
+    bool write(const char* data, qsizetype size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Flushes, syncs and puts the new content in place; false leaves the target as it was
+    // (where it can be: written directly, what was written stays written).
+    bool commit();
+    // Leaves the target as it was; false only where bytes written in place could not be put
+    // back (errorString() then says so).
+    bool discard();
+
+    Way way() const { return way_; }
+    QString errorString() const { return error_; }
+
+private:
+    bool fail(int err);
+    bool flushBuffer();
+    bool writeOut(const char* data, qsizetype size);
+    bool restoreInPlace();
+    void closeFd();
+
+    QString path_;
+    QByteArray target_; // the file written once links are followed (encoded name)
+    QByteArray temp_;   // Replace: the temporary file
+    int fd_ = -1;
+    Way way_ = Way::None;
+    bool noWait_ = false;
+    bool failed_ = false;
+    QString error_;
+    QByteArray buffer_;
+    qint64 offset_ = 0;   // bytes written so far
+    qint64 oldSize_ = 0;  // InPlace: the old length
+    QByteArray oldBytes_; // InPlace: the old bytes overwritten so far
+};
+
+// Writes `bytes` as the whole content of `path` through SafeFile; false with the reason.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
+                    bool noWait = false);
+
+// True when both names reach the same existing file once links are followed (same device
+// and inode).
+bool SameFile(const QString& a, const QString& b);

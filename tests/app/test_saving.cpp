@@ -1,0 +1,295 @@
+// What the real main window writes: "Сохранить" and "Сохранить как..." on a full disk, past a
+// file-size limit, through a link, onto a device or a FIFO, into a folder that takes no new
+// file; and the size it restores from a settings file and stores again when it closes. The
+// file dialog seam picks the names; the saving itself is real.
+
+#include "app/FileDialogs.h"
+#include "app/PicText.h"
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "tests/support/Child.h"
+#include "tests/support/FifoReader.h"
+#include "tests/support/Files.h"
+#include "tests/support/SmallDisk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
+const Lines kSmall{"new text"};
+// Larger than every buffer on the way.
+const Lines kLarge = ManyLines(4000, 62);
+
+QByteArray Saved(const Lines& lines) {
+    QByteArray out;
+    for (const QByteArray& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+// What the window showed and kept after a command, one item a line, for comparing whole.
+QByteArray Outcome() {
+    QStringList out;
+    for (const MessageSeam::Event& box : MessageSeam::takeBoxes())
+        out << QStringLiteral("%1 box \"%2\": %3")
+                   .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
+    out << QStringLiteral("modified: %1").arg(Form1->Lines().Modified() ? "yes" : "no");
+    out << QStringLiteral("caption: %1").arg(Form1->windowTitle());
+    return out.join('\n').toUtf8();
+}
+
+QByteArray Expected(const QStringList& boxes, bool modified, const QString& caption) {
+    QStringList out = boxes;
+    out << QStringLiteral("modified: %1").arg(modified ? "yes" : "no");
+    out << QStringLiteral("caption: %1").arg(caption);
+    return out.join('\n').toUtf8();
+}
+
+QString Replace(const QString& file) {
+    return QStringLiteral("other box \"Warning\": Файл \"%1\" уже существует. Заменить его?")
+        .arg(file);
+}
+
+QString Failure(const QString& file, const QString& reason, bool creating = false) {
+    return QStringLiteral("error box \"Зорвел\": %1 \"%2\": %3")
+        .arg(creating ? QStringLiteral("Не удается создать файл")
+                      : QStringLiteral("Ошибка записи файла"),
+             file, reason);
+}
+
+const QString kUntitled = QStringLiteral("Зорвел: безымянный");
+
+} // namespace
+
+class TestSaving : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString oldDir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    void setText(const Lines& lines) {
+        Form1->Lines().SetLines(lines, true);
+        Form1->Lines().SetModified(true);
+    }
+    // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
+    void saveAs(const QString& file) {
+        FileDialog::setNextFileName(file);
+        MessageSeam::queueAnswer(MsgResult::Yes);
+        Form1->N5->trigger();
+    }
+    // "Сохранить" from the toolbar onto the current text file `file`.
+    void save(const QString& file) {
+        TextFileName = file;
+        Form1->UpdateCaption();
+        Form1->SpeedButton3->click();
+    }
+    void restart() {
+        delete Form1;
+        CreateProgramWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+
+private slots:
+    void initTestCase() {
+        oldDir_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QVERIFY(OpenToEveryone(dir_.path())); // some saves are made as an ordinary user
+        CreateProgramWindows();
+        Form1->show();
+    }
+    void cleanupTestCase() {
+        delete Form1;
+        MessageSeam::disable();
+        FileDialog::clearSeam();
+        QDir::setCurrent(oldDir_);
+    }
+    void init() {
+        QDir::setCurrent(dir_.path());
+        MessageSeam::enable();
+        FileDialog::enableSeam();
+        Form1->Lines().Clear();
+        TextFileName.clear();
+        PictureFileName.clear();
+        Form1->UpdateCaption();
+    }
+    void cleanup() {
+        for (const QString& name : Entries(dir_.path())) {
+            if (NodeKind(path(name)) == QStringLiteral("directory")) {
+                QFile::setPermissions(path(name), QFileDevice::Permissions(0x7777));
+                QDir(path(name)).removeRecursively();
+            } else {
+                QFile::remove(path(name));
+            }
+        }
+    }
+
+    // The error report, the old file whole, and the text, its flag and the caption as before.
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
+        QTest::newRow("small text, full disk") << false << true;
+        QTest::newRow("large text, full disk") << true << true;
+        QTest::newRow("small text, file-size limit") << false << false;
+        QTest::newRow("large text, file-size limit") << true << false;
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(bool, large);
+        QFETCH(bool, fullDisk);
+        std::optional<SmallDisk> disk;
+        if (fullDisk) {
+            disk.emplace("64k");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small file system here");
+        }
+        const QString folder = fullDisk ? disk->path() : path("limited");
+        QDir().mkpath(folder);
+        const QString file = folder + "/text.txt";
+        QVERIFY(WriteWhole(file, kOld));
+        if (fullDisk)
+            QVERIFY(disk->fill());
+        const QStringList entries = Entries(folder);
+        setText(large ? kLarge : kSmall);
+        const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [&] {
+            saveAs(file);
+            return Outcome();
+        });
+        QVERIFY(child.ran);
+        const QString reason = qt_error_string(fullDisk ? ENOSPC : EFBIG);
+        QCOMPARE(
+            QString::fromUtf8(child.report),
+            QString::fromUtf8(Expected({Replace(file), Failure(file, reason)}, true, kUntitled)));
+        QCOMPARE(ReadWhole(file), kOld);
+        QCOMPARE(Entries(folder), entries);
+    }
+
+    void saveThroughALinkWritesItsTarget() {
+        QVERIFY(WriteWhole(path("target.txt"), kOld));
+        QVERIFY(QFile::link("target.txt", path("link.txt")));
+        setText(kLarge);
+        saveAs(path("link.txt"));
+        QCOMPARE(QString::fromUtf8(Outcome()),
+                 QString::fromUtf8(Expected({Replace(path("link.txt"))}, false,
+                                            QStringLiteral("Зорвел: ") + path("link.txt"))));
+        QCOMPARE(NodeKind(path("link.txt")), QStringLiteral("link to target.txt"));
+        QCOMPARE(ReadWhole(path("target.txt")), Saved(kLarge));
+        QCOMPARE(Entries(dir_.path()), (QStringList{"link.txt", "target.txt"}));
+    }
+
+    // Written as they are and never renamed over; a FIFO that nobody reads is a failure shown
+    // at once, not a window that hangs.
+    void nonRegularFileIsWrittenDirectly_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("device that takes everything") << "device" << false;
+        QTest::newRow("FIFO with a reader") << "fifo" << true;
+        QTest::newRow("FIFO that nobody reads") << "fifo" << false;
+    }
+    void nonRegularFileIsWrittenDirectly() {
+        QFETCH(QString, node);
+        QFETCH(bool, reader);
+        const QString file = path(node);
+        QVERIFY(node == "fifo" ? MakeFifo(file) : MakeCharDevice(file, 1, 3));
+        const QString kind = NodeKind(file);
+        std::unique_ptr<FifoReader> fifo;
+        if (reader)
+            fifo = std::make_unique<FifoReader>(file);
+        setText(kLarge);
+        save(file);
+        const bool fails = node == "fifo" && !reader;
+        const QStringList boxes =
+            fails ? QStringList{Failure(file, qt_error_string(ENXIO), true)} : QStringList();
+        QCOMPARE(QString::fromUtf8(Outcome()),
+                 QString::fromUtf8(Expected(boxes, fails, QStringLiteral("Зорвел: ") + file)));
+        if (fifo)
+            QCOMPARE(fifo->take(), Saved(kLarge));
+        QCOMPARE(NodeKind(file), kind);
+        QCOMPARE(Entries(dir_.path()), QStringList{node});
+    }
+
+    // A folder that an ordinary user cannot add a file to, with a text file that user may
+    // write: saved in place; when that fails, the old bytes are put back and the failure shown.
+    void folderWithoutRoomForATemporaryFile_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("saved in place") << qint64(-1);
+        QTest::newRow("past a file-size limit") << qint64(100000);
+    }
+    void folderWithoutRoomForATemporaryFile() {
+        QFETCH(qint64, limit);
+        const QString folder = path("locked");
+        const QString file = folder + "/text.txt";
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(WriteWhole(file, kOld));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+        const quint64 inode = Inode(file);
+        setText(kLarge);
+        const ChildOutcome child = RunInChild({limit, true}, [&] {
+            save(file);
+            return Outcome();
+        });
+        QVERIFY(child.ran);
+        const bool fails = limit >= 0;
+        QCOMPARE(QString::fromUtf8(child.report),
+                 QString::fromUtf8(Expected(
+                     fails ? QStringList{Failure(file, qt_error_string(EFBIG))} : QStringList(),
+                     fails, QStringLiteral("Зорвел: ") + file)));
+        QCOMPARE(ReadWhole(file), fails ? kOld : Saved(kLarge));
+        QCOMPARE(Inode(file), inode);
+        QCOMPARE(Entries(folder), QStringList{"text.txt"});
+    }
+
+    // The restored size never exceeds the screen's free area, and closing stores the size the
+    // window had; a negative or tiny size is left to the window as before.
+    void restoredSizeStaysOnTheScreen_data() {
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QByteArray>("height");
+        QTest::addColumn<bool>("fillsTheScreen");
+        QTest::newRow("largest numbers")
+            << QByteArray("2147483647") << QByteArray("2147483647") << true;
+        QTest::newRow("wider than the screen")
+            << QByteArray("100000") << QByteArray("300") << false;
+        QTest::newRow("negative") << QByteArray("-544") << QByteArray("-375") << false;
+        QTest::newRow("tiny") << QByteArray("1") << QByteArray("1") << false;
+    }
+    void restoredSizeStaysOnTheScreen() {
+        QFETCH(QByteArray, width);
+        QFETCH(QByteArray, height);
+        QFETCH(bool, fillsTheScreen);
+        QVERIFY(WriteWhole("private.ini",
+                           "[FORM]\r\nLEFT=0\r\nTOP=0\r\nWIDTH=" + width + "\r\nHEIGHT=" + height +
+                               "\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=\r\nSIZE=10\r\n"));
+        restart();
+        const QSize area = Form1->screen()->availableGeometry().size();
+        const QSize size = Form1->frameGeometry().size();
+        if (fillsTheScreen)
+            QCOMPARE(size, area);
+        QVERIFY(size.width() <= area.width() && size.height() <= area.height());
+        QVERIFY(size.width() > 0 && size.height() > 0);
+        if (width == "100000")
+            QCOMPARE(size, QSize(area.width(), 300));
+        QVERIFY(Form1->close());
+        const QByteArray stored = ReadWhole("private.ini");
+        QVERIFY2(stored.contains(QStringLiteral("\r\nWIDTH=%1\r\nHEIGHT=%2\r\n")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .toLatin1()),
+                 stored.constData());
+        QFile::remove("private.ini");
+        restart();
+    }
+};
+
+QTEST_MAIN(TestSaving)
+#include "test_saving.moc"

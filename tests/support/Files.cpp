@@ -1,0 +1,80 @@
+#include "tests/support/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+QByteArray ReadWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<missing>");
+    QByteArray data = f.readAll();
+    return data.isNull() ? QByteArray("") : data;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+           f.flush();
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString NodeKind(const QString& path) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link to ") + QFile::symLinkTarget(path).section('/', -1);
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("directory");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("character device %1:%2")
+            .arg(major(st.st_rdev))
+            .arg(minor(st.st_rdev));
+    return QStringLiteral("other");
+}
+
+quint64 Inode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+unsigned Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
+}
+
+bool MakeCharDevice(const QString& path, int major, int minor) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
+                   makedev(unsigned(major), unsigned(minor))) == 0;
+}
+
+bool MakeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
+}
+
+bool OpenToEveryone(const QString& dir) {
+    return ::chmod(QFile::encodeName(dir).constData(), 0755) == 0;
+}
+
+QList<QByteArray> ManyLines(int count, int width) {
+    QList<QByteArray> lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QByteArray line = QByteArray::number(i).rightJustified(8, '0');
+        line += QByteArray(std::max(0, width - 8), char('a' + i % 26));
+        lines << line.left(width);
+    }
+    return lines;
+}

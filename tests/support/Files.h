@@ -1,0 +1,38 @@
+#pragma once
+
+// Whole files and what a path is, for checking what a test left on disk.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The bytes of a file, or "<missing>" when it cannot be read.
+QByteArray ReadWhole(const QString& path);
+bool WriteWhole(const QString& path, const QByteArray& bytes);
+
+// Every name in a folder, hidden ones too, sorted: shows a temporary file left behind.
+QStringList Entries(const QString& dir);
+
+// What the name itself is, links not followed: "file", "link to TARGET", "directory",
+// "fifo", "character device MAJOR:MINOR", "missing".
+QString NodeKind(const QString& path);
+
+// The inode behind a name (links followed); 0 when there is none. The same inode before and
+// after a write shows that the file was written in place, not replaced.
+quint64 Inode(const QString& path);
+
+// The permission bits of a file (links followed).
+unsigned Mode(const QString& path);
+
+// Makes the nodes a test needs, inside its own folder only.
+bool MakeCharDevice(const QString& path, int major, int minor);
+bool MakeFifo(const QString& path);
+
+// The user and group that a child drops to, to meet permissions as an ordinary user does.
+inline constexpr unsigned kNobody = 65534;
+
+// Lets that user reach and read a test's folder (a QTemporaryDir is the owner's alone).
+bool OpenToEveryone(const QString& dir);
+
+// `count` lines of `width` characters, none alike.
+QList<QByteArray> ManyLines(int count, int width);

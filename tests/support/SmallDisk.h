@@ -1,0 +1,26 @@
+#pragma once
+
+// A small file system of its own (tmpfs) mounted on a fresh temporary folder for the life of
+// the object, to be filled up; unmounted again at the end. mounted() is false where the
+// machine does not allow it: skip with that reason.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size = "64k");
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path(const QString& name = QString()) const;
+    // Takes every free byte with a file named "filler".
+    bool fill();
+    bool makeReadOnly();
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
