@@ -639,8 +639,8 @@ void TestRecord::openFailures() {
     QCOMPARE(HideLines(missing, "p", {"a"}).result, CodecResult::OpenFailed);
     QVERIFY(!QFile::exists(missing)); // never created
     QCOMPARE(ExtractLines(missing, "p").result, CodecResult::OpenFailed);
-    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::OpenFailed);
-    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::OpenFailed);
+    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::NotRegular);
+    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::NotRegular);
 }
 
 // Reading needs no write access; hiding does.
