@@ -16,6 +16,8 @@ QString g_faultText;
 PictureFile::StepHook g_hook;
 
 QString SystemText(int error) {
+    if (error == ENOENT)
+        return QStringLiteral("файл не найден");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -51,6 +53,20 @@ bool PictureFile::Refuse(Failure failure, const QString& reason) {
     return false;
 }
 
+PictureFile::Failure PictureFile::Probe(const QString& path, QString* reason) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *reason = SystemText(errno);
+        return Failure::CannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = NotRegularText(st.st_mode);
+        return Failure::NotRegular;
+    }
+    reason->clear();
+    return Failure::None;
+}
+
 bool PictureFile::Open(const QString& path, Access access) {
     if (IsOpen())
         Close();
@@ -58,14 +74,14 @@ bool PictureFile::Open(const QString& path, Access access) {
     failure_ = Failure::None;
     openError_.clear();
     readWrite_ = access == Access::ReadWrite;
-    const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a device or a FIFO can block or have effects of
     // its own.
+    QString reason;
+    const Failure probed = Probe(path, &reason);
+    if (probed != Failure::None)
+        return Refuse(probed, reason);
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
-        return Refuse(Failure::CannotOpen, SystemText(errno));
-    if (!S_ISREG(st.st_mode))
-        return Refuse(Failure::NotRegular, NotRegularText(st.st_mode));
     // No O_CREAT: a missing picture is never created; no O_TRUNC: it keeps its bytes.
     // O_NONBLOCK in case something else has taken the name meanwhile.
     const int flags = (readWrite_ ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -192,13 +208,13 @@ void PictureFile::Flush() {
     if (writeBudget_ >= 0)
         writeBudget_ -= n;
     // A picture that another program cut short meanwhile is never grown back by a write
-    // past its new end.
+    // past its new end, and a record with a part cut off is never finished.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         Fail(SystemText(errno));
         return;
     }
-    if (int64_t(st.st_size) < from + n) {
+    if (int64_t(st.st_size) < size_) {
         FailShortened(from + n);
         return;
     }

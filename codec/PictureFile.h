@@ -34,6 +34,9 @@ public:
     // access. Never blocks: a FIFO without a writer is refused as not a regular file, and a
     // picture that is locked elsewhere is refused as busy.
     bool Open(const QString& path, Access access);
+    // What Open() would say of the path itself, without opening anything: None for an
+    // existing regular file, else the failure with its reason in *reason.
+    static Failure Probe(const QString& path, QString* reason);
     Failure OpenFailure() const { return failure_; }
     const QString& OpenError() const { return openError_; }
     bool IsOpen() const { return fd_ >= 0; }
