@@ -391,8 +391,8 @@ int Hide(const Options& o) {
         return code;
     if (const int code = TakePassword(o, true))
         return code;
-    const HideOutcome out = HideBody(picture, Password, text.body,
-                                     [&](int depth) { return ConfirmDepth(o, depth); });
+    const HideOutcome out =
+        HideBody(picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); });
     ForgetPassword();
     switch (out.result) {
     case CodecResult::Ok:

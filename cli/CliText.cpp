@@ -134,9 +134,7 @@ public:
         ++line_;
         first_ = false;
     }
-    bool Stopped() const override {
-        return status_ != TextInput::Status::Ok || out_.Stopped();
-    }
+    bool Stopped() const override { return status_ != TextInput::Status::Ok || out_.Stopped(); }
 
     TextInput::Status Status() const { return status_; }
     int64_t Line() const { return line_; }
@@ -185,8 +183,7 @@ private:
     int held_ = 0;
 };
 
-template <class Read>
-TextInput Take(TextEncoding encoding, bool keepBody, const Read& readInto) {
+template <class Read> TextInput Take(TextEncoding encoding, bool keepBody, const Read& readInto) {
     TextInput in;
     try {
         MeasureSink measure(keepBody ? &in.body : nullptr);

@@ -405,9 +405,8 @@ HideOutcome HideLines(const QString& path, const QByteArray& password,
 
 HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int)>& confirm) {
-    return Hide(path, password, int64_t(body.size()) + 1, confirm, [&](RecordWriter& writer) {
-        writer.WriteBody(body.constData(), body.size());
-    });
+    return Hide(path, password, int64_t(body.size()) + 1, confirm,
+                [&](RecordWriter& writer) { writer.WriteBody(body.constData(), body.size()); });
 }
 
 ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,

@@ -52,8 +52,8 @@ public:
     int Depth() const { return depth_; }
     int64_t FileSize() const { return file_.Size(); }
 
-    void WriteHeader(); // the header as no record, on the disk when it returns
-    void WriteFields(); // password length, character count, echo
+    void WriteHeader();                     // the header as no record, on the disk when it returns
+    void WriteFields();                     // password length, character count, echo
     void WriteLine(const QByteArray& line); // its characters and the 13 after them
     // Lines already in the record's form: each one's characters followed by 13.
     void WriteBody(const char* data, int64_t n);

@@ -107,7 +107,9 @@ TextRead ReadTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) { // a descriptor left non-blocking
-                struct pollfd p {fd, POLLIN, 0};
+                struct pollfd p {
+                    fd, POLLIN, 0
+                };
                 ::poll(&p, 1, -1);
                 continue;
             }

@@ -178,14 +178,13 @@ private slots:
             << QByteArray("Привет\r\nё") << true << ok
             << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\xB8\r") << qint64(0) << 0u;
         QTest::newRow("utf-8 byte order mark skipped")
-            << QByteArray("\xEF\xBB\xBFok") << true << ok << QByteArray("ok\r") << qint64(0)
-            << 0u;
+            << QByteArray("\xEF\xBB\xBFok") << true << ok << QByteArray("ok\r") << qint64(0) << 0u;
         QTest::newRow("a byte order mark later is a character")
             << QByteArray("ok\n\xEF\xBB\xBF") << true << not1251 << QByteArray() << qint64(2)
             << 0xFEFFu;
         QTest::newRow("outside cp1251 on line 3, CR LF counted once")
-            << QByteArray("a\r\nb\r\nc\xE4\xB8\xAD") << true << not1251 << QByteArray()
-            << qint64(3) << 0x4E2Du;
+            << QByteArray("a\r\nb\r\nc\xE4\xB8\xAD") << true << not1251 << QByteArray() << qint64(3)
+            << 0x4E2Du;
         QTest::newRow("outside cp1251 after lone CR and LF")
             << QByteArray("a\rb\n\n\xE4\xB8\xAD") << true << not1251 << QByteArray() << qint64(4)
             << 0x4E2Du;
@@ -201,10 +200,10 @@ private slots:
             << QByteArray("ok\n\xFF") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
         QTest::newRow("a continuation byte alone")
             << QByteArray("ok\n\n\x80") << true << notUtf8 << QByteArray() << qint64(3) << 0u;
-        QTest::newRow("an overlong form") << QByteArray("\xC0\xAF") << true << notUtf8
-                                          << QByteArray() << qint64(1) << 0u;
-        QTest::newRow("a surrogate") << QByteArray("a\n\xED\xA0\x80") << true << notUtf8
-                                     << QByteArray() << qint64(2) << 0u;
+        QTest::newRow("an overlong form")
+            << QByteArray("\xC0\xAF") << true << notUtf8 << QByteArray() << qint64(1) << 0u;
+        QTest::newRow("a surrogate")
+            << QByteArray("a\n\xED\xA0\x80") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
         QTest::newRow("a character cut off by the line end")
             << QByteArray("ab\xD0\ncd") << true << notUtf8 << QByteArray() << qint64(1) << 0u;
         QTest::newRow("a character cut off by the text end")

@@ -607,8 +607,8 @@ void TestHideExtract::finalBytesAsTheLayoutSays_data() {
         many << QByteArray("line ") + QByteArray::number(i * 7919);
     QTest::newRow("depth 1, default key") << 1 << QByteArray(1, DefaultKey) << many;
     QTest::newRow("depth 3, eight characters") << 3 << QByteArray("password") << many;
-    QTest::newRow("depth 5, two characters") << 5 << QByteArray("pw")
-                                             << QList<QByteArray>{"", "a", ""};
+    QTest::newRow("depth 5, two characters")
+        << 5 << QByteArray("pw") << QList<QByteArray>{"", "a", ""};
     QTest::newRow("depth 8, 255 characters") << 8 << QByteArray(255, 'x') << many;
 }
 

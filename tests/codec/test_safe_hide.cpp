@@ -24,7 +24,8 @@ Lines ManyLines(int n, int width, quint32 seed) {
     Lines lines;
     QRandomGenerator gen(seed);
     for (int i = 0; i < n; ++i)
-        lines << fx::Noise(gen.bounded(width), gen.generate()).replace('\0', 'a').replace('\r', 'b');
+        lines
+            << fx::Noise(gen.bounded(width), gen.generate()).replace('\0', 'a').replace('\r', 'b');
     return lines;
 }
 
@@ -85,8 +86,8 @@ private slots:
                 << d << fx::Noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
         }
         QTest::newRow("depth 3, eight characters, one long line")
-            << 3 << QByteArray("password") << Lines{fx::Noise(900000, 7).replace('\r', 'q')
-                                                        .replace('\0', 'w')};
+            << 3 << QByteArray("password")
+            << Lines{fx::Noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
     }
     void finalBytesAsTheLayoutSays() {
         QFETCH(int, depth);
@@ -101,8 +102,8 @@ private slots:
         const QString path = Path("final.bmp");
         for (bool asBody : {false, true}) {
             QVERIFY(fx::Save(path, before));
-            const HideOutcome out = asBody ? HideBody(path, password, body)
-                                           : HideLines(path, password, lines);
+            const HideOutcome out =
+                asBody ? HideBody(path, password, body) : HideLines(path, password, lines);
             QCOMPARE(out.result, CodecResult::Ok);
             QCOMPARE(out.depth, depth);
             QVERIFY2(fx::Load(path) == expected, asBody ? "HideBody" : "HideLines");
@@ -151,7 +152,8 @@ private slots:
         QCOMPARE(steps[steps.size() - 2], QStringLiteral("write 54-63")); // bit 0 of byte 54
         QCOMPARE(steps[steps.size() - 1], QStringLiteral("sync"));
         for (qsizetype i = 2; i < steps.size() - 3; ++i)
-            QVERIFY2(steps[i].startsWith("write") && steps[i].mid(6).section(QLatin1Char('-'), 0, 0).toLongLong() >= 94,
+            QVERIFY2(steps[i].startsWith("write") &&
+                         steps[i].mid(6).section(QLatin1Char('-'), 0, 0).toLongLong() >= 94,
                      qPrintable(steps[i]));
         QVERIFY(everyBlockSawNoRecord);
         const ExtractOutcome back = ExtractLines(path, "pw");
@@ -233,8 +235,8 @@ private slots:
     // new end (the file keeps the length it was cut to), the failure says what happened, and
     // the picture reads as no record.
     void shortenedWhileHiding_data() {
-        QTest::addColumn<int>("atWrite");   // the block write before which the file is cut
-        QTest::addColumn<qint64>("cutTo");  // 0: to the start of that block
+        QTest::addColumn<int>("atWrite");  // the block write before which the file is cut
+        QTest::addColumn<qint64>("cutTo"); // 0: to the start of that block
         QTest::newRow("cut before the third block, to its start") << 3 << qint64(0);
         QTest::newRow("cut inside the body, to a few bytes") << 4 << qint64(100);
         QTest::newRow("cut before the final signature") << -1 << qint64(5000);
