@@ -2,7 +2,11 @@
 #include "codec/BitStream.h"
 #include "common/TextFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using Lines = QList<QByteArray>;
 
@@ -224,6 +228,57 @@ private slots:
         QCOMPARE(in.body, body);
         QCOMPARE(in.line, line);
         QCOMPARE(uint(in.character), character);
+    }
+
+    // "Открыть" reads the same way: up to the first zero byte, a text too large refused
+    // before it is read, a FIFO nobody writes into not waited for, and the system's reason
+    // for a failure.
+    void programOpenIsBounded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("3 GiB of zeros after the text")
+            << "sparse" << true << Lines{"abc"} << QString();
+        QTest::newRow("one byte more than any text takes")
+            << "huge" << false << Lines{}
+            << "Текст слишком большой: больше 2 147 483 647 символов.";
+        QTest::newRow("/dev/zero") << "zero" << true << Lines{} << QString();
+        QTest::newRow("FIFO without a writer") << "fifo" << true << Lines{} << QString();
+        QTest::newRow("a folder") << "folder" << false << Lines{}
+                                  << QString::fromLocal8Bit(strerror(EISDIR));
+        QTest::newRow("missing") << "missing" << false << Lines{}
+                                 << QString::fromLocal8Bit(strerror(ENOENT));
+    }
+    void programOpenIsBounded() {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        QFETCH(Lines, lines);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QString path = dir.filePath("text");
+        if (kind == "sparse" || kind == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("abc\n") == 4);
+            if (!f.resize(kind == "sparse" ? qint64(3) << 30 : kMaxTextBytes + 1))
+                QSKIP("no room for a large sparse file here");
+        } else if (kind == "zero") {
+            path = "/dev/zero";
+        } else if (kind == "fifo") {
+            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        }
+        TextContent text{{"before"}, true};
+        QString why;
+        QCOMPARE(LoadTextFile(path, &text, &why), ok);
+        if (ok) {
+            QCOMPARE(text.lines, lines);
+        } else {
+            QVERIFY2(why.contains(error), qPrintable(why));
+            QVERIFY2(why.contains(path), qPrintable(why));
+        }
     }
 };
 
