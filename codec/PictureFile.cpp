@@ -170,14 +170,15 @@ bool PictureFile::MoveWindow(int64_t offset) {
         buf_.resize(size_t(want));
     start_ = offset;
     length_ = want;
-    if (g_hook)
+    // After a failure the run is lost anyway: nothing more is read for it.
+    bool ok = !HasError();
+    if (ok && g_hook)
         g_hook(Step::Read, offset, offset + want);
-    bool ok = true;
-    if (readBudget_ >= 0 && readBudget_ < want) {
+    if (ok && readBudget_ >= 0 && readBudget_ < want) {
         readBudget_ = 0;
         Fail(faultText_);
         ok = false;
-    } else {
+    } else if (ok) {
         if (readBudget_ >= 0)
             readBudget_ -= want;
         ok = ReadBlock(offset, want);

@@ -78,9 +78,11 @@ void RecordWriter::WriteLine(const QByteArray& line) {
 }
 
 void RecordWriter::WriteBody(const char* data, int64_t n) {
-    if (file_.HasError())
-        return;
-    PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(data), n, keys_, uint8_t(depth_));
+    // In pieces, so that a failure half-way through a long text ends the work there.
+    constexpr int64_t kPiece = PictureFile::kMaxWindow;
+    for (int64_t at = 0; at < n && !file_.HasError(); at += kPiece)
+        PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(data + at),
+                 std::min(kPiece, n - at), keys_, uint8_t(depth_));
 }
 
 void RecordWriter::WriteTerminator() {
@@ -279,7 +281,7 @@ bool RecordReader::ReadLine(QByteArray& line) {
     };
     const unsigned low = (1u << depth) - 1u;
     const bool words = kWordForms && (depth & (depth - 1)) == 0;
-    while (step == Step::More) {
+    while (step == Step::More && !file_.HasError()) { // after a failure the bytes are no text
         const int64_t start = cursor_.ByteOffset;
         const int b = cursor_.BitIndex;
         int64_t room = 0;
