@@ -492,8 +492,11 @@ int Extract(const Options& o) {
 }
 
 int Finish(const QString& text) {
+    errno = 0;
     if (!WriteOut(text.toUtf8()) || !FinishOut()) {
-        Say(QStringLiteral("Ошибка записи в стандартный вывод."));
+        const int error = errno;
+        Say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
+                .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
         return Exit::FileError;
     }
     return Exit::Done;

@@ -594,7 +594,9 @@ private slots:
         QCOMPARE(Cli({"hide", picture, Text("full.txt", "abc"), "--no-password"}).code, 0);
         const Result r = Cli({"extract", picture, "--no-password"}, {}, "/dev/full");
         QCOMPARE(r.code, 3);
-        QCOMPARE(Cli({"info", picture}, {}, "/dev/full").code, 3);
+        const Result info = Cli({"info", picture}, {}, "/dev/full");
+        QCOMPARE(info.code, 3);
+        QVERIFY2(info.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))), qPrintable(info.err));
     }
 
     void usageErrors_data() {
