@@ -2,10 +2,12 @@
 
 #include "cli/CliText.h"
 #include "cli/Terminal.h"
+#include "codec/PictureFile.h"
 #include "codec/Record.h"
 #include "common/SafeWrite.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -161,40 +164,54 @@ QString ShownName(const QString& path) {
     return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
 }
 
-// The text to hide or measure, with its trailing blank lines gone. 0, or the exit code.
-int ReadText(const Options& o, QList<QByteArray>* lines, TextCounts* counts) {
+// The text to hide or measure, with its trailing blank lines gone; with `keepBody` its bytes
+// too, in the record's form. 0, or the exit code.
+int ReadText(const Options& o, bool keepBody, TextInput* in) {
     const QString path = o.positional.last();
-    QFile file;
-    if (!OpenInput(file, path)) {
-        Say(QStringLiteral("Не удается открыть текст \"%1\": %2")
-                .arg(ShownName(path), file.errorString()));
-        return Exit::FileError;
+    int fd = STDIN_FILENO;
+    if (path != QLatin1String("-")) {
+        // A FIFO is waited for like any pipe: a script may open its other end later.
+        do
+            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            Say(QStringLiteral("Не удается открыть текст \"%1\": %2")
+                    .arg(path, QString::fromLocal8Bit(strerror(errno))));
+            return Exit::FileError;
+        }
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Say(QStringLiteral("Ошибка чтения текста \"%1\": %2")
-                .arg(ShownName(path), file.errorString()));
+    *in = ReadTextInput(fd, o.encoding, keepBody);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    switch (in->status) {
+    case TextInput::Status::Ok:
+        break;
+    case TextInput::Status::ReadFailed:
+        Say(QStringLiteral("Ошибка чтения текста \"%1\": %2").arg(ShownName(path), in->reason));
         return Exit::FileError;
-    }
-    DecodedText text = DecodeText(bytes, o.encoding);
-    if (text.badLine > 0) {
+    case TextInput::Status::TooLarge:
+        Say(TextTooLargeMessage());
+        return Exit::TooLarge;
+    case TextInput::Status::NotUtf8:
+        Say(QStringLiteral("Строка %1: байты, которые не составляют символ UTF-8; текст не "
+                           "принят.")
+                .arg(in->line));
+        return Exit::FileError;
+    case TextInput::Status::NotWin1251:
         Say(QStringLiteral("Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
                            "принят.")
-                .arg(text.badLine)
-                .arg(uint(text.badChar), 4, 16, QLatin1Char('0')));
+                .arg(in->line)
+                .arg(uint(in->character), 4, 16, QLatin1Char('0')));
+        return Exit::FileError;
+    case TextInput::Status::NoMemory:
+        Say(QStringLiteral("Не хватает памяти, чтобы прочитать текст \"%1\".")
+                .arg(ShownName(path)));
         return Exit::FileError;
     }
-    *counts = MeasureLines(text.lines);
-    if (counts->total == 0) {
+    if (in->counts.total == 0) {
         Say(QStringLiteral("А что, собственно, ты собираешься записывать?"));
         return Exit::EmptyText;
     }
-    if (counts->total > std::numeric_limits<int32_t>::max()) {
-        Say(QStringLiteral("Текст слишком большой: больше %1 символов.")
-                .arg(GroupDigits(std::numeric_limits<int32_t>::max())));
-        return Exit::Usage;
-    }
-    *lines = std::move(text.lines);
     return 0;
 }
 
@@ -276,6 +293,17 @@ int TakePassword(const Options& o, bool confirm) {
         code = AskPassword(confirm, &typed);
     if (code != 0)
         return code;
+    // The built-in key is no secret: it is taken only when asked for by name.
+    if (!o.noPassword && typed.isEmpty())
+        return UsageError(
+            o.passwordFile
+                ? QStringLiteral("первая строка файла пароля \"%1\" пуста, а пустой пароль - "
+                                 "это встроенный ключ, который не защищает текст; если нужен "
+                                 "он, укажите --no-password")
+                      .arg(ShownName(*o.passwordFile))
+                : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
+                                 "который не защищает текст; если нужен он, укажите "
+                                 "--no-password"));
     Password = typed;
     ApplyEmptyPasswordRule();
     if (Password.size() > Record::kMaxPassword) {
@@ -292,12 +320,34 @@ void ForgetPassword() {
     Password.clear();
 }
 
-bool PictureMissing(const QString& path) {
-    if (QFileInfo(path).isFile())
-        return false;
+// Open failures of the picture, with what the system or the lock says.
+int PictureFailure(CodecResult result, const QString& path, const QString& reason) {
+    if (result == CodecResult::Busy) {
+        Say(QStringLiteral("Картинка занята другой программой."));
+        Say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
+                           "когда та работа закончится.")
+                .arg(path));
+        return Exit::Busy;
+    }
     Say(QStringLiteral("Ошибка открытия картинки."));
-    Say(QStringLiteral("\"%1\": файл не найден.").arg(path));
-    return true;
+    if (!reason.isEmpty())
+        Say(QStringLiteral("\"%1\": %2.").arg(path, reason));
+    return Exit::FileError;
+}
+
+// Checked before the password is asked: a picture that cannot be used is said at once.
+bool PictureUnusable(const QString& path, int* code) {
+    QString reason;
+    switch (PictureFile::Probe(path, &reason)) {
+    case PictureFile::Failure::None:
+        return false;
+    case PictureFile::Failure::NotRegular:
+        *code = PictureFailure(CodecResult::NotRegular, path, reason);
+        return true;
+    default:
+        *code = PictureFailure(CodecResult::OpenFailed, path, reason);
+        return true;
+    }
 }
 
 QString DepthWarning(int depth) {
@@ -334,24 +384,24 @@ int IoFailure(const QString& error) {
 
 int Hide(const Options& o) {
     const QString picture = o.positional[0];
-    QList<QByteArray> lines;
-    TextCounts counts;
-    if (const int code = ReadText(o, &lines, &counts))
+    TextInput text;
+    if (const int code = ReadText(o, true, &text))
         return code;
-    if (PictureMissing(picture))
-        return Exit::FileError;
+    if (int code = 0; PictureUnusable(picture, &code))
+        return code;
     if (const int code = TakePassword(o, true))
         return code;
     const HideOutcome out =
-        HideLines(picture, Password, lines, [&](int depth) { return ConfirmDepth(o, depth); });
+        HideBody(picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); });
     ForgetPassword();
     switch (out.result) {
     case CodecResult::Ok:
         Say(QStringLiteral("Шифрование успешно завершено. Замещение бит: %1").arg(out.depth));
         return Exit::Done;
     case CodecResult::OpenFailed:
-        Say(QStringLiteral("Ошибка открытия картинки."));
-        return Exit::FileError;
+    case CodecResult::NotRegular:
+    case CodecResult::Busy:
+        return PictureFailure(out.result, picture, out.error);
     case CodecResult::TooSmall:
         Say(QStringLiteral("Картинка слишком маленькая."));
         return Exit::TooSmall;
@@ -361,14 +411,17 @@ int Hide(const Options& o) {
     case CodecResult::PasswordTooLong:
         return UsageError(QStringLiteral("пароль длиннее 255 символов"));
     default:
-        return IoFailure(out.error);
+        IoFailure(out.error);
+        Say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
+                           "прежний текст в ней потерян."));
+        return Exit::FileError;
     }
 }
 
 int Extract(const Options& o) {
     const QString picture = o.positional[0];
-    if (PictureMissing(picture))
-        return Exit::FileError;
+    if (int code = 0; PictureUnusable(picture, &code))
+        return code;
     if (o.output && SameFile(*o.output, picture))
         return UsageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
                                          "записался бы на ее место")
@@ -382,8 +435,9 @@ int Extract(const Options& o) {
     case CodecResult::Ok:
         break;
     case CodecResult::OpenFailed:
-        Say(QStringLiteral("Ошибка открытия картинки."));
-        return Exit::FileError;
+    case CodecResult::NotRegular:
+    case CodecResult::Busy:
+        return PictureFailure(opened, picture, reader.OpenError());
     case CodecResult::NotARecord:
         Say(QStringLiteral("Неверный формат открываемого файла."));
         return Exit::NotARecord;
@@ -439,18 +493,21 @@ int Extract(const Options& o) {
 }
 
 int Finish(const QString& text) {
+    errno = 0;
     if (!WriteOut(text.toUtf8()) || !FinishOut()) {
-        Say(QStringLiteral("Ошибка записи в стандартный вывод."));
+        const int error = errno;
+        Say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
+                .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
         return Exit::FileError;
     }
     return Exit::Done;
 }
 
 int Estimate(const Options& o) {
-    QList<QByteArray> lines;
-    TextCounts c;
-    if (const int code = ReadText(o, &lines, &c))
+    TextInput text;
+    if (const int code = ReadText(o, false, &text))
         return code;
+    const TextCounts& c = text.counts;
     QString out;
     out += QStringLiteral("Печатные символы:\t%1\n").arg(GroupDigits(c.printable));
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(GroupDigits(c.control));
@@ -461,20 +518,19 @@ int Estimate(const Options& o) {
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(QString::fromUtf8(kDepthNames[r - 1]))
                    .arg(r)
-                   .arg(GroupDigits(NeededPictureSize(int32_t(c.total), r)));
+                   .arg(GroupDigits(NeededPictureSize64(c.total, r)));
     return Finish(out);
 }
 
 int Info(const Options& o) {
     const QString picture = o.positional[0];
-    if (PictureMissing(picture))
-        return Exit::FileError;
+    if (int code = 0; PictureUnusable(picture, &code))
+        return code;
     int depth = 0;
-    const CodecResult header = ReadRecordHeader(picture, &depth);
-    if (header == CodecResult::OpenFailed) {
-        Say(QStringLiteral("Ошибка открытия картинки."));
-        return Exit::FileError;
-    }
+    QString reason;
+    const CodecResult header = ReadRecordHeader(picture, &depth, &reason);
+    if (header != CodecResult::Ok && header != CodecResult::NotARecord)
+        return PictureFailure(header, picture, reason);
     const int64_t size = QFileInfo(picture).size();
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
@@ -499,10 +555,15 @@ QString HelpText() {
         "\n"
         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
         "             [--encoding windows-1251|utf-8]\n"
-        "      Записывает текст в младшие биты картинки; картинка меняется на месте.\n"
-        "      Берется наименьшее замещение бит, при котором текст помещается. При замещении\n"
-        "      4-8 бит программа спрашивает подтверждение на терминале; без терминала\n"
-        "      записывает только с ключом --yes.\n"
+        "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
+        "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
+        "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
+        "      терминала записывает только с ключом --yes.\n"
+        "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
+        "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
+        "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
+        "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
+        "      запись дойдет до конца.\n"
         "\n"
         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
         "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"
@@ -518,13 +579,22 @@ QString HelpText() {
         "      Размер файла, есть ли в нем скрытая запись и ее замещение бит, и сколько\n"
         "      символов текста помещается при каждом замещении с паролем до 74 символов.\n"
         "\n"
+        "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
+        "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
+        "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
+        "и с программой Зорвел).\n"
+        "\n"
         "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
         "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
-        "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод.\n"
-        "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; символ, которого\n"
-        "                       в Windows-1251 нет, не заменяется: текст не принимается\n"
-        "                       (с номером строки). Для extract: вывод на стандартный вывод\n"
-        "                       в UTF-8 (файл --output всегда в Windows-1251).\n"
+        "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
+        "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
+        "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
+        "бесконечный ввод прерывается, как только текст превысил этот предел.\n"
+        "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
+        "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
+        "                       не заменяются: текст не принимается (с номером строки).\n"
+        "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
+        "                       --output всегда в Windows-1251).\n"
         "\n"
         "Пароль никогда не берется из командной строки:\n"
         "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
@@ -533,29 +603,44 @@ QString HelpText() {
         "                       встроенный ключ (это не защищает текст);\n"
         "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
         "                       в Windows-1251); без терминала - ошибка использования.\n"
-        "  Пароль длиннее 255 символов не принимается.\n"
+        "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
+        "  файла, Enter на терминале) принимается только как --no-password.\n"
         "  --yes                согласие на замещение 4-8 бит без вопроса.\n"
         "\n"
+        "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
+        "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
+        "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
+        "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
+        "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
+        "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
+        "(например, sha256sum).\n"
+        "\n"
+        "После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
         "Сообщения выводятся на стандартный поток ошибок.\n"
         "\n"
         "Коды завершения:\n"
         "  0  готово\n"
-        "  2  ошибка использования (ключи, аргументы, пароль без терминала, слишком длинный\n"
-        "     пароль)\n"
+        "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
+        "     слишком длинный пароль)\n"
         "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
-        "     вывод), ошибка ввода-вывода, или в тексте символ вне Windows-1251\n"
+        "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
+        "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
         "  4  картинка слишком маленькая\n"
         "  5  в картинке нет скрытой записи\n"
         "  6  пароль не совпал\n"
         "  7  несовпадение длин исходного и полученного текста\n"
         "  8  замещение 4 бит и больше не подтверждено\n"
-        "  9  пустой текст\n");
+        "  9  пустой текст\n"
+        "  10 текст слишком большой\n"
+        "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n");
 }
 
 int RunCli(const QStringList& args) {
     if (args.isEmpty())
         return UsageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")) ||
+    // After "--" every argument is a name, "--help" too.
+    const QStringList options = args.mid(0, args.indexOf(QLatin1String("--")));
+    if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h")) ||
         args.first() == QLatin1String("help"))
         return Finish(HelpText());
     Options o;

@@ -16,6 +16,8 @@ enum Code {
     LengthMismatch = 7,
     Declined = 8, // depth 4 or more not confirmed
     EmptyText = 9,
+    TooLarge = 10, // the text has more characters than a record can count
+    Busy = 11,     // another hide or reading has the picture open
 };
 } // namespace Exit
 

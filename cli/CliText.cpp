@@ -3,51 +3,243 @@
 #include "common/Text8.h"
 #include "common/TextFile.h"
 
-#include <QStringDecoder>
+#include <algorithm>
+#include <array>
+#include <new>
 
-TextCounts MeasureLines(QList<QByteArray>& lines) {
-    while (!lines.isEmpty() && IsBlankLine(lines.last()))
-        lines.removeLast();
-    TextCounts counts;
-    if (lines.isEmpty())
-        return counts;
-    counts.lines = lines.size();
-    for (const QByteArray& line : lines)
-        counts.printable += line.size();
-    counts.control = counts.lines + 1;
-    counts.total = counts.printable + counts.control;
-    return counts;
+namespace {
+
+// A Windows-1251 character takes at most three bytes of UTF-8 (all of them lie in the basic
+// plane), a line break at most two, and a byte order mark may come first.
+constexpr int64_t kMaxUtf8Bytes = 3 * (kMaxTextChars - 1) + 3;
+
+// Counts the lines as the text measure does and, when asked, keeps them in the record's form.
+// Trailing blank lines are counted apart, so that they can be dropped at the end.
+class MeasureSink : public LineSink {
+public:
+    explicit MeasureSink(QByteArray* body) : body_(body) {}
+
+    void Chars(const char* data, qsizetype n) override {
+        if (body_)
+            body_->append(data, n);
+        lineChars_ += n;
+        for (qsizetype i = 0; blank_ && i < n; ++i)
+            blank_ = uint8_t(data[i]) <= 32;
+    }
+    void LineEnd() override {
+        if (body_)
+            body_->append('\r');
+        ++allLines_;
+        allChars_ += lineChars_;
+        if (!blank_) {
+            keptLines_ = allLines_;
+            keptChars_ = allChars_;
+            keptBytes_ = body_ ? body_->size() : 0;
+        }
+        lineChars_ = 0;
+        blank_ = true;
+    }
+    // As read, blank lines at the end included: what the limit is about.
+    int64_t Total() const {
+        const int64_t lines = allLines_ + (lineChars_ > 0 ? 1 : 0);
+        return lines == 0 ? 0 : allChars_ + lineChars_ + lines + 1;
+    }
+    bool Stopped() const override { return Total() > kMaxTextChars; }
+
+    // Drops the blank lines at the end; the rest is the text.
+    TextCounts Finish() {
+        if (body_)
+            body_->truncate(keptBytes_);
+        TextCounts c;
+        if (keptLines_ == 0)
+            return c;
+        c.lines = keptLines_;
+        c.printable = keptChars_;
+        c.control = keptLines_ + 1;
+        c.total = c.printable + c.control;
+        return c;
+    }
+
+private:
+    QByteArray* body_;
+    int64_t lineChars_ = 0;
+    bool blank_ = true;
+    int64_t allLines_ = 0;
+    int64_t allChars_ = 0;
+    int64_t keptLines_ = 0;
+    int64_t keptChars_ = 0;
+    qsizetype keptBytes_ = 0;
+};
+
+// Windows-1251 code of each character of the basic plane, -1 where there is none; the same
+// mapping ToWin1251 uses.
+const std::array<int16_t, 65536>& Win1251Codes() {
+    static const std::array<int16_t, 65536> codes = [] {
+        std::array<int16_t, 65536> t;
+        t.fill(-1);
+        for (int b = 255; b >= 0; --b) {
+            const QString u = ToUnicode(QByteArray(1, char(b)));
+            t[u[0].unicode()] = int16_t(b);
+        }
+        return t;
+    }();
+    return codes;
 }
 
-DecodedText DecodeText(const QByteArray& bytes, TextEncoding encoding) {
-    DecodedText out;
-    if (encoding == TextEncoding::Win1251) {
-        out.lines = ParseText(bytes).lines;
-        return out;
-    }
-    qsizetype end = bytes.indexOf('\0');
-    if (end < 0)
-        end = bytes.size();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(QByteArrayView(bytes.constData(), end));
-    qsizetype bad = -1;
-    const QByteArray converted = ToWin1251(text, &bad);
-    if (bad >= 0) {
-        int64_t line = 1;
-        for (qsizetype i = 0; i < bad; ++i) {
-            if (text[i] == QLatin1Char('\n') ||
-                (text[i] == QLatin1Char('\r') &&
-                 !(i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))))
-                ++line;
+// UTF-8 in, Windows-1251 out, a line at a time: a line break is one byte in either, so the
+// line of a fault is known exactly. Stops at the first fault.
+class Utf8Sink : public LineSink {
+public:
+    explicit Utf8Sink(LineSink& out) : out_(out), codes_(Win1251Codes()) {}
+
+    void Chars(const char* data, qsizetype n) override {
+        for (qsizetype i = 0; i < n && status_ == TextInput::Status::Ok; ++i) {
+            const uint8_t b = uint8_t(data[i]);
+            if (need_ == 0) {
+                if (b < 0x80) {
+                    Put(b);
+                } else if (b >= 0xC2 && b <= 0xDF) {
+                    Start(1, b & 0x1F, 0x80, 0xBF);
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    // No overlong forms, no surrogates.
+                    Start(2, b & 0x0F, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF);
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    Start(3, b & 0x07, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF);
+                } else {
+                    status_ = TextInput::Status::NotUtf8;
+                }
+                continue;
+            }
+            if (b < low_ || b > high_) {
+                status_ = TextInput::Status::NotUtf8;
+                continue;
+            }
+            code_ = (code_ << 6) | (b & 0x3F);
+            low_ = 0x80;
+            high_ = 0xBF;
+            if (--need_ == 0)
+                Put(code_);
         }
-        out.badLine = line;
-        out.badChar = text[bad].unicode();
-        if (text[bad].isHighSurrogate() && bad + 1 < text.size() && text[bad + 1].isLowSurrogate())
-            out.badChar = QChar::surrogateToUcs4(text[bad], text[bad + 1]);
-        return out;
+        Flush();
     }
-    out.lines = ParseText(converted).lines;
-    return out;
+    void LineEnd() override {
+        if (status_ != TextInput::Status::Ok)
+            return;
+        if (need_ != 0) { // a character cut off by the line's end
+            status_ = TextInput::Status::NotUtf8;
+            return;
+        }
+        Flush();
+        out_.LineEnd();
+        ++line_;
+        first_ = false;
+    }
+    bool Stopped() const override { return status_ != TextInput::Status::Ok || out_.Stopped(); }
+
+    TextInput::Status Status() const { return status_; }
+    int64_t Line() const { return line_; }
+    char32_t Character() const { return bad_; }
+
+private:
+    void Start(int need, uint8_t bits, uint8_t low, uint8_t high) {
+        need_ = need;
+        code_ = bits;
+        low_ = low;
+        high_ = high;
+    }
+    void Put(char32_t c) {
+        if (first_) {
+            first_ = false;
+            if (c == 0xFEFF) // a byte order mark opens the text and is no part of it
+                return;
+        }
+        const int code = c < 0x10000 ? codes_[c] : -1;
+        if (code < 0) {
+            status_ = TextInput::Status::NotWin1251;
+            bad_ = c;
+            return;
+        }
+        buf_[held_++] = char(code);
+        if (held_ == int(sizeof buf_))
+            Flush();
+    }
+    void Flush() {
+        if (held_ > 0)
+            out_.Chars(buf_, held_);
+        held_ = 0;
+    }
+
+    LineSink& out_;
+    const std::array<int16_t, 65536>& codes_;
+    TextInput::Status status_ = TextInput::Status::Ok;
+    int need_ = 0;
+    char32_t code_ = 0;
+    uint8_t low_ = 0x80;
+    uint8_t high_ = 0xBF;
+    bool first_ = true;
+    int64_t line_ = 1;
+    char32_t bad_ = 0;
+    char buf_[4096];
+    int held_ = 0;
+};
+
+template <class Read> TextInput Take(TextEncoding encoding, bool keepBody, const Read& readInto) {
+    TextInput in;
+    try {
+        MeasureSink measure(keepBody ? &in.body : nullptr);
+        Utf8Sink utf8(measure);
+        const bool isUtf8 = encoding == TextEncoding::Utf8;
+        LineSplitter splitter(isUtf8 ? static_cast<LineSink&>(utf8) : measure);
+        const TextRead read = readInto(splitter, isUtf8, &in.reason);
+        if (read != TextRead::Ok) {
+            in.body = QByteArray();
+            in.status = read == TextRead::Failed ? TextInput::Status::ReadFailed
+                                                 : TextInput::Status::TooLarge;
+            return in;
+        }
+        if (!utf8.Stopped() && !measure.Stopped())
+            splitter.Finish();
+        if (utf8.Status() != TextInput::Status::Ok) {
+            in.body = QByteArray();
+            in.status = utf8.Status();
+            in.line = utf8.Line();
+            in.character = utf8.Character();
+            return in;
+        }
+        if (measure.Stopped()) {
+            in.body = QByteArray();
+            in.status = TextInput::Status::TooLarge;
+            return in;
+        }
+        in.counts = measure.Finish();
+        in.body.squeeze();
+    } catch (const std::bad_alloc&) {
+        in = TextInput();
+        in.status = TextInput::Status::NoMemory;
+    }
+    return in;
+}
+
+} // namespace
+
+TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody) {
+    return Take(encoding, keepBody, [fd](LineSplitter& splitter, bool utf8, QString* reason) {
+        // UTF-8 takes more bytes than its characters: the sink counts the characters.
+        return utf8 ? ReadTextBlocks(fd, splitter, reason, kMaxUtf8Bytes, kMaxUtf8Bytes + 1)
+                    : ReadTextBlocks(fd, splitter, reason);
+    });
+}
+
+TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody,
+                         qsizetype block) {
+    return Take(encoding, keepBody, [&](LineSplitter& splitter, bool, QString*) {
+        const qsizetype step = block > 0 ? block : std::max<qsizetype>(bytes.size(), 1);
+        for (qsizetype at = 0; at < bytes.size(); at += step)
+            if (!splitter.Feed(bytes.constData() + at, std::min(step, bytes.size() - at)) ||
+                splitter.Sink().Stopped())
+                break;
+        return TextRead::Ok;
+    });
 }
 
 int64_t CharsThatFit(int64_t fileSize, int depth, int64_t passwordLength) {

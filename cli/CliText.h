@@ -6,7 +6,6 @@
 #include "common/Estimate.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -19,17 +18,34 @@ struct TextCounts {
     int64_t lines = 0;
 };
 
-// Drops the trailing blank lines (every byte <= 32) and counts what is left.
-TextCounts MeasureLines(QList<QByteArray>& lines);
-
-struct DecodedText {
-    QList<QByteArray> lines; // Windows-1251 bytes
-    int64_t badLine = 0;     // 1-based line of a character Windows-1251 cannot hold, else 0
-    char32_t badChar = 0;
+// A text read for hiding or measuring, with its trailing blank lines (every byte <= 32) gone.
+struct TextInput {
+    enum class Status {
+        Ok,
+        ReadFailed, // `reason` has the system's text
+        TooLarge,   // more than kMaxTextChars characters, as read
+        NotUtf8,    // bytes that are no UTF-8 on `line`
+        NotWin1251, // `character` on `line` has no Windows-1251 code
+        NoMemory,
+    };
+    Status status = Status::Ok;
+    QString reason;
+    int64_t line = 0; // 1-based
+    char32_t character = 0;
+    // In the record's form: each line's characters followed by 13, no terminator; the text
+    // is held here once and nowhere else. Empty unless asked for.
+    QByteArray body;
+    TextCounts counts;
 };
-// Splits the file's bytes into lines (CR LF, lone CR, lone LF; the text ends at the first zero
-// byte). UTF-8 input is converted; a character without a Windows-1251 code stops it.
-DecodedText DecodeText(const QByteArray& bytes, TextEncoding encoding);
+
+// Reads the text from `fd` in blocks up to its first zero byte (CR LF, lone CR and lone LF end
+// a line). UTF-8 input is converted as it comes; the first byte that is not UTF-8 or character
+// without a Windows-1251 code ends the reading. With `keepBody` false only the counts are
+// kept, so measuring a text of any length takes a block of memory.
+TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody);
+// The same over bytes in memory, handed over `block` bytes at a time (0: all at once).
+TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
+                         qsizetype block = 0);
 
 // The largest TotalChars whose record, with a password of `passwordLength` characters, takes
 // `depth` or less in a file of `fileSize` bytes; 0 when no text fits.

@@ -25,6 +25,7 @@ template <size_t N> void SetLock(CodecHost& host, const char* const (&controls)[
 }
 
 const QString kOpenFailed = QStringLiteral("Ошибка открытия картинки.");
+const QString kBusy = QStringLiteral("Картинка занята другой программой.");
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
 void Warn(CodecHost& host, MsgKind kind, const QString& text) {
@@ -77,6 +78,9 @@ void HideText(CodecHost& host) {
         break;
     case CodecResult::PasswordTooLong:
         Warn(host, MsgKind::Warning, kPasswordTooLong);
+        return;
+    case CodecResult::Busy:
+        Warn(host, MsgKind::Warning, kBusy);
         return;
     case CodecResult::TooSmall:
         Warn(host, MsgKind::Warning, QStringLiteral("Картинка слишком маленькая."));
@@ -137,6 +141,9 @@ bool ExtractText(CodecHost& host) {
         break;
     case CodecResult::PasswordTooLong:
         Warn(host, MsgKind::Warning, kPasswordTooLong);
+        return false;
+    case CodecResult::Busy:
+        Warn(host, MsgKind::Warning, kBusy);
         return false;
     case CodecResult::NotARecord:
         Warn(host, MsgKind::Error, QStringLiteral("Неверный формат открываемого файла."));

@@ -1,11 +1,35 @@
 #include "codec/PictureFile.h"
 
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 int64_t g_readBudget = -1;
 int64_t g_writeBudget = -1;
 QString g_faultText;
+PictureFile::StepHook g_hook;
+
+QString SystemText(int error) {
+    if (error == ENOENT)
+        return QStringLiteral("файл не найден");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString NotRegularText(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не обычный файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это именованный канал, а не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это устройство, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
+}
 } // namespace
 
 void PictureFile::InjectFaults(int64_t readBudget, int64_t writeBudget, const QString& text) {
@@ -14,23 +38,76 @@ void PictureFile::InjectFaults(int64_t readBudget, int64_t writeBudget, const QS
     g_faultText = text;
 }
 
+void PictureFile::SetStepHook(StepHook hook) {
+    g_hook = std::move(hook);
+}
+
 PictureFile::~PictureFile() {
     if (IsOpen())
         Close();
+}
+
+bool PictureFile::Refuse(Failure failure, const QString& reason) {
+    failure_ = failure;
+    openError_ = reason;
+    return false;
+}
+
+PictureFile::Failure PictureFile::Probe(const QString& path, QString* reason) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *reason = SystemText(errno);
+        return Failure::CannotOpen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = NotRegularText(st.st_mode);
+        return Failure::NotRegular;
+    }
+    reason->clear();
+    return Failure::None;
 }
 
 bool PictureFile::Open(const QString& path, Access access) {
     if (IsOpen())
         Close();
     error_.clear();
+    failure_ = Failure::None;
+    openError_.clear();
     readWrite_ = access == Access::ReadWrite;
-    file_.setFileName(path);
-    // ExistingOnly: a missing picture must not be created; no Truncate: it keeps its bytes.
-    QIODevice::OpenMode mode = QIODevice::ExistingOnly | QIODevice::Unbuffered;
-    mode |= readWrite_ ? QIODevice::ReadWrite : QIODevice::ReadOnly;
-    if (!file_.open(mode))
-        return false;
-    size_ = file_.size();
+    // Looked at before it is opened: opening a device or a FIFO can block or have effects of
+    // its own.
+    QString reason;
+    const Failure probed = Probe(path, &reason);
+    if (probed != Failure::None)
+        return Refuse(probed, reason);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // No O_CREAT: a missing picture is never created; no O_TRUNC: it keeps its bytes.
+    // O_NONBLOCK in case something else has taken the name meanwhile.
+    const int flags = (readWrite_ ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Refuse(errno == EISDIR ? Failure::NotRegular : Failure::CannotOpen,
+                      errno == EISDIR ? NotRegularText(S_IFDIR) : SystemText(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString reason = NotRegularText(st.st_mode);
+        ::close(fd);
+        return Refuse(Failure::NotRegular, reason);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (::flock(fd, (readWrite_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return Refuse(Failure::Busy, SystemText(EWOULDBLOCK));
+    }
+    // Any other lock failure (a file system without locks) leaves the picture usable.
+    fd_ = fd;
+    size_ = int64_t(st.st_size);
+    wrote_ = false;
     start_ = 0;
     length_ = 0;
     writable_ = false;
@@ -45,7 +122,39 @@ bool PictureFile::Open(const QString& path, Access access) {
 
 void PictureFile::Fail(const QString& text) {
     if (error_.isEmpty())
-        error_ = text.isEmpty() ? QStringLiteral("Input/output error") : text;
+        error_ = text.isEmpty() ? QStringLiteral("Ошибка ввода-вывода") : text;
+}
+
+void PictureFile::FailShortened(int64_t needed) {
+    struct stat st {};
+    const int64_t now = ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
+    QString text = QStringLiteral("Файл картинки стал короче, пока с ним шла работа: ");
+    text += now >= 0 ? QStringLiteral("%1 байт вместо %2").arg(now).arg(size_)
+                     : QStringLiteral("нужен байт %1 из %2").arg(needed).arg(size_);
+    text += QStringLiteral("; его изменила другая программа.");
+    if (readWrite_)
+        text += QStringLiteral(" Запись прервана, длина файла не изменена.");
+    Fail(text);
+}
+
+bool PictureFile::ReadBlock(int64_t offset, int64_t n) {
+    int64_t done = 0;
+    while (done < n) {
+        const ssize_t got =
+            ::pread(fd_, buf_.data() + done, size_t(n - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Fail(SystemText(errno));
+            return false;
+        }
+        if (got == 0) {
+            FailShortened(offset + n);
+            return false;
+        }
+        done += got;
+    }
+    return true;
 }
 
 bool PictureFile::MoveWindow(int64_t offset) {
@@ -61,17 +170,18 @@ bool PictureFile::MoveWindow(int64_t offset) {
         buf_.resize(size_t(want));
     start_ = offset;
     length_ = want;
-    bool ok = true;
-    if (readBudget_ >= 0 && readBudget_ < want) {
+    // After a failure the run is lost anyway: nothing more is read for it.
+    bool ok = !HasError();
+    if (ok && g_hook)
+        g_hook(Step::Read, offset, offset + want);
+    if (ok && readBudget_ >= 0 && readBudget_ < want) {
         readBudget_ = 0;
         Fail(faultText_);
         ok = false;
-    } else {
+    } else if (ok) {
         if (readBudget_ >= 0)
             readBudget_ -= want;
-        ok = file_.seek(offset) && file_.read(reinterpret_cast<char*>(buf_.data()), want) == want;
-        if (!ok)
-            Fail(file_.errorString());
+        ok = ReadBlock(offset, want);
     }
     if (!ok) // never write back bytes that were not read
         std::fill(buf_.begin(), buf_.begin() + want, uint8_t(0));
@@ -82,10 +192,15 @@ bool PictureFile::MoveWindow(int64_t offset) {
 void PictureFile::Flush() {
     if (dirtyFrom_ >= dirtyTo_)
         return;
-    const int64_t from = dirtyFrom_;
+    const int64_t from = start_ + dirtyFrom_;
     const int64_t n = dirtyTo_ - dirtyFrom_;
+    const uint8_t* bytes = buf_.data() + dirtyFrom_;
     dirtyFrom_ = INT64_MAX;
     dirtyTo_ = 0;
+    if (HasError()) // after the first failure nothing more goes to the file
+        return;
+    if (g_hook)
+        g_hook(Step::Write, from, from + n);
     if (writeBudget_ >= 0 && writeBudget_ < n) {
         writeBudget_ = 0;
         Fail(faultText_);
@@ -93,9 +208,44 @@ void PictureFile::Flush() {
     }
     if (writeBudget_ >= 0)
         writeBudget_ -= n;
-    if (!file_.seek(start_ + from) ||
-        file_.write(reinterpret_cast<const char*>(buf_.data() + from), n) != n)
-        Fail(file_.errorString());
+    // A picture that another program cut short meanwhile is never grown back by a write
+    // past its new end, and a record with a part cut off is never finished.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(SystemText(errno));
+        return;
+    }
+    if (int64_t(st.st_size) < size_) {
+        FailShortened(from + n);
+        return;
+    }
+    int64_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::pwrite(fd_, bytes + done, size_t(n - done), off_t(from + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            Fail(SystemText(put < 0 ? errno : ENOSPC));
+            return;
+        }
+        done += put;
+        wrote_ = true;
+    }
+}
+
+void PictureFile::Sync() {
+    Flush();
+    if (!IsOpen() || HasError() || !wrote_)
+        return;
+    if (g_hook)
+        g_hook(Step::Sync, -1, -1);
+    int rc = 0;
+    do
+        rc = ::fdatasync(fd_);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        Fail(SystemText(errno));
+    wrote_ = false;
 }
 
 uint8_t PictureFile::ReadSlow(int64_t offset) {
@@ -109,11 +259,11 @@ void PictureFile::WriteSlow(int64_t offset, uint8_t value) {
     if (!IsOpen())
         return;
     if (!readWrite_) {
-        Fail(QStringLiteral("The picture is open for reading only"));
+        Fail(QStringLiteral("Картинка открыта только для чтения."));
         return;
     }
     if (offset < 0 || offset >= size_) {
-        Fail(QStringLiteral("The record does not fit in the picture"));
+        Fail(QStringLiteral("Запись не помещается в картинке."));
         return;
     }
     const uint64_t rel = uint64_t(offset - start_);
@@ -138,7 +288,7 @@ uint8_t* PictureFile::Window(int64_t offset, int64_t* available) {
 void PictureFile::Touched(int64_t from, int64_t to) {
     if (!writable_) {
         if (!readWrite_)
-            Fail(QStringLiteral("The picture is open for reading only"));
+            Fail(QStringLiteral("Картинка открыта только для чтения."));
         return;
     }
     MarkDirty(from - start_, to - start_);
@@ -147,13 +297,18 @@ void PictureFile::Touched(int64_t from, int64_t to) {
 QString PictureFile::Close() {
     if (!IsOpen())
         return error_;
-    Flush();
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        Fail(file_.errorString());
+    if (readWrite_)
+        Sync();
+    else
+        Flush();
+    if (::close(fd_) != 0) // releases the lock as well
+        Fail(SystemText(errno));
+    fd_ = -1;
     buf_.clear();
     buf_.shrink_to_fit();
+    start_ = 0;
     length_ = 0;
+    writable_ = false;
     size_ = 0;
     return error_;
 }

@@ -1,27 +1,45 @@
 #pragma once
 
 // The picture as a plain sequence of bytes, seen through a window of up to 1 MiB. Only an
-// existing file is opened; it is never created, truncated or extended. Reads and writes go to
-// the file in blocks, and the first input/output error is kept until Close() reports it, so
-// the bit writer and reader never test for errors byte by byte.
+// existing regular file is opened; it is never created, truncated or extended. Reads and
+// writes go to the file in blocks, and the first input/output error is kept until Close()
+// reports it, so the bit writer and reader never test for errors byte by byte. After that
+// first error nothing more is written.
+//
+// An open picture carries an advisory lock for as long as it is open: exclusive when it is
+// open for writing, shared when for reading, so that two hides, or a hide and a reading,
+// never work on one picture at once.
 
-#include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class PictureFile {
 public:
     enum class Access { ReadOnly, ReadWrite };
+    enum class Failure {
+        None,
+        CannotOpen, // missing, no permission, ...: OpenError() says why
+        NotRegular, // a folder, a device, a FIFO, a socket
+        Busy,       // another hide or reading holds the picture
+    };
 
     PictureFile() = default;
     ~PictureFile(); // closes; an error not yet fetched is dropped
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
-    // False when the file does not exist or cannot be opened with this access.
+    // False with OpenFailure() and OpenError() set when the picture cannot be had with this
+    // access. Never blocks: a FIFO without a writer is refused as not a regular file, and a
+    // picture that is locked elsewhere is refused as busy.
     bool Open(const QString& path, Access access);
-    bool IsOpen() const { return file_.isOpen(); }
+    // What Open() would say of the path itself, without opening anything: None for an
+    // existing regular file, else the failure with its reason in *reason.
+    static Failure Probe(const QString& path, QString* reason);
+    Failure OpenFailure() const { return failure_; }
+    const QString& OpenError() const { return openError_; }
+    bool IsOpen() const { return fd_ >= 0; }
     int64_t Size() const { return size_; }
 
     // A byte past the end reads as 0. A write past the end is refused and counts as an
@@ -48,9 +66,14 @@ public:
     uint8_t* Window(int64_t offset, int64_t* available);
     void Touched(int64_t from, int64_t to); // file offsets, `to` exclusive, inside the window
 
+    // Writes back what is pending and waits until it is on the disk, so that whatever is
+    // written afterwards cannot reach the disk before it.
+    void Sync();
+
     bool HasError() const { return !error_.isEmpty(); }
-    // Writes back what is pending and closes. Returns the text of the first input/output
-    // error of the whole session, or an empty string.
+    // Writes back what is pending, waits for the disk if anything was written, and closes.
+    // Returns the text of the first input/output error of the whole session, or an empty
+    // string.
     QString Close();
 
     // Test seam: every picture opened afterwards fails its reads (writes) once that many
@@ -59,6 +82,13 @@ public:
                              const QString& text = QStringLiteral("Injected input/output error"));
     static void ClearFaults() { InjectFaults(-1, -1); }
 
+    // Test seam: called before each block is read from or written to a picture, and before
+    // each wait for the disk (`from` == `to` == -1), so a test can see the order of the work
+    // and change the file in between.
+    enum class Step { Read, Write, Sync };
+    using StepHook = std::function<void(Step step, int64_t from, int64_t to)>;
+    static void SetStepHook(StepHook hook);
+
     static constexpr int64_t kMaxWindow = int64_t(1) << 20;
     static constexpr int64_t kFirstWindow = int64_t(4) << 10;
 
@@ -66,8 +96,11 @@ private:
     uint8_t ReadSlow(int64_t offset);
     void WriteSlow(int64_t offset, uint8_t value);
     bool MoveWindow(int64_t offset);
+    bool ReadBlock(int64_t offset, int64_t n);
     void Flush();
     void Fail(const QString& text);
+    void FailShortened(int64_t needed);
+    bool Refuse(Failure failure, const QString& reason);
     void MarkDirty(int64_t from, int64_t to) {
         if (from < dirtyFrom_)
             dirtyFrom_ = from;
@@ -75,8 +108,9 @@ private:
             dirtyTo_ = to;
     }
 
-    QFile file_;
+    int fd_ = -1;
     bool readWrite_ = false;
+    bool wrote_ = false; // something went to the file since the last wait for the disk
     int64_t size_ = 0;
     std::vector<uint8_t> buf_;
     int64_t start_ = 0;     // file offset of buf_[0]
@@ -86,6 +120,8 @@ private:
     int64_t dirtyFrom_ = INT64_MAX; // relative to start_
     int64_t dirtyTo_ = 0;
     QString error_;
+    Failure failure_ = Failure::None;
+    QString openError_;
     int64_t readBudget_ = -1;
     int64_t writeBudget_ = -1;
     QString faultText_;

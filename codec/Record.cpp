@@ -10,12 +10,29 @@
 
 // ---- writer ----
 
+namespace {
+CodecResult OpenFailureOf(const PictureFile& file) {
+    switch (file.OpenFailure()) {
+    case PictureFile::Failure::NotRegular:
+        return CodecResult::NotRegular;
+    case PictureFile::Failure::Busy:
+        return CodecResult::Busy;
+    default:
+        return CodecResult::OpenFailed;
+    }
+}
+
+// The first signature character with its lowest bit cleared: the header of a hide that is
+// still under way. Only bit 0 of the picture's first header byte differs from the real one.
+constexpr char kUnfinished = char(Record::kSignature[0] ^ 1);
+} // namespace
+
 CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
                                uint32_t totalChars) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
     if (!file_.Open(path, PictureFile::Access::ReadWrite))
-        return CodecResult::OpenFailed;
+        return OpenFailureOf(file_);
     depth_ = ComputeDepth(file_.Size(), password.size(), totalChars);
     if (depth_ == 0) {
         file_.Close();
@@ -24,17 +41,22 @@ CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
     password_ = password;
     keys_ = KeyStream(password_);
     totalChars_ = totalChars;
+    terminated_ = false;
     return CodecResult::Ok;
 }
 
 void RecordWriter::WriteHeader() {
     cursor_ = StartCursor(file_);
-    for (char c : Record::kSignature)
-        PutByte(file_, cursor_, uint8_t(c), 0, 1);
+    PutByte(file_, cursor_, uint8_t(kUnfinished), 0, 1);
+    for (int i = 1; i < 4; ++i)
+        PutByte(file_, cursor_, uint8_t(Record::kSignature[i]), 0, 1);
     PutByte(file_, cursor_, uint8_t(depth_), 0, 1);
+    file_.Sync();
 }
 
 void RecordWriter::WriteFields() {
+    if (file_.HasError())
+        return;
     const uint8_t depth = uint8_t(depth_);
     PutByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.Key(), depth);
     keys_.SetKeyIndex(2);
@@ -45,6 +67,8 @@ void RecordWriter::WriteFields() {
 }
 
 void RecordWriter::WriteLine(const QByteArray& line) {
+    if (file_.HasError()) // nothing more reaches the file anyway
+        return;
     // The line and its 13 go out as one run: a value through PutByte costs as much as a few
     // dozen through the run.
     scratch_.resize(0);
@@ -53,11 +77,32 @@ void RecordWriter::WriteLine(const QByteArray& line) {
              scratch_.size(), keys_, uint8_t(depth_));
 }
 
+void RecordWriter::WriteBody(const char* data, int64_t n) {
+    // In pieces, so that a failure half-way through a long text ends the work there.
+    constexpr int64_t kPiece = PictureFile::kMaxWindow;
+    for (int64_t at = 0; at < n && !file_.HasError(); at += kPiece)
+        PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(data + at),
+                 std::min(kPiece, n - at), keys_, uint8_t(depth_));
+}
+
 void RecordWriter::WriteTerminator() {
+    if (file_.HasError())
+        return;
     PutByte(file_, cursor_, 0, keys_.Next(), uint8_t(depth_));
+    terminated_ = true;
 }
 
 CodecResult RecordWriter::Close(QString* error) {
+    if (terminated_ && file_.IsOpen()) {
+        file_.Sync();
+        if (!file_.HasError()) {
+            // Bits 1 to 7 of the first character and the rest of the header are already
+            // in place; this puts bit 0 of the first header byte right.
+            Cursor head = StartCursor(file_);
+            PutByte(file_, head, uint8_t(Record::kSignature[0]), 0, 1);
+        }
+        terminated_ = false;
+    }
     const QString text = file_.Close();
     if (error)
         *error = text;
@@ -71,7 +116,7 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
         return CodecResult::PasswordTooLong;
     // Nothing is written while reading, so a read-only picture gives its text back.
     if (!file_.Open(path, PictureFile::Access::ReadOnly))
-        return CodecResult::OpenFailed;
+        return OpenFailureOf(file_);
     if (file_.Size() <= Record::kHeaderOffset) {
         file_.Close();
         return CodecResult::NotARecord;
@@ -236,7 +281,7 @@ bool RecordReader::ReadLine(QByteArray& line) {
     };
     const unsigned low = (1u << depth) - 1u;
     const bool words = kWordForms && (depth & (depth - 1)) == 0;
-    while (step == Step::More) {
+    while (step == Step::More && !file_.HasError()) { // after a failure the bytes are no text
         const int64_t start = cursor_.ByteOffset;
         const int b = cursor_.BitIndex;
         int64_t room = 0;
@@ -326,13 +371,17 @@ CodecResult RecordReader::Close(QString* error) {
 
 // ---- one-call forms ----
 
-HideOutcome HideLines(const QString& path, const QByteArray& password,
-                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm) {
+namespace {
+HideOutcome Hide(const QString& path, const QByteArray& password, int64_t totalChars,
+                 const std::function<bool(int)>& confirm,
+                 const std::function<void(RecordWriter&)>& text) {
     HideOutcome out;
     RecordWriter writer;
-    out.result = writer.Open(path, password, uint32_t(TotalCharsOf(lines)));
-    if (out.result != CodecResult::Ok)
+    out.result = writer.Open(path, password, uint32_t(totalChars));
+    if (out.result != CodecResult::Ok) {
+        out.error = writer.OpenError();
         return out;
+    }
     out.depth = writer.Depth();
     if (out.depth >= 4 && confirm && !confirm(out.depth)) {
         writer.Cancel();
@@ -341,11 +390,25 @@ HideOutcome HideLines(const QString& path, const QByteArray& password,
     }
     writer.WriteHeader();
     writer.WriteFields();
-    for (const QByteArray& line : lines)
-        writer.WriteLine(line);
+    text(writer);
     writer.WriteTerminator();
     out.result = writer.Close(&out.error);
     return out;
+}
+} // namespace
+
+HideOutcome HideLines(const QString& path, const QByteArray& password,
+                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm) {
+    return Hide(path, password, TotalCharsOf(lines), confirm, [&](RecordWriter& writer) {
+        for (const QByteArray& line : lines)
+            writer.WriteLine(line);
+    });
+}
+
+HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+                     const std::function<bool(int)>& confirm) {
+    return Hide(path, password, int64_t(body.size()) + 1, confirm,
+                [&](RecordWriter& writer) { writer.WriteBody(body.constData(), body.size()); });
 }
 
 ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
@@ -353,8 +416,10 @@ ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
     ExtractOutcome out;
     RecordReader reader;
     out.result = reader.Open(path, password);
-    if (out.result != CodecResult::Ok)
+    if (out.result != CodecResult::Ok) {
+        out.error = reader.OpenError();
         return out;
+    }
     out.depth = reader.Depth();
     bool stopped = false;
     QByteArray line;
@@ -373,11 +438,14 @@ ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
     return out;
 }
 
-CodecResult ReadRecordHeader(const QString& path, int* depth) {
+CodecResult ReadRecordHeader(const QString& path, int* depth, QString* error) {
     *depth = 0;
     PictureFile file;
-    if (!file.Open(path, PictureFile::Access::ReadOnly))
-        return CodecResult::OpenFailed;
+    if (!file.Open(path, PictureFile::Access::ReadOnly)) {
+        if (error)
+            *error = file.OpenError();
+        return OpenFailureOf(file);
+    }
     if (file.Size() <= Record::kHeaderOffset)
         return CodecResult::NotARecord;
     Cursor cursor = StartCursor(file);
@@ -385,8 +453,12 @@ CodecResult ReadRecordHeader(const QString& path, int* depth) {
     for (char& c : signature)
         c = char(GetByte(file, cursor, 0, 1));
     const uint8_t stored = GetByte(file, cursor, 0, 1);
-    if (!file.Close().isEmpty())
+    const QString failure = file.Close();
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
         return CodecResult::OpenFailed;
+    }
     if (stored < 1 || stored > Record::kMaxDepth ||
         std::memcmp(signature, Record::kSignature, 4) != 0)
         return CodecResult::NotARecord;

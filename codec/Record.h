@@ -21,7 +21,9 @@
 
 enum class CodecResult {
     Ok,
-    OpenFailed,       // missing, unreadable, or (for hiding) not writable
+    OpenFailed,       // missing, unreadable, or (for hiding) not writable; see the error text
+    NotRegular,       // a folder, a device or a FIFO, not a picture file
+    Busy,             // another hide or reading has the picture open
     TooSmall,         // 94 bytes or less, or a depth of 9 or more
     NotARecord,       // signature or depth byte wrong, or the file is too short
     PasswordMismatch, // wrong password, or one of another length
@@ -31,22 +33,35 @@ enum class CodecResult {
     PasswordTooLong,  // more than 255 characters: the length would not survive its byte
 };
 
-// The record's writer. Open() chooses the depth and writes nothing; the Write* calls then
-// go in this order: header, fields, every line, terminator; Close() writes back the rest.
+// The record's writer. Open() locks the picture, chooses the depth and writes nothing; the
+// Write* calls then go in this order: header, fields, the text, terminator; Close() writes
+// back the rest.
+//
+// The picture is changed in place, so the order of writing is what makes an interruption
+// visible: the header first goes out with a signature that the reader does not take, and is on
+// the disk before any other bit changes; the real signature follows only once everything else
+// is on the disk. A picture left by a hide that did not run to its end (killed, a power cut, a
+// failure) reads as no record at all, never as a mix of the old text and the new.
 class RecordWriter {
 public:
-    // Ok: the picture is open and Depth() is set. TooSmall, OpenFailed, PasswordTooLong:
-    // the picture is closed again (or never opened) and untouched.
+    // Ok: the picture is open and locked, and Depth() is set. TooSmall, OpenFailed,
+    // NotRegular, Busy, PasswordTooLong: the picture is closed again (or never opened) and
+    // untouched; OpenError() tells why it could not be opened.
     CodecResult Open(const QString& path, const QByteArray& password, uint32_t totalChars);
+    const QString& OpenError() const { return file_.OpenError(); }
     int Depth() const { return depth_; }
     int64_t FileSize() const { return file_.Size(); }
 
-    void WriteHeader();
+    void WriteHeader();                     // the header as no record, on the disk when it returns
     void WriteFields();                     // password length, character count, echo
     void WriteLine(const QByteArray& line); // its characters and the 13 after them
+    // Lines already in the record's form: each one's characters followed by 13.
+    void WriteBody(const char* data, int64_t n);
     void WriteTerminator();
 
-    // Ok, or IoError with the system's text of the first failure in *error.
+    // Once the terminator is written and nothing failed: the body on the disk, then the real
+    // signature. Ok, or IoError with the text of the first failure in *error (the picture
+    // then reads as no record).
     CodecResult Close(QString* error = nullptr);
     // Closes without having written anything (the user backed out).
     void Cancel() { file_.Close(); }
@@ -63,15 +78,18 @@ private:
     Cursor cursor_;
     KeyStream keys_;
     QByteArray scratch_;
+    bool terminated_ = false;
 };
 
 // The record's reader. Open() checks the header and the password; ReadLine() then gives the
 // text one line at a time until it returns false; Close() ends the run.
 class RecordReader {
 public:
-    // Ok, or OpenFailed, NotARecord, PasswordMismatch, PasswordTooLong with the picture
-    // closed again. The picture is opened for reading only.
+    // Ok, or OpenFailed, NotRegular, Busy, NotARecord, PasswordMismatch, PasswordTooLong
+    // with the picture closed again. The picture is opened for reading only, with a shared
+    // lock: readings go together, a hide waits for none of them and is refused.
     CodecResult Open(const QString& path, const QByteArray& password);
+    const QString& OpenError() const { return file_.OpenError(); }
     int Depth() const { return depth_; }
     uint32_t Count() const { return count_; }
     uint64_t BytesRead() const { return read_; } // body bytes read so far
@@ -105,13 +123,17 @@ private:
 struct HideOutcome {
     CodecResult result = CodecResult::Ok;
     int depth = 0;
-    QString error; // the system's text for IoError
+    QString error; // the system's text for IoError and OpenFailed
 };
 // Hides `lines` (not empty) with the count TotalCharsOf(lines). `confirm` is asked for
 // depths 4 to 8 and may back out (then nothing is written and the result is Stopped).
 HideOutcome HideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines,
                       const std::function<bool(int depth)>& confirm = {});
+// The same for a text held in the record's form, each line's characters followed by 13 (so
+// its count is body.size() + 1), which needs no copy of its own.
+HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+                     const std::function<bool(int depth)>& confirm = {});
 
 struct ExtractOutcome {
     CodecResult result = CodecResult::Ok;
@@ -125,5 +147,6 @@ ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
                             const std::function<bool(const QByteArray& line)>& onLine = {});
 
 // The header alone, for tools that tell whether a picture carries a record without a password:
-// Ok with the stored depth in *depth, OpenFailed, or NotARecord. The picture is read only.
-CodecResult ReadRecordHeader(const QString& path, int* depth);
+// Ok with the stored depth in *depth, OpenFailed, NotRegular, Busy (a hide is writing it), or
+// NotARecord. The picture is read only. *error, when given, gets the reason of OpenFailed.
+CodecResult ReadRecordHeader(const QString& path, int* depth, QString* error = nullptr);

@@ -22,3 +22,7 @@ int32_t NeededPictureSize(int32_t totalChars, int depth) {
     const auto bits = static_cast<int32_t>((static_cast<uint32_t>(totalChars) + 80u) * 8u);
     return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) + 40u + 54u);
 }
+
+int64_t NeededPictureSize64(int64_t totalChars, int depth) {
+    return (totalChars + 80) * 8 / depth + 40 + 54;
+}

@@ -13,3 +13,6 @@ QString GroupDigits(int64_t value);
 // with a password of up to 74 characters: ((totalChars + 80) * 8) div depth + 40 + 54, wrapping
 // in signed 32 bits as the estimate's integers do.
 int32_t NeededPictureSize(int32_t totalChars, int depth);
+
+// The same in 64 bits, for texts whose figures 32 bits cannot hold (the command line).
+int64_t NeededPictureSize64(int64_t totalChars, int depth);

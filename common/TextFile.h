@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 struct TextContent {
     QList<QByteArray> lines;
@@ -15,10 +16,66 @@ struct TextContent {
     bool operator==(const TextContent&) const = default;
 };
 
+// The largest text: its character count (1 plus each line's length + 1) is kept as a 32-bit
+// signed integer, by the program and in the record.
+inline constexpr int64_t kMaxTextChars = INT32_MAX;
+// The most bytes that can come before a file's first zero byte while its text stays that
+// small: every character but the last one from a CR LF pair (a text of empty lines). A regular
+// file longer than this is refused before it is read.
+inline constexpr int64_t kMaxTextBytes = 2 * (kMaxTextChars - 1);
+// "Текст слишком большой: ..." with the limit.
+QString TextTooLargeMessage();
+
+// What a LineSplitter hands its lines to, a piece at a time.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void Chars(const char* data, qsizetype n) = 0; // more of the current line
+    virtual void LineEnd() = 0;                            // the current line is complete
+    virtual bool Stopped() const { return false; }         // nothing more is wanted
+};
+
+// Splits a text that arrives in blocks into lines, as the whole text would be split: CR LF,
+// a lone CR and a lone LF each end a line (also across the end of a block), and the first
+// zero byte ends the text.
+class LineSplitter {
+public:
+    explicit LineSplitter(LineSink& sink) : sink_(sink) {}
+    // False once the zero byte has been seen; nothing after it is looked at.
+    bool Feed(const char* data, qsizetype n);
+    // Ends the last line if no line break did. True when the text ended with a line break.
+    bool Finish();
+    // 1 plus each line's length + 1 over what has come so far (0 for nothing).
+    int64_t TotalChars() const {
+        const int64_t lines = lines_ + (open_ ? 1 : 0);
+        return lines == 0 ? 0 : chars_ + lines + 1;
+    }
+    LineSink& Sink() { return sink_; }
+
+private:
+    LineSink& sink_;
+    bool ended_ = false;   // the zero byte was seen
+    bool afterCr_ = false; // the last block ended with a CR, whose LF may come next
+    bool open_ = false;    // the current line has characters and no line break yet
+    int64_t chars_ = 0;
+    int64_t lines_ = 0; // lines ended by a line break
+};
+
+enum class TextRead { Ok, Failed, TooLarge };
+// Reads an open descriptor in blocks into `splitter` up to the text's first zero byte, the end
+// of the input or the sink's stop, whichever comes first. TooLarge as soon as the bytes come to
+// more than `maxChars` characters, and before anything is read for a regular file of more than
+// `maxBytes`; an endless input therefore ends too. Failed with the system's text in *reason.
+// The caller calls Finish().
+TextRead ReadTextBlocks(int fd, LineSplitter& splitter, QString* reason,
+                        int64_t maxBytes = kMaxTextBytes, int64_t maxChars = kMaxTextChars);
+
 TextContent ParseText(const QByteArray& bytes);
 QByteArray FormatText(const TextContent& text);
 
 // Each returns false with a description of the failure in *error. Saving goes through
-// SafeFile (common/SafeWrite.h): a failed save leaves the old file as it was.
+// SafeFile (common/SafeWrite.h): a failed save leaves the old file as it was. Loading reads in
+// blocks straight into the lines, refuses a text larger than kMaxTextChars and never waits for
+// a FIFO to be opened by a writer.
 bool LoadTextFile(const QString& path, TextContent* text, QString* error);
 bool SaveTextFile(const QString& path, const TextContent& text, QString* error);

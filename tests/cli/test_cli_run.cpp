@@ -2,14 +2,24 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +67,13 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QString GroupedDigits(qint64 v) {
+    QString digits = QString::number(v);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, ' ');
+    return digits;
+}
+
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -91,14 +108,24 @@ public:
     // Reads what the program shows until `text` turns up (or 20 s pass).
     bool WaitFor(const QString& text) {
         for (int i = 0; i < 2000 && !QString::fromUtf8(screen_).contains(text); ++i) {
+            struct pollfd p {
+                master_, POLLIN, 0
+            };
             char buf[256];
-            const ssize_t n = read(master_, buf, sizeof buf);
+            const ssize_t n = poll(&p, 1, 10) > 0 ? read(master_, buf, sizeof buf) : 0;
             if (n > 0)
                 screen_.append(buf, n);
-            else
+            else if (n < 0)
                 QThread::msleep(10);
         }
         return QString::fromUtf8(screen_).contains(text);
+    }
+    // Until the program has turned the echo off for a secret: keys typed before that would
+    // be thrown away with the terminal's pending input.
+    bool WaitForQuiet() {
+        for (int i = 0; i < 2000 && Echo(); ++i)
+            QThread::msleep(10);
+        return !Echo();
     }
     bool Echo() const {
         struct termios t;
@@ -123,8 +150,129 @@ private:
     QByteArray screen_;
 };
 
+// A run in the background, in a session of its own, with standard output into a pipe the
+// test reads when it likes (or into /dev/null), for the runs that are stopped, killed or left
+// waiting half-way.
+class Child {
+public:
+    explicit Child(const QStringList& args, bool pipeOut = false) {
+        std::vector<QByteArray> bytes{QByteArray(ZORVEL_CLI)};
+        for (const QString& a : args)
+            bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        int out[2] = {-1, -1};
+        if (pipeOut && pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(pipeOut ? out[1] : null, 1);
+            dup2(null, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pipeOut) {
+            close(out[1]);
+            out_ = out[0];
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+    bool Signal(int sig) { return kill(pid_, sig) == 0; }
+    // Whether it has ended, without reaping it.
+    bool Ended() const {
+        siginfo_t info{};
+        return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
+    // Bytes waiting in the output pipe.
+    int Pending() const {
+        int n = 0;
+        return ioctl(out_, FIONREAD, &n) == 0 ? n : -1;
+    }
+    QByteArray ReadAll() {
+        QByteArray all;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0)
+                return all;
+            all.append(buf, n);
+        }
+    }
+    // The wait status; the peak memory of the run in KiB in *maxRssKb.
+    int Wait(long* maxRssKb = nullptr) {
+        int status = 0;
+        struct rusage ru {};
+        wait4(pid_, &status, 0, &ru);
+        reaped_ = true;
+        if (maxRssKb)
+            *maxRssKb = ru.ru_maxrss;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool reaped_ = false;
+};
+
 // "Привет, мир" and friends in Windows-1251.
 const QByteArray kCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
+
+// The same bytes wherever they are made: the pictures and texts whose hides were written down
+// by an earlier build.
+QByteArray Xorshift(qint64 n, quint32 seed) {
+    QByteArray out(n, Qt::Uninitialized);
+    quint32 x = seed | 1u;
+    for (qint64 i = 0; i < n; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        out[i] = char(x >> 24);
+    }
+    return out;
+}
+QByteArray XorshiftText(int lines, int width, quint32 seed, const QByteArray& lineEnd) {
+    const QByteArray raw = Xorshift(qint64(lines) * width, seed);
+    QByteArray out;
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < width; ++i)
+            out += char(0x20 + uint8_t(raw[qint64(l) * width + i]) % 0xE0);
+        out += lineEnd;
+    }
+    return out;
+}
+
+// The header of the picture as it is on the disk right now, read past any lock.
+bool HeaderIsRecord(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(54))
+        return false;
+    const QByteArray b = f.read(40);
+    if (b.size() < 40)
+        return false;
+    uint8_t v[5] = {};
+    for (int i = 0; i < 40; ++i)
+        v[i / 8] |= uint8_t((uint8_t(b[i]) & 1) << (i % 8));
+    return memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
+}
+QByteArray Bytes(const QString& path, qint64 at, qint64 n) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(n) : QByteArray();
+}
 
 } // namespace
 
@@ -446,7 +594,9 @@ private slots:
         QCOMPARE(Cli({"hide", picture, Text("full.txt", "abc"), "--no-password"}).code, 0);
         const Result r = Cli({"extract", picture, "--no-password"}, {}, "/dev/full");
         QCOMPARE(r.code, 3);
-        QCOMPARE(Cli({"info", picture}, {}, "/dev/full").code, 3);
+        const Result info = Cli({"info", picture}, {}, "/dev/full");
+        QCOMPARE(info.code, 3);
+        QVERIFY2(info.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))), qPrintable(info.err));
     }
 
     void usageErrors_data() {
@@ -507,7 +657,7 @@ private slots:
         PtyRun run({"extract", picture, "--output", Path("tty.out")});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(!run.Echo());
+        QVERIFY(run.WaitForQuiet());
         run.Type("typed\r");
         const int status = run.Wait();
         QVERIFY(WIFEXITED(status));
@@ -521,7 +671,7 @@ private slots:
         PtyRun run({"extract", picture});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(!run.Echo());
+        QVERIFY(run.WaitForQuiet());
         run.Type("half\x03"); // Ctrl+C
         const int status = run.Wait();
         QVERIFY(WIFSIGNALED(status));
@@ -610,9 +760,433 @@ private slots:
         for (const char* word : {"hide", "extract", "estimate", "info", "--password-file",
                                  "--no-password", "--yes", "--output", "--encoding"})
             QVERIFY2(help.contains(word), word);
-        for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9})
-            QVERIFY2(help.contains(QString("\n  %1  ").arg(code)),
+        for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+            QVERIFY2(help.contains(QString("\n  %1 ").arg(code)),
                      qPrintable(QString::number(code)));
+        // What a hide does to the picture and what an interruption leaves, and what the
+        // password check cannot see.
+        for (const char* words : {"меняется на месте", "прервана", "не содержащая записи",
+                                  "passwoXd", "secreX", "контрольной суммы"})
+            QVERIFY2(help.contains(QString::fromUtf8(words)), words);
+    }
+
+    // Only what comes before "--" is an option.
+    void helpAfterDoubleDashIsAName() {
+        const Result named = Cli({"info", "--", "--help"});
+        QCOMPARE(named.code, 3);
+        QVERIFY(named.out.isEmpty());
+        QVERIFY2(named.err.contains("\"--help\": файл не найден."), qPrintable(named.err));
+        const QString picture = Picture("--help", 5000);
+        QDir::setCurrent(dir_.path());
+        const Result info = Cli({"info", "--", "--help"});
+        QCOMPARE(info.code, 0);
+        QVERIFY(info.out.contains("Размер файла, байт:\t5 000"));
+        QVERIFY(QFile::remove(picture));
+    }
+
+    // A completed hide leaves exactly the bytes it left before the record was written in its
+    // safe order: SHA-256 of the whole picture as the build before that change left it.
+    void finalBytesAsBefore_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QByteArray>("sha256");
+        auto letters = [](int n) {
+            QByteArray p;
+            for (int i = 0; i < n; ++i)
+                p += char('a' + i % 26);
+            return p;
+        };
+        QTest::newRow("depth 1, one-character password")
+            << 1 << 1u << letters(1) << XorshiftText(20, 30, 2, "\n") << qint64(5111)
+            << QByteArray("a9e66c386673dfbb304a88b7a5426f273b0ad31053135cdbf9f545af488b30da");
+        QTest::newRow("depth 2, two-character password")
+            << 2 << 3u << letters(2) << XorshiftText(50, 41, 4, "\r\n") << qint64(8527)
+            << QByteArray("f7b1cd3f3211e0193002ba0507a18c9cd200aed0b0a37d2a52ef297ab1bc47d7");
+        QTest::newRow("depth 3, eight-character password")
+            << 3 << 5u << QByteArray("password") << XorshiftText(300, 17, 6, "\r") << qint64(14532)
+            << QByteArray("e0c7686c1a97b07eec3c92f66d1dd85f4e0da14c81c78c2b85f19ecf2e06bb33");
+        QTest::newRow("depth 4, the built-in key's byte")
+            << 4 << 7u << QByteArray("\xB5") << XorshiftText(64, 100, 8, "\n") << qint64(13037)
+            << QByteArray("bf3880478b7dba18a814190abad4265c659b0c68acd404223e8a73a4660141d5");
+        QTest::newRow("depth 7, 255-character password")
+            << 7 << 9u << letters(255) << XorshiftText(10, 700, 10, "\n") << qint64(8404)
+            << QByteArray("3dc6fa34125fe91a45ce1e77106721b0ece3f1da4efda5876cd6b4596ee79e1d");
+        QTest::newRow("depth 8, text over a megabyte")
+            << 8 << 11u << QByteArray("k3y") << XorshiftText(1200, 1000, 12, "\r\n")
+            << qint64(1201304)
+            << QByteArray("0d55078804378ea74cc4d1c1e1fc1bf1e9817cd46cf8b5a1727032fb60c6e52b");
+    }
+    void finalBytesAsBefore() {
+        QFETCH(int, depth);
+        QFETCH(quint32, seed);
+        QFETCH(QByteArray, password);
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, size);
+        QFETCH(QByteArray, sha256);
+        const QString picture = Path("golden.bmp");
+        QVERIFY(WriteFile(picture, Xorshift(size, seed)));
+        const Result r = Cli(
+            {"hide", picture, Text("golden.txt", text), "--password-file", "-", "--yes"}, password);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QString("Замещение бит: %1").arg(depth)), qPrintable(r.err));
+        QCOMPARE(QCryptographicHash::hash(ReadFile(picture), QCryptographicHash::Sha256).toHex(),
+                 sha256);
+    }
+
+    // A hide of a large text over an older one, stopped by a signal half-way through its
+    // body: the picture reads as no record, never as the new lines followed by the old.
+    void interruptedHideReadsAsNoRecord_data() {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void interruptedHideReadsAsNoRecord() {
+        QFETCH(int, sig);
+        const QByteArray oldLine = QByteArray(999, 'o') + '\n';
+        const QByteArray newLine = QByteArray(999, 'n') + '\n';
+        const int lines = 48 * 1024; // 48 MB of text at depth 8
+        const QString oldText = Text("old.txt", oldLine.repeated(lines));
+        const QString newText = Text("new.txt", newLine.repeated(lines));
+        const QString picture = Path("interrupted.bmp");
+        QFile::remove(picture);
+        QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::resize(picture, qint64(lines) * 1000 * 8 / 7)); // sparse, depth 8
+        QCOMPARE(Cli({"hide", picture, oldText, "--no-password", "--yes"}).code, 0);
+        const QByteArray early = Bytes(picture, 200, 3800); // written by the first block
+
+        Child hide({"hide", picture, newText, "--no-password", "--yes"});
+        QVERIFY(hide.started());
+        // Stopped once the body has begun to change.
+        QElapsedTimer waited;
+        waited.start();
+        while (Bytes(picture, 200, 3800) == early && !hide.Ended() && waited.elapsed() < 60000)
+            QThread::usleep(200);
+        QVERIFY(hide.Signal(SIGSTOP));
+        QVERIFY2(!hide.Ended(), "the hide ended before it could be stopped");
+        QVERIFY2(!HeaderIsRecord(picture), "half-way, and the header reads as a record");
+        QVERIFY(hide.Signal(sig));
+        QVERIFY(hide.Signal(SIGCONT));
+        const int status = hide.Wait();
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), sig);
+
+        const Result read = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(read.code, 5);
+        QVERIFY2(read.err.contains("Неверный формат открываемого файла."), qPrintable(read.err));
+        QVERIFY(read.out.isEmpty());
+        QVERIFY(Cli({"info", picture}).out.contains("Скрытая запись:\tнет"));
+        // The next hide that runs to its end makes a record again.
+        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password"}).code, 0);
+        QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("mended\r\n"));
+        QFile::remove(picture);
+        QFile::remove(oldText);
+        QFile::remove(newText);
+    }
+
+    // Two hides into one picture at once: the second is refused at once and writes nothing,
+    // and so is a reading while the first runs; the first then ends as if alone.
+    void secondHideWhileOneRuns() {
+        const int lines = 32 * 1024;
+        const QByteArray firstText = (QByteArray(999, 'f') + '\n').repeated(lines);
+        const QString text = Text("first.txt", firstText);
+        const QString picture = Path("twice.bmp");
+        QFile::remove(picture);
+        QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::resize(picture, qint64(lines) * 1000 * 8 / 7));
+        Child first({"hide", picture, text, "--no-password", "--yes"});
+        QVERIFY(first.started());
+        QElapsedTimer waited;
+        waited.start();
+        while (Bytes(picture, 54, 40) == QByteArray(40, '\0') && waited.elapsed() < 60000)
+            QThread::usleep(200);
+        QVERIFY(first.Signal(SIGSTOP)); // holds the picture, half-way
+        QVERIFY2(!first.Ended(), "the first hide ended before it could be stopped");
+        const QByteArray during = ReadFile(picture);
+
+        const Result second =
+            Cli({"hide", picture, Text("second.txt", "second"), "--no-password", "--yes"});
+        QCOMPARE(second.code, 11);
+        QVERIFY2(second.err.contains("Картинка занята другой программой."), qPrintable(second.err));
+        const Result read = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(read.code, 11);
+        QVERIFY(read.out.isEmpty());
+        QCOMPARE(Cli({"info", picture}).code, 11);
+        QVERIFY(ReadFile(picture) == during);
+
+        QVERIFY(first.Signal(SIGCONT));
+        const int status = first.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const Result back = Cli({"extract", picture, "--no-password", "--output", Path("b.out")});
+        QCOMPARE(back.code, 0);
+        QCOMPARE(ReadFile(Path("b.out")).size(), qint64(lines) * 1001);
+        QFile::remove(picture);
+        QFile::remove(Path("b.out"));
+    }
+
+    // The lock is taken before the depth question: while the user thinks, nobody else
+    // writes or reads, and a No leaves the picture as it was.
+    void pictureHeldWhileTheDepthIsAsked() {
+        const QString picture = Picture("asked.bmp", 94 + 2200);
+        const QByteArray before = ReadFile(picture);
+        PtyRun run({"hide", picture, Text("asked.txt", QByteArray(1000, 'z')), "--no-password"});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
+        const Result other = Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"});
+        QCOMPARE(other.code, 11);
+        QCOMPARE(Cli({"extract", picture, "--no-password"}).code, 11);
+        QCOMPARE(ReadFile(picture), before);
+        run.Type("нет\r");
+        const int status = run.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 8);
+        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"}).code, 0);
+    }
+
+    // A reading in progress (stuck on a full output pipe) keeps hides out, not other readings.
+    void hideRefusedWhileReading() {
+        // Far more text than the pipe holds.
+        const QString picture = Picture("reading.bmp", 4 << 20);
+        QByteArray text;
+        for (int i = 0; i < 40000; ++i)
+            text += "line " + QByteArray::number(i) + '\n';
+        QCOMPARE(Cli({"hide", picture, Text("reading.txt", text), "--no-password"}).code, 0);
+        const QByteArray before = ReadFile(picture);
+        Child reading({"extract", picture, "--no-password"}, true);
+        QVERIFY(reading.started());
+        QElapsedTimer waited;
+        waited.start();
+        while (reading.Pending() < 32768 && waited.elapsed() < 60000)
+            QThread::usleep(200);
+        QVERIFY(reading.Pending() >= 32768);
+        const Result hide = Cli({"hide", picture, Text("late.txt", "late"), "--no-password"});
+        QCOMPARE(hide.code, 11);
+        QVERIFY2(hide.err.contains("Картинка занята другой программой."), qPrintable(hide.err));
+        QCOMPARE(ReadFile(picture), before);
+        const Result alongside = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(alongside.code, 0);
+        QCOMPARE(reading.ReadAll(), alongside.out);
+        const int status = reading.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // A folder, a FIFO or a device given as the picture: said so, and a FIFO nobody writes
+    // into is not waited for.
+    void pictureThatIsNoFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не обычный файл";
+        QTest::newRow("FIFO") << "fifo"
+                              << "это именованный канал, а не обычный файл";
+        QTest::newRow("device node") << "device"
+                                     << "это устройство, а не обычный файл";
+    }
+    void pictureThatIsNoFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = Path("not-a-file");
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "fifo")
+            QVERIFY(mkfifo(name.constData(), 0600) == 0);
+        else if (mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("cannot make a device node here");
+        const QString text = Text("nofile.txt", "abc");
+        const QList<QStringList> runs = {{"hide", path, text, "--no-password"},
+                                         {"extract", path, "--no-password"},
+                                         {"info", path}};
+        for (const QStringList& args : runs) {
+            const Result r = Cli(args);
+            QCOMPARE(r.code, 3);
+            QVERIFY2(r.err.contains("Ошибка открытия картинки.") && r.err.contains(reason),
+                     qPrintable(r.err));
+            QVERIFY(r.out.isEmpty());
+        }
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+
+    // An empty password is the built-in key, no secret: taken only when named.
+    void emptyPasswordRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("hide, empty first line on standard input")
+            << QStringList{"hide", "@PIC", "@TEXT", "--password-file", "-"} << QByteArray("\nx\n");
+        QTest::newRow("hide, empty password file")
+            << QStringList{"hide", "@PIC", "@TEXT", "--password-file", "@EMPTY"} << QByteArray();
+        QTest::newRow("extract, CR LF first")
+            << QStringList{"extract", "@PIC", "--password-file", "-"} << QByteArray("\r\nx");
+    }
+    void emptyPasswordRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        const QString picture = Picture("emptypw.bmp", 5000);
+        QCOMPARE(Cli({"hide", picture, Text("e.txt", "kept"), "--no-password"}).code, 0);
+        const QByteArray before = ReadFile(picture);
+        args.replaceInStrings("@PIC", picture);
+        args.replaceInStrings("@TEXT", Text("e2.txt", "lost"));
+        args.replaceInStrings("@EMPTY", Text("empty.pw", ""));
+        const Result r = Cli(args, input);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("--no-password"), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(ReadFile(picture), before);
+    }
+    void emptyPasswordRefusedOnTheTerminal() {
+        const QString picture = Picture("ttyempty.bmp", 5000);
+        const QByteArray before = ReadFile(picture);
+        PtyRun run({"hide", picture, Text("ttyempty.txt", "text")});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Введите пароль шифрования:"), run.screen().constData());
+        QVERIFY(run.WaitForQuiet());
+        run.Type("\r");
+        QVERIFY2(run.WaitFor("Повторите ввод:"), run.screen().constData());
+        QVERIFY(run.WaitForQuiet());
+        run.Type("\r");
+        QVERIFY2(run.WaitFor("--no-password"), run.screen().constData());
+        const int status = run.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 2);
+        QCOMPARE(ReadFile(picture), before);
+    }
+
+    // Larger than a record can count: its own exit code, before the picture is touched. A
+    // regular file too long for any text is refused unread; an endless input ends.
+    void textTooLarge_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("hide, a file over the limit") << "hide" << false;
+        QTest::newRow("estimate, a file over the limit") << "estimate" << false;
+        QTest::newRow("estimate, endless input") << "estimate" << true;
+    }
+    void textTooLarge() {
+        QFETCH(QString, command);
+        QFETCH(bool, endless);
+        const QString picture = Picture("large.bmp", 5000);
+        const QByteArray before = ReadFile(picture);
+        const QString huge = Path("huge.txt");
+        QFile::remove(huge);
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("text that goes on\n") > 0);
+            if (!f.resize(qint64(4294967292) + 1)) // the most a text can take, and one byte
+                QSKIP("no room for a sparse file of 4 GiB here");
+        }
+        QStringList args{command};
+        if (command == "hide")
+            args << picture;
+        args << (endless ? QString("-") : huge);
+        if (command == "hide")
+            args << "--no-password";
+        Result r;
+        if (endless) {
+            // Lines of 4 KiB, for ever.
+            QProcess yes;
+            QProcess cli;
+            yes.setProgram("yes");
+            yes.setArguments({QString(4095, 'y')});
+            yes.setStandardOutputProcess(&cli);
+            cli.setProgram(QStringLiteral(ZORVEL_CLI));
+            cli.setArguments(args);
+            yes.start();
+            cli.start();
+            QVERIFY(cli.waitForFinished(300000));
+            yes.kill();
+            yes.waitForFinished();
+            r.code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+            r.out = cli.readAllStandardOutput();
+            r.err = QString::fromUtf8(cli.readAllStandardError());
+        } else {
+            r = Cli(args);
+        }
+        QCOMPARE(r.code, 10);
+        QVERIFY2(r.err.contains("Текст слишком большой: больше 2 147 483 647 символов."),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(ReadFile(picture), before);
+        QFile::remove(huge);
+    }
+
+    // The text ends at its first zero byte, and nothing after it is read: /dev/zero is an
+    // empty text at once, and a 3 GiB file that holds "abc" and then zeros is measured and
+    // hidden in a few megabytes of memory.
+    void textEndsAtTheFirstZero() {
+        const Result zero = Cli({"estimate", "/dev/zero"});
+        QCOMPARE(zero.code, 9);
+        const QString sparse = Path("sparse.txt");
+        QFile::remove(sparse);
+        {
+            QFile f(sparse);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("abc\n") == 4);
+            if (!f.resize(qint64(3) << 30))
+                QSKIP("no room for a sparse file of 3 GiB here");
+        }
+        const QString picture = Picture("sparse.bmp", 5000);
+        const QList<QStringList> runs = {{"estimate", sparse},
+                                         {"hide", picture, sparse, "--no-password"}};
+        for (const QStringList& args : runs) {
+            Child run(args, true);
+            QVERIFY(run.started());
+            const QByteArray out = run.ReadAll();
+            long maxRssKb = 0;
+            const int status = run.Wait(&maxRssKb);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+            if (args.first() == "estimate")
+                QVERIFY2(out.contains("Всего символов:\t5\n"), out.constData());
+#if !defined(__SANITIZE_ADDRESS__)
+            QVERIFY2(maxRssKb < 64 * 1024, qPrintable(QString("%1 KiB").arg(maxRssKb)));
+#endif
+        }
+        QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("abc\r\n"));
+        QFile::remove(sparse);
+    }
+
+    // Past 268 435 375 characters 32 bits no longer hold the sizes: they are figured in 64.
+    void estimateBeyond32Bits() {
+        const qint64 chars = 268435374; // one line: 268 435 376 characters with its two
+        const QString text = Path("long.txt");
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray block(1 << 20, 'a');
+            for (qint64 left = chars; left > 0; left -= block.size())
+                QVERIFY(f.write(block.constData(), qMin<qint64>(left, block.size())) > 0);
+        }
+        const Result r = Cli({"estimate", text});
+        QFile::remove(text);
+        QCOMPARE(r.code, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines[2], QString("Всего символов:\t268 435 376"));
+        for (int d = 1; d <= 8; ++d) {
+            const qint64 size = (chars + 2 + 80) * 8 / d + 94;
+            QVERIFY2(lines[4 + d].endsWith(QString("(%1)\t>").arg(d) + GroupedDigits(size)),
+                     qPrintable(lines[4 + d]));
+        }
+    }
+
+    // Bytes that are no UTF-8: said so, with their line.
+    void bytesThatAreNoUtf8() {
+        const QString picture = Picture("notutf8.bmp", 20000);
+        const QByteArray before = ReadFile(picture);
+        const QString text = Text("notutf8.txt", "fine\r\nbroken \xD0\x28 here\nmore\n");
+        const Result r = Cli({"hide", picture, text, "--no-password", "--encoding", "utf-8"});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains("Строка 2:") && r.err.contains("UTF-8") &&
+                     !r.err.contains("U+fffd"),
+                 qPrintable(r.err));
+        QCOMPARE(ReadFile(picture), before);
     }
 };
 

@@ -1,7 +1,12 @@
 #include "cli/CliText.h"
 #include "codec/BitStream.h"
+#include "common/TextFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using Lines = QList<QByteArray>;
 
@@ -90,75 +95,190 @@ private slots:
         QCOMPARE(CharsThatFit(166, 1, 1), int64_t(2));
     }
 
+    // The lines in the record's form and the counts, trailing blank lines (every byte <= 32)
+    // dropped.
     void measure_data() {
-        QTest::addColumn<Lines>("lines");
-        QTest::addColumn<Lines>("kept");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QList<qint64>>("counts"); // printable, control, total, lines
-        QTest::newRow("empty") << Lines{} << Lines{} << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QList<qint64>{0, 0, 0, 0};
         QTest::newRow("blank lines only")
-            << Lines{" \t", "", "\x01"} << Lines{} << QList<qint64>{0, 0, 0, 0};
-        QTest::newRow("abc") << Lines{"abc"} << Lines{"abc"} << QList<qint64>{3, 2, 5, 1};
+            << QByteArray(" \t\n\n\x01") << QByteArray() << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("abc") << QByteArray("abc") << QByteArray("abc\r")
+                             << QList<qint64>{3, 2, 5, 1};
         QTest::newRow("inner empty line kept")
-            << Lines{"abc", "", "de"} << Lines{"abc", "", "de"} << QList<qint64>{5, 4, 9, 3};
+            << QByteArray("abc\n\nde") << QByteArray("abc\r\rde\r") << QList<qint64>{5, 4, 9, 3};
         QTest::newRow("trailing blanks dropped")
-            << Lines{"abc", "  ", "\t"} << Lines{"abc"} << QList<qint64>{3, 2, 5, 1};
+            << QByteArray("abc\r\n  \n\t") << QByteArray("abc\r") << QList<qint64>{3, 2, 5, 1};
+        QTest::newRow("blank lines inside kept")
+            << QByteArray("a\n \n\nb\n\n") << QByteArray("a\r \r\rb\r")
+            << QList<qint64>{3, 5, 8, 4};
         QTest::newRow("no-break space is not blank")
-            << Lines{"x", "\xA0"} << Lines{"x", "\xA0"} << QList<qint64>{2, 3, 5, 2};
+            << QByteArray("x\n\xA0") << QByteArray("x\r\xA0\r") << QList<qint64>{2, 3, 5, 2};
     }
     void measure() {
-        QFETCH(Lines, lines);
-        QFETCH(Lines, kept);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, body);
         QFETCH(QList<qint64>, counts);
-        const TextCounts c = MeasureLines(lines);
-        QCOMPARE(lines, kept);
-        QCOMPARE((QList<qint64>{c.printable, c.control, c.total, c.lines}), counts);
+        for (bool keep : {true, false}) {
+            const TextInput in = ParseTextInput(text, TextEncoding::Win1251, keep);
+            QCOMPARE(in.status, TextInput::Status::Ok);
+            QCOMPARE(in.body, keep ? body : QByteArray());
+            const TextCounts& c = in.counts;
+            QCOMPARE((QList<qint64>{c.printable, c.control, c.total, c.lines}), counts);
+        }
+    }
+
+    // The same text handed over in blocks of every size from 1 byte gives what the whole text
+    // gives: a CR LF, a UTF-8 character or a byte order mark cut by a block's end included.
+    void blocksDoNotMatter_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("cp1251, every line end")
+            << QByteArray("ab\r\ncd\re\n\r\n\rf\r\n\r\r\n\n  \r\n") << false;
+        QTest::newRow("utf-8 with a mark and characters of 2 and 3 bytes")
+            << QString("\uFEFFПривет,\r\nмир… №1\r\r\n€").toUtf8() << true;
+        QTest::newRow("utf-8 refused in the middle")
+            << QByteArray("ok\r\n\xD0\x9F\xE4\xB8\xAD\n") << true;
+        QTest::newRow("utf-8 cut off by a line end") << QByteArray("ok\r\nab\xD0\r\nz") << true;
+    }
+    void blocksDoNotMatter() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, utf8);
+        const TextEncoding e = utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251;
+        const TextInput whole = ParseTextInput(text, e);
+        for (qsizetype block = 1; block < text.size(); ++block) {
+            const TextInput in = ParseTextInput(text, e, true, block);
+            QCOMPARE(in.status, whole.status);
+            QCOMPARE(in.line, whole.line);
+            QCOMPARE(in.body, whole.body);
+            QCOMPARE(in.counts.total, whole.counts.total);
+        }
+        // The lines "Открыть" gets from the same bytes, the blank ones at the end dropped.
+        if (!utf8) {
+            QList<QByteArray> lines = ParseText(text).lines;
+            while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+                lines.removeLast();
+            QCOMPARE(lines.join('\r') + '\r', whole.body);
+        }
     }
 
     void decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("utf8");
-        QTest::addColumn<Lines>("lines");
-        QTest::addColumn<qint64>("badLine");
-        QTest::newRow("cp1251 as it is") << QByteArray("\xCF\xF0\xE8\r\nb\rc\nd") << false
-                                         << Lines{"\xCF\xF0\xE8", "b", "c", "d"} << qint64(0);
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("line");
+        QTest::addColumn<uint>("character");
+        const int ok = int(TextInput::Status::Ok);
+        const int notUtf8 = int(TextInput::Status::NotUtf8);
+        const int not1251 = int(TextInput::Status::NotWin1251);
+        QTest::newRow("cp1251 as it is")
+            << QByteArray("\xCF\xF0\xE8\r\nb\rc\nd") << false << ok
+            << QByteArray("\xCF\xF0\xE8\rb\rc\rd\r") << qint64(0) << 0u;
         QTest::newRow("cp1251 ends at zero")
-            << QByteArray("a\nb\0c", 5) << false << Lines{"a", "b"} << qint64(0);
-        QTest::newRow("utf-8 converted") << QByteArray("Привет\r\nё") << true
-                                         << Lines{"\xCF\xF0\xE8\xE2\xE5\xF2", "\xB8"} << qint64(0);
+            << QByteArray("a\nb\0c", 5) << false << ok << QByteArray("a\rb\r") << qint64(0) << 0u;
+        QTest::newRow("utf-8 converted")
+            << QByteArray("Привет\r\nё") << true << ok
+            << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\xB8\r") << qint64(0) << 0u;
         QTest::newRow("utf-8 byte order mark skipped")
-            << QByteArray("\xEF\xBB\xBFok") << true << Lines{"ok"} << qint64(0);
+            << QByteArray("\xEF\xBB\xBFok") << true << ok << QByteArray("ok\r") << qint64(0) << 0u;
+        QTest::newRow("a byte order mark later is a character")
+            << QByteArray("ok\n\xEF\xBB\xBF") << true << not1251 << QByteArray() << qint64(2)
+            << 0xFEFFu;
         QTest::newRow("outside cp1251 on line 3, CR LF counted once")
-            << QByteArray("a\r\nb\r\nc\xE4\xB8\xAD") << true << Lines{} << qint64(3);
+            << QByteArray("a\r\nb\r\nc\xE4\xB8\xAD") << true << not1251 << QByteArray() << qint64(3)
+            << 0x4E2Du;
         QTest::newRow("outside cp1251 after lone CR and LF")
-            << QByteArray("a\rb\n\n\xE4\xB8\xAD") << true << Lines{} << qint64(4);
+            << QByteArray("a\rb\n\n\xE4\xB8\xAD") << true << not1251 << QByteArray() << qint64(4)
+            << 0x4E2Du;
+        QTest::newRow("past the basic plane") << QByteArray("x\xF0\x9F\x98\x80") << true << not1251
+                                              << QByteArray() << qint64(1) << 0x1F600u;
+        QTest::newRow("a real U+FFFD is a character, not broken bytes")
+            << QByteArray("\xEF\xBF\xBD") << true << not1251 << QByteArray() << qint64(1)
+            << 0xFFFDu;
         QTest::newRow("character after the zero is not looked at")
-            << QByteArray("a\0\xE4\xB8\xAD", 5) << true << Lines{"a"} << qint64(0);
-        QTest::newRow("broken utf-8 refused")
-            << QByteArray("ok\n\xFF") << true << Lines{} << qint64(2);
+            << QByteArray("a\0\xE4\xB8\xAD", 5) << true << ok << QByteArray("a\r") << qint64(0)
+            << 0u;
+        QTest::newRow("a byte that starts nothing")
+            << QByteArray("ok\n\xFF") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
+        QTest::newRow("a continuation byte alone")
+            << QByteArray("ok\n\n\x80") << true << notUtf8 << QByteArray() << qint64(3) << 0u;
+        QTest::newRow("an overlong form")
+            << QByteArray("\xC0\xAF") << true << notUtf8 << QByteArray() << qint64(1) << 0u;
+        QTest::newRow("a surrogate")
+            << QByteArray("a\n\xED\xA0\x80") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
+        QTest::newRow("a character cut off by the line end")
+            << QByteArray("ab\xD0\ncd") << true << notUtf8 << QByteArray() << qint64(1) << 0u;
+        QTest::newRow("a character cut off by the text end")
+            << QByteArray("ab\n\xE2\x82") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
+        QTest::newRow("a character cut off by the zero")
+            << QByteArray("ab\xD0\0\x9F", 5) << true << notUtf8 << QByteArray() << qint64(1) << 0u;
     }
     void decode() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, utf8);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, line);
+        QFETCH(uint, character);
+        const TextInput in =
+            ParseTextInput(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251);
+        QCOMPARE(int(in.status), status);
+        QCOMPARE(in.body, body);
+        QCOMPARE(in.line, line);
+        QCOMPARE(uint(in.character), character);
+    }
+
+    // "Открыть" reads the same way: up to the first zero byte, a text too large refused
+    // before it is read, a FIFO nobody writes into not waited for, and the system's reason
+    // for a failure.
+    void programOpenIsBounded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("3 GiB of zeros after the text")
+            << "sparse" << true << Lines{"abc"} << QString();
+        QTest::newRow("one byte more than any text takes")
+            << "huge" << false << Lines{}
+            << "Текст слишком большой: больше 2 147 483 647 символов.";
+        QTest::newRow("/dev/zero") << "zero" << true << Lines{} << QString();
+        QTest::newRow("FIFO without a writer") << "fifo" << true << Lines{} << QString();
+        QTest::newRow("a folder") << "folder" << false << Lines{}
+                                  << QString::fromLocal8Bit(strerror(EISDIR));
+        QTest::newRow("missing") << "missing" << false << Lines{}
+                                 << QString::fromLocal8Bit(strerror(ENOENT));
+    }
+    void programOpenIsBounded() {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
         QFETCH(Lines, lines);
-        QFETCH(qint64, badLine);
-        const DecodedText text =
-            DecodeText(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251);
-        QCOMPARE(text.badLine, badLine);
-        if (badLine == 0)
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QString path = dir.filePath("text");
+        if (kind == "sparse" || kind == "huge") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("abc\n") == 4);
+            if (!f.resize(kind == "sparse" ? qint64(3) << 30 : kMaxTextBytes + 1))
+                QSKIP("no room for a large sparse file here");
+        } else if (kind == "zero") {
+            path = "/dev/zero";
+        } else if (kind == "fifo") {
+            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        }
+        TextContent text{{"before"}, true};
+        QString why;
+        QCOMPARE(LoadTextFile(path, &text, &why), ok);
+        if (ok) {
             QCOMPARE(text.lines, lines);
-    }
-    void decodeNamesTheCharacter_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<uint>("code");
-        QTest::newRow("in the basic plane") << QByteArray("x\xE4\xB8\xAD") << 0x4E2Du;
-        QTest::newRow("past the basic plane") << QByteArray("x\xF0\x9F\x98\x80") << 0x1F600u;
-    }
-    void decodeNamesTheCharacter() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(uint, code);
-        const DecodedText text = DecodeText(bytes, TextEncoding::Utf8);
-        QCOMPARE(text.badLine, qint64(1));
-        QCOMPARE(uint(text.badChar), code);
+        } else {
+            QVERIFY2(why.contains(error), qPrintable(why));
+            QVERIFY2(why.contains(path), qPrintable(why));
+        }
     }
 };
 

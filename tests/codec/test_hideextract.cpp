@@ -146,7 +146,10 @@ private slots:
         ExtractionIdle = true;
         SetPumpIntervalMs(0);
     }
-    void cleanup() { PictureFile::ClearFaults(); }
+    void cleanup() {
+        PictureFile::ClearFaults();
+        PictureFile::SetStepHook({});
+    }
 
     void depthQuestions_data();
     void depthQuestions();
@@ -168,6 +171,10 @@ private slots:
     void readOnlyPicture();
     void passwordTooLong();
     void pumpsAreBatched();
+    void finalBytesAsTheLayoutSays_data();
+    void finalBytesAsTheLayoutSays();
+    void busyPicture();
+    void shortenedPictureSaysSo();
 };
 
 // The depth decides whether and how the user is asked; No leaves everything as it was.
@@ -587,6 +594,100 @@ void TestHideExtract::pumpsAreBatched() {
     QCOMPARE(reader.text, lines);
     QCOMPARE(reader.calls.mid(reader.calls.indexOf("add 500"), 3),
              (QStringList{"add 500", "show", "pump"}));
+}
+
+// The program's hide, line by line from the text area's copy, leaves the bytes of the layout
+// as the reference writer lays them out bit by bit.
+void TestHideExtract::finalBytesAsTheLayoutSays_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QList<QByteArray> many;
+    for (int i = 0; i < 3000; ++i)
+        many << QByteArray("line ") + QByteArray::number(i * 7919);
+    QTest::newRow("depth 1, default key") << 1 << QByteArray(1, DefaultKey) << many;
+    QTest::newRow("depth 3, eight characters") << 3 << QByteArray("password") << many;
+    QTest::newRow("depth 5, two characters")
+        << 5 << QByteArray("pw") << QList<QByteArray>{"", "a", ""};
+    QTest::newRow("depth 8, 255 characters") << 8 << QByteArray(255, 'x') << many;
+}
+
+void TestHideExtract::finalBytesAsTheLayoutSays() {
+    QFETCH(int, depth);
+    QFETCH(QByteArray, password);
+    QFETCH(QList<QByteArray>, lines);
+    const QString path = Path("layout.bmp");
+    const QByteArray before =
+        fx::Noise(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
+    QVERIFY(fx::Save(path, before));
+    QByteArray expected = before;
+    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    PrepareHide(path, password, lines);
+    FakeHost host;
+    host.text = lines;
+    host.answers = {MsgResult::Yes};
+    HideText(host);
+    QCOMPARE(host.messages.last(), Info(kDone + QString::number(depth)));
+    QVERIFY(fx::Load(path) == expected);
+}
+
+// Another hide or a reading holds the picture: the program says so and changes nothing.
+void TestHideExtract::busyPicture() {
+    const QString path = Path("busy.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(8000, 39)));
+    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = fx::Load(path);
+    const Shown busy = Warning(QStringLiteral("Картинка занята другой программой."));
+    RecordReader other; // a reading keeps hides out, a hide keeps everyone out
+    QCOMPARE(other.Open(path, "pw"), CodecResult::Ok);
+    PrepareHide(path, "pw", {"lost"});
+    FakeHost host;
+    host.text = {"lost"};
+    HideText(host);
+    QCOMPARE(host.messages, QList<Shown>{busy});
+    QCOMPARE(host.calls, QStringList{"message"});
+    QCOMPARE(PictureFileName, path);
+    other.Close();
+
+    RecordWriter writer;
+    QCOMPARE(writer.Open(path, "pw", 6), CodecResult::Ok);
+    FakeHost reader;
+    reader.text = {"untouched"};
+    QVERIFY(!ExtractText(reader));
+    QCOMPARE(reader.messages, QList<Shown>{busy});
+    QCOMPARE(reader.calls, QStringList{"message"});
+    QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
+    QVERIFY(ExtractionIdle);
+    writer.Cancel();
+    QCOMPARE(fx::Load(path), pic);
+}
+
+// A picture cut short by someone else during the hide: the error box tells that, the file
+// keeps the length it was cut to.
+void TestHideExtract::shortenedPictureSaysSo() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QByteArray("line number ") + QByteArray::number(i);
+    const QString path = Path("cut.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
+    PrepareHide(path, "pw", lines);
+    int writes = 0;
+    PictureFile::SetStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
+        if (step == PictureFile::Step::Write && ++writes == 3)
+            QVERIFY(QFile::resize(path, from));
+    });
+    FakeHost host;
+    host.text = lines;
+    HideText(host);
+    PictureFile::SetStepHook({});
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].kind, MsgKind::Error);
+    QVERIFY2(host.messages[0].text.startsWith(QStringLiteral("Файл картинки стал короче")),
+             qPrintable(host.messages[0].text));
+    QCOMPARE(writes, 3); // nothing more after the failure
+    FakeHost reader;
+    QVERIFY(!ExtractText(reader));
+    QCOMPARE(reader.messages, QList<Shown>{ErrorBox(kFormat)});
 }
 
 QTEST_GUILESS_MAIN(TestHideExtract)

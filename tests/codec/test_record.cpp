@@ -48,6 +48,8 @@ private slots:
     void ioErrorMidHide();
     void bigSparsePictureTouchesFewBytes();
     void shortOverLongRecord();
+    void wrongPasswordsThatPass_data();
+    void wrongPasswordsThatPass();
 };
 
 // Values put one by one from offset 54 into a picture filled with 0xF0; the bytes from 54 on
@@ -639,8 +641,8 @@ void TestRecord::openFailures() {
     QCOMPARE(HideLines(missing, "p", {"a"}).result, CodecResult::OpenFailed);
     QVERIFY(!QFile::exists(missing)); // never created
     QCOMPARE(ExtractLines(missing, "p").result, CodecResult::OpenFailed);
-    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::OpenFailed);
-    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::OpenFailed);
+    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::NotRegular);
+    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::NotRegular);
 }
 
 // Reading needs no write access; hiding does.
@@ -736,6 +738,36 @@ void TestRecord::shortOverLongRecord() {
     const QByteArray now = fx::Load(path);
     QCOMPARE(now.mid(200), old.mid(200));
     QCOMPARE(ExtractLines(path, "pw").lines, QList<QByteArray>{"new"});
+}
+
+// The record keeps only the password's length and its characters combined with each other,
+// and no checksum of the text: a wrong password that agrees with the right one in those
+// combinations passes the check, and the text comes back garbled, read "in full". This is the
+// format's own property, stated to the user; it must stay as it is for stored pictures.
+void TestRecord::wrongPasswordsThatPass_data() {
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("wrong");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("password, passwoXd") << QByteArray("password") << QByteArray("passwoXd") << 1;
+    QTest::newRow("secret, secreX") << QByteArray("secret") << QByteArray("secreX") << 3;
+    QTest::newRow("secret, secreX, depth 8") << QByteArray("secret") << QByteArray("secreX") << 8;
+}
+
+void TestRecord::wrongPasswordsThatPass() {
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, wrong);
+    QFETCH(int, depth);
+    const QList<QByteArray> lines = {"Hello, world", "meet me at noon"};
+    const QString path = Path("weak.bmp");
+    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(8, fx::TotalOf(lines), depth), 41)));
+    QCOMPARE(HideLines(path, password, lines).result, CodecResult::Ok);
+    const ExtractOutcome out = ExtractLines(path, wrong);
+    QCOMPARE(out.result, CodecResult::Ok); // "read in full"
+    QVERIFY(out.lines != lines);
+    // A password that differs elsewhere is caught.
+    QByteArray other = password;
+    other[0] = 'X';
+    QCOMPARE(ExtractLines(path, other).result, CodecResult::PasswordMismatch);
 }
 
 QTEST_GUILESS_MAIN(TestRecord)

@@ -1,0 +1,365 @@
+// A hide changes the picture in place. These are the ways that can go wrong around it: the
+// final bytes, a hide that stops half-way, two users of one picture at once, a picture that
+// another program cuts short meanwhile, and names that are no picture file at all.
+
+#include "Fixtures.h"
+#include "codec/PictureFile.h"
+#include "codec/Record.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+using Lines = QList<QByteArray>;
+
+Lines ManyLines(int n, int width, quint32 seed) {
+    Lines lines;
+    QRandomGenerator gen(seed);
+    for (int i = 0; i < n; ++i)
+        lines
+            << fx::Noise(gen.bounded(width), gen.generate()).replace('\0', 'a').replace('\r', 'b');
+    return lines;
+}
+
+// The header as it is on the disk this moment, read past any lock: "QZMR" and a depth of 1
+// to 8 is a record.
+bool HeaderIsRecord(const QString& path) {
+    const QByteArray b = fx::Load(path);
+    if (b.size() < 94)
+        return false;
+    uint8_t v[5] = {};
+    for (int i = 0; i < 40; ++i)
+        v[i / 8] |= uint8_t((uint8_t(b[54 + i]) & 1) << (i % 8));
+    return std::memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
+}
+
+// What a reader makes of the file as it is on the disk this moment (a copy, so no lock is in
+// the way).
+CodecResult ReadCopy(const QString& path, const QString& copy) {
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return CodecResult::IoError;
+    return ExtractLines(copy, "pw").result;
+}
+
+// Sets a step hook for the lifetime of the object.
+struct Hook {
+    explicit Hook(PictureFile::StepHook h) { PictureFile::SetStepHook(std::move(h)); }
+    ~Hook() { PictureFile::SetStepHook({}); }
+};
+
+} // namespace
+
+class TestSafeHide : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void cleanup() {
+        PictureFile::SetStepHook({});
+        PictureFile::ClearFaults();
+    }
+
+    // The bytes a completed hide leaves are those of the layout, written bit by bit by the
+    // reference writer that shares no code with the codec: for every depth, several password
+    // lengths, and texts within one window and across many, by both one-call forms.
+    void finalBytesAsTheLayoutSays_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<Lines>("lines");
+        const Lines shortText = {"short", "", "text"};
+        for (int d = 1; d <= 8; ++d) {
+            QTest::addRow("depth %d, one-character password, short text", d)
+                << d << QByteArray("k") << shortText;
+            QTest::addRow("depth %d, two characters, many windows", d)
+                << d << QByteArray("pw") << ManyLines(4000, 400, quint32(d));
+            QTest::addRow("depth %d, 255 characters, empty lines", d)
+                << d << fx::Noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
+        }
+        QTest::newRow("depth 3, eight characters, one long line")
+            << 3 << QByteArray("password")
+            << Lines{fx::Noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
+    }
+    void finalBytesAsTheLayoutSays() {
+        QFETCH(int, depth);
+        QFETCH(QByteArray, password);
+        QFETCH(Lines, lines);
+        const int64_t size = fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth);
+        const QByteArray before = fx::Noise(size, 77);
+        QByteArray expected = before;
+        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+        QByteArray body = fx::BodyOf(lines);
+        body.chop(1); // the terminator
+        const QString path = Path("final.bmp");
+        for (bool asBody : {false, true}) {
+            QVERIFY(fx::Save(path, before));
+            const HideOutcome out =
+                asBody ? HideBody(path, password, body) : HideLines(path, password, lines);
+            QCOMPARE(out.result, CodecResult::Ok);
+            QCOMPARE(out.depth, depth);
+            QVERIFY2(fx::Load(path) == expected, asBody ? "HideBody" : "HideLines");
+        }
+    }
+
+    // Header first, as no record, and on the disk before any other byte changes; the body on
+    // the disk before the one bit that makes the signature right; that bit last. Every block
+    // the hide writes finds the picture reading as no record, so a hide killed before any of
+    // them leaves no record; at the end the new text reads back whole.
+    void orderOfWriting() {
+        const QString path = Path("order.bmp");
+        const QString copy = Path("order-copy.bmp");
+        const Lines oldText = ManyLines(3000, 600, 1);
+        const Lines newText = ManyLines(3000, 600, 2);
+        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(oldText) + 100000, 2);
+        QVERIFY(fx::Save(path, fx::Noise(size, 3)));
+        QCOMPARE(HideLines(path, "pw", oldText).result, CodecResult::Ok);
+
+        QStringList steps; // "write FROM-TO", "sync"
+        QList<CodecResult> seen;
+        bool everyBlockSawNoRecord = true;
+        {
+            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+                if (step == PictureFile::Step::Read)
+                    return;
+                if (step == PictureFile::Step::Sync) {
+                    steps << "sync";
+                    return;
+                }
+                steps << QStringLiteral("write %1-%2").arg(from).arg(to);
+                // What a kill right now would leave (the first block is still to come).
+                if (steps.size() > 1) {
+                    const CodecResult r = ReadCopy(path, copy);
+                    seen << r;
+                    everyBlockSawNoRecord = everyBlockSawNoRecord && r == CodecResult::NotARecord;
+                }
+            });
+            QCOMPARE(HideLines(path, "pw", newText).result, CodecResult::Ok);
+        }
+        QVERIFY2(steps.size() > 8, qPrintable(steps.join(", ")));
+        QCOMPARE(steps[0], QStringLiteral("write 54-95")); // the header alone
+        QCOMPARE(steps[1], QStringLiteral("sync"));
+        // ... the body ...
+        QCOMPARE(steps[steps.size() - 3], QStringLiteral("sync"));
+        QCOMPARE(steps[steps.size() - 2], QStringLiteral("write 54-63")); // bit 0 of byte 54
+        QCOMPARE(steps[steps.size() - 1], QStringLiteral("sync"));
+        for (qsizetype i = 2; i < steps.size() - 3; ++i)
+            QVERIFY2(steps[i].startsWith("write") &&
+                         steps[i].mid(6).section(QLatin1Char('-'), 0, 0).toLongLong() >= 94,
+                     qPrintable(steps[i]));
+        QVERIFY(everyBlockSawNoRecord);
+        const ExtractOutcome back = ExtractLines(path, "pw");
+        QCOMPARE(back.result, CodecResult::Ok);
+        QCOMPARE(back.lines, newText);
+    }
+
+    // A writer that is given up at any point (the program or the process ends, an exception)
+    // leaves a picture that reads as no record, though an older record was there before.
+    void givenUpHalfWay_data() {
+        QTest::addColumn<int>("stage"); // 0 header, 1 fields, 2 half the text, 3 terminator
+        QTest::newRow("after the header") << 0;
+        QTest::newRow("after the fields") << 1;
+        QTest::newRow("half the text written") << 2;
+        QTest::newRow("all written, not closed") << 3;
+    }
+    void givenUpHalfWay() {
+        QFETCH(int, stage);
+        const QString path = Path("halfway.bmp");
+        const Lines text = ManyLines(2000, 300, 5);
+        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
+        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        {
+            RecordWriter writer;
+            QCOMPARE(writer.Open(path, "pw", uint32_t(fx::TotalOf(text))), CodecResult::Ok);
+            writer.WriteHeader();
+            if (stage >= 1)
+                writer.WriteFields();
+            for (qsizetype i = 0; stage >= 2 && i < (stage == 2 ? text.size() / 2 : text.size());
+                 ++i)
+                writer.WriteLine(text[i]);
+            if (stage == 3)
+                writer.WriteTerminator();
+            QVERIFY(!HeaderIsRecord(path));
+        } // destroyed without Close()
+        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+        int depth = -1;
+        QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::NotARecord);
+        // A new hide mends it.
+        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        QCOMPARE(ExtractLines(path, "pw").lines, text);
+    }
+
+    // One hide at a time, and no reading while it runs; readings go together. A refused user
+    // leaves the picture as it was.
+    void oneWriterOrManyReaders() {
+        const QString path = Path("lock.bmp");
+        QVERIFY(fx::Save(path, fx::Noise(20000, 8)));
+        QCOMPARE(HideLines(path, "pw", {"first"}).result, CodecResult::Ok);
+        const QByteArray before = fx::Load(path);
+        int depth = 0;
+        {
+            RecordWriter writer;
+            QCOMPARE(writer.Open(path, "pw", 7), CodecResult::Ok);
+            QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Busy);
+            QCOMPARE(HideBody(path, "pw", "second\r").result, CodecResult::Busy);
+            QCOMPARE(ExtractLines(path, "pw").result, CodecResult::Busy);
+            QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Busy);
+            writer.Cancel();
+        }
+        QCOMPARE(fx::Load(path), before);
+        {
+            RecordReader reader;
+            QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
+            QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Busy);
+            const ExtractOutcome other = ExtractLines(path, "pw");
+            QCOMPARE(other.result, CodecResult::Ok);
+            QCOMPARE(other.lines, Lines{"first"});
+            QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Ok);
+            QCOMPARE(reader.Close(), CodecResult::Ok);
+        }
+        QCOMPARE(fx::Load(path), before);
+        // Free again once they are closed.
+        QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Ok);
+        QCOMPARE(ExtractLines(path, "pw").lines, Lines{"second"});
+    }
+
+    // Another program cuts the picture short while the hide runs: nothing is written past the
+    // new end (the file keeps the length it was cut to), the failure says what happened, and
+    // the picture reads as no record.
+    void shortenedWhileHiding_data() {
+        QTest::addColumn<int>("atWrite");  // the block write before which the file is cut
+        QTest::addColumn<qint64>("cutTo"); // 0: to the start of that block
+        QTest::newRow("cut before the third block, to its start") << 3 << qint64(0);
+        QTest::newRow("cut inside the body, to a few bytes") << 4 << qint64(100);
+        QTest::newRow("cut before the final signature") << -1 << qint64(5000);
+    }
+    void shortenedWhileHiding() {
+        QFETCH(int, atWrite);
+        QFETCH(qint64, cutTo);
+        const QString path = Path("cut.bmp");
+        const Lines text = ManyLines(6000, 500, 9);
+        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
+        QVERIFY(fx::Save(path, fx::Noise(size, 10)));
+        int writes = 0;
+        int64_t cut = -1;
+        int writesAfterCut = 0;
+        QString error;
+        {
+            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+                if (step != PictureFile::Step::Write)
+                    return;
+                ++writes;
+                if (cut >= 0) {
+                    ++writesAfterCut;
+                    return;
+                }
+                // -1: the last write, the signature's, which starts at 54 again.
+                const bool now = atWrite > 0 ? writes == atWrite : (writes > 2 && from == 54);
+                if (now) {
+                    cut = cutTo > 0 ? cutTo : from;
+                    QVERIFY(::truncate(QFile::encodeName(path).constData(), cut) == 0);
+                }
+                Q_UNUSED(to);
+            });
+            const HideOutcome out = HideLines(path, "pw", text);
+            QCOMPARE(out.result, CodecResult::IoError);
+            error = out.error;
+        }
+        QVERIFY(cut >= 0);
+        QVERIFY2(error.contains(QStringLiteral("стал короче")) &&
+                     error.contains(QString::number(cut)) && error.contains(QString::number(size)),
+                 qPrintable(error));
+        QCOMPARE(writesAfterCut, 0);
+        QCOMPARE(QFileInfo(path).size(), cut);
+        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+    }
+
+    // Cut short while it is read: the reason, not an unknown error.
+    void shortenedWhileReading() {
+        const QString path = Path("cutread.bmp");
+        const Lines text = ManyLines(3000, 500, 11);
+        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
+        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        int reads = 0;
+        Hook hook([&](PictureFile::Step step, int64_t from, int64_t) {
+            if (step == PictureFile::Step::Read && ++reads == 3)
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), from + 10) == 0);
+        });
+        const ExtractOutcome out = ExtractLines(path, "pw");
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
+    }
+
+    // A hide that failed half-way (a full disk) leaves no record either, and the failure is
+    // the system's own words.
+    void failedHideLeavesNoRecord() {
+        const QString path = Path("failed.bmp");
+        const Lines text = ManyLines(3000, 500, 13);
+        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
+        QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
+        PictureFile::InjectFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        const HideOutcome out = HideLines(path, "pw", text);
+        PictureFile::ClearFaults();
+        QCOMPARE(out.result, CodecResult::IoError);
+        QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+    }
+
+    // Names that are not a regular file are refused before anything is opened or read, a FIFO
+    // without a writer too (the open would otherwise wait for one for ever).
+    void notAPictureFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing" << int(CodecResult::OpenFailed) << "файл не найден";
+        QTest::newRow("folder") << "folder" << int(CodecResult::NotRegular) << "папка";
+        QTest::newRow("FIFO") << "fifo" << int(CodecResult::NotRegular) << "канал";
+        QTest::newRow("device node") << "device" << int(CodecResult::NotRegular) << "устройство";
+        QTest::newRow("symlink to a picture") << "link" << int(CodecResult::Ok) << "";
+    }
+    void notAPictureFile() {
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        QFETCH(QString, reason);
+        QTemporaryDir here;
+        const QString path = here.filePath("picture");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == "fifo") {
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        } else if (kind == "device") {
+            // A node like /dev/null, made here; needs the right to make one.
+            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("cannot make a device node here");
+        } else if (kind == "link") {
+            QVERIFY(fx::Save(here.filePath("real.bmp"), fx::Noise(5000, 15)));
+            QVERIFY(QFile::link(here.filePath("real.bmp"), path));
+        }
+        const HideOutcome hidden = HideLines(path, "pw", {"text"});
+        QCOMPARE(int(hidden.result), result);
+        QVERIFY2(hidden.error.contains(reason), qPrintable(hidden.error));
+        const ExtractOutcome read = ExtractLines(path, "pw");
+        QCOMPARE(int(read.result), result);
+        QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+        int depth = 0;
+        QString why;
+        QCOMPARE(int(ReadRecordHeader(path, &depth, &why)), result);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        if (kind == "link") {
+            QCOMPARE(read.lines, Lines{"text"});
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeHide)
+#include "test_safe_hide.moc"
