@@ -60,7 +60,8 @@ char KeyChar(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() != 1)
         return 0;
-    const QByteArray code = ToWin1251(text);
+    qsizetype bad = -1;
+    const QByteArray code = ToWin1251(text, &bad);
     return code.size() == 1 ? code[0] : char(0);
 }
 

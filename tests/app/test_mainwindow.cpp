@@ -2,6 +2,7 @@
 #include "app/TextArea.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,16 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-// Types any text, one key event a character (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-} // namespace
 
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
@@ -144,9 +135,9 @@ private slots:
     void typingKeepsToWindows1251() {
         Form1->Lines().Clear();
         TextArea* edit = Form1->RichEdit;
-        typeText(edit, QStringLiteral("Жук"));
+        TypeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
-        typeText(edit, QStringLiteral("a中b😀"));
+        TypeText(edit, QStringLiteral("a中b😀"));
         QCOMPARE(Form1->Lines().Lines(),
                  (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
         QVERIFY(Form1->Lines().Modified());
