@@ -11,10 +11,20 @@
 #include <QScreen>
 #include <QWidget>
 
+QStringList FormFaces() {
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
+}
+
+QStringList TextFaces(const QString& family) {
+    if (family != FormFaces().constFirst())
+        return {family};
+    return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+}
+
 void ApplyFormFont(QWidget* form, bool bold) {
     QFont f = form->font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    f.setFamilies(FormFaces());
     f.setPointSize(8);
     f.setBold(bold);
     form->setFont(f);
