@@ -1,9 +1,11 @@
 #include "app/FontDialog.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
+#include "app/Toolkit.h"
 #include "common/MessageBox.h"
 #include "common/Text8.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -111,6 +113,7 @@ private slots:
 
         oldDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(LoadToolkitTranslations());
         CreateProgramWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -134,6 +137,26 @@ private slots:
         QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Sans"));
         QVERIFY(QFontInfo(Form1->Label1->font()).bold());
+    }
+
+    // The chooser, its title and the buttons speak Russian ("Select Font" before).
+    void speaksRussian() {
+        QStringList texts;
+        runFontCommand([&] {
+            texts << Form1->FontDialog1->windowTitle();
+            for (auto* b : Form1->FontDialog1->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    texts << b->text();
+            for (auto* l : chooser()->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    texts << l->text();
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        QVERIFY(texts.size() > 5);
+        texts.removeAll(QStringLiteral("OK")); // the toolkit's Russian keeps it so
+        for (const QString& t : texts)
+            QVERIFY2(!t.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))),
+                     qPrintable(texts.join(" | ")));
     }
 
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser

@@ -1,5 +1,6 @@
 #include "app/PicText.h"
 #include "app/TextArea.h"
+#include "app/Toolkit.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "tests/app/Drive.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
@@ -26,6 +28,7 @@ private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
+        SetUpToolkit();
         CreateProgramWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -45,6 +48,19 @@ private slots:
         QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
         QVERIFY(!Form1->Lines().Modified());
+    }
+
+    // The desktop knows the program as "Зорвел", and no window title gets anything appended.
+    void programName() {
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Зорвел"));
+        QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        // No display name of its own is set, which on X11 the toolkit would append to every
+        // window title: the display name is still the one that follows the application name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString followed = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(followed, QStringLiteral("probe"));
     }
 
     void sizeAndPlace() {
