@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 QStringList FormFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
@@ -57,9 +59,29 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
     // The show event comes after the dialog placed itself over its parent, so this wins.
     if (!done_ && event->type() == QEvent::Show && !event->spontaneous()) {
         done_ = true;
-        CenterOnScreen(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        CenterOnScreen(window);
+        waitForFrame(window);
     }
     return false;
+}
+
+void FirstShowCentring::waitForFrame(QWidget* window) {
+    // A window manager puts its frame round the window only after it is mapped, so the
+    // centring above placed the inner area. Once the frame is known, the frame is centred.
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [window, timer, ticks] {
+        const bool framed = window->frameGeometry().size() != window->size();
+        if (framed && window->isVisible())
+            CenterOnScreen(window);
+        if (framed || !window->isVisible() || ++*ticks >= 100) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 bool IsEnterKey(const QKeyEvent* event) {

@@ -32,13 +32,15 @@ void SetFixedDialogFrame(QDialog* dialog, int width, int height);
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
 void CenterOnScreen(QWidget* window);
 
-// Centres the window before its first showing only; later showings keep where it was left.
+// Centres the window at its first showing only, its frame once the window manager has put one
+// round it; later showings keep where it was left.
 class FirstShowCentring : public QObject {
 public:
     explicit FirstShowCentring(QWidget* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void waitForFrame(QWidget* window);
     bool done_ = false;
 };
 

@@ -64,7 +64,7 @@ class TestFileDialogs : public QObject {
         timer->setInterval(5);
         connect(timer, &QTimer::timeout, this, [&, timer] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || focused() == nullptr)
+            if (dialog == nullptr || !dialog->isAncestorOf(focused()))
                 return;
             timer->stop();
             ran = true;

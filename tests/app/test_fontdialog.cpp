@@ -59,7 +59,7 @@ class TestFontDialog : public QObject {
         timer->setInterval(5);
         connect(timer, &QTimer::timeout, this, [&, timer] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal != Form1->FontDialog1 || focused() == nullptr)
+            if (modal != Form1->FontDialog1 || !modal->isAncestorOf(focused()))
                 return;
             timer->stop();
             ran = true;

@@ -104,6 +104,12 @@ private slots:
         QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
         QCOMPARE(Form1->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
         QVERIFY(Form1->Label1->font().bold());
+        // at the design size the whole label lies inside the panel's bevel
+        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
+        QVERIFY2(Form1->Label1->geometry().right() <= Form1->Panel1->contentsRect().right(),
+                 qPrintable(QStringLiteral("label ends at %1, the panel's inside at %2")
+                                .arg(Form1->Label1->geometry().right())
+                                .arg(Form1->Panel1->contentsRect().right())));
         Form1->resize(800, 400);
         QCoreApplication::processEvents();
         QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
