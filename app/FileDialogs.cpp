@@ -1,5 +1,7 @@
 #include "app/FileDialogs.h"
 
+#include "dialogs/FormKit.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -111,6 +113,7 @@ bool FileDialog::Execute() {
         dialog.selectNameFilter(nameFilters().constFirst());
         // No default suffix in the dialog: it would add it to an existing "noext" too.
         dialog.setSizeGripEnabled(true);
+        new FirstShowCentring(&dialog, FirstShowCentring::Parent);
         if (!fileName_.isEmpty()) {
             const QFileInfo info(fileName_);
             dialog.setDirectory(info.absolutePath());

@@ -1,10 +1,12 @@
 #include "app/FontDialog.h"
 
+#include "dialogs/FormKit.h"
 #include "settings/ColorNumber.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -44,6 +46,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     fonts_->setWindowFlags(Qt::Widget);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     setWindowTitle(fonts_->windowTitle());
+    new FirstShowCentring(this, FirstShowCentring::Parent);
     // The chooser is a dialog of its own: Enter in its lists and Esc anywhere in it would end
     // it alone and leave it hidden inside this one. Here they are OK and Cancel of the whole.
     for (QWidget* w : fonts_->findChildren<QWidget*>())
@@ -147,7 +150,18 @@ void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
     // is taken, so OK without a change keeps the font, its name included, as it was.
     given_ = font;
     QFont face = font;
-    face.setFamilies({QFontInfo(font).family()});
+    const QString family = QFontInfo(font).family();
+    face.setFamilies({family});
+    // By the face's own style name: the chooser matches styles by name, and the toolkit's
+    // generic names ("Normal") are translated, so they would match none and pick the first.
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        if (QFontDatabase::bold(family, style) == font.bold() &&
+            QFontDatabase::italic(family, style) == font.italic()) {
+            face.setStyleName(style);
+            break;
+        }
+    }
     fonts_->setCurrentFont(face);
     shown_ = fonts_->currentFont();
     int index = colors_->findData(colorNumber);

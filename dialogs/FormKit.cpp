@@ -51,8 +51,33 @@ void CenterOnScreen(QWidget* window) {
                  area.y() + area.height() / 2 - outer.height() / 2);
 }
 
-FirstShowCentring::FirstShowCentring(QWidget* window) : QObject(window) {
+void CenterOverParent(QWidget* window) {
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent == nullptr || !parent->isVisible()) {
+        CenterOnScreen(window);
+        return;
+    }
+    const QRect over = parent->frameGeometry();
+    const QSize outer = window->frameGeometry().size();
+    QPoint at(over.x() + (over.width() - outer.width()) / 2,
+              over.y() + (over.height() - outer.height()) / 2);
+    if (const QScreen* screen = parent->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    }
+    window->move(at);
+}
+
+FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(window), over_(over) {
     window->installEventFilter(this);
+}
+
+void FirstShowCentring::centre(QWidget* window) const {
+    if (over_ == Screen)
+        CenterOnScreen(window);
+    else
+        CenterOverParent(window);
 }
 
 bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -60,7 +85,7 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
     if (!done_ && event->type() == QEvent::Show && !event->spontaneous()) {
         done_ = true;
         auto* window = static_cast<QWidget*>(watched);
-        CenterOnScreen(window);
+        centre(window);
         waitForFrame(window);
     }
     return false;
@@ -72,10 +97,10 @@ void FirstShowCentring::waitForFrame(QWidget* window) {
     auto* timer = new QTimer(this);
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [window, timer, ticks] {
+    connect(timer, &QTimer::timeout, this, [this, window, timer, ticks] {
         const bool framed = window->frameGeometry().size() != window->size();
         if (framed && window->isVisible())
-            CenterOnScreen(window);
+            centre(window);
         if (framed || !window->isVisible() || ++*ticks >= 100) {
             timer->stop();
             timer->deleteLater();

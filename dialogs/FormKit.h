@@ -32,15 +32,22 @@ void SetFixedDialogFrame(QDialog* dialog, int width, int height);
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
 void CenterOnScreen(QWidget* window);
 
+// Centres a top-level window over its parent window (on the screen when it has none), frame
+// over frame, kept on the screen.
+void CenterOverParent(QWidget* window);
+
 // Centres the window at its first showing only, its frame once the window manager has put one
 // round it; later showings keep where it was left.
 class FirstShowCentring : public QObject {
 public:
-    explicit FirstShowCentring(QWidget* window);
+    enum Over { Screen, Parent };
+    explicit FirstShowCentring(QWidget* window, Over over = Screen);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void centre(QWidget* window) const;
     void waitForFrame(QWidget* window);
+    Over over_;
     bool done_ = false;
 };
 

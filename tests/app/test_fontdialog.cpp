@@ -159,6 +159,37 @@ private slots:
                      qPrintable(texts.join(" | ")));
     }
 
+    // The chooser opens on the face, style and size the text is shown in.
+    void opensOnWhatTheTextShows_data() {
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("size");
+        QTest::newRow("regular") << false << false << 10;
+        QTest::newRow("bold") << true << false << 10;
+        QTest::newRow("italic") << false << true << 12;
+        QTest::newRow("bold italic") << true << true << 14;
+    }
+    void opensOnWhatTheTextShows() {
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(int, size);
+        Form1->SetFontName(QStringLiteral("MS Sans Serif"));
+        Form1->SetFontSize(size);
+        Form1->SetFontStyle(bold, italic, false, false);
+        QFont shown;
+        runFontCommand([&] {
+            shown = chooser()->currentFont();
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        });
+        const QFontInfo text(Form1->RichEdit->font());
+        QCOMPARE(shown.family(), text.family());
+        QCOMPARE(shown.bold(), bold);
+        QCOMPARE(shown.italic(), italic);
+        QCOMPARE(shown.pointSize(), size);
+        Form1->SetFontSize(10);
+        Form1->SetFontStyle(false, false, false, false);
+    }
+
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser
     // they are pressed; the chooser is there again at the next opening. Without a change,
     // neither OK nor Cancel changes the font, its stored name, its colour or the text.

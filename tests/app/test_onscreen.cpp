@@ -60,11 +60,13 @@ int child(int argc, char** argv) {
         w->hide();
     }
     Form1->FontDialog1->show();
-    QTest::qWait(200);
+    report("FontDialog", Form1->FontDialog1);
     Form1->FontDialog1->hide();
-    QTimer::singleShot(500, [] {
-        if (QWidget* w = QApplication::activeModalWidget())
+    QTimer::singleShot(100, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            report("OpenDialog", w);
             w->close();
+        }
     });
     Form1->OpenDialog.Execute();
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
@@ -139,7 +141,7 @@ private slots:
         QMap<QString, Placed> placed;
         QString errors;
         QVERIFY(session(QStringLiteral("offscreen"), &placed, &errors));
-        QCOMPARE(placed.size(), 4);
+        QCOMPARE(placed.size(), 6);
         // The offscreen platform's notes on what it cannot do are its own, not the program's.
         QStringList lines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.removeIf([](const QString& l) {
@@ -173,7 +175,8 @@ private slots:
         QString errors;
         QVERIFY(session(QStringLiteral("xcb"), &placed, &errors));
         QCOMPARE(errors, QString());
-        QCOMPARE(placed.keys(), (QStringList{"Form1", "Form2", "Form5", "Form6"}));
+        QCOMPARE(placed.keys(),
+                 (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
         for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
             const Placed& p = it.value();
             const QString what = it.key() + QStringLiteral(": frame %1,%2 %3x%4")
@@ -182,12 +185,17 @@ private slots:
                                                 .arg(p.frame.width())
                                                 .arg(p.frame.height());
             QVERIFY2(p.frame.height() > p.inner.height(), qPrintable(what + " has no frame"));
-            // The main window halves the difference, the dialogs halve each side.
-            const bool main = it.key() == QStringLiteral("Form1");
-            const QPoint centred = main ? QPoint((p.screen.width() - p.frame.width()) / 2,
-                                                 (p.screen.height() - p.frame.height()) / 2)
-                                        : QPoint(p.screen.width() / 2 - p.frame.width() / 2,
-                                                 p.screen.height() / 2 - p.frame.height() / 2);
+            // The main window halves the difference, its own dialogs halve each side, and the
+            // font and file dialogs sit over the main window.
+            const QRect form1 = placed[QStringLiteral("Form1")].frame;
+            QPoint centred(p.screen.width() / 2 - p.frame.width() / 2,
+                           p.screen.height() / 2 - p.frame.height() / 2);
+            if (it.key() == QStringLiteral("Form1"))
+                centred = QPoint((p.screen.width() - p.frame.width()) / 2,
+                                 (p.screen.height() - p.frame.height()) / 2);
+            else if (it.key().endsWith(QStringLiteral("Dialog")))
+                centred = QPoint(form1.x() + (form1.width() - p.frame.width()) / 2,
+                                 form1.y() + (form1.height() - p.frame.height()) / 2);
             QVERIFY2(p.frame.topLeft() == centred, qPrintable(what));
         }
     }
