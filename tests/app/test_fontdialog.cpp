@@ -159,6 +159,23 @@ private slots:
                      qPrintable(texts.join(" | ")));
     }
 
+    // A face whose name Windows-1251 cannot hold would be stored shortened: it is refused
+    // with the general error report, and the font stays as it was (through the seam, as no
+    // such face is installed here).
+    void nameOutsideTheCodePageIsRefused() {
+        const QString before = describe(Form1->Font());
+        QFont chosen(QStringLiteral("明朝"));
+        chosen.setPointSize(12);
+        FontDialog::setNextChoice(FontDialog::Choice{chosen, 255});
+        Form1->N16->trigger();
+        FontDialog::clearSeam();
+        const auto boxes = MessageSeam::takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MsgKind::Error);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
+        QCOMPARE(describe(Form1->Font()), before);
+    }
+
     // The chooser opens on the face, style and size the text is shown in.
     void opensOnWhatTheTextShows_data() {
         QTest::addColumn<bool>("bold");
