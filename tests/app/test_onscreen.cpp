@@ -105,9 +105,12 @@ class TestOnScreen : public QObject {
             env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return false;
+        const bool finished = p.waitForFinished(60000);
         *errors = QString::fromUtf8(p.readAllStandardError());
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning("the session ended with %d: %s", p.exitCode(), qPrintable(*errors));
+            return false;
+        }
         for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split(' ');
             if (f.size() != 9)
