@@ -1,5 +1,7 @@
 #include "app/FileDialogs.h"
 
+#include "dialogs/FormKit.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -71,8 +73,20 @@ QString FileDialog::DefaultSuffix() const {
     return HasPreview() ? QStringLiteral("bmp") : QStringLiteral("txt");
 }
 
-QString FileDialog::filterString() const {
-    return Filters().join(QStringLiteral(";;"));
+QStringList FileDialog::nameFilters() const {
+    // The dialog shows each caption as given and matches by the pattern in the last
+    // parentheses, which it hides: "*.*" would miss every name without a dot here.
+    const QString first = HasPreview() ? QStringLiteral("*.bmp") : QStringLiteral("*.txt");
+    const QStringList captions = Filters();
+    return {captions[0] + QStringLiteral(" (") + first + QLatin1Char(')'),
+            captions[1] + QStringLiteral(" (*)")};
+}
+
+QString FileDialog::WithDefaultSuffix(const QString& path) const {
+    const QFileInfo info(path);
+    if (info.exists() || info.fileName().contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + DefaultSuffix();
 }
 
 bool FileDialog::Execute() {
@@ -91,13 +105,15 @@ bool FileDialog::Execute() {
         QFileDialog dialog(parent_, Title());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setFileMode(QFileDialog::AnyFile);
         const bool saving = kind_ == SaveText || kind_ == SavePicture;
         dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setNameFilters(Filters());
-        dialog.selectNameFilter(Filters().constFirst());
-        dialog.setDefaultSuffix(DefaultSuffix());
+        dialog.setNameFilters(nameFilters());
+        dialog.selectNameFilter(nameFilters().constFirst());
+        // No default suffix in the dialog: it would add it to an existing "noext" too.
         dialog.setSizeGripEnabled(true);
+        new FirstShowCentring(&dialog, FirstShowCentring::Parent);
         if (!fileName_.isEmpty()) {
             const QFileInfo info(fileName_);
             dialog.setDirectory(info.absolutePath());
@@ -115,7 +131,7 @@ bool FileDialog::Execute() {
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        chosen = dialog.selectedFiles().constFirst();
+        chosen = WithDefaultSuffix(dialog.selectedFiles().constFirst());
     }
     fileName_ = chosen;
     QDir::setCurrent(QFileInfo(chosen).absolutePath());

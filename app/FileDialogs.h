@@ -17,8 +17,11 @@ public:
 
     Kind kind() const { return kind_; }
     QString Title() const;
-    QStringList Filters() const; // "Текстовые файлы (*.txt)", ...
+    QStringList Filters() const; // the captions shown: "Текстовые файлы (*.txt)", ...
     QString DefaultSuffix() const;
+    // `path` with the default extension added when no file of that name exists and the
+    // name has no extension of its own.
+    QString WithDefaultSuffix(const QString& path) const;
     bool HasPreview() const { return kind_ == OpenPicture || kind_ == SavePicture; }
 
     QString FileName() const { return fileName_; }
@@ -39,7 +42,7 @@ public:
     static QList<Use> takeUses();
 
 private:
-    QString filterString() const;
+    QStringList nameFilters() const;
     Kind kind_;
     QWidget* parent_;
     QString fileName_;

@@ -1,12 +1,16 @@
 #include "app/FontDialog.h"
 
+#include "dialogs/FormKit.h"
 #include "settings/ColorNumber.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -42,6 +46,16 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
     fonts_->setWindowFlags(Qt::Widget);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     setWindowTitle(fonts_->windowTitle());
+    new FirstShowCentring(this, FirstShowCentring::Parent);
+    // The chooser is a dialog of its own: Enter in its lists and Esc anywhere in it would end
+    // it alone and leave it hidden inside this one. Here they are OK and Cancel of the whole.
+    for (QWidget* w : fonts_->findChildren<QWidget*>())
+        w->installEventFilter(this);
+    fonts_->installEventFilter(this);
+    connect(fonts_, &QDialog::finished, this, [this](int result) {
+        fonts_->setVisible(true);
+        done(result == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
+    });
 
     colors_ = new QComboBox(this);
     colors_->setObjectName(QStringLiteral("ColorBox"));
@@ -102,8 +116,54 @@ void FontDialog::chooseOther() {
     colors_->setCurrentIndex(index);
 }
 
+bool FontDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    // A drop-down list of the chooser is a window of its own and keeps its keys.
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || w->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        accept();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
+void FontDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(fonts_->windowTitle());
+}
+
 void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
-    fonts_->setCurrentFont(font);
+    // The chooser opens on the face the text is shown in (a stand-in where the named face is
+    // missing), and what it then shows is the baseline: only what the user changes from it
+    // is taken, so OK without a change keeps the font, its name included, as it was.
+    given_ = font;
+    QFont face = font;
+    const QString family = QFontInfo(font).family();
+    face.setFamilies({family});
+    // By the face's own style name: the chooser matches styles by name, and the toolkit's
+    // generic names ("Normal") are translated, so they would match none and pick the first.
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        if (QFontDatabase::bold(family, style) == font.bold() &&
+            QFontDatabase::italic(family, style) == font.italic()) {
+            face.setStyleName(style);
+            break;
+        }
+    }
+    fonts_->setCurrentFont(face);
+    shown_ = fonts_->currentFont();
     int index = colors_->findData(colorNumber);
     if (index < 0) {
         addColor(QStringLiteral("Текущий"), colorNumber);
@@ -113,7 +173,21 @@ void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
 }
 
 QFont FontDialog::ChosenFont() const {
-    return fonts_->currentFont();
+    const QFont now = fonts_->currentFont();
+    QFont result = given_;
+    if (now.family() != shown_.family())
+        result.setFamilies({now.family()});
+    if (now.pointSize() != shown_.pointSize() && now.pointSize() > 0)
+        result.setPointSize(now.pointSize());
+    if (now.bold() != shown_.bold())
+        result.setBold(now.bold());
+    if (now.italic() != shown_.italic())
+        result.setItalic(now.italic());
+    if (now.underline() != shown_.underline())
+        result.setUnderline(now.underline());
+    if (now.strikeOut() != shown_.strikeOut())
+        result.setStrikeOut(now.strikeOut());
+    return result;
 }
 
 int32_t FontDialog::ChosenColor() const {

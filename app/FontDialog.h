@@ -18,6 +18,7 @@ public:
     explicit FontDialog(QWidget* parent = nullptr);
 
     void SetChoice(const QFont& font, int32_t colorNumber);
+    // The font given to SetChoice with what the user changed in the dialog.
     QFont ChosenFont() const;
     int32_t ChosenColor() const;
 
@@ -32,9 +33,15 @@ public:
     static void setNextChoice(std::optional<Choice> choice);
     static void clearSeam();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void addColor(const QString& name, int32_t number);
     void chooseOther();
     QFontDialog* fonts_;
     QComboBox* colors_;
+    QFont given_;
+    QFont shown_;
 };

@@ -5,16 +5,16 @@
 #include "common/Text8.h"
 
 void MeasureText(Document& text) {
-    TotalChars = 1;
-    PrintableChars = 0;
-    ControlChars = 1;
-    while (text.Count() > 0 && IsBlankLine(text.Line(text.Count() - 1)))
+    // Converting every line first means a line that Windows-1251 cannot hold stops the
+    // measure before a line is removed or a counter changed.
+    QList<QByteArray> lines = text.Lines();
+    while (!lines.isEmpty() && IsBlankLine(lines.last())) {
         text.Delete(text.Count() - 1);
-    const QList<QByteArray> lines = text.Lines();
-    if (lines.isEmpty()) {
-        TotalChars = 0;
-        ControlChars = 0;
+        lines.removeLast();
     }
+    TotalChars = lines.isEmpty() ? 0 : 1;
+    PrintableChars = 0;
+    ControlChars = lines.isEmpty() ? 0 : 1;
     LineCount = static_cast<int32_t>(lines.size());
     for (const QByteArray& line : lines) {
         const auto length = static_cast<int32_t>(line.size());

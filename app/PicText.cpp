@@ -12,6 +12,7 @@
 #include "common/TextFile.h"
 #include "dialogs/Athor.h"
 #include "dialogs/Calc.h"
+#include "dialogs/FormKit.h"
 #include "dialogs/PEnter.h"
 #include "dialogs/Pass.h"
 #include "dialogs/PicView.h"
@@ -37,13 +38,15 @@ TForm1* Form1 = nullptr;
 namespace {
 
 QFont windowFont() {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f;
+    f.setFamilies(FormFaces());
     f.setPointSize(8);
     return f;
 }
 
 QFont memoFont() {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f;
+    f.setFamilies(TextFaces(QStringLiteral("MS Sans Serif")));
     f.setPointSize(10);
     f.setFixedPitch(true);
     f.setStyleHint(QFont::TypeWriter);
@@ -481,6 +484,12 @@ void TForm1::N16Click() {
     if (!FontDialog1->Execute())
         return;
     const QFont chosen = FontDialog1->ChosenFont();
+    // The name is stored as Windows-1251 text; one it cannot hold would be stored shortened.
+    if (!IsWin1251(chosen.family()))
+        throw CommandFailure(QStringLiteral("В имени шрифта \"%1\" есть символ, которого нет в "
+                                            "кодировке Windows-1251: его нельзя сохранить. "
+                                            "Выберите другой шрифт.")
+                                 .arg(chosen.family()));
     SetFontColor(FontDialog1->ChosenColor());
     SetFontName(chosen.family());
     SetFontSize(chosen.pointSize());
@@ -595,7 +604,7 @@ void TForm1::SetFontColor(int32_t colorNumber) {
 
 void TForm1::SetFontName(const QString& name) {
     QFont f = RichEdit->font();
-    f.setFamily(name);
+    f.setFamilies(TextFaces(name));
     RichEdit->setFont(f);
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTimer>
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -29,8 +30,10 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Decided by the code page's table, not by "is it printable": the toolkit also types
+    // format characters (U+200C), private-use ones and a surrogate pair sent as one event.
     const QString text = event->text();
-    if (!text.isEmpty() && text[0].isPrint() && !IsWin1251(text)) {
+    if (!IsWin1251(text)) {
         PlaySound(Sound::Beep);
         event->accept();
         return;
@@ -52,26 +55,59 @@ bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasText();
 }
 
-void TextArea::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText())
-        return;
+namespace {
+
+QString plainLines(const QMimeData* source) {
     QString text = source->text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QChar(u'\r'), QChar(u'\n'));
     text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
     text.replace(QChar::LineSeparator, QChar(u'\n'));
-    qsizetype bad = -1;
-    ToWin1251(text, &bad);
-    if (bad >= 0) {
-        const int line = static_cast<int>(text.left(bad).count(QChar(u'\n'))) + 1;
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                QStringLiteral("Вставляемый текст содержит символ, которого нет в кодировке "
-                               "Windows-1251 (строка %1 вставки). Текст не вставлен.")
-                    .arg(line));
+    return text;
+}
+
+// The warning for a paste or drop refused whole; empty when the text fits the code page.
+QString refusal(const QString& text, const QString& what) {
+    const qsizetype bad = FindNonWin1251(text);
+    if (bad < 0)
+        return QString();
+    const int line = static_cast<int>(text.left(bad).count(QChar(u'\n'))) + 1;
+    return QStringLiteral("%1 текст содержит символ %2, которого нет в кодировке Windows-1251 "
+                          "(строка %3). Текст не вставлен.")
+        .arg(what, CharacterCode(text, bad))
+        .arg(line);
+}
+
+} // namespace
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText())
+        return;
+    const QString text = plainLines(source);
+    const QString refused = refusal(text, QStringLiteral("Вставляемый"));
+    if (!refused.isEmpty()) {
+        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused);
         return;
     }
     textCursor().insertText(text);
     ensureCursorVisible();
+}
+
+void TextArea::dropEvent(QDropEvent* event) {
+    const QString refused =
+        event->mimeData()->hasText()
+            ? refusal(plainLines(event->mimeData()), QStringLiteral("Перетаскиваемый"))
+            : QString();
+    if (refused.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    // Refused, so that a source that moves its text keeps it. The warning waits until the
+    // drop is over: a modal box inside it would hold up the program the text comes from.
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    QTimer::singleShot(
+        0, this, [refused] { Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused); });
 }
 
 bool TextArea::focusNextPrevChild(bool) {

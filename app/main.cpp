@@ -1,4 +1,5 @@
 #include "app/PicText.h"
+#include "app/Toolkit.h"
 #include "common/ErrorReport.h"
 
 #include <QApplication>
@@ -26,8 +27,7 @@ public:
 
 int main(int argc, char* argv[]) {
     ZorvelApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zorvel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zorvel"));
+    SetUpToolkit();
 
     CreateProgramWindows();
 

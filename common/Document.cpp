@@ -25,7 +25,7 @@ bool Document::EndsWithBreak() const {
 }
 
 QByteArray Document::Line(int index) const {
-    return ToWin1251(doc()->findBlockByNumber(index).text());
+    return TextLineBytes(doc()->findBlockByNumber(index).text(), index);
 }
 
 QList<QByteArray> Document::Lines() const {
@@ -39,14 +39,16 @@ QList<QByteArray> Document::Lines() const {
         qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
         if (end < 0)
             end = raw.size();
-        lines.append(ToWin1251(QStringView(raw).mid(start, end - start)));
+        lines.append(TextLineBytes(QStringView(raw).mid(start, end - start), i));
         start = end + 1;
     }
     return lines;
 }
 
 TextSnapshot Document::Snapshot() const {
-    return TextSnapshot(doc()->toRawText(), Count());
+    TextSnapshot snapshot(doc()->toRawText(), Count());
+    snapshot.CheckLines();
+    return snapshot;
 }
 
 void Document::Insert(int index, const QByteArray& line) {

@@ -17,6 +17,8 @@ class Document {
 public:
     explicit Document(QPlainTextEdit* edit);
 
+    // A line that Windows-1251 cannot hold makes Line, Lines and Snapshot throw a
+    // CommandFailure naming it; none of them returns a shortened line.
     int Count() const;
     QByteArray Line(int index) const;
     QList<QByteArray> Lines() const; // a copy of every line, first to last

@@ -3,6 +3,8 @@
 #include "common/MessageBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 
 #ifdef ZORVEL_HAVE_CANBERRA
 #include <canberra.h>
@@ -25,14 +27,38 @@ const char* eventId(Sound sound) {
     return "bell";
 }
 
-// One context for the program's life; nullptr when the library cannot be set up.
+// Whether ALSA has a sound card at all. Without one, its library prints a screen of errors on
+// standard error at every attempt to open a device, for nothing the user can act on.
+bool alsaHasCard() {
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (!cards.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression card(QStringLiteral("^\\s*\\d+\\s*\\["),
+                                         QRegularExpression::MultilineOption);
+    return card.match(QString::fromLatin1(cards.readAll())).hasMatch();
+}
+
+ca_context* openWith(const char* driver) {
+    ca_context* c = nullptr;
+    if (ca_context_create(&c) != CA_SUCCESS)
+        return nullptr;
+    const QByteArray name = QGuiApplication::applicationDisplayName().toUtf8();
+    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, name.isEmpty() ? "Zorvel" : name.data(),
+                            CA_PROP_APPLICATION_ID, "zorvel", nullptr);
+    if (ca_context_set_driver(c, driver) != CA_SUCCESS || ca_context_open(c) != CA_SUCCESS) {
+        ca_context_destroy(c);
+        return nullptr;
+    }
+    return c;
+}
+
+// One context for the program's life, on the desktop's sound server or else on a sound card
+// of ALSA's; nullptr when there is neither.
 ca_context* context() {
     static ca_context* ctx = [] {
-        ca_context* c = nullptr;
-        if (ca_context_create(&c) != CA_SUCCESS)
-            return static_cast<ca_context*>(nullptr);
-        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Zorvel", CA_PROP_APPLICATION_ID,
-                                "zorvel", nullptr);
+        ca_context* c = openWith("pulse");
+        if (c == nullptr && alsaHasCard())
+            c = openWith("alsa");
         return c;
     }();
     return ctx;

@@ -1,5 +1,7 @@
 #include "common/Text8.h"
 
+#include "common/ErrorReport.h"
+
 #include <QStringDecoder>
 #include <array>
 
@@ -72,29 +74,50 @@ QString ToUnicode(const QByteArray& text) {
     return result;
 }
 
+qsizetype FindNonWin1251(QStringView text) {
+    const auto& t = tables();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (t.toByte[u] == 0 && u != 0)
+            return i;
+    }
+    return -1;
+}
+
+bool IsWin1251(QStringView text) {
+    return FindNonWin1251(text) < 0;
+}
+
 QByteArray ToWin1251(QStringView text, qsizetype* badIndex) {
     const auto& t = tables();
     QByteArray result(text.size(), Qt::Uninitialized);
-    if (badIndex)
-        *badIndex = -1;
+    *badIndex = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         const uint8_t b = t.toByte[u];
         if (b == 0 && u != 0) {
-            if (badIndex)
-                *badIndex = i;
-            result.truncate(i);
-            return result;
+            *badIndex = i;
+            return QByteArray();
         }
         result[i] = static_cast<char>(b);
     }
     return result;
 }
 
-bool IsWin1251(QStringView text) {
-    const auto& t = tables();
-    for (const QChar c : text)
-        if (t.toByte[c.unicode()] == 0 && c.unicode() != 0)
-            return false;
-    return true;
+QByteArray ToWin1251(QStringView text) {
+    qsizetype bad = -1;
+    QByteArray result = ToWin1251(text, &bad);
+    if (bad >= 0)
+        throw CommandFailure(
+            QStringLiteral("Текст содержит символ %1, которого нет в кодировке Windows-1251.")
+                .arg(CharacterCode(text, bad)));
+    return result;
+}
+
+QString CharacterCode(QStringView text, qsizetype index) {
+    char32_t code = text[index].unicode();
+    if (text[index].isHighSurrogate() && index + 1 < text.size() &&
+        text[index + 1].isLowSurrogate())
+        code = QChar::surrogateToUcs4(text[index], text[index + 1]);
+    return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
 }

@@ -1,6 +1,20 @@
 #include "common/TextSnapshot.h"
 
+#include "common/ErrorReport.h"
 #include "common/Text8.h"
+
+QByteArray TextLineBytes(QStringView line, qsizetype index) {
+    qsizetype bad = -1;
+    QByteArray bytes = ToWin1251(line, &bad);
+    if (bad >= 0)
+        throw CommandFailure(QStringLiteral("В строке %1 (позиция %2) есть символ %3, которого нет "
+                                            "в кодировке Windows-1251: такую строку нельзя ни "
+                                            "сохранить, ни спрятать без потерь.")
+                                 .arg(index + 1)
+                                 .arg(bad + 1)
+                                 .arg(CharacterCode(line, bad)));
+    return bytes;
+}
 
 TextSnapshot::TextSnapshot(QList<QByteArray> lines)
     : lines_(std::move(lines)), count_(lines_.size()) {}
@@ -17,9 +31,21 @@ TextSnapshot::TextSnapshot(QString raw, qsizetype count) : raw_(std::move(raw)) 
     starts_.append(start);
 }
 
+QStringView TextSnapshot::rawLine(qsizetype index) const {
+    const qsizetype from = starts_[index];
+    return QStringView(raw_).mid(from, starts_[index + 1] - 1 - from);
+}
+
 QByteArray TextSnapshot::Line(qsizetype index) const {
     if (!lines_.isEmpty() || raw_.isNull())
         return lines_.value(index);
-    const qsizetype from = starts_[index];
-    return ToWin1251(QStringView(raw_).mid(from, starts_[index + 1] - 1 - from));
+    return TextLineBytes(rawLine(index), index);
+}
+
+void TextSnapshot::CheckLines() const {
+    if (!lines_.isEmpty() || raw_.isNull())
+        return;
+    for (qsizetype i = 0; i < count_; ++i)
+        if (FindNonWin1251(rawLine(i)) >= 0)
+            TextLineBytes(rawLine(i), i);
 }

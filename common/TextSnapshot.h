@@ -8,6 +8,11 @@
 #include <QList>
 #include <QString>
 
+// A line of the text as Windows-1251 bytes; a line holding a character the code page cannot
+// hold throws a CommandFailure that names the line (`index` counts from 0) and the character,
+// never a shorter line.
+QByteArray TextLineBytes(QStringView line, qsizetype index);
+
 class TextSnapshot {
 public:
     TextSnapshot() = default;
@@ -18,7 +23,12 @@ public:
     qsizetype Count() const { return count_; }
     QByteArray Line(qsizetype index) const;
 
+    // Throws the failure of the first line that Windows-1251 cannot hold, so that a caller
+    // learns it before it writes anything; Line() then never fails.
+    void CheckLines() const;
+
 private:
+    QStringView rawLine(qsizetype index) const;
     QList<QByteArray> lines_;
     QString raw_;
     QList<qsizetype> starts_; // where each line begins in raw_

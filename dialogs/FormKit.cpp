@@ -9,12 +9,24 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
+
+QStringList FormFaces() {
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
+}
+
+QStringList TextFaces(const QString& family) {
+    if (family != FormFaces().constFirst())
+        return {family};
+    return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+}
 
 void ApplyFormFont(QWidget* form, bool bold) {
     QFont f = form->font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    f.setFamilies(FormFaces());
     f.setPointSize(8);
     f.setBold(bold);
     form->setFont(f);
@@ -39,17 +51,62 @@ void CenterOnScreen(QWidget* window) {
                  area.y() + area.height() / 2 - outer.height() / 2);
 }
 
-FirstShowCentring::FirstShowCentring(QWidget* window) : QObject(window) {
+void CenterOverParent(QWidget* window) {
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent == nullptr || !parent->isVisible()) {
+        CenterOnScreen(window);
+        return;
+    }
+    const QRect over = parent->frameGeometry();
+    const QSize outer = window->frameGeometry().size();
+    QPoint at(over.x() + (over.width() - outer.width()) / 2,
+              over.y() + (over.height() - outer.height()) / 2);
+    if (const QScreen* screen = parent->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
+    }
+    window->move(at);
+}
+
+FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(window), over_(over) {
     window->installEventFilter(this);
+}
+
+void FirstShowCentring::centre(QWidget* window) const {
+    if (over_ == Screen)
+        CenterOnScreen(window);
+    else
+        CenterOverParent(window);
 }
 
 bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
     // The show event comes after the dialog placed itself over its parent, so this wins.
     if (!done_ && event->type() == QEvent::Show && !event->spontaneous()) {
         done_ = true;
-        CenterOnScreen(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        centre(window);
+        waitForFrame(window);
     }
     return false;
+}
+
+void FirstShowCentring::waitForFrame(QWidget* window) {
+    // A window manager puts its frame round the window only after it is mapped, so the
+    // centring above placed the inner area. Once the frame is known, the frame is centred.
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, window, timer, ticks] {
+        const bool framed = window->frameGeometry().size() != window->size();
+        if (framed && window->isVisible())
+            centre(window);
+        if (framed || !window->isVisible() || ++*ticks >= 100) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 bool IsEnterKey(const QKeyEvent* event) {
@@ -60,7 +117,8 @@ char KeyChar(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() != 1)
         return 0;
-    const QByteArray code = ToWin1251(text);
+    qsizetype bad = -1;
+    const QByteArray code = ToWin1251(text, &bad);
     return code.size() == 1 ? code[0] : char(0);
 }
 

@@ -10,8 +10,19 @@ class QDialog;
 class QFont;
 class QWidget;
 
-// "MS Sans Serif" 8 pt; where that face is missing, faces of the same widths stand in before
-// the system's general fallback, which is much wider and would overrun the fixed layouts.
+#include <QStringList>
+
+// The windows' face "MS Sans Serif" and the faces that stand in where it is missing, before
+// the system's general fallback, which is much wider and would overrun the fixed layouts:
+// faces of Arial's widths (Liberation Sans comes with the program's packages).
+QStringList FormFaces();
+
+// The faces for the fixed-pitch text area with `family` asked for: where that is the windows'
+// face and it is missing, a fixed-pitch face of the program's packages stands in; any other
+// face is left to the system's own substitutes. The first face stays the one asked for.
+QStringList TextFaces(const QString& family);
+
+// "MS Sans Serif" 8 pt with its stand-ins.
 void ApplyFormFont(QWidget* form, bool bold);
 
 // A dialog frame that cannot be resized, with only a close button, around a client area of
@@ -21,13 +32,22 @@ void SetFixedDialogFrame(QDialog* dialog, int width, int height);
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
 void CenterOnScreen(QWidget* window);
 
-// Centres the window before its first showing only; later showings keep where it was left.
+// Centres a top-level window over its parent window (on the screen when it has none), frame
+// over frame, kept on the screen.
+void CenterOverParent(QWidget* window);
+
+// Centres the window at its first showing only, its frame once the window manager has put one
+// round it; later showings keep where it was left.
 class FirstShowCentring : public QObject {
 public:
-    explicit FirstShowCentring(QWidget* window);
+    enum Over { Screen, Parent };
+    explicit FirstShowCentring(QWidget* window, Over over = Screen);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void centre(QWidget* window) const;
+    void waitForFrame(QWidget* window);
+    Over over_;
     bool done_ = false;
 };
 

@@ -63,10 +63,13 @@ void TForm2::BitBtn1Click() {
 }
 
 void TForm2::BitBtn2Click() {
-    // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed.
-    const QByteArray first = ToWin1251(MaskEdit1->text());
-    const QByteArray second = ToWin1251(MaskEdit2->text());
-    if (first != second) {
+    // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed;
+    // should anything else get in, it is an input error, never a shorter password.
+    qsizetype bad1 = -1;
+    qsizetype bad2 = -1;
+    const QByteArray first = ToWin1251(MaskEdit1->text(), &bad1);
+    const QByteArray second = ToWin1251(MaskEdit2->text(), &bad2);
+    if (bad1 >= 0 || bad2 >= 0 || first != second) {
         Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Ошибка ввода. Повторите."));
         MaskEdit1->clear();

@@ -51,7 +51,15 @@ void TForm3::BitBtn1Click() {
 }
 
 void TForm3::BitBtn2Click() {
-    Password = ToWin1251(MaskEdit1->text());
+    qsizetype bad = -1;
+    const QByteArray typed = ToWin1251(MaskEdit1->text(), &bad);
+    if (bad >= 0) { // the validator keeps this out; never accept a shortened password
+        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+                QStringLiteral("Ошибка ввода. Повторите."));
+        MaskEdit1->setFocus();
+        return;
+    }
+    Password = typed;
     PasswordAccepted = true;
     close();
 }

@@ -61,6 +61,26 @@ inline void AnswerNextModal(QObject* owner, QStringList* seen, const QString& pa
     timer->start();
 }
 
+// Types `text` into `w` as a keyboard does: one key press and release a character, a character
+// outside the basic plane (an emoji) as one event carrying its surrogate pair. With `oneEvent`
+// the whole text goes in a single event, as an input method's key may send it.
+inline void TypeText(QWidget* w, const QString& text, bool oneEvent = false) {
+    QStringList pieces;
+    if (oneEvent) {
+        pieces << text;
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+            pieces << text.mid(i, pair ? 2 : 1);
+            i += pair ? 1 : 0;
+        }
+    }
+    for (const QString& piece : pieces) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, piece, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, piece, Qt::NoModifier);
+    }
+}
+
 // Every menu item and toolbar button of the main window.
 inline const char* const kAllControls[] = {"SpeedButton1",
                                            "SpeedButton2",

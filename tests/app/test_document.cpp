@@ -1,5 +1,6 @@
 #include "app/MeasureText.h"
 #include "common/Document.h"
+#include "common/ErrorReport.h"
 #include "common/State.h"
 #include "common/Text8.h"
 
@@ -38,6 +39,30 @@ private slots:
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(doc.Line(i), lines[i]);
         QCOMPARE(doc.EndsWithBreak(), endsWithBreak);
+    }
+
+    // A line that Windows-1251 cannot hold is never handed out shortened: reading it throws
+    // a failure that names it, and a snapshot fails when it is taken, before anyone writes.
+    void unconvertibleLineIsAFailure() {
+        edit.setPlainText(QStringLiteral("ok\nx\u200Cy\nтоже"));
+        QCOMPARE(doc.Line(0), QByteArray("ok"));
+        QCOMPARE(doc.Line(2), ToWin1251(QStringLiteral("тоже")));
+        const QString named = QStringLiteral("В строке 2 (позиция 2) есть символ U+200C");
+        auto failure = [](auto&& read) {
+            try {
+                read();
+            } catch (const CommandFailure& e) {
+                return e.text;
+            }
+            return QString();
+        };
+        QVERIFY(failure([&] { doc.Line(1); }).startsWith(named));
+        QVERIFY(failure([&] { doc.Lines(); }).startsWith(named));
+        QVERIFY(failure([&] { doc.Snapshot(); }).startsWith(named));
+        edit.setPlainText(QStringLiteral("ok\nтоже"));
+        const TextSnapshot snapshot = doc.Snapshot();
+        QCOMPARE(snapshot.Count(), 2);
+        QCOMPARE(snapshot.Line(1), ToWin1251(QStringLiteral("тоже")));
     }
 
     void editsSetTheModifiedFlagAndClearResetsIt() {

@@ -1,7 +1,9 @@
 #include "app/PicText.h"
 #include "app/TextArea.h"
+#include "app/Toolkit.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,16 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-// Types any text, one key event a character (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-} // namespace
+#include <QWindow>
 
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
@@ -35,6 +28,7 @@ private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
+        SetUpToolkit();
         CreateProgramWindows();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -54,6 +48,19 @@ private slots:
         QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
         QVERIFY(!Form1->Lines().Modified());
+    }
+
+    // The desktop knows the program as "Зорвел", and no window title gets anything appended.
+    void programName() {
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Зорвел"));
+        QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        // No display name of its own is set, which on X11 the toolkit would append to every
+        // window title: the display name is still the one that follows the application name.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString followed = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(followed, QStringLiteral("probe"));
     }
 
     void sizeAndPlace() {
@@ -97,6 +104,12 @@ private slots:
         QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
         QCOMPARE(Form1->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
         QVERIFY(Form1->Label1->font().bold());
+        // at the design size the whole label lies inside the panel's bevel
+        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
+        QVERIFY2(Form1->Label1->geometry().right() <= Form1->Panel1->contentsRect().right(),
+                 qPrintable(QStringLiteral("label ends at %1, the panel's inside at %2")
+                                .arg(Form1->Label1->geometry().right())
+                                .arg(Form1->Panel1->contentsRect().right())));
         Form1->resize(800, 400);
         QCoreApplication::processEvents();
         QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
@@ -144,9 +157,9 @@ private slots:
     void typingKeepsToWindows1251() {
         Form1->Lines().Clear();
         TextArea* edit = Form1->RichEdit;
-        typeText(edit, QStringLiteral("Жук"));
+        TypeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
-        typeText(edit, QStringLiteral("a中b😀"));
+        TypeText(edit, QStringLiteral("a中b😀"));
         QCOMPARE(Form1->Lines().Lines(),
                  (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
         QVERIFY(Form1->Lines().Modified());

@@ -1,3 +1,4 @@
+#include "common/ErrorReport.h"
 #include "common/Text8.h"
 
 #include <QTest>
@@ -22,22 +23,37 @@ private slots:
         QCOMPARE(ToWin1251(QStringLiteral("Жёлтый")), QByteArray("\xC6\xB8\xEB\xF2\xFB\xE9"));
     }
 
-    void unsupportedCharacterIsNeverReplaced_data() {
+    // Neither form ever hands back a shortened or patched text: the checked one reports the
+    // index and returns nothing, the other throws.
+    void unsupportedCharacterIsNeverDropped_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qsizetype>("badIndex");
-        QTest::newRow("emoji") << QStringLiteral("ab😀c") << qsizetype(2);
-        QTest::newRow("chinese") << QStringLiteral("中") << qsizetype(0);
-        QTest::newRow("greek") << QStringLiteral("xyzα") << qsizetype(3);
+        QTest::addColumn<QString>("code");
+        QTest::newRow("emoji as a surrogate pair")
+            << QStringLiteral("ab😀c") << qsizetype(2) << "U+1F600";
+        QTest::newRow("chinese") << QStringLiteral("中") << qsizetype(0) << "U+4E2D";
+        QTest::newRow("greek") << QStringLiteral("xyzα") << qsizetype(3) << "U+03B1";
+        QTest::newRow("zero-width non-joiner")
+            << QStringLiteral("a\u200Cb") << qsizetype(1) << "U+200C";
+        QTest::newRow("private use") << QStringLiteral("\uE000") << qsizetype(0) << "U+E000";
+        QTest::newRow("line separator") << QStringLiteral("x\u2028") << qsizetype(1) << "U+2028";
     }
-    void unsupportedCharacterIsNeverReplaced() {
+    void unsupportedCharacterIsNeverDropped() {
         QFETCH(QString, text);
         QFETCH(qsizetype, badIndex);
+        QFETCH(QString, code);
         qsizetype bad = -1;
-        const QByteArray bytes = ToWin1251(text, &bad);
+        QVERIFY(ToWin1251(text, &bad).isEmpty());
         QCOMPARE(bad, badIndex);
-        QCOMPARE(bytes, ToWin1251(text.left(badIndex)));
+        QCOMPARE(FindNonWin1251(text), badIndex);
         QVERIFY(!IsWin1251(text));
-        QVERIFY(!bytes.contains('\x1A') && !bytes.contains('?'));
+        QCOMPARE(CharacterCode(text, bad), code);
+        try {
+            const QByteArray bytes = ToWin1251(text);
+            QFAIL(qPrintable("converted to " + QString::fromLatin1(bytes.toHex())));
+        } catch (const CommandFailure& e) {
+            QVERIFY2(e.text.contains(code), qPrintable(e.text));
+        }
     }
 
     void upperCase_data() {

@@ -1,0 +1,10 @@
+#pragma once
+
+// What the program sets up in the toolkit at start, before it creates its windows.
+
+// The program's name as the desktop shows it, and the toolkit's own Russian translations,
+// so that the standard dialogs (files, font, colour) speak the program's language.
+void SetUpToolkit();
+
+// The translations alone; false when they are not installed.
+bool LoadToolkitTranslations();

@@ -1,0 +1,285 @@
+#include "app/FileDialogs.h"
+#include "app/Toolkit.h"
+#include "common/MessageBox.h"
+#include "tests/app/Drive.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+// The names the dialog's file list shows in its folder.
+QStringList listed(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (view == nullptr)
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r)
+        names << view->model()->index(r, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+struct Seen {
+    QString title;
+    QStringList filters;
+    QString name;      // in the name field as it came up
+    QString directory; // the folder it came up in
+    QStringList firstFilterLists;
+    QStringList allFilesLists;
+    QStringList labels;
+    QStringList buttons;
+};
+
+} // namespace
+
+// The four real file dialogs, driven with keys: what they show, which files each filter lists,
+// and which name each choice gives back.
+class TestFileDialogs : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString oldDir;
+    QWidget parent;
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Executes `d`; once it is up, `steps` runs with it. False when the dialog never came up.
+    bool run(FileDialog& d, bool* chosen, const std::function<void(QFileDialog*)>& steps) {
+        bool ran = false;
+        auto* timer = new QTimer(this);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, this, [&, timer] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isAncestorOf(focused()))
+                return;
+            timer->stop();
+            ran = true;
+            steps(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        timer->start();
+        *chosen = d.Execute();
+        delete timer;
+        return ran;
+    }
+
+    // Fills in what the dialog shows, and which files each filter lists once the folder is
+    // read; the filter is changed with the arrow keys, as a user does.
+    static void look(QFileDialog* dialog, Seen* seen) {
+        seen->title = dialog->windowTitle();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            seen->filters << types->itemText(i);
+        seen->name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        seen->directory = dialog->directory().absolutePath();
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* l = dialog->findChild<QLabel*>(QLatin1String(label)))
+                seen->labels << l->text();
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty())
+                seen->buttons << b->text();
+        QTest::qWait(200); // the folder is read in the background
+        seen->firstFilterLists = listed(dialog);
+        QWidget* back = focused();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QTest::qWait(200);
+        seen->allFilesLists = listed(dialog);
+        QTest::keyClick(types, Qt::Key_Up);
+        back->setFocus();
+    }
+
+    // Types `name` over whatever the name field holds and presses Enter.
+    static void choose(QFileDialog* dialog, const QString& name) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        QCOMPARE(focused(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (name.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, name);
+        // Enter until it closes: the first may only close the completion list.
+        for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+            QTest::keyClick(focused(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() {
+        oldDir = QDir::currentPath();
+        FileDialog::clearSeam();
+        MessageSeam::disable();
+        QVERIFY(LoadToolkitTranslations());
+        for (const char* f : {"notes.txt", "picture.bmp", "noext", "preset.txt", "preset.bmp"})
+            QVERIFY(WriteFileBytes(path(f), "x"));
+        parent.show();
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void init() { QDir::setCurrent(QDir::rootPath()); }
+
+    void shows_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QStringList>("firstLists");
+        const QString txt = QStringLiteral("Текстовые файлы (*.txt)");
+        const QString bmp = QStringLiteral("Файлы точечных рисунков (*.bmp)");
+        const QStringList texts{"notes.txt", "preset.txt"};
+        const QStringList pictures{"picture.bmp", "preset.bmp"};
+        QTest::newRow("open text")
+            << int(FileDialog::OpenText) << "Открытие текста" << txt << "preset.txt" << texts;
+        QTest::newRow("save text")
+            << int(FileDialog::SaveText) << "Сохранение текста" << txt << "preset.txt" << texts;
+        QTest::newRow("open picture")
+            << int(FileDialog::OpenPicture) << "Открытие шифра из файла рисунка" << bmp
+            << "preset.bmp" << pictures;
+        QTest::newRow("save picture") << int(FileDialog::SavePicture) << "Шифрование в файл рисунка"
+                                      << bmp << "preset.bmp" << pictures;
+    }
+    // Title, the two filters with their captions as given, the preset name in its folder,
+    // and "Все файлы (*.*)" listing every file, the one without a dot too.
+    void shows() {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, first);
+        QFETCH(QString, preset);
+        QFETCH(QStringList, firstLists);
+        FileDialog d(FileDialog::Kind(kind), &parent);
+        d.SetFileName(path(preset.toUtf8()));
+        Seen seen;
+        bool chosen = false;
+        QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
+            look(dialog, &seen);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        }));
+        QVERIFY(!chosen);
+        QCOMPARE(seen.title, title);
+        QCOMPARE(seen.filters, (QStringList{first, QStringLiteral("Все файлы (*.*)")}));
+        QCOMPARE(seen.name, preset);
+        QCOMPARE(seen.directory, QDir(dir.path()).absolutePath());
+        QCOMPARE(seen.firstFilterLists, firstLists);
+        QCOMPARE(seen.allFilesLists,
+                 (QStringList{"noext", "notes.txt", "picture.bmp", "preset.bmp", "preset.txt"}));
+        QCOMPARE(d.FileName(), path(preset.toUtf8()));
+    }
+
+    // The name given back for what is typed: the default extension only for a new name
+    // without one; an existing file, whatever its extension or none, as typed.
+    void chooses_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        const struct {
+            FileDialog::Kind kind;
+            const char* name;
+            const char* ext;
+            const char* other;
+        } kinds[] = {{FileDialog::OpenText, "open text", "txt", "picture.bmp"},
+                     {FileDialog::SaveText, "save text", "txt", "picture.bmp"},
+                     {FileDialog::OpenPicture, "open picture", "bmp", "notes.txt"},
+                     {FileDialog::SavePicture, "save picture", "bmp", "notes.txt"}};
+        for (const auto& k : kinds) {
+            QTest::addRow("%s: preset name", k.name)
+                << int(k.kind) << QString() << QStringLiteral("preset.") + k.ext;
+            QTest::addRow("%s: new name without extension", k.name)
+                << int(k.kind) << "fresh" << QStringLiteral("fresh.") + k.ext;
+            QTest::addRow("%s: existing file without extension", k.name) << int(k.kind) << "noext"
+                                                                         << "noext";
+            QTest::addRow("%s: existing file of the other extension", k.name)
+                << int(k.kind) << k.other << k.other;
+            QTest::addRow("%s: new name with a dot", k.name) << int(k.kind) << "a.b"
+                                                             << "a.b";
+        }
+    }
+    void chooses() {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        FileDialog d(FileDialog::Kind(kind), &parent);
+        const QString preset = kind == FileDialog::OpenText || kind == FileDialog::SaveText
+                                   ? QStringLiteral("preset.txt")
+                                   : QStringLiteral("preset.bmp");
+        d.SetFileName(path(preset.toUtf8()));
+        bool ok = false;
+        QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
+            if (typed.isEmpty()) {
+                for (int i = 0; i < 3 && dialog->isVisible(); ++i)
+                    QTest::keyClick(focused(), Qt::Key_Return);
+            } else {
+                choose(dialog, typed);
+            }
+        }));
+        QVERIFY(ok);
+        QCOMPARE(d.FileName(), QDir(dir.path()).absoluteFilePath(chosen));
+        QCOMPARE(QDir::currentPath(), QDir(dir.path()).absolutePath());
+    }
+
+    // The standard dialogs speak Russian; the message boxes keep the captions and the button
+    // labels the program gives them.
+    void russianDialogsEnglishBoxes() {
+        FileDialog d(FileDialog::OpenText, &parent);
+        d.SetFileName(path("preset.txt"));
+        Seen seen;
+        bool chosen = false;
+        QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
+            look(dialog, &seen);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+        }));
+        QCOMPARE(seen.labels.size(), 3);
+        for (const QString& label : seen.labels)
+            QVERIFY2(label.contains(QRegularExpression(QStringLiteral("^[А-Яа-яЁё &:]+$"))),
+                     qPrintable(seen.labels.join(" | ")));
+        QVERIFY2(seen.buttons.contains(QStringLiteral("Отмена")),
+                 qPrintable(seen.buttons.join(" | ")));
+
+        const struct {
+            MsgKind kind;
+            MsgButtons buttons;
+            const char* caption;
+            QStringList labels;
+        } boxes[] = {
+            {MsgKind::Warning, MsgButtons::Ok, "Warning", {"OK"}},
+            {MsgKind::Error, MsgButtons::Ok, "Error", {"OK"}},
+            {MsgKind::Information, MsgButtons::Ok, "Information", {"OK"}},
+            {MsgKind::Confirmation, MsgButtons::YesNo, "Confirm", {"&No", "&Yes"}},
+            {MsgKind::Confirmation, MsgButtons::YesNoCancel, "Confirm", {"&No", "&Yes", "Cancel"}},
+        };
+        for (const auto& b : boxes) {
+            QString caption;
+            QStringList labels;
+            QTimer::singleShot(0, this, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box);
+                caption = box->windowTitle();
+                for (auto* button : box->findChildren<QAbstractButton*>())
+                    labels << button->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+                if (box->isVisible())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            ShowMessageBox(b.kind, b.buttons, QStringLiteral("Текст"));
+            labels.sort();
+            QCOMPARE(caption, QString::fromLatin1(b.caption));
+            QCOMPARE(labels, b.labels);
+        }
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "test_filedialogs.moc"
