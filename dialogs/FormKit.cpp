@@ -24,19 +24,11 @@ QStringList TextFaces(const QString& family) {
     return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
 }
 
-void ApplyFormFont(QWidget* form, bool bold) {
+void ApplyFormFont(QWidget* form) {
     QFont f = form->font();
     f.setFamilies(FormFaces());
     f.setPointSize(8);
-    f.setBold(bold);
     form->setFont(f);
-}
-
-void SetFixedDialogFrame(QDialog* dialog, int width, int height) {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setSizeGripEnabled(false);
-    dialog->setFixedSize(width, height);
 }
 
 void CenterOnScreen(QWidget* window) {
@@ -145,4 +137,25 @@ void MakeEnterPressButtons(QWidget* form) {
 QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
     return IsWin1251(input) ? Acceptable : Invalid;
+}
+
+TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
+
+void TFormBase::SetUpForm() {
+    ApplyFormFont(this);
+    const QSize client = size(); // the one the form's layout states
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setSizeGripEnabled(false);
+    setFixedSize(client);
+    new FirstShowCentring(this);
+    MakeEnterPressButtons(this);
+}
+
+void TFormBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
