@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QValidator>
+#include <functional>
 
 class QFont;
 class QKeyEvent;
@@ -63,11 +64,10 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-// True for a key event that stands for character 13.
-bool IsEnterKey(const QKeyEvent* event);
-
-// The Windows-1251 code of the one character a key event types, or 0 when it types none.
-char KeyChar(const QKeyEvent* event);
+// Calls `handler` with each key typed into `target` as the Windows-1251 character it types,
+// 13 for Enter; a handler that sets the character to 0 consumes the key. Keys that type no
+// such character go to the target unseen.
+void OnKeyPress(QWidget* target, std::function<void(char&)> handler);
 
 // Runs the window's FormShow each time the program shows it; a show that comes from the window
 // system (spontaneous) is none.

@@ -4,8 +4,6 @@
 #include "common/State.h"
 #include "common/Text8.h"
 
-#include <QKeyEvent>
-
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : TFormBase(parent) {
@@ -13,10 +11,10 @@ TForm2::TForm2(QWidget* parent) : TFormBase(parent) {
     SetUpForm();
     for (QLabel* l : {Label1, Label2, Label4, Label3})
         l->adjustSize();
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
+    for (QLineEdit* e : {MaskEdit1, MaskEdit2})
         e->setValidator(new Win1251Validator(e));
-        e->installEventFilter(this);
-    }
+    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
+    OnKeyPress(MaskEdit2, [this](char& key) { MaskEdit2KeyPress(key); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
 }
@@ -64,19 +62,4 @@ void TForm2::BitBtn2Click() {
     PasswordAccepted = true;
     Password = first;
     close();
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == MaskEdit1 || watched == MaskEdit2)) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
-        if (key == 0)
-            return false;
-        if (watched == MaskEdit1)
-            MaskEdit1KeyPress(key);
-        else
-            MaskEdit2KeyPress(key);
-        return key == 0;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -17,9 +17,6 @@ public:
     void MaskEdit2KeyPress(char& key);
     void BitBtn1Click();
     void BitBtn2Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TForm2* Form2;

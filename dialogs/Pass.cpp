@@ -4,8 +4,6 @@
 #include "common/State.h"
 #include "common/Text8.h"
 
-#include <QKeyEvent>
-
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* parent) : TFormBase(parent) {
@@ -13,7 +11,7 @@ TForm3::TForm3(QWidget* parent) : TFormBase(parent) {
     SetUpForm();
     Label1->adjustSize();
     MaskEdit1->setValidator(new Win1251Validator(MaskEdit1));
-    MaskEdit1->installEventFilter(this);
+    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
 }
@@ -50,16 +48,4 @@ void TForm3::BitBtn2Click() {
     Password = typed;
     PasswordAccepted = true;
     close();
-}
-
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == MaskEdit1) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
-        if (key == 0)
-            return false;
-        MaskEdit1KeyPress(key);
-        return key == 0;
-    }
-    return QDialog::eventFilter(watched, event);
 }
