@@ -173,7 +173,7 @@ TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
 
 void TFormBase::SetUpForm() {
     ApplyFormFont(this);
-    const QSize client = size(); // the one the form's layout states
+    const QSize client = size(); // from the form's .ui
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setSizeGripEnabled(false);

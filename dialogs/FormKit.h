@@ -94,8 +94,8 @@ public:
 
 protected:
     // The windows' font; a frame that cannot be resized, with only a close button, round the
-    // client area the layout gives; centring on the screen at the first showing; Enter on a
-    // focused button.
+    // client area the form's .ui gives; centring on the screen at the first showing; Enter on
+    // a focused button.
     void SetUpForm();
 
     void keyPressEvent(QKeyEvent* event) override;

@@ -8,7 +8,7 @@ TForm4::TForm4(QWidget* parent) : ShowHandler(parent) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setupUi(this);
     ApplyFormFont(this);
-    setFixedSize(size());
+    setFixedSize(size()); // from PicView.ui
     Panel1->installEventFilter(this);
     new FirstShowCentring(this);
 }
