@@ -2,11 +2,8 @@
 
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/FormKit.h"
 #include "dialogs/StringGrid.h"
-#include "ui_Calc.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <array>
 
@@ -34,30 +31,9 @@ const std::array<const char*, 9> DepthNotes = {
 
 } // namespace
 
-TForm6::TForm6(QWidget* parent) : QDialog(parent) {
-    Ui::TForm6 ui;
-    ui.setupUi(this);
-    BitBtn1 = ui.BitBtn1;
-    Panel1 = ui.Panel1;
-    Label1 = ui.Label1;
-    GroupBox1 = ui.GroupBox1;
-    Label2 = ui.Label2;
-    StaticText1 = ui.StaticText1;
-    Label3 = ui.Label3;
-    StaticText2 = ui.StaticText2;
-    Label4 = ui.Label4;
-    StaticText3 = ui.StaticText3;
-    Label5 = ui.Label5;
-    StaticText4 = ui.StaticText4;
-    Label9 = ui.Label9;
-    StringGrid1 = ui.StringGrid1;
-    Label6 = ui.Label6;
-    Label7 = ui.Label7;
-    Label8 = ui.Label8;
-
-    ApplyFormFont(this, true);
-    SetFixedDialogFrame(this, 301, 382);
-    new FirstShowCentring(this);
+TForm6::TForm6(QWidget* parent) : TFormBase(parent) {
+    setupUi(this);
+    SetUpForm();
 
     QFont link = Label6->font();
     link.setUnderline(true);
@@ -73,7 +49,6 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     StringGrid1->setLineWidth(2);
     StringGrid1->SetShape(2, 9, 142, 16);
 
-    MakeEnterPressButtons(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
     connect(StringGrid1, &TStringGrid::Click, this, &TForm6::StringGrid1Click);
 }
@@ -111,21 +86,6 @@ void TForm6::StringGrid1Click() {
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
             QString::fromUtf8(DepthNames[r]) + QStringLiteral(":\n\r") +
                 QString::fromUtf8(DepthNotes[r]));
-}
-
-void TForm6::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TForm6::keyPressEvent(QKeyEvent* event) {
-    // Esc closes nothing here; the window ends through "Ok" or its close button.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {

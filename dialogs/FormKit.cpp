@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 QStringList FormFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
@@ -24,19 +25,11 @@ QStringList TextFaces(const QString& family) {
     return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
 }
 
-void ApplyFormFont(QWidget* form, bool bold) {
+void ApplyFormFont(QWidget* form) {
     QFont f = form->font();
     f.setFamilies(FormFaces());
     f.setPointSize(8);
-    f.setBold(bold);
     form->setFont(f);
-}
-
-void SetFixedDialogFrame(QDialog* dialog, int width, int height) {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setSizeGripEnabled(false);
-    dialog->setFixedSize(width, height);
 }
 
 void CenterOnScreen(QWidget* window) {
@@ -109,10 +102,13 @@ void FirstShowCentring::waitForFrame(QWidget* window) {
     timer->start();
 }
 
+namespace {
+
 bool IsEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// The Windows-1251 code of the one character a key event types, or 0 when it types none.
 char KeyChar(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() != 1)
@@ -120,6 +116,32 @@ char KeyChar(const QKeyEvent* event) {
     qsizetype bad = -1;
     const QByteArray code = ToWin1251(text, &bad);
     return code.size() == 1 ? code[0] : char(0);
+}
+
+class KeyPressFilter : public QObject {
+public:
+    KeyPressFilter(QObject* target, std::function<void(char&)> handler)
+        : QObject(target), handler_(std::move(handler)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        char key = IsEnterKey(k) ? 13 : KeyChar(k);
+        if (key == 0)
+            return false;
+        handler_(key);
+        return key == 0;
+    }
+
+private:
+    std::function<void(char&)> handler_;
+};
+
+} // namespace
+
+void OnKeyPress(QWidget* target, std::function<void(char&)> handler) {
+    target->installEventFilter(new KeyPressFilter(target, std::move(handler)));
 }
 
 bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
@@ -145,4 +167,25 @@ void MakeEnterPressButtons(QWidget* form) {
 QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
     return IsWin1251(input) ? Acceptable : Invalid;
+}
+
+TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
+
+void TFormBase::SetUpForm() {
+    ApplyFormFont(this);
+    const QSize client = size(); // from the form's .ui
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setSizeGripEnabled(false);
+    setFixedSize(client);
+    new FirstShowCentring(this);
+    MakeEnterPressButtons(this);
+}
+
+void TFormBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
 // What the dialog windows share: their font, their fixed frame, the first-time centring, the
-// Enter key on a focused button and the filter that keeps passwords to Windows-1251.
+// keys, the show handler and the filter that keeps passwords to Windows-1251.
 
+#include <QDialog>
 #include <QObject>
-#include <QValidator>
-
-class QDialog;
-class QFont;
-class QWidget;
-
+#include <QShowEvent>
 #include <QStringList>
+#include <QValidator>
+#include <functional>
+
+class QFont;
+class QKeyEvent;
 
 // The windows' face "MS Sans Serif" and the faces that stand in where it is missing, before
 // the system's general fallback, which is much wider and would overrun the fixed layouts:
@@ -22,12 +23,8 @@ QStringList FormFaces();
 // face is left to the system's own substitutes. The first face stays the one asked for.
 QStringList TextFaces(const QString& family);
 
-// "MS Sans Serif" 8 pt with its stand-ins.
-void ApplyFormFont(QWidget* form, bool bold);
-
-// A dialog frame that cannot be resized, with only a close button, around a client area of
-// exactly width x height.
-void SetFixedDialogFrame(QDialog* dialog, int width, int height);
+// "MS Sans Serif" 8 pt with its stand-ins, bold where the form's own font is.
+void ApplyFormFont(QWidget* form);
 
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
 void CenterOnScreen(QWidget* window);
@@ -67,10 +64,39 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-class QKeyEvent;
+// Calls `handler` with each key typed into `target` as the Windows-1251 character it types,
+// 13 for Enter; a handler that sets the character to 0 consumes the key. Keys that type no
+// such character go to the target unseen.
+void OnKeyPress(QWidget* target, std::function<void(char&)> handler);
 
-// True for a key event that stands for character 13.
-bool IsEnterKey(const QKeyEvent* event);
+// Runs the window's FormShow each time the program shows it; a show that comes from the window
+// system (spontaneous) is none.
+template <class Window> class ShowHandler : public Window {
+public:
+    using Window::Window;
+    virtual void FormShow() {}
 
-// The Windows-1251 code of the one character a key event types, or 0 when it types none.
-char KeyChar(const QKeyEvent* event);
+protected:
+    void showEvent(QShowEvent* event) override {
+        Window::showEvent(event);
+        if (!event->spontaneous())
+            FormShow();
+    }
+};
+
+// The program's modal dialog windows. A form lays out its controls with setupUi(this) and
+// then calls SetUpForm. Esc closes nothing: they end only through their own buttons or the
+// close button of the title bar.
+class TFormBase : public ShowHandler<QDialog> {
+    Q_OBJECT
+public:
+    explicit TFormBase(QWidget* parent = nullptr);
+
+protected:
+    // The windows' font; a frame that cannot be resized, with only a close button, round the
+    // client area the form's .ui gives; centring on the screen at the first showing; Enter on
+    // a focused button.
+    void SetUpForm();
+
+    void keyPressEvent(QKeyEvent* event) override;
+};

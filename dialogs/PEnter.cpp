@@ -3,36 +3,18 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "dialogs/FormKit.h"
-#include "ui_PEnter.h"
-
-#include <QKeyEvent>
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    Ui::TForm2 ui;
-    ui.setupUi(this);
-    Panel1 = ui.Panel1;
-    Label1 = ui.Label1;
-    Label2 = ui.Label2;
-    Label4 = ui.Label4;
-    MaskEdit1 = ui.MaskEdit1;
-    Label3 = ui.Label3;
-    MaskEdit2 = ui.MaskEdit2;
-    BitBtn1 = ui.BitBtn1;
-    BitBtn2 = ui.BitBtn2;
-
-    ApplyFormFont(this, false);
-    SetFixedDialogFrame(this, 210, 176);
-    new FirstShowCentring(this);
+TForm2::TForm2(QWidget* parent) : TFormBase(parent) {
+    setupUi(this);
+    SetUpForm();
     for (QLabel* l : {Label1, Label2, Label4, Label3})
         l->adjustSize();
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2}) {
+    for (QLineEdit* e : {MaskEdit1, MaskEdit2})
         e->setValidator(new Win1251Validator(e));
-        e->installEventFilter(this);
-    }
-    MakeEnterPressButtons(this);
+    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
+    OnKeyPress(MaskEdit2, [this](char& key) { MaskEdit2KeyPress(key); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
 }
@@ -80,34 +62,4 @@ void TForm2::BitBtn2Click() {
     PasswordAccepted = true;
     Password = first;
     close();
-}
-
-void TForm2::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    // Esc closes nothing here; the dialog ends only through its buttons or its close button.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == MaskEdit1 || watched == MaskEdit2)) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
-        if (key == 0)
-            return false;
-        if (watched == MaskEdit1)
-            MaskEdit1KeyPress(key);
-        else
-            MaskEdit2KeyPress(key);
-        return key == 0;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -3,29 +3,15 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "dialogs/FormKit.h"
-#include "ui_Pass.h"
-
-#include <QKeyEvent>
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    Ui::TForm3 ui;
-    ui.setupUi(this);
-    Panel1 = ui.Panel1;
-    Label1 = ui.Label1;
-    MaskEdit1 = ui.MaskEdit1;
-    BitBtn1 = ui.BitBtn1;
-    BitBtn2 = ui.BitBtn2;
-
-    ApplyFormFont(this, false);
-    SetFixedDialogFrame(this, 170, 90);
-    new FirstShowCentring(this);
+TForm3::TForm3(QWidget* parent) : TFormBase(parent) {
+    setupUi(this);
+    SetUpForm();
     Label1->adjustSize();
     MaskEdit1->setValidator(new Win1251Validator(MaskEdit1));
-    MaskEdit1->installEventFilter(this);
-    MakeEnterPressButtons(this);
+    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
 }
@@ -62,31 +48,4 @@ void TForm3::BitBtn2Click() {
     Password = typed;
     PasswordAccepted = true;
     close();
-}
-
-void TForm3::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event) {
-    // Esc closes nothing here; the dialog ends only through "Ok" or its close button.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == MaskEdit1) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
-        if (key == 0)
-            return false;
-        MaskEdit1KeyPress(key);
-        return key == 0;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,76 +1,15 @@
 #include "dialogs/PicView.h"
 
-#include "dialogs/FormKit.h"
-
-#include <QFrame>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QShowEvent>
-#include <algorithm>
 
 TForm4* Form4 = nullptr;
 
-namespace {
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-const QColor kNavy(0x00, 0x00, 0x80);
-} // namespace
-
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {
-    // Presses on the gauge are its own: they must not reach the panel and start a drag.
-    setAttribute(Qt::WA_NoMousePropagation);
-}
-
-void TGauge::SetProgress(int percent) {
-    const int p = std::clamp(percent, 0, 100);
-    if (p == progress_)
-        return;
-    progress_ = p;
-    update();
-}
-
-QString TGauge::Text() const {
-    return QString::number(progress_) + QLatin1Char('%');
-}
-
-void TGauge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect inner = rect().adjusted(1, 1, -1, -1);
-    p.setPen(Qt::black);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.fillRect(inner, kSilver);
-    const int filled = inner.width() * progress_ / 100;
-    const QRect bar(inner.left(), inner.top(), filled, inner.height());
-    p.fillRect(bar, kNavy);
-
-    // The text takes the opposite colour where the bar lies under it, so it reads on both.
-    const QString text = Text();
-    p.setFont(font());
-    p.setClipRect(inner);
-    p.setPen(kNavy);
-    p.drawText(inner, Qt::AlignCenter, text);
-    p.setClipRect(bar);
-    p.setPen(kSilver);
-    p.drawText(inner, Qt::AlignCenter, text);
-}
-
-TForm4::TForm4(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Form4"));
+TForm4::TForm4(QWidget* parent) : ShowHandler(parent) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    ApplyFormFont(this, false);
-    setFixedSize(505, 41);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setGeometry(0, 0, 505, 41);
-    Panel1->setMouseTracking(true);
+    setupUi(this);
+    ApplyFormFont(this);
+    setFixedSize(size()); // from PicView.ui
     Panel1->installEventFilter(this);
-
-    Gauge1 = new TGauge(Panel1);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(3, 11, 500, 20);
-
     new FirstShowCentring(this);
 }
 
@@ -97,12 +36,6 @@ void TForm4::Panel1MouseMove(Qt::KeyboardModifiers, int x, int y) {
 
 void TForm4::Panel1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     DragActive = false;
-}
-
-void TForm4::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {

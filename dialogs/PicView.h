@@ -3,40 +3,22 @@
 // The progress window shown while a text is hidden or extracted: a frameless strip with a
 // percentage gauge, which the user may drag anywhere by the panel around the gauge.
 
+#include "dialogs/FormKit.h"
+#include "ui_PicView.h"
+
 #include <QWidget>
 
-class QFrame;
-
-// A horizontal bar gauge from 0 to 100 with the percentage centred on it.
-class TGauge : public QWidget {
-    Q_OBJECT
-public:
-    explicit TGauge(QWidget* parent = nullptr);
-
-    int Progress() const { return progress_; }
-    void SetProgress(int percent); // clamped to 0..100
-    QString Text() const;          // what the bar shows: "40%"
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int progress_ = 0;
-};
-
-class TForm4 : public QWidget {
+// The controls are those of PicView.ui.
+class TForm4 : public ShowHandler<QWidget>, public Ui::TForm4 {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
-
-    QFrame* Panel1;
-    TGauge* Gauge1;
 
     // Sets the gauge; values below 0 show as 0, above 100 as 100.
     void SetProgress(int percent);
 
     // Handlers. Positions are in Panel1's coordinates.
-    void FormShow();
+    void FormShow() override;
     void Panel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void Panel1MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     void Panel1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -47,7 +29,6 @@ public:
     int DragStartY = 0;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

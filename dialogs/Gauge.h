@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// A horizontal bar gauge from 0 to 100 with the percentage centred on it.
+class TGauge : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGauge(QWidget* parent = nullptr);
+
+    int Progress() const { return progress_; }
+    void SetProgress(int percent); // clamped to 0..100
+    QString Text() const;          // what the bar shows: "40%"
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int progress_ = 0;
+};
