@@ -1,9 +1,9 @@
+#include "Drive.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QApplication>
