@@ -28,8 +28,6 @@ Seam& seam() {
     return s;
 }
 
-constexpr int32_t kWindowText = static_cast<int32_t>(0x80000008u);
-
 QIcon swatch(const QColor& color) {
     QPixmap pm(16, 12);
     pm.fill(color);
@@ -59,7 +57,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 
     colors_ = new QComboBox(this);
     colors_->setObjectName(QStringLiteral("ColorBox"));
-    addColor(QStringLiteral("Цвет текста окна"), kWindowText);
+    addColor(QStringLiteral("Цвет текста окна"), WindowTextColorNumber);
     const struct {
         const char* name;
         QRgb rgb;
@@ -192,7 +190,7 @@ QFont FontDialog::ChosenFont() const {
 
 int32_t FontDialog::ChosenColor() const {
     const QVariant v = colors_->currentData();
-    return v.isValid() ? v.toInt() : kWindowText;
+    return v.isValid() ? v.toInt() : WindowTextColorNumber;
 }
 
 bool FontDialog::Execute() {

@@ -6,10 +6,12 @@
 #include "app/TextArea.h"
 #include "codec/HideExtract.h"
 #include "common/ErrorReport.h"
+#include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
+#include "common/Texts.h"
 #include "dialogs/Athor.h"
 #include "dialogs/Calc.h"
 #include "dialogs/FormKit.h"
@@ -34,6 +36,17 @@
 #include <QVBoxLayout>
 
 TForm1* Form1 = nullptr;
+
+const char* const kHidingLock[14] = {"SpeedButton1", "SpeedButton2",
+                                     "SpeedButton3", "SpeedButton6",
+                                     "SpeedButton7", "SpeedButton4",
+                                     "N2",           "N3",
+                                     "N4",           "N5",
+                                     "N10",          "N11",
+                                     "N12",          "N7"};
+const char* const kExtractionLock[12] = {
+    "SpeedButton2", "SpeedButton3", "SpeedButton6", "SpeedButton7", "SpeedButton8", "N3",
+    "N4",           "N5",           "N10",          "N11",          "N12",          "N17"};
 
 namespace {
 
@@ -82,10 +95,6 @@ QList<QByteArray> WelcomeText() {
     return result;
 }
 
-namespace {
-constexpr int32_t kWindowTextColor = static_cast<int32_t>(0x80000008u);
-}
-
 void CreateProgramWindows() {
     Form1 = new TForm1;
     Form2 = new TForm2(Form1);
@@ -99,7 +108,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), OpenDialog(FileDialog::OpenText, this),
       SaveDialog(FileDialog::SaveText, this), OpenPictureDialog(FileDialog::OpenPicture, this),
       SavePictureDialog(FileDialog::SavePicture, this), FontDialog1(nullptr), lines_(nullptr),
-      fontColor_(kWindowTextColor) {
+      fontColor_(WindowTextColorNumber) {
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
     setWindowIcon(ProgramIcon());
@@ -210,7 +219,7 @@ void TForm1::createTextArea() {
     RichEdit = new TextArea(this);
     RichEdit->setObjectName(QStringLiteral("RichEdit"));
     RichEdit->setFont(memoFont());
-    SetFontColor(kWindowTextColor);
+    SetFontColor(WindowTextColorNumber);
 }
 
 QObject* TForm1::Control(const char* name) const {
@@ -223,6 +232,16 @@ void TForm1::SetControlEnabled(const char* name, bool enabled) {
         a->setEnabled(enabled);
     else if (auto* w = qobject_cast<QWidget*>(c))
         w->setEnabled(enabled);
+}
+
+void TForm1::LockForHiding(bool on) {
+    for (const char* name : kHidingLock)
+        SetControlEnabled(name, !on);
+}
+
+void TForm1::LockForExtraction(bool on) {
+    for (const char* name : kExtractionLock)
+        SetControlEnabled(name, !on);
 }
 
 bool TForm1::ControlEnabled(const char* name) const {
@@ -416,8 +435,7 @@ void TForm1::N5Click() {
 void TForm1::N12Click() {
     MeasureText(lines_);
     if (TotalChars == 0) {
-        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                  QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
     SavePictureDialog.SetFileName(PictureFileName);
@@ -441,8 +459,7 @@ void TForm1::N11Click() {
     }
     MeasureText(lines_);
     if (TotalChars == 0) {
-        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                  QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
     if (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,

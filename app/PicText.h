@@ -65,6 +65,8 @@ public:
     void ShowProgress() override;
     void SetProgress(int percent) override;
     void CloseProgress() override;
+    void LockForHiding(bool on) override;
+    void LockForExtraction(bool on) override;
     void Pump() override;
     MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
     void Beep() override;
@@ -124,7 +126,7 @@ public:
 
     // A menu item or toolbar button by its name, for the command locks.
     QObject* Control(const char* name) const;
-    void SetControlEnabled(const char* name, bool enabled) override;
+    void SetControlEnabled(const char* name, bool enabled);
     bool ControlEnabled(const char* name) const;
 
     // The caption follows TextFileName.
@@ -152,6 +154,10 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The controls of the two command locks, in the order they are disabled and enabled again.
+extern const char* const kHidingLock[14];
+extern const char* const kExtractionLock[12];
 
 // Creates the program's six windows in their order, Form1 first.
 void CreateProgramWindows();

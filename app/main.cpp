@@ -12,14 +12,9 @@ class ZorvelApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const CommandFailure& e) {
-            ReportFailure(e.text);
-        } catch (const std::exception& e) {
-            ReportFailure(QString::fromUtf8(e.what()));
-        }
-        return false;
+        bool handled = false; // an event whose handler failed counts as not handled
+        RunHandler([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 

@@ -2,12 +2,15 @@
 
 #include "cli/CliText.h"
 #include "cli/Terminal.h"
+#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "common/Estimate.h"
 #include "common/SafeWrite.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
+#include "common/Texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const kDepthNames[8] = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
-                                    "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
 
 void Say(const QString& text) {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
@@ -209,7 +209,7 @@ int ReadText(const Options& o, bool keepBody, TextInput* in) {
         return Exit::FileError;
     }
     if (in->counts.total == 0) {
-        Say(QStringLiteral("А что, собственно, ты собираешься записывать?"));
+        Say(Texts::EmptyText());
         return Exit::EmptyText;
     }
     return 0;
@@ -248,20 +248,21 @@ int AskPassword(bool confirm, QByteArray* password) {
     if (!Terminal::Available())
         return UsageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
                                          "нет: укажите --password-file ФАЙЛ или --no-password"));
+    const QString notEntered = QStringLiteral("пароль не введен");
     for (int attempt = 0; attempt < 3; ++attempt) {
         QByteArray first;
         if (!Terminal::ReadSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
                                           : QStringLiteral("Введите пароль: "),
                                   &first))
-            return UsageError(QStringLiteral("пароль не введен"));
+            return UsageError(notEntered);
         if (confirm) {
             QByteArray second;
             if (!Terminal::ReadSecret(QStringLiteral("Повторите ввод: "), &second))
-                return UsageError(QStringLiteral("пароль не введен"));
+                return UsageError(notEntered);
             if (first != second) {
                 first.fill(0);
                 second.fill(0);
-                Say(QStringLiteral("Ошибка ввода. Повторите."));
+                Say(Texts::EntriesDiffer());
                 continue;
             }
             second.fill(0);
@@ -279,7 +280,7 @@ int AskPassword(bool confirm, QByteArray* password) {
         }
         return 0;
     }
-    Say(QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+    Say(Texts::PasswordMismatch());
     return Exit::WrongPassword;
 }
 
@@ -323,13 +324,13 @@ void ForgetPassword() {
 // Open failures of the picture, with what the system or the lock says.
 int PictureFailure(CodecResult result, const QString& path, const QString& reason) {
     if (result == CodecResult::Busy) {
-        Say(QStringLiteral("Картинка занята другой программой."));
+        Say(Texts::PictureBusy());
         Say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
                 .arg(path));
         return Exit::Busy;
     }
-    Say(QStringLiteral("Ошибка открытия картинки."));
+    Say(Texts::PictureOpenFailed());
     if (!reason.isEmpty())
         Say(QStringLiteral("\"%1\": %2.").arg(path, reason));
     return Exit::FileError;
@@ -350,18 +351,12 @@ bool PictureUnusable(const QString& path, int* code) {
     }
 }
 
-QString DepthWarning(int depth) {
-    return depth <= 6 ? QStringLiteral("Шифрование может повлиять на качество картинки.")
-                      : QStringLiteral("В результате шифрования картинка может быть полностью "
-                                       "испорченной.");
-}
-
 bool ConfirmDepth(const Options& o, int depth) {
     if (o.yes) {
-        Say(DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
+        Say(Texts::DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
         return true;
     }
-    const QString question = DepthWarning(depth) + QStringLiteral("\nВсе равно продолжать?");
+    const QString question = Texts::DepthWarning(depth) + QLatin1Char('\n') + Texts::GoOnAnyway();
     if (!Terminal::Available()) {
         Say(question);
         Say(QStringLiteral("Нет терминала для ответа: замещение %1 бит подтверждается ключом "
@@ -375,6 +370,10 @@ bool ConfirmDepth(const Options& o, int depth) {
     const QString a = QString::fromUtf8(answer).trimmed().toLower();
     return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
            a == QLatin1String("yes");
+}
+
+int PasswordTooLong() {
+    return UsageError(QStringLiteral("пароль длиннее 255 символов"));
 }
 
 int IoFailure(const QString& error) {
@@ -396,20 +395,20 @@ int Hide(const Options& o) {
     ForgetPassword();
     switch (out.result) {
     case CodecResult::Ok:
-        Say(QStringLiteral("Шифрование успешно завершено. Замещение бит: %1").arg(out.depth));
+        Say(Texts::Hidden(out.depth));
         return Exit::Done;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
     case CodecResult::Busy:
         return PictureFailure(out.result, picture, out.error);
     case CodecResult::TooSmall:
-        Say(QStringLiteral("Картинка слишком маленькая."));
+        Say(Texts::PictureTooSmall());
         return Exit::TooSmall;
     case CodecResult::Stopped:
         Say(QStringLiteral("Картинка не изменена."));
         return Exit::Declined;
     case CodecResult::PasswordTooLong:
-        return UsageError(QStringLiteral("пароль длиннее 255 символов"));
+        return PasswordTooLong();
     default:
         IoFailure(out.error);
         Say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
@@ -439,13 +438,13 @@ int Extract(const Options& o) {
     case CodecResult::Busy:
         return PictureFailure(opened, picture, reader.OpenError());
     case CodecResult::NotARecord:
-        Say(QStringLiteral("Неверный формат открываемого файла."));
+        Say(Texts::NotARecord());
         return Exit::NotARecord;
     case CodecResult::PasswordMismatch:
-        Say(QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+        Say(Texts::PasswordMismatch());
         return Exit::WrongPassword;
     default:
-        return UsageError(QStringLiteral("пароль длиннее 255 символов"));
+        return PasswordTooLong();
     }
 
     // The output file is replaced only when the text has been read whole or up to a length
@@ -453,8 +452,7 @@ int Extract(const Options& o) {
     SafeFile save(o.output.value_or(QString()));
     if (o.output && !save.open()) {
         reader.Close();
-        Say(QStringLiteral("Не удается создать файл \"%1\": %2")
-                .arg(*o.output, save.errorString()));
+        Say(Texts::CannotCreateFile(*o.output, save.errorString()));
         return Exit::FileError;
     }
     bool written = true;
@@ -485,10 +483,10 @@ int Extract(const Options& o) {
         return Exit::FileError;
     }
     if (outcome != CodecResult::Ok) {
-        Say(QStringLiteral("Произошло несовпадение длин исходного и полученного текста."));
+        Say(Texts::LengthMismatch());
         return Exit::LengthMismatch;
     }
-    Say(QStringLiteral("Дешифрование завершено."));
+    Say(Texts::Extracted());
     return Exit::Done;
 }
 
@@ -513,10 +511,10 @@ int Estimate(const Options& o) {
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(GroupDigits(c.control));
     out += QStringLiteral("Всего символов:\t%1\n").arg(GroupDigits(c.total));
     out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(GroupDigits(c.lines));
-    out += QStringLiteral("Замещение, бит\tРазмер картинки, байт\n");
+    out += Texts::DepthHeading() + QLatin1Char('\t') + Texts::SizeHeading() + QLatin1Char('\n');
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t>%3\n")
-                   .arg(QString::fromUtf8(kDepthNames[r - 1]))
+                   .arg(Texts::DepthName(r))
                    .arg(r)
                    .arg(GroupDigits(NeededPictureSize64(c.total, r)));
     return Finish(out);
@@ -538,10 +536,12 @@ int Info(const Options& o) {
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
-    out += QStringLiteral("Замещение, бит\tВсего символов текста (пароль до 74 символов)\n");
+    out +=
+        Texts::DepthHeading() +
+        QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t%3\n")
-                   .arg(QString::fromUtf8(kDepthNames[r - 1]))
+                   .arg(Texts::DepthName(r))
                    .arg(r)
                    .arg(GroupDigits(CharsThatFit(size, r)));
     return Finish(out);

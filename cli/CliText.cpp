@@ -13,8 +13,8 @@ namespace {
 // plane), a line break at most two, and a byte order mark may come first.
 constexpr int64_t kMaxUtf8Bytes = 3 * (kMaxTextChars - 1) + 3;
 
-// Counts the lines as the text measure does and, when asked, keeps them in the record's form.
-// Trailing blank lines are counted apart, so that they can be dropped at the end.
+// Measures the lines and, when asked, keeps them in the record's form up to the last line
+// that is not blank, so that the blank lines at the end can be dropped.
 class MeasureSink : public LineSink {
 public:
     explicit MeasureSink(QByteArray* body) : body_(body) {}
@@ -22,52 +22,27 @@ public:
     void Chars(const char* data, qsizetype n) override {
         if (body_)
             body_->append(data, n);
-        lineChars_ += n;
-        for (qsizetype i = 0; blank_ && i < n; ++i)
-            blank_ = uint8_t(data[i]) <= 32;
+        measure_.Chars(data, n);
     }
     void LineEnd() override {
         if (body_)
             body_->append('\r');
-        ++allLines_;
-        allChars_ += lineChars_;
-        if (!blank_) {
-            keptLines_ = allLines_;
-            keptChars_ = allChars_;
+        if (measure_.LineEnd())
             keptBytes_ = body_ ? body_->size() : 0;
-        }
-        lineChars_ = 0;
-        blank_ = true;
     }
     // As read, blank lines at the end included: what the limit is about.
-    int64_t Total() const {
-        const int64_t lines = allLines_ + (lineChars_ > 0 ? 1 : 0);
-        return lines == 0 ? 0 : allChars_ + lineChars_ + lines + 1;
-    }
-    bool Stopped() const override { return Total() > kMaxTextChars; }
+    bool Stopped() const override { return measure_.TotalAsRead() > kMaxTextChars; }
 
     // Drops the blank lines at the end; the rest is the text.
     TextCounts Finish() {
         if (body_)
             body_->truncate(keptBytes_);
-        TextCounts c;
-        if (keptLines_ == 0)
-            return c;
-        c.lines = keptLines_;
-        c.printable = keptChars_;
-        c.control = keptLines_ + 1;
-        c.total = c.printable + c.control;
-        return c;
+        return measure_.Counts();
     }
 
 private:
     QByteArray* body_;
-    int64_t lineChars_ = 0;
-    bool blank_ = true;
-    int64_t allLines_ = 0;
-    int64_t allChars_ = 0;
-    int64_t keptLines_ = 0;
-    int64_t keptChars_ = 0;
+    TextMeasure measure_;
     qsizetype keptBytes_ = 0;
 };
 
@@ -240,13 +215,4 @@ TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool ke
                 break;
         return TextRead::Ok;
     });
-}
-
-int64_t CharsThatFit(int64_t fileSize, int depth, int64_t passwordLength) {
-    // Depth D or less exactly when 8 * (L + T + 5) < D * (fileSize - 94).
-    if (fileSize <= 94 || depth < 1)
-        return 0;
-    const int64_t room = int64_t(depth) * (fileSize - 94);
-    const int64_t chars = (room - 1) / 8 - passwordLength - 5;
-    return chars > 0 ? chars : 0;
 }

@@ -1,22 +1,15 @@
 #pragma once
 
 // The text side of the command-line companion: reading a text file as the program's Open does,
-// the text measure, and the numbers of the estimate window and of `info`.
+// measured as the program measures it.
 
-#include "common/Estimate.h"
+#include "common/TextMeasure.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 enum class TextEncoding { Win1251, Utf8 };
-
-struct TextCounts {
-    int64_t printable = 0; // sum of the line lengths
-    int64_t control = 0;   // lines + 1; 0 for no lines
-    int64_t total = 0;     // printable + control
-    int64_t lines = 0;
-};
 
 // A text read for hiding or measuring, with its trailing blank lines (every byte <= 32) gone.
 struct TextInput {
@@ -46,7 +39,3 @@ TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody);
 // The same over bytes in memory, handed over `block` bytes at a time (0: all at once).
 TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
                          qsizetype block = 0);
-
-// The largest TotalChars whose record, with a password of `passwordLength` characters, takes
-// `depth` or less in a file of `fileSize` bytes; 0 when no text fits.
-int64_t CharsThatFit(int64_t fileSize, int depth, int64_t passwordLength = 74);

@@ -124,18 +124,6 @@ void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, Ke
     }
 }
 
-uint64_t DepthRule(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
-    const uint64_t need = 8u * (uint64_t(passwordLength) + uint64_t(totalChars) + 5u);
-    return need / uint64_t(fileSize - Record::kFieldsOffset) + 1u;
-}
-
-int ComputeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
-    if (fileSize <= Record::kFieldsOffset)
-        return 0;
-    const uint64_t depth = DepthRule(fileSize, passwordLength, totalChars);
-    return depth <= uint64_t(Record::kMaxDepth) ? int(depth) : 0;
-}
-
 int64_t TotalCharsOf(const QList<QByteArray>& lines) {
     if (lines.isEmpty())
         return 0;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The bit writer and reader of the hidden record, the cursor they share, the key stream and
-// the depth rule. Every value is spread over the low `depth` bits of consecutive picture
-// bytes, least significant bit first, XOR-ed with its key character.
+// The bit writer and reader of the hidden record, the cursor they share and the key stream.
+// Every value is spread over the low `depth` bits of consecutive picture bytes, least
+// significant bit first, XOR-ed with its key character.
 
+#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 
 #include <QByteArray>
@@ -122,15 +123,6 @@ private:
 // Writes `n` values, each with the next key: the same bytes as one PutByte a value.
 void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
               uint8_t depth);
-
-// The raw depth rule (8 * (L + totalChars + 5)) div (fileSize - 94) + 1, for fileSize > 94.
-// It gives what the 32-bit unsigned rule gives wherever 32 bits hold the operands, and goes
-// on working for larger pictures and texts, where the 32-bit product would wrap.
-uint64_t DepthRule(int64_t fileSize, int64_t passwordLength, int64_t totalChars);
-
-// The depth, 1 to 8, that the record of such a text takes in a file of this size, or 0
-// when the picture is too small (94 bytes or less, or a depth of 9 or more).
-int ComputeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars);
 
 // 1 + sum(line length + 1); 0 for no lines.
 int64_t TotalCharsOf(const QList<QByteArray>& lines);

@@ -4,7 +4,7 @@
 // locks, the progress window, the event pump and the message boxes. The main window
 // implements it; the command-line companion and the tests bring their own.
 
-#include "common/MessageBox.h"
+#include "common/MessageKinds.h"
 #include "common/TextSnapshot.h"
 
 #include <QByteArray>
@@ -21,8 +21,10 @@ public:
     virtual void AddLines(const QList<QByteArray>& lines) = 0; // one edit for the lot
     virtual void ResetModified() = 0;
 
-    // Enables or disables one menu item or toolbar button by its name ("SpeedButton1", "N2").
-    virtual void SetControlEnabled(const char* name, bool enabled) = 0;
+    // The command locks: while one is on, the commands that would disturb the run are
+    // disabled. Which commands those are is the window's business.
+    virtual void LockForHiding(bool on) = 0;
+    virtual void LockForExtraction(bool on) = 0;
 
     // The progress window.
     virtual void CenterProgress() = 0;

@@ -2,30 +2,13 @@
 
 #include "codec/Record.h"
 #include "common/State.h"
+#include "common/Texts.h"
 
 #include <QElapsedTimer>
-
-const char* const kHidingLock[14] = {"SpeedButton1", "SpeedButton2",
-                                     "SpeedButton3", "SpeedButton6",
-                                     "SpeedButton7", "SpeedButton4",
-                                     "N2",           "N3",
-                                     "N4",           "N5",
-                                     "N10",          "N11",
-                                     "N12",          "N7"};
-const char* const kExtractionLock[12] = {
-    "SpeedButton2", "SpeedButton3", "SpeedButton6", "SpeedButton7", "SpeedButton8", "N3",
-    "N4",           "N5",           "N10",          "N11",          "N12",          "N17"};
 
 namespace {
 int g_pumpIntervalMs = 15;
 
-template <size_t N> void SetLock(CodecHost& host, const char* const (&controls)[N], bool on) {
-    for (const char* name : controls)
-        host.SetControlEnabled(name, !on);
-}
-
-const QString kOpenFailed = QStringLiteral("Ошибка открытия картинки.");
-const QString kBusy = QStringLiteral("Картинка занята другой программой.");
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
 void Warn(CodecHost& host, MsgKind kind, const QString& text) {
@@ -80,24 +63,21 @@ void HideText(CodecHost& host) {
         Warn(host, MsgKind::Warning, kPasswordTooLong);
         return;
     case CodecResult::Busy:
-        Warn(host, MsgKind::Warning, kBusy);
+        Warn(host, MsgKind::Warning, Texts::PictureBusy());
         return;
     case CodecResult::TooSmall:
-        Warn(host, MsgKind::Warning, QStringLiteral("Картинка слишком маленькая."));
+        Warn(host, MsgKind::Warning, Texts::PictureTooSmall());
         PictureFileName.clear();
         return;
     default:
-        Warn(host, MsgKind::Warning, kOpenFailed);
+        Warn(host, MsgKind::Warning, Texts::PictureOpenFailed());
         return;
     }
     const int depth = writer.Depth();
     if (depth >= 4) {
-        const QString warning =
-            depth <= 6 ? QStringLiteral("Шифрование может повлиять на качество картинки.")
-                       : QStringLiteral("В результате шифрования картинка может быть "
-                                        "полностью испорченной.");
         if (host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                         warning + QStringLiteral("\n\rВсе равно продолжать?")) != MsgResult::Yes) {
+                         Texts::DepthWarning(depth) + QStringLiteral("\n\r") +
+                             Texts::GoOnAnyway()) != MsgResult::Yes) {
             writer.Cancel();
             return;
         }
@@ -107,7 +87,7 @@ void HideText(CodecHost& host) {
     const TextSnapshot lines = host.SnapshotLines();
     writer.WriteHeader();
     host.CenterProgress();
-    SetLock(host, kHidingLock, true);
+    host.LockForHiding(true);
     host.ShowProgress();
     writer.WriteFields();
     const qsizetype n = lines.Count();
@@ -127,11 +107,10 @@ void HideText(CodecHost& host) {
     if (result != CodecResult::Ok)
         Warn(host, MsgKind::Error, error);
     host.CloseProgress();
-    SetLock(host, kHidingLock, false);
+    host.LockForHiding(false);
     if (result == CodecResult::Ok)
         host.Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     QStringLiteral("Шифрование успешно завершено. Замещение бит: ") +
-                         QString::number(depth));
+                     Texts::Hidden(depth));
 }
 
 bool ExtractText(CodecHost& host) {
@@ -143,24 +122,23 @@ bool ExtractText(CodecHost& host) {
         Warn(host, MsgKind::Warning, kPasswordTooLong);
         return false;
     case CodecResult::Busy:
-        Warn(host, MsgKind::Warning, kBusy);
+        Warn(host, MsgKind::Warning, Texts::PictureBusy());
         return false;
     case CodecResult::NotARecord:
-        Warn(host, MsgKind::Error, QStringLiteral("Неверный формат открываемого файла."));
+        Warn(host, MsgKind::Error, Texts::NotARecord());
         return false;
     case CodecResult::PasswordMismatch:
-        Warn(host, MsgKind::Error,
-             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+        Warn(host, MsgKind::Error, Texts::PasswordMismatch());
         return false;
     default:
-        Warn(host, MsgKind::Warning, kOpenFailed);
+        Warn(host, MsgKind::Warning, Texts::PictureOpenFailed());
         return false;
     }
 
     host.CenterProgress();
     host.ShowProgress();
     ExtractionIdle = false;
-    SetLock(host, kExtractionLock, true);
+    host.LockForExtraction(true);
     host.ClearLines();
 
     bool stopped = false;
@@ -204,17 +182,16 @@ bool ExtractText(CodecHost& host) {
     if (io != CodecResult::Ok)
         Warn(host, MsgKind::Error, error);
     host.CloseProgress();
-    SetLock(host, kExtractionLock, false);
+    host.LockForExtraction(false);
     bool result = io == CodecResult::Ok;
     if (result && !stopped) {
         if (reader.Outcome() != CodecResult::Ok) {
-            Warn(host, MsgKind::Warning,
-                 QStringLiteral("Произошло несовпадение длин исходного и полученного текста."));
+            Warn(host, MsgKind::Warning, Texts::LengthMismatch());
             host.ResetModified();
             result = false;
         } else {
             host.Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                         QStringLiteral("Дешифрование завершено."));
+                         Texts::Extracted());
         }
     }
     ExtractionIdle = true;

@@ -13,10 +13,6 @@ void HideText(CodecHost& host);
 // text phase was reached and the text read whole or stopped (ExtractionIdle set meanwhile).
 bool ExtractText(CodecHost& host);
 
-// The controls of the two locks, in the order they are disabled and enabled again.
-extern const char* const kHidingLock[14];
-extern const char* const kExtractionLock[12];
-
 // Events are pumped after a line only once this many milliseconds have passed since the last
 // pump (and always after the last line): a book of short lines is not slowed down by the
 // event loop. 0 pumps after every line.

@@ -16,13 +16,3 @@ QString GroupDigits(int64_t value) {
     }
     return negative ? QLatin1Char('-') + result : result;
 }
-
-int32_t NeededPictureSize(int32_t totalChars, int depth) {
-    // Unsigned arithmetic wraps like 32-bit integers, without signed overflow.
-    const auto bits = static_cast<int32_t>((static_cast<uint32_t>(totalChars) + 80u) * 8u);
-    return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) + 40u + 54u);
-}
-
-int64_t NeededPictureSize64(int64_t totalChars, int depth) {
-    return (totalChars + 80) * 8 / depth + 40 + 54;
-}

@@ -3,15 +3,12 @@
 // Every message box of the program goes through here: the sound first, then the modal box
 // with its kind, buttons and text. Captions and button labels are the toolkit's English ones.
 
+#include "common/MessageKinds.h"
 #include "common/Sound.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
-
-enum class MsgKind { Warning, Error, Information, Confirmation };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Yes, No, Cancel, Closed };
 
 // Plays `sound`, then shows the box and returns the button pressed (Closed when the box was
 // closed without one). A "\n\r" in the text is a line break.

@@ -1,6 +1,6 @@
 #include "common/Text8.h"
 
-#include "common/ErrorReport.h"
+#include "common/CommandFailure.h"
 
 #include <QStringDecoder>
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "common/Estimate.h"
 #include "common/SafeWrite.h"
+#include "common/Texts.h"
 
 #include <QFile>
 #include <cerrno>
@@ -189,7 +190,7 @@ bool SaveTextFile(const QString& path, const TextContent& text, QString* error) 
     SafeFile file(path);
     file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
     if (!file.open()) {
-        *error = QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString());
+        *error = Texts::CannotCreateFile(path, file.errorString());
         return false;
     }
     // Line by line: a large text is not copied whole once more.

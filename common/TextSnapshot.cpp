@@ -1,6 +1,6 @@
 #include "common/TextSnapshot.h"
 
-#include "common/ErrorReport.h"
+#include "common/CommandFailure.h"
 #include "common/Text8.h"
 
 QByteArray TextLineBytes(QStringView line, qsizetype index) {

@@ -1,7 +1,9 @@
 #include "dialogs/Calc.h"
 
+#include "codec/Capacity.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
+#include "common/Texts.h"
 #include "dialogs/StringGrid.h"
 
 #include <QMouseEvent>
@@ -10,12 +12,6 @@
 TForm6* Form6 = nullptr;
 
 namespace {
-
-// Indexed by depth; entry 0 is unused.
-const std::array<const char*, 9> DepthNames = {
-    "",         "Один бит",  "Два бита", "Три бита",   "Четыре бита",
-    "Пять бит", "Шесть бит", "Семь бит", "Восемь бит",
-};
 
 const std::array<const char*, 9> DepthNotes = {
     "",
@@ -58,10 +54,10 @@ void TForm6::FormShow() {
     StaticText2->setText(GroupDigits(ControlChars));
     StaticText3->setText(GroupDigits(TotalChars));
     StaticText4->setText(GroupDigits(LineCount));
-    StringGrid1->SetCell(0, 0, QStringLiteral("Замещение, бит"));
-    StringGrid1->SetCell(1, 0, QStringLiteral("Размер картинки, байт"));
+    StringGrid1->SetCell(0, 0, Texts::DepthHeading());
+    StringGrid1->SetCell(1, 0, Texts::SizeHeading());
     for (int r = 1; r <= 8; ++r) {
-        StringGrid1->SetCell(0, r, QString::fromUtf8(DepthNames[r]));
+        StringGrid1->SetCell(0, r, Texts::DepthName(r));
         StringGrid1->SetCell(1, r,
                              TotalChars > 0
                                  ? QLatin1Char('>') + GroupDigits(NeededPictureSize(TotalChars, r))
@@ -84,8 +80,7 @@ void TForm6::StringGrid1Click() {
     if (r < 1 || r > 8)
         return;
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-            QString::fromUtf8(DepthNames[r]) + QStringLiteral(":\n\r") +
-                QString::fromUtf8(DepthNotes[r]));
+            Texts::DepthName(r) + QStringLiteral(":\n\r") + QString::fromUtf8(DepthNotes[r]));
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-// GroupDigits and NeededPictureSize, the numbers this window shows, live in common/ so that
-// the command line shows the same ones.
+// The numbers this window shows come from GroupDigits (common/Estimate.h) and the capacity
+// rule (codec/Capacity.h), which the command line shows too.
 
 // The controls are those of Calc.ui.
 class TForm6 : public TFormBase, public Ui::TForm6 {

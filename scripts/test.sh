@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test. Warnings are errors here, as in CI.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" -DZORVEL_WERROR=ON
 ctest --test-dir "$root/${ZORVEL_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"

@@ -1,3 +1,4 @@
+#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
 #include "common/MessageBox.h"
@@ -5,7 +6,6 @@
 #include "common/Text8.h"
 #include "dialogs/PEnter.h"
 #include "dialogs/Pass.h"
-#include "tests/app/Drive.h"
 
 #include <QApplication>
 #include <QDir>

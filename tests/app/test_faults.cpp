@@ -1,3 +1,4 @@
+#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
@@ -6,7 +7,6 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "dialogs/PicView.h"
-#include "tests/app/Drive.h"
 
 #include <QDir>
 #include <QProcess>

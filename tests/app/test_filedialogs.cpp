@@ -1,7 +1,7 @@
+#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
-#include "tests/app/Drive.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

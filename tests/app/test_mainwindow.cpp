@@ -1,9 +1,9 @@
+#include "Drive.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +17,32 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+
+namespace {
+
+// Every menu item and toolbar button of the main window that is enabled or disabled, in order.
+class EnabledChanges : public QObject {
+public:
+    QStringList seen;
+    EnabledChanges() {
+        for (QAction* a : Form1->findChildren<QAction*>())
+            connect(a, &QAction::enabledChanged, this, [this, a](bool on) { note(a, on); });
+        for (QToolButton* b : Form1->findChildren<QToolButton*>())
+            b->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            note(watched, static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    void note(const QObject* control, bool on) {
+        seen << (on ? "enable " : "disable ") + control->objectName();
+    }
+};
+
+} // namespace
 
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
@@ -136,6 +162,34 @@ private slots:
                                     "О программе..."}));
         QCOMPARE(Form1->N12->objectName(), QStringLiteral("N12"));
         QCOMPARE(Form1->Control("N17"), Form1->N17);
+    }
+
+    // Each lock disables its controls in its listed order and enables them again in the same
+    // order; every name in a list is a control of the window.
+    void locks_data() {
+        QTest::addColumn<bool>("hiding");
+        QTest::newRow("hiding") << true;
+        QTest::newRow("extraction") << false;
+    }
+    void locks() {
+        QFETCH(bool, hiding);
+        const QList<const char*> names =
+            hiding ? QList<const char*>(std::begin(kHidingLock), std::end(kHidingLock))
+                   : QList<const char*>(std::begin(kExtractionLock), std::end(kExtractionLock));
+        auto lock = [hiding](bool on) {
+            hiding ? Form1->LockForHiding(on) : Form1->LockForExtraction(on);
+        };
+        QStringList disabled, enabled;
+        for (const char* name : names) {
+            disabled << QStringLiteral("disable %1").arg(name);
+            enabled << QStringLiteral("enable %1").arg(name);
+        }
+        EnabledChanges changes;
+        lock(true);
+        const QStringList off = std::exchange(changes.seen, {});
+        lock(false); // before any check can end the test with the window locked
+        QCOMPARE(off, disabled);
+        QCOMPARE(changes.seen, enabled);
     }
 
     void textArea() {

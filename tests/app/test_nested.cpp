@@ -1,3 +1,4 @@
+#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/PicText.h"
@@ -7,7 +8,6 @@
 #include "common/Pump.h"
 #include "common/State.h"
 #include "dialogs/PicView.h"
-#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,10 +1,10 @@
+#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "tests/app/Drive.h"
 
 #include <QAction>
 #include <QClipboard>

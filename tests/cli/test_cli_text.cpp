@@ -1,5 +1,6 @@
 #include "cli/CliText.h"
-#include "codec/BitStream.h"
+#include "codec/Capacity.h"
+#include "common/Estimate.h"
 #include "common/TextFile.h"
 
 #include <QDir>

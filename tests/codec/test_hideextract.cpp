@@ -56,8 +56,9 @@ public:
         text += lines;
     }
     void ResetModified() override { calls << "reset modified"; }
-    void SetControlEnabled(const char* name, bool enabled) override {
-        calls << QStringLiteral("%1 %2").arg(enabled ? "enable" : "disable", name);
+    void LockForHiding(bool on) override { calls << (on ? "lock hiding" : "unlock hiding"); }
+    void LockForExtraction(bool on) override {
+        calls << (on ? "lock extraction" : "unlock extraction");
     }
     void CenterProgress() override { calls << "center"; }
     void ShowProgress() override { calls << "show"; }
@@ -114,13 +115,6 @@ Shown ErrorBox(const QString& text) {
 }
 Shown Question(const QString& text) {
     return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
-}
-
-QStringList Lock(const char* verb, const char* const* names, int n) {
-    QStringList out;
-    for (int i = 0; i < n; ++i)
-        out << QStringLiteral("%1 %2").arg(verb, names[i]);
-    return out;
 }
 
 } // namespace
@@ -271,8 +265,9 @@ void TestHideExtract::hidingLockAndProgress_data() {
     QTest::newRow("three lines") << QList<QByteArray>{"a", "", "c"} << QList<int>{0, 33, 66};
 }
 
-// The lock goes on after the header, in the listed order, and comes off in the same order
-// after the progress window closed; the progress never reaches 100.
+// The lock goes on after the header and comes off after the progress window closed (which
+// controls it takes, and in what order, is the window's: tests/app); the progress never
+// reaches 100.
 void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
@@ -283,14 +278,12 @@ void TestHideExtract::hidingLockAndProgress() {
     host.text = lines;
     HideText(host);
 
-    QStringList expected{"center"};
-    expected += Lock("disable", kHidingLock, 14);
-    expected << "show";
+    QStringList expected{"center", "lock hiding", "show"};
     for (int i = 0; i < lines.size(); ++i)
         expected << "show";
-    expected << "close progress";
-    expected += Lock("enable", kHidingLock, 14);
-    expected << "message";
+    expected << "close progress"
+             << "unlock hiding"
+             << "message";
     QCOMPARE(host.Frame(), expected);
     QCOMPARE(host.progress, progress);
     QCOMPARE(host.pumps, int(lines.size()));
@@ -312,14 +305,12 @@ void TestHideExtract::extractionLockAndProgress() {
     host.text = {"old text"};
     QVERIFY(ExtractText(host));
 
-    QStringList expected{"center", "show"};
-    expected += Lock("disable", kExtractionLock, 12);
-    expected << "clear";
+    QStringList expected{"center", "show", "lock extraction", "clear"};
     for (int i = 0; i < 5; ++i) // four lines, then the terminator
         expected << "show";
-    expected << "close progress";
-    expected += Lock("enable", kExtractionLock, 12);
-    expected << "message";
+    expected << "close progress"
+             << "unlock extraction"
+             << "message";
     QCOMPARE(host.Frame(), expected);
     QCOMPARE(host.progress,
              (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
@@ -421,8 +412,8 @@ void TestHideExtract::lengthMismatchKeepsLines() {
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
     QCOMPARE(host.messages, QList<Shown>{Warning(kLength)});
     QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
-    QCOMPARE(host.calls.mid(host.calls.size() - 15, 2),
-             (QStringList{"close progress", "enable SpeedButton2"}));
+    QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
+             (QStringList{"close progress", "unlock extraction"}));
     QVERIFY(ExtractionIdle);
 }
 
@@ -447,9 +438,7 @@ void TestHideExtract::stopDuringTextPhase() {
     QVERIFY(host.messages.isEmpty());
     QVERIFY(host.text.isEmpty());
     const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
-    QStringList expected{"beep", "clear", "close progress"};
-    expected += Lock("enable", kExtractionLock, 12);
-    QCOMPARE(tail, expected);
+    QCOMPARE(tail, (QStringList{"beep", "clear", "close progress", "unlock extraction"}));
     QVERIFY(ExtractionIdle);
 }
 
@@ -502,9 +491,8 @@ void TestHideExtract::ioErrorMidHide() {
     host.text = lines;
     HideText(host);
     QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("No space left on device"))});
-    QStringList tail{"message", "close progress"};
-    tail += Lock("enable", kHidingLock, 14);
-    QCOMPARE(host.Frame().mid(host.Frame().size() - 16), tail);
+    QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
+             (QStringList{"message", "close progress", "unlock hiding"}));
     QCOMPARE(host.pumps, 5000);
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
     QCOMPARE(PictureFileName, path);
@@ -523,9 +511,8 @@ void TestHideExtract::ioErrorWhileExtracting() {
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("Input/output error"))});
-    QStringList tail{"message", "close progress"};
-    tail += Lock("enable", kExtractionLock, 12);
-    QCOMPARE(host.Frame().mid(host.Frame().size() - 14), tail);
+    QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
+             (QStringList{"message", "close progress", "unlock extraction"}));
     QVERIFY(ExtractionIdle);
 }
 

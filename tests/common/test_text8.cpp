@@ -1,4 +1,4 @@
-#include "common/ErrorReport.h"
+#include "common/CommandFailure.h"
 #include "common/Text8.h"
 
 #include <QTest>

@@ -8,7 +8,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-60}
-targets=(fuzz_record_reader fuzz_roundtrip fuzz_settings_reader fuzz_settings_writer fuzz_textfile)
+# The list is tests/fuzz/CMakeLists.txt's, written into the build tree.
+mapfile -t targets <"$build/tests/fuzz/fuzz-targets.txt"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,40 @@
+#pragma once
+
+// The text measure: the counts that hiding and the estimate use. The blank lines at the end of
+// a text (every character of a blank line has a code of 32 or less) are not part of it.
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+struct TextCounts {
+    int64_t printable = 0; // sum of the line lengths
+    int64_t control = 0;   // lines + 1; 0 for no lines
+    int64_t total = 0;     // printable + control: the record's character count
+    int64_t lines = 0;
+};
+
+// Measures a text that comes a piece of a line at a time, without keeping it.
+class TextMeasure {
+public:
+    void Chars(const char* data, qsizetype n); // more of the current line
+    // Ends the current line; true when it is not blank.
+    bool LineEnd();
+
+    // The counts of the lines ended so far, the blank ones at the end left out.
+    TextCounts Counts() const;
+    // The total as read: blank lines at the end and a line not yet ended included.
+    int64_t TotalAsRead() const;
+
+private:
+    int64_t lineChars_ = 0;
+    bool blank_ = true;
+    int64_t allLines_ = 0;
+    int64_t allChars_ = 0;
+    int64_t keptLines_ = 0;
+    int64_t keptChars_ = 0;
+};
+
+// The counts of `lines`; TextCounts::lines says how many lines are left once the blank ones
+// at the end are gone.
+TextCounts MeasureLines(const QList<QByteArray>& lines);
