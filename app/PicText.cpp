@@ -31,7 +31,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -299,9 +298,9 @@ void TForm1::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     applyOuterSize();
     CenterOnScreen();
-    // A window manager puts its frame round the window only after it is mapped; once the frame
-    // is known, make the outer size the wanted one again and centre with it.
-    QTimer::singleShot(150, this, [this] {
+    // Once the window manager's frame is known, make the outer size the wanted one again and
+    // centre with it.
+    WhenFramed(this, [this] {
         if (frameGeometry().size() != wantedOuter_) {
             applyOuterSize();
             CenterOnScreen();

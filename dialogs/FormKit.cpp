@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -79,22 +80,28 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
         done_ = true;
         auto* window = static_cast<QWidget*>(watched);
         centre(window);
-        waitForFrame(window);
+        // The centring above placed the inner area; once the frame is known, the frame.
+        WhenFramed(window, [this, window] { centre(window); });
     }
     return false;
 }
 
-void FirstShowCentring::waitForFrame(QWidget* window) {
-    // A window manager puts its frame round the window only after it is mapped, so the
-    // centring above placed the inner area. Once the frame is known, the frame is centred.
-    auto* timer = new QTimer(this);
+bool FrameKnown(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    return frame != window->geometry() && frame.contains(window->geometry());
+}
+
+void WhenFramed(QWidget* window, std::function<void()> then) {
+    auto* timer = new QTimer(window);
     timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, window, timer, ticks] {
-        const bool framed = window->frameGeometry().size() != window->size();
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(timer, &QTimer::timeout, window, [window, timer, since, then] {
+        const bool framed = FrameKnown(window);
         if (framed && window->isVisible())
-            centre(window);
-        if (framed || !window->isVisible() || ++*ticks >= 100) {
+            then();
+        // A busy machine may take a while to map and frame the window.
+        if (framed || !window->isVisible() || since->elapsed() > 5000) {
             timer->stop();
             timer->deleteLater();
         }

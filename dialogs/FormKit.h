@@ -33,6 +33,15 @@ void CenterOnScreen(QWidget* window);
 // over frame, kept on the screen.
 void CenterOverParent(QWidget* window);
 
+// Whether the window manager's frame round the window is known. A frame is taken as known
+// only when it encloses the window: while the window is being reparented the toolkit may
+// report a frame that does not.
+bool FrameKnown(const QWidget* window);
+
+// Runs `then` once the window manager has put its frame round the shown window (it does so
+// only after the window is mapped), or never when no frame comes within a few seconds.
+void WhenFramed(QWidget* window, std::function<void()> then);
+
 // Centres the window at its first showing only, its frame once the window manager has put one
 // round it; later showings keep where it was left.
 class FirstShowCentring : public QObject {
@@ -43,7 +52,6 @@ public:
 
 private:
     void centre(QWidget* window) const;
-    void waitForFrame(QWidget* window);
     Over over_;
     bool done_ = false;
 };

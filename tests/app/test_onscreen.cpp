@@ -5,6 +5,7 @@
 #include "common/MessageBox.h"
 #include "dialogs/Athor.h"
 #include "dialogs/Calc.h"
+#include "dialogs/FormKit.h"
 #include "dialogs/PEnter.h"
 
 #include <QApplication>
@@ -33,11 +34,30 @@ void waitFor(const std::function<bool()>& done, int ms) {
         QTest::qWait(10);
 }
 
-// One line a window: name, frame left, top, width, height, inner width, height, screen size.
+// One line a window: name, frame left, top, width, height, inner width, height, screen size;
+// or the name and "unframed" when the toolkit never learnt the window manager's frame (on a
+// busy machine it may take the frame's size while the window is still being reparented and
+// keep it).
 void report(const char* name, QWidget* w) {
-    waitFor([w] { return w->frameGeometry().size() != w->size(); }, 2000);
-    QTest::qWait(300); // the window's own re-centring, once it knows its frame
-    const QRect f = w->frameGeometry();
+    waitFor([w] { return FrameKnown(w); }, 10000);
+    if (!FrameKnown(w)) {
+        printf("%s unframed\n", name);
+        fflush(stdout);
+        return;
+    }
+    // The window's own re-centring, once it knows its frame: wait until it stays put.
+    QRect f = w->frameGeometry();
+    QElapsedTimer still;
+    still.start();
+    waitFor(
+        [&] {
+            if (w->frameGeometry() != f) {
+                f = w->frameGeometry();
+                still.restart();
+            }
+            return still.elapsed() >= 500;
+        },
+        10000);
     const QSize screen = w->screen()->geometry().size();
     printf("%s %d %d %d %d %d %d %d %d\n", name, f.x(), f.y(), f.width(), f.height(), w->width(),
            w->height(), screen.width(), screen.height());
@@ -94,7 +114,9 @@ class TestOnScreen : public QObject {
     QTemporaryDir runtime;
 
     // Runs the session on `platform`; its standard output by window and its standard error.
-    bool session(const QString& platform, QMap<QString, Placed>* placed, QString* errors) {
+    // `unframed` gets the windows whose frame the toolkit never learnt.
+    bool session(const QString& platform, QMap<QString, Placed>* placed, QString* errors,
+                 QStringList* unframed = nullptr) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChild, "1");
@@ -113,6 +135,8 @@ class TestOnScreen : public QObject {
         }
         for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 2 && f[1] == "unframed" && unframed)
+                *unframed << QString::fromLatin1(f[0]);
             if (f.size() != 9)
                 continue;
             (*placed)[QString::fromLatin1(f[0])] = {
@@ -176,7 +200,17 @@ private slots:
 
         QMap<QString, Placed> placed;
         QString errors;
-        QVERIFY(session(QStringLiteral("xcb"), &placed, &errors));
+        // Where the toolkit never learnt a frame the program cannot centre it; that race with
+        // the window manager is the machine's, so such a session is run again.
+        QStringList unframed;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            placed.clear();
+            unframed.clear();
+            QVERIFY(session(QStringLiteral("xcb"), &placed, &errors, &unframed));
+            if (unframed.isEmpty())
+                break;
+        }
+        QCOMPARE(unframed, QStringList());
         QCOMPARE(errors, QString());
         QCOMPARE(placed.keys(),
                  (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
