@@ -455,20 +455,28 @@ int Extract(const Options& o) {
         Say(Texts::CannotCreateFile(*o.output, save.errorString()));
         return Exit::FileError;
     }
+    // The lines gather in a block that leaves in one write when it is full.
+    constexpr qsizetype kBlock = qsizetype(256) << 10;
+    const bool utf8 = o.encoding == TextEncoding::Utf8 && !o.output;
     bool written = true;
     QByteArray line;
-    QByteArray chunk;
+    QByteArray block;
+    block.reserve(kBlock + 4096);
+    const auto flush = [&] {
+        if (!block.isEmpty())
+            written = written && (o.output ? save.write(block) : WriteOut(block));
+        block.resize(0);
+    };
     while (reader.ReadLine(line)) {
-        if (o.encoding == TextEncoding::Utf8 && !o.output)
-            chunk = ToUnicode(line).toUtf8();
+        if (utf8)
+            AppendUtf8(line, &block);
         else
-            chunk = line;
-        chunk += "\r\n";
-        if (o.output)
-            written = written && save.write(chunk);
-        else
-            written = written && WriteOut(chunk);
+            block.append(line.constData(), line.size());
+        block.append("\r\n", 2);
+        if (block.size() >= kBlock)
+            flush();
     }
+    flush();
     const CodecResult outcome = reader.Outcome();
     QString ioError;
     if (reader.Close(&ioError) != CodecResult::Ok) {
