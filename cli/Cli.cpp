@@ -304,11 +304,9 @@ std::optional<QString> Take(const QCommandLineParser& p, Options* o) {
             return std::nullopt;
         return p.value(name);
     };
-    for (const QString& name : p.optionNames()) {
-        const QStringList values = p.values(name);
-        if (!values.isEmpty() && values.last().isEmpty() && p.isSet(name))
+    for (const QString& name : p.optionNames())
+        if (p.values(name).contains(QString()))
             return QStringLiteral("пустое значение ключа --%1").arg(name);
-    }
     const bool hide = o->command == QLatin1String("hide");
     const bool extract = o->command == QLatin1String("extract");
     if (hide || extract) {
