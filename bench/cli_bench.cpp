@@ -10,7 +10,8 @@
 // Each figure is the median of several runs, the page cache warm. Every run starts with the
 // picture synced (untimed), so none pays for the dirty pages of the one before.
 //
-//   cli_bench        files in $ZORVEL_BENCH_DIR, else /tmp; $ZORVEL_BENCH_RUNS runs (7)
+//   cli_bench        files in $ZORVEL_BENCH_DIR, else /tmp; $ZORVEL_BENCH_RUNS runs (7);
+//                    $ZORVEL_BENCH_CLI: another zorvel-cli to measure (an older build)
 
 #include "codec/Capacity.h"
 
@@ -195,7 +196,8 @@ int main() {
     const std::string text = dir + "/zorvel-cli-bench-" + tag + ".txt";
     const std::string output = dir + "/zorvel-cli-bench-" + tag + ".out";
     const std::string written = dir + "/zorvel-cli-bench-" + tag + ".dd";
-    const std::string cli = ZORVEL_CLI;
+    const char* other = std::getenv("ZORVEL_BENCH_CLI");
+    const std::string cli = other && *other ? other : ZORVEL_CLI;
 
     // The most lines that still take depth 1 with the built-in key (one character).
     const int64_t lines = (CharsThatFit(kPictureSize, 1, 1) - 1) / (kLineChars + 1);
