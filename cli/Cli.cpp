@@ -12,9 +12,12 @@
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,95 +57,295 @@ struct Options {
     std::optional<QString> output;
 };
 
-// Which options each command takes.
-bool Takes(const QString& command, const QString& option) {
-    if (option == QLatin1String("--encoding"))
-        return command != QLatin1String("info");
-    if (option == QLatin1String("--password-file") || option == QLatin1String("--no-password"))
-        return command == QLatin1String("hide") || command == QLatin1String("extract");
-    if (option == QLatin1String("--yes"))
-        return command == QLatin1String("hide");
-    if (option == QLatin1String("--output"))
-        return command == QLatin1String("extract");
-    return false;
+// The parts of the help text, each written once: --help shows them all, a command's --help
+// those that concern it under what its parser says of its options.
+namespace Help {
+
+const QString kHeader =
+    QStringLiteral("zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
+
+struct Command {
+    const char* name;
+    QString synopsis; // as the full help shows it
+    QString about;
+};
+
+const Command kCommands[] = {
+    {"hide",
+     QStringLiteral(
+         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
+         "             [--encoding windows-1251|utf-8]\n"),
+     QStringLiteral(
+         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
+         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
+         "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
+         "      терминала записывает только с ключом --yes.\n"
+         "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
+         "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
+         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
+         "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
+         "      запись дойдет до конца.\n")},
+    {"extract",
+     QStringLiteral("  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
+                    "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
+     QStringLiteral(
+         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
+         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
+         "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
+         "      на диск; при ошибке (например, диск полон) он остается прежним (код 3).\n"
+         "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
+         "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
+         "      самой картинкой (под любым именем или ссылкой), не принимается (код 2).\n")},
+    {"estimate", QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8]\n"),
+     QStringLiteral(
+         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
+         "      нужно превысить (для пароля до 74 символов).\n")},
+    {"info", QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
+     QStringLiteral(
+         "      Размер файла, есть ли в нем скрытая запись и ее замещение бит, и сколько\n"
+         "      символов текста помещается при каждом замещении с паролем до 74 символов.\n")},
+};
+
+const QString kPicture = QStringLiteral(
+    "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
+    "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
+    "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
+    "и с программой Зорвел).\n");
+
+const QString kText = QStringLiteral(
+    "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
+    "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
+    "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
+    "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
+    "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
+    "бесконечный ввод прерывается, как только текст превысил этот предел.\n"
+    "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
+    "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
+    "                       не заменяются: текст не принимается (с номером строки).\n"
+    "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
+    "                       --output всегда в Windows-1251).\n");
+
+const QString kPassword = QStringLiteral(
+    "Пароль никогда не берется из командной строки:\n"
+    "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
+    "                       перевода кодировки (\"-\" - стандартный ввод);\n"
+    "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
+    "                       встроенный ключ (это не защищает текст);\n"
+    "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
+    "                       в Windows-1251); без терминала - ошибка использования.\n"
+    "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
+    "  файла, Enter на терминале) принимается только как --no-password.\n");
+
+const QString kYes =
+    QStringLiteral("  --yes                согласие на замещение 4-8 бит без вопроса.\n");
+
+const QString kPasswordCheck = QStringLiteral(
+    "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
+    "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
+    "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
+    "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
+    "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
+    "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
+    "(например, sha256sum).\n");
+
+const QString kNames = QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе "
+                                      "\"--help\".\n"
+                                      "Сообщения выводятся на стандартный поток ошибок.\n");
+
+const QString kExitCodes = QStringLiteral(
+    "Коды завершения:\n"
+    "  0  готово\n"
+    "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
+    "     слишком длинный пароль, --output на саму картинку)\n"
+    "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
+    "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
+    "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
+    "  4  картинка слишком маленькая\n"
+    "  5  в картинке нет скрытой записи\n"
+    "  6  пароль не совпал\n"
+    "  7  несовпадение длин исходного и полученного текста\n"
+    "  8  замещение 4 бит и больше не подтверждено\n"
+    "  9  пустой текст\n"
+    "  10 текст слишком большой\n"
+    "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n");
+
+const Command* Find(const QString& name) {
+    for (const Command& c : kCommands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
 }
 
-// Parses the arguments after the command; a message on failure.
-std::optional<QString> Parse(const QStringList& args, Options* o) {
-    bool optionsEnd = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (optionsEnd || !arg.startsWith(QLatin1String("--"))) {
-            if (!optionsEnd && arg.size() > 1 && arg.startsWith(QLatin1Char('-')))
-                return QStringLiteral("неизвестный ключ \"%1\"").arg(arg);
-            o->positional << arg;
-            continue;
+} // namespace Help
+
+// The toolkit parser's own words, which are English, in the program's: its Russian
+// translation says "параметр" where this program says "ключ", and may not be installed.
+// Unknown options are worded from the parser's list of them, as they depend on the command.
+class ParserWords : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QCommandLineParser") != 0)
+            return QString();
+        static const struct {
+            const char* english;
+            const char* ours;
+        } words[] = {
+            {"Missing value after '%1'.", "после %1 нужно значение"},
+            {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
+            {"Usage: %1", "Использование: %1"},
+            {"[options]", "[ключи]"},
+            {"Options:", "Ключи:"},
+            {"Arguments:", "Аргументы:"},
+        };
+        for (const auto& w : words)
+            if (qstrcmp(source, w.english) == 0)
+                return QString::fromUtf8(w.ours);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// Every option of any command, so that one given to the wrong command is named as such.
+const char* const kAllOptions[] = {"password-file", "no-password", "yes", "output", "encoding"};
+
+// One command's parser: its options and arguments, and its part of the help.
+void Define(QCommandLineParser& parser, const Help::Command& command) {
+    const QString name = QLatin1String(command.name);
+    const bool hide = name == QLatin1String("hide");
+    const bool extract = name == QLatin1String("extract");
+    parser.setApplicationDescription(command.about.chopped(1));
+    parser.addOption(
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("эта справка")});
+    if (hide || extract) {
+        parser.addOption({QStringLiteral("password-file"),
+                          QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или "
+                                         "LF, без перевода кодировки (\"-\" - стандартный ввод)"),
+                          QStringLiteral("ФАЙЛ")});
+        parser.addOption({QStringLiteral("no-password"),
+                          QStringLiteral("пустой пароль: вместо него, как и в программе, берется "
+                                         "встроенный ключ (это не защищает текст)")});
+    }
+    if (hide)
+        parser.addOption(
+            {QStringLiteral("yes"), QStringLiteral("согласие на замещение 4-8 бит без вопроса")});
+    if (extract)
+        parser.addOption({QStringLiteral("output"),
+                          QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
+                                         "стандартный вывод)"),
+                          QStringLiteral("ФАЙЛ")});
+    if (name != QLatin1String("info"))
+        parser.addOption(
+            {QStringLiteral("encoding"),
+             extract ? QStringLiteral("windows-1251 или utf-8: кодировка вывода на стандартный "
+                                      "вывод (файл --output всегда в Windows-1251)")
+                     : QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он "
+                                      "переводится в Windows-1251"),
+             QStringLiteral("КОДИРОВКА"), QStringLiteral("windows-1251")});
+    if (name != QLatin1String("estimate"))
+        parser.addPositionalArgument(QStringLiteral("КАРТИНКА"),
+                                     hide ? QStringLiteral("картинка .bmp, меняется на месте")
+                                          : QStringLiteral("картинка .bmp"));
+    if (hide || name == QLatin1String("estimate"))
+        parser.addPositionalArgument(QStringLiteral("ТЕКСТ"),
+                                     QStringLiteral("текстовый файл (\"-\" - стандартный ввод)"));
+}
+
+// A command's help: what its parser says, then the notes that concern it.
+QString CommandHelp(const QCommandLineParser& parser, const Help::Command& command) {
+    QString text = parser.helpText();
+    // The parser names the program only; the command goes after it.
+    const QString program = QCoreApplication::arguments().value(0);
+    const qsizetype at = program.isEmpty() ? -1 : text.indexOf(program);
+    if (at >= 0)
+        text.insert(at + program.size(), QLatin1Char(' ') + QLatin1String(command.name));
+    const QString name = QLatin1String(command.name);
+    const bool password = name == QLatin1String("hide") || name == QLatin1String("extract");
+    if (name != QLatin1String("estimate"))
+        text += QLatin1Char('\n') + Help::kPicture;
+    if (name == QLatin1String("hide") || name == QLatin1String("estimate"))
+        text += QLatin1Char('\n') + Help::kText;
+    if (password)
+        text += QLatin1Char('\n') + Help::kPassword + QLatin1Char('\n') + Help::kPasswordCheck;
+    return text + QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
+}
+
+// How an unknown option is said: it may be one of another command, or the refused password.
+// A one-letter name comes out of a word such as "-yes", which is what is shown.
+QString UnknownOption(const QString& command, const QString& option, const QStringList& args) {
+    if (option == QLatin1String("password"))
+        return QStringLiteral("пароль в командной строке не принимается (его видят другие "
+                              "программы): используйте --password-file ФАЙЛ");
+    for (const char* known : kAllOptions)
+        if (option == QLatin1String(known))
+            return QStringLiteral("команда %1 не принимает ключ --%2").arg(command, option);
+    QString shown = QStringLiteral("--") + option;
+    if (option.size() == 1) {
+        shown = QLatin1Char('-') + option;
+        for (const QString& a : args) {
+            if (a == QLatin1String("--"))
+                break;
+            if (a.size() > 1 && a.startsWith(QLatin1Char('-')) && a[1] != QLatin1Char('-') &&
+                a.contains(option)) {
+                shown = a;
+                break;
+            }
         }
-        if (arg == QLatin1String("--")) {
-            optionsEnd = true;
-            continue;
-        }
-        std::optional<QString> value;
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-        }
-        if (arg == QLatin1String("--password"))
-            return QStringLiteral("пароль в командной строке не принимается (его видят другие "
-                                  "программы): используйте --password-file ФАЙЛ");
-        const bool withValue = arg == QLatin1String("--password-file") ||
-                               arg == QLatin1String("--encoding") ||
-                               arg == QLatin1String("--output");
-        const bool flag = arg == QLatin1String("--no-password") || arg == QLatin1String("--yes");
-        if (!withValue && !flag)
-            return QStringLiteral("неизвестный ключ \"%1\"").arg(arg);
-        if (!Takes(o->command, arg))
-            return QStringLiteral("команда %1 не принимает ключ %2").arg(o->command, arg);
-        if (flag && value)
-            return QStringLiteral("ключ %1 пишется без значения").arg(arg);
-        if (withValue && !value) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("после %1 нужно значение").arg(arg);
-            value = args[++i];
-        }
-        if (withValue && value->isEmpty())
-            return QStringLiteral("пустое значение ключа %1").arg(arg);
-        if (arg == QLatin1String("--password-file")) {
-            if (o->passwordFile)
-                return QStringLiteral("ключ --password-file указан дважды");
-            o->passwordFile = *value;
-        } else if (arg == QLatin1String("--output")) {
-            if (o->output)
-                return QStringLiteral("ключ --output указан дважды");
-            if (*value != QLatin1String("-")) // "-" is standard output, as without the key
-                o->output = *value;
-        } else if (arg == QLatin1String("--encoding")) {
-            const QString e = value->toLower();
-            if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
-                o->encoding = TextEncoding::Win1251;
-            else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
-                o->encoding = TextEncoding::Utf8;
-            else
-                return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или "
-                                      "utf-8)")
-                    .arg(*value);
-        } else if (arg == QLatin1String("--no-password")) {
-            o->noPassword = true;
-        } else {
-            o->yes = true;
-        }
+    }
+    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
+}
+
+// What the parser found, checked as the commands need it; a message on failure.
+std::optional<QString> Take(const QCommandLineParser& p, Options* o) {
+    const auto valueOf = [&](const QString& name) -> std::optional<QString> {
+        if (!p.isSet(name))
+            return std::nullopt;
+        return p.value(name);
+    };
+    for (const QString& name : p.optionNames())
+        if (p.values(name).contains(QString()))
+            return QStringLiteral("пустое значение ключа --%1").arg(name);
+    const bool hide = o->command == QLatin1String("hide");
+    const bool extract = o->command == QLatin1String("extract");
+    if (hide || extract) {
+        if (p.values(QStringLiteral("password-file")).size() > 1)
+            return QStringLiteral("ключ --password-file указан дважды");
+        o->passwordFile = valueOf(QStringLiteral("password-file"));
+        o->noPassword = p.isSet(QStringLiteral("no-password"));
+    }
+    if (hide)
+        o->yes = p.isSet(QStringLiteral("yes"));
+    if (extract) {
+        if (p.values(QStringLiteral("output")).size() > 1)
+            return QStringLiteral("ключ --output указан дважды");
+        o->output = valueOf(QStringLiteral("output"));
+        if (o->output == QLatin1String("-")) // standard output, as without the key
+            o->output.reset();
+    }
+    if (o->command != QLatin1String("info")) {
+        const QString given = p.value(QStringLiteral("encoding"));
+        const QString e = given.toLower();
+        if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
+            o->encoding = TextEncoding::Win1251;
+        else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
+            o->encoding = TextEncoding::Utf8;
+        else
+            return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
+                .arg(given);
     }
     if (o->passwordFile && o->noPassword)
         return QStringLiteral("--password-file и --no-password вместе не указываются");
-    const qsizetype want = o->command == QLatin1String("hide") ? 2 : 1;
+    o->positional = p.positionalArguments();
+    const qsizetype want = hide ? 2 : 1;
     if (o->positional.size() != want)
         return want == 2 ? QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ")
                : o->command == QLatin1String("estimate")
                    ? QStringLiteral("нужен один аргумент: ТЕКСТ")
                    : QStringLiteral("нужен один аргумент: КАРТИНКА");
     int stdinUsers = 0;
-    if (o->command == QLatin1String("hide") || o->command == QLatin1String("estimate"))
+    if (hide || o->command == QLatin1String("estimate"))
         stdinUsers += o->positional.last() == QLatin1String("-");
     if (o->passwordFile && *o->passwordFile == QLatin1String("-"))
         ++stdinUsers;
@@ -455,20 +658,28 @@ int Extract(const Options& o) {
         Say(Texts::CannotCreateFile(*o.output, save.errorString()));
         return Exit::FileError;
     }
+    // The lines gather in a block that leaves in one write when it is full.
+    constexpr qsizetype kBlock = qsizetype(256) << 10;
+    const bool utf8 = o.encoding == TextEncoding::Utf8 && !o.output;
     bool written = true;
     QByteArray line;
-    QByteArray chunk;
+    QByteArray block;
+    block.reserve(kBlock + 4096);
+    const auto flush = [&] {
+        if (!block.isEmpty())
+            written = written && (o.output ? save.write(block) : WriteOut(block));
+        block.resize(0);
+    };
     while (reader.ReadLine(line)) {
-        if (o.encoding == TextEncoding::Utf8 && !o.output)
-            chunk = ToUnicode(line).toUtf8();
+        if (utf8)
+            AppendUtf8(line, &block);
         else
-            chunk = line;
-        chunk += "\r\n";
-        if (o.output)
-            written = written && save.write(chunk);
-        else
-            written = written && WriteOut(chunk);
+            block.append(line.constData(), line.size());
+        block.append("\r\n", 2);
+        if (block.size() >= kBlock)
+            flush();
     }
+    flush();
     const CodecResult outcome = reader.Outcome();
     QString ioError;
     if (reader.Close(&ioError) != CodecResult::Ok) {
@@ -550,109 +761,60 @@ int Info(const Options& o) {
 } // namespace
 
 QString HelpText() {
-    return QStringLiteral(
-        "zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n"
-        "\n"
-        "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
-        "             [--encoding windows-1251|utf-8]\n"
-        "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
-        "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
-        "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
-        "      терминала записывает только с ключом --yes.\n"
-        "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
-        "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
-        "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
-        "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
-        "      запись дойдет до конца.\n"
-        "\n"
-        "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
-        "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"
-        "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
-        "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
-        "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
-        "      на диск; при ошибке (например, диск полон) он остается прежним (код 3).\n"
-        "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
-        "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
-        "      самой картинкой (под любым именем или ссылкой), не принимается (код 2).\n"
-        "\n"
-        "  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8]\n"
-        "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-        "      нужно превысить (для пароля до 74 символов).\n"
-        "\n"
-        "  zorvel-cli info КАРТИНКА\n"
-        "      Размер файла, есть ли в нем скрытая запись и ее замещение бит, и сколько\n"
-        "      символов текста помещается при каждом замещении с паролем до 74 символов.\n"
-        "\n"
-        "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
-        "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
-        "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
-        "и с программой Зорвел).\n"
-        "\n"
-        "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
-        "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
-        "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
-        "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
-        "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
-        "бесконечный ввод прерывается, как только текст превысил этот предел.\n"
-        "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
-        "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
-        "                       не заменяются: текст не принимается (с номером строки).\n"
-        "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
-        "                       --output всегда в Windows-1251).\n"
-        "\n"
-        "Пароль никогда не берется из командной строки:\n"
-        "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
-        "                       перевода кодировки (\"-\" - стандартный ввод);\n"
-        "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
-        "                       встроенный ключ (это не защищает текст);\n"
-        "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
-        "                       в Windows-1251); без терминала - ошибка использования.\n"
-        "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
-        "  файла, Enter на терминале) принимается только как --no-password.\n"
-        "  --yes                согласие на замещение 4-8 бит без вопроса.\n"
-        "\n"
-        "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
-        "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
-        "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
-        "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
-        "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
-        "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
-        "(например, sha256sum).\n"
-        "\n"
-        "После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
-        "Сообщения выводятся на стандартный поток ошибок.\n"
-        "\n"
-        "Коды завершения:\n"
-        "  0  готово\n"
-        "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-        "     слишком длинный пароль, --output на саму картинку)\n"
-        "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
-        "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
-        "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
-        "  4  картинка слишком маленькая\n"
-        "  5  в картинке нет скрытой записи\n"
-        "  6  пароль не совпал\n"
-        "  7  несовпадение длин исходного и полученного текста\n"
-        "  8  замещение 4 бит и больше не подтверждено\n"
-        "  9  пустой текст\n"
-        "  10 текст слишком большой\n"
-        "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n");
+    QString text = Help::kHeader + QLatin1Char('\n');
+    for (const Help::Command& c : Help::kCommands)
+        text += c.synopsis + c.about + QLatin1Char('\n');
+    return text + Help::kPicture + QLatin1Char('\n') + Help::kText + QLatin1Char('\n') +
+           Help::kPassword + Help::kYes + QLatin1Char('\n') + Help::kPasswordCheck +
+           QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
 }
 
 int RunCli(const QStringList& args) {
+    // The parser's texts go through an application object's translators, and its help names
+    // the program after the application's first argument. The arguments themselves are the
+    // program's own: none of them is handed to the toolkit.
+    int argc = 1;
+    char name[] = "zorvel-cli";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    ParserWords words;
+    QCoreApplication::installTranslator(&words);
+    const QStringList program{QStringLiteral("zorvel-cli")};
+
     if (args.isEmpty())
         return UsageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
-    // After "--" every argument is a name, "--help" too.
-    const QStringList options = args.mid(0, args.indexOf(QLatin1String("--")));
-    if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h")) ||
-        args.first() == QLatin1String("help"))
-        return Finish(HelpText());
+    const Help::Command* command = Help::Find(args.first());
+    if (!command) {
+        const bool help = args.first() == QLatin1String("help");
+        QCommandLineParser top;
+        top.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+        top.parse(program + args);
+        if (const Help::Command* about = help ? Help::Find(args.value(1)) : nullptr) {
+            QCommandLineParser parser;
+            Define(parser, *about);
+            return Finish(CommandHelp(parser, *about));
+        }
+        // Only what comes before "--" is an option, "--help" too.
+        if (help || top.isSet(QStringLiteral("help")))
+            return Finish(HelpText());
+        return UsageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
+    }
+
+    QCommandLineParser parser;
+    Define(parser, *command);
+    const bool parsed = parser.parse(program + args.mid(1));
+    if (parser.isSet(QStringLiteral("help")))
+        return Finish(CommandHelp(parser, *command));
     Options o;
-    o.command = args.first();
-    if (o.command != QLatin1String("hide") && o.command != QLatin1String("extract") &&
-        o.command != QLatin1String("estimate") && o.command != QLatin1String("info"))
-        return UsageError(QStringLiteral("неизвестная команда \"%1\"").arg(o.command));
-    if (const auto error = Parse(args.mid(1), &o))
+    o.command = QLatin1String(command->name);
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return UsageError(unknown.isEmpty() ? parser.errorText()
+                                            : UnknownOption(o.command, unknown.first(), args));
+    }
+    if (const auto error = Take(parser, &o))
         return UsageError(*error);
     if (o.command == QLatin1String("hide"))
         return Hide(o);

@@ -21,7 +21,8 @@ enum Code {
 };
 } // namespace Exit
 
-// `args` without the program name.
+// `args` without the program name. Makes the application object the toolkit's parser needs
+// when there is none yet.
 int RunCli(const QStringList& args);
 
 // The text of --help.

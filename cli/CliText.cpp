@@ -71,7 +71,15 @@ public:
         for (qsizetype i = 0; i < n && status_ == TextInput::Status::Ok; ++i) {
             const uint8_t b = uint8_t(data[i]);
             if (need_ == 0) {
-                if (b < 0x80) {
+                if (b < 0x80 && !first_) {
+                    // A run of ASCII is the same bytes in Windows-1251.
+                    qsizetype end = i + 1;
+                    while (end < n && uint8_t(data[end]) < 0x80)
+                        ++end;
+                    Flush();
+                    out_.Chars(data + i, end - i);
+                    i = end - 1;
+                } else if (b < 0x80) {
                     Put(b);
                 } else if (b >= 0xC2 && b <= 0xDF) {
                     Start(1, b & 0x1F, 0x80, 0xBF);
@@ -196,6 +204,33 @@ template <class Read> TextInput Take(TextEncoding encoding, bool keepBody, const
 }
 
 } // namespace
+
+void AppendUtf8(const QByteArray& line, QByteArray* out) {
+    struct Code {
+        char bytes[3];
+        uint8_t size;
+    };
+    static const std::array<Code, 256> codes = [] {
+        std::array<Code, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray u = ToUnicode(QByteArray(1, char(b))).toUtf8();
+            t[b].size = uint8_t(u.size());
+            std::copy(u.begin(), u.end(), t[b].bytes);
+        }
+        return t;
+    }();
+    const qsizetype at = out->size();
+    out->resize(at + 3 * line.size());
+    char* p = out->data() + at;
+    for (const char c : line) {
+        const Code& code = codes[uint8_t(c)];
+        p[0] = code.bytes[0];
+        p[1] = code.bytes[1];
+        p[2] = code.bytes[2];
+        p += code.size;
+    }
+    out->resize(p - out->data());
+}
 
 TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody) {
     return Take(encoding, keepBody, [fd](LineSplitter& splitter, bool utf8, QString* reason) {

@@ -39,3 +39,7 @@ TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody);
 // The same over bytes in memory, handed over `block` bytes at a time (0: all at once).
 TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
                          qsizetype block = 0);
+
+// Appends the UTF-8 form of the Windows-1251 `line` to *out (what ToUnicode(line).toUtf8()
+// gives, without the two copies).
+void AppendUtf8(const QByteArray& line, QByteArray* out);

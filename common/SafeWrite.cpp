@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -19,6 +20,10 @@ namespace {
 
 constexpr qsizetype kBufferSize = 64 * 1024;
 constexpr int kMaxLinks = 40;
+// A long file is synced behind the writing, each time this much more has been written, so that
+// the commit's sync waits for the last few megabytes only. Each sync has a cost of its own
+// (where the disk is a virtual machine's, one grows with all written since the last).
+constexpr qint64 kSyncBehind = qint64(4) << 20;
 
 QByteArray dirOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -153,7 +158,35 @@ bool SafeFile::fail(int err) {
     return false;
 }
 
+void SafeFile::syncBehind() {
+    if (syncer_.joinable())
+        syncer_.join();
+    synced_ = offset_;
+    syncing_ = true;
+    const int fd = fd_;
+    try {
+        syncer_ = std::thread([this, fd] {
+            int rc = 0;
+            do
+                rc = ::fdatasync(fd);
+            while (rc != 0 && errno == EINTR);
+            // Kept for the commit: the system reports a failed write-back to one sync only.
+            if (rc != 0 && syncError_ == 0)
+                syncError_ = errno;
+            syncing_ = false;
+        });
+    } catch (const std::system_error&) {
+        syncing_ = false; // no thread to be had: the commit's sync does it all
+    }
+}
+
+void SafeFile::waitSync() {
+    if (syncer_.joinable())
+        syncer_.join();
+}
+
 void SafeFile::closeFd() {
+    waitSync();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -165,6 +198,8 @@ bool SafeFile::open() {
     failed_ = false;
     error_.clear();
     offset_ = 0;
+    synced_ = 0;
+    syncError_ = 0;
     oldSize_ = 0;
     oldBytes_.clear();
     buffer_.clear();
@@ -294,11 +329,14 @@ bool SafeFile::writeOut(const char* data, qsizetype size) {
         hold.raised = !ok && err == EPIPE;
     } else {
         ok = writeAll(fd_, data, size, &offset_, &err);
+        if (ok && offset_ - synced_ >= kSyncBehind && !syncing_)
+            syncBehind();
     }
     return ok || fail(err);
 }
 
 bool SafeFile::restoreInPlace() {
+    waitSync();
     int err = 0;
     bool ok = true;
     // Only what was overwritten goes back: past that the old bytes are still there, and a
@@ -341,6 +379,9 @@ bool SafeFile::commit() {
     if (fd_ < 0)
         return failed_ ? false : fail(EBADF);
     bool ok = !failed_ && flushBuffer();
+    waitSync();
+    if (ok && syncError_ != 0)
+        ok = fail(syncError_);
     if (ok && way_ == Way::InPlace && ::ftruncate(fd_, offset_) != 0)
         ok = fail(errno);
     if (ok && ::fsync(fd_) != 0) {

@@ -13,12 +13,17 @@
 //   written in place. Each of its bytes is read before it is overwritten, and on any failure
 //   (or a discard) those bytes are written back and the old length restored. Only if that
 //   restoring fails as well can the file be left changed, and the error says so.
+// - A long file is synced to the disk behind the writing (by a thread of its own, a few
+//   megabytes at a time), so the commit waits only for what came last; a failure there fails
+//   the commit as any other would.
 //
 // Plain POSIX calls rather than QSaveFile: a buffered QSaveFile misses a write that fails in
 // its last flush, renames over devices and FIFOs, and never syncs the folder.
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <thread>
 
 class SafeFile {
 public:
@@ -55,6 +60,8 @@ private:
     bool flushBuffer();
     bool writeOut(const char* data, qsizetype size);
     bool restoreInPlace();
+    void syncBehind();
+    void waitSync();
     void closeFd();
 
     QString path_;
@@ -69,6 +76,10 @@ private:
     qint64 offset_ = 0;   // bytes written so far
     qint64 oldSize_ = 0;  // InPlace: the old length
     QByteArray oldBytes_; // InPlace: the old bytes overwritten so far
+    std::thread syncer_;  // the sync behind the writing, while it runs
+    std::atomic<bool> syncing_ = false;
+    std::atomic<int> syncError_ = 0;
+    qint64 synced_ = 0; // bytes written when the last sync behind began
 };
 
 // Writes `bytes` as the whole content of `path` through SafeFile; false with the reason.

@@ -5,6 +5,7 @@
 #include "common/Texts.h"
 
 #include <QFile>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +14,32 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The first CR, LF or zero byte in [p, end), or end. Sixteen bytes a step where the machine
+// has the instructions: a text is mostly line characters, looked at once each.
+const char* NextStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)),
+                                         _mm_cmpeq_epi8(x, zero));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return p + std::countr_zero(unsigned(mask));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n' || *p == '\0')
+            return p;
+    return end;
+}
 
 // Lines as the document takes them, each its own array.
 class ListSink : public LineSink {
@@ -46,41 +72,36 @@ QString TextTooLargeMessage() {
 bool LineSplitter::Feed(const char* data, qsizetype n) {
     if (ended_)
         return false;
-    qsizetype i = 0;
-    if (afterCr_ && n > 0) {
+    const char* p = data;
+    const char* const end = data + n;
+    if (afterCr_ && p < end) {
         afterCr_ = false;
-        if (data[0] == '\n')
-            i = 1;
+        if (*p == '\n')
+            ++p;
     }
-    qsizetype start = i;
-    for (; i < n; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n' && c != '\0')
-            continue;
-        if (i > start) {
-            sink_.Chars(data + start, i - start);
-            chars_ += i - start;
+    while (p < end) {
+        const char* stop = NextStop(p, end);
+        if (stop > p) {
+            sink_.Chars(p, stop - p);
+            chars_ += stop - p;
             open_ = true;
         }
-        if (c == '\0') {
+        if (stop == end)
+            break;
+        if (*stop == '\0') {
             ended_ = true;
             return false;
         }
         sink_.LineEnd();
         ++lines_;
         open_ = false;
-        if (c == '\r') {
-            if (i + 1 == n)
+        p = stop + 1;
+        if (*stop == '\r') {
+            if (p == end)
                 afterCr_ = true;
-            else if (data[i + 1] == '\n')
-                ++i;
+            else if (*p == '\n')
+                ++p;
         }
-        start = i + 1;
-    }
-    if (n > start) {
-        sink_.Chars(data + start, n - start);
-        chars_ += n - start;
-        open_ = true;
     }
     return true;
 }

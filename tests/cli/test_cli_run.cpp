@@ -770,6 +770,120 @@ private slots:
             QVERIFY2(help.contains(QString::fromUtf8(words)), words);
     }
 
+    // What the toolkit's parser finds wrong is said in the program's words (it speaks
+    // English), as a usage error, with nothing read or written.
+    void parserErrorsInTheProgramsWords_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("value missing at the end")
+            << QStringList{"extract", "@PIC", "--no-password", "--output"}
+            << "после --output нужно значение";
+        QTest::newRow("a key that takes no value given one")
+            << QStringList{"hide", "@PIC", "@TEXT", "--yes=1", "--no-password"}
+            << "ключ --yes пишется без значения";
+        QTest::newRow("unknown key")
+            << QStringList{"hide", "@PIC", "@TEXT", "--bogus"} << "неизвестный ключ \"--bogus\"";
+        QTest::newRow("a word of letters after one dash")
+            << QStringList{"hide", "@PIC", "@TEXT", "-yes"} << "неизвестный ключ \"-yes\"";
+        QTest::newRow("password with its value after =")
+            << QStringList{"extract", "@PIC", "--password=x"}
+            << "пароль в командной строке не принимается";
+        QTest::newRow("another command's key with a value")
+            << QStringList{"info", "@PIC", "--output=x"}
+            << "команда info не принимает ключ --output";
+        QTest::newRow("output twice")
+            << QStringList{"extract", "@PIC", "--no-password", "--output", "a", "--output", "b"}
+            << "ключ --output указан дважды";
+        QTest::newRow("empty value after =")
+            << QStringList{"extract", "@PIC", "--no-password", "--output="}
+            << "пустое значение ключа --output";
+        QTest::newRow("a key before the command")
+            << QStringList{"--yes", "hide", "@PIC", "@TEXT"} << "неизвестная команда \"--yes\"";
+    }
+    void parserErrorsInTheProgramsWords() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString picture = Picture("parser.bmp", 5000);
+        const QByteArray before = ReadFile(picture);
+        args.replaceInStrings("@PIC", picture);
+        args.replaceInStrings("@TEXT", Text("parser.txt", "abc"));
+        const Result r = Cli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("zorvel-cli: " + message), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Подробнее: zorvel-cli --help"), qPrintable(r.err));
+        for (const char* english : {"option", "value", "Unknown", "Missing", "Unexpected"})
+            QVERIFY2(!r.err.contains(english), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(ReadFile(picture), before);
+    }
+
+    // A command's --help: its parser's usage, keys and arguments, then the notes and exit
+    // codes; it wins over any error in the rest of the line.
+    void commandHelp_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("keys");   // its keys
+        QTest::addColumn<QStringList>("others"); // keys it does not take
+        const QStringList password{"--password-file <ФАЙЛ>", "--no-password"};
+        QTest::newRow("hide --help")
+            << QStringList{"hide", "--help"} << "hide"
+            << password + QStringList{"--yes", "--encoding"} << QStringList{"--output"};
+        QTest::newRow("help extract")
+            << QStringList{"help", "extract"} << "extract"
+            << password + QStringList{"--output <ФАЙЛ>", "--encoding"} << QStringList{"--yes"};
+        QTest::newRow("estimate -h")
+            << QStringList{"estimate", "-h"} << "estimate" << QStringList{"--encoding"}
+            << QStringList{"--password-file", "--yes", "--output"};
+        QTest::newRow("help after an error")
+            << QStringList{"info", "x.bmp", "--bogus", "--help"} << "info" << QStringList{}
+            << QStringList{"--password-file", "--yes", "--output", "--encoding"};
+    }
+    void commandHelp() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, command);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, others);
+        const Result r = Cli(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QString help = QString::fromUtf8(r.out);
+        QVERIFY2(help.startsWith("Использование: zorvel-cli " + command + " [ключи] "),
+                 qPrintable(help));
+        const qsizetype from = help.indexOf("\nКлючи:\n");
+        const qsizetype to = help.indexOf("\nАргументы:\n");
+        QVERIFY2(from > 0 && to > from, qPrintable(help));
+        const QString listed = help.mid(from, to - from);
+        QVERIFY2(listed.contains("-h, --help"), qPrintable(listed));
+        for (const QString& key : keys)
+            QVERIFY2(listed.contains("  " + key), qPrintable(key));
+        for (const QString& key : others)
+            QVERIFY2(!listed.contains(key), qPrintable(key));
+        for (int code : {0, 2, 3, 5, 11})
+            QVERIFY2(help.contains(QString("\n  %1 ").arg(code)),
+                     qPrintable(QString::number(code)));
+    }
+
+    // After "--" every argument of any command is a name, one that starts with a dash too,
+    // and "-" is still standard input.
+    void doubleDashEndsTheKeys_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("a text named like a key")
+            << QStringList{"estimate", "--", "--no-password"} << "Всего символов:\t5\n";
+        QTest::newRow("standard input after it")
+            << QStringList{"estimate", "--", "-"} << "Всего символов:\t10\n";
+    }
+    void doubleDashEndsTheKeys() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        Text("--no-password", "abc");
+        QDir::setCurrent(dir_.path());
+        const Result r = Cli(args, "four\nsix\n");
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
+        QVERIFY(QFile::remove(Path("--no-password")));
+    }
+
     // Only what comes before "--" is an option.
     void helpAfterDoubleDashIsAName() {
         const Result named = Cli({"info", "--", "--help"});

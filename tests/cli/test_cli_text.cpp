@@ -1,6 +1,7 @@
 #include "cli/CliText.h"
 #include "codec/Capacity.h"
 #include "common/Estimate.h"
+#include "common/Text8.h"
 #include "common/TextFile.h"
 
 #include <QDir>
@@ -182,6 +183,9 @@ private slots:
         QTest::newRow("utf-8 converted")
             << QByteArray("Привет\r\nё") << true << ok
             << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\xB8\r") << qint64(0) << 0u;
+        QTest::newRow("ASCII runs between letters")
+            << QByteArray("ok, Привет - ok!\nz") << true << ok
+            << QByteArray("ok, \xCF\xF0\xE8\xE2\xE5\xF2 - ok!\rz\r") << qint64(0) << 0u;
         QTest::newRow("utf-8 byte order mark skipped")
             << QByteArray("\xEF\xBB\xBFok") << true << ok << QByteArray("ok\r") << qint64(0) << 0u;
         QTest::newRow("a byte order mark later is a character")
@@ -203,6 +207,8 @@ private slots:
             << 0u;
         QTest::newRow("a byte that starts nothing")
             << QByteArray("ok\n\xFF") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
+        QTest::newRow("a bad byte after a run of ASCII")
+            << QByteArray("fine\nabc\xFF") << true << notUtf8 << QByteArray() << qint64(2) << 0u;
         QTest::newRow("a continuation byte alone")
             << QByteArray("ok\n\n\x80") << true << notUtf8 << QByteArray() << qint64(3) << 0u;
         QTest::newRow("an overlong form")
@@ -229,6 +235,16 @@ private slots:
         QCOMPARE(in.body, body);
         QCOMPARE(in.line, line);
         QCOMPARE(uint(in.character), character);
+    }
+
+    // extract's UTF-8 output: every code a line can hold, as the toolkit converts it.
+    void utf8OfEveryCode() {
+        QByteArray line;
+        for (int b = 1; b < 256; ++b)
+            line += char(b);
+        QByteArray out("kept ");
+        AppendUtf8(line, &out);
+        QCOMPARE(out, "kept " + ToUnicode(line).toUtf8());
     }
 
     // "Открыть" reads the same way: up to the first zero byte, a text too large refused

@@ -263,6 +263,37 @@ private slots:
         QCOMPARE(Entries(folder), QStringList{"out.txt"});
     }
 
+    // A file of many megabytes is synced to the disk behind the writing: it still ends up
+    // whole, and a write that fails once several of those syncs have run (a file-size limit)
+    // leaves the old file and no temporary file.
+    void longFileSyncedBehindTheWriting_data() {
+        QTest::addColumn<qint64>("limit"); // file-size limit, -1 for none
+        QTest::newRow("written whole") << qint64(-1);
+        QTest::newRow("file-size limit at 13 MiB") << qint64(13) * 1024 * 1024;
+    }
+    void longFileSyncedBehindTheWriting() {
+        QFETCH(qint64, limit);
+        const QByteArray text = kLarge.repeated(16 * 1024 * 1024 / kLarge.size() + 1);
+        const QString file = path("long.txt");
+        QVERIFY(WriteWhole(file, kOld));
+        const ChildOutcome child = RunInChild({limit, false}, [&] {
+            SafeFile out(file);
+            if (!out.open())
+                return "open: " + out.errorString().toUtf8();
+            // In the pieces extract writes.
+            constexpr qsizetype kPiece = 256 * 1024;
+            for (qsizetype at = 0; at < text.size(); at += kPiece)
+                if (!out.write(text.constData() + at, std::min(kPiece, text.size() - at)))
+                    return "write: " + out.errorString().toUtf8();
+            return out.commit() ? QByteArray("done") : "commit: " + out.errorString().toUtf8();
+        });
+        QVERIFY(child.ran);
+        QCOMPARE(child.report,
+                 limit < 0 ? QByteArray("done") : "write: " + qt_error_string(EFBIG).toUtf8());
+        QVERIFY(ReadWhole(file) == (limit < 0 ? text : kOld));
+        QCOMPARE(Entries(dir_.path()), QStringList{"long.txt"});
+    }
+
     // A file its owner made read-only is not replaced, although its folder would allow it.
     void readOnlyFileIsNotReplaced() {
         QVERIFY(OpenToEveryone(dir_.path()));

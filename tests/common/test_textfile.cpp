@@ -47,6 +47,41 @@ private slots:
         QCOMPARE(ParseText(saved), text);
     }
 
+    // Lines are looked for many bytes at a time: a line end or a zero byte at any place of
+    // such a step, and just after it, is still where the text says.
+    void longLinesEndWhereTheyEnd_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("lone CR") << QByteArray("\r");
+        QTest::newRow("lone LF") << QByteArray("\n");
+    }
+    void longLinesEndWhereTheyEnd() {
+        QFETCH(QByteArray, lineEnd);
+        for (int first = 0; first <= 40; ++first) {
+            // Lines of several lengths, so the ends fall on every place of the steps.
+            Lines lines;
+            QByteArray bytes;
+            for (int k = 0; k < 4; ++k) {
+                const QByteArray line(first + 7 * k, char('a' + k));
+                lines << line;
+                bytes += line + lineEnd;
+            }
+            const TextContent text = ParseText(bytes);
+            QCOMPARE(text.lines, lines);
+            QVERIFY(text.endsWithBreak);
+            // A zero byte cuts the second line short, wherever it is.
+            const qsizetype second = first + lineEnd.size();
+            for (int at = 0; at <= first + 7; ++at) {
+                QByteArray cut = bytes;
+                cut[second + at] = '\0';
+                const Lines kept = ParseText(cut).lines;
+                const Lines expected =
+                    at == 0 ? Lines{lines[0]} : Lines{lines[0], lines[1].left(at)};
+                QCOMPARE(kept, expected);
+            }
+        }
+    }
+
     // The file is written line by line; it must hold exactly what FormatText gives.
     void saveWritesTheFormattedText_data() { parse_data(); }
     void saveWritesTheFormattedText() {

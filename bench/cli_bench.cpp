@@ -1,0 +1,279 @@
+// zorvel-cli as a whole process against the plain file work it cannot beat, on a 256 MiB
+// picture and a text that fills it at depth 1 (lines of 79 characters ended by CR LF):
+//
+//   hide              against an in-place copy of the picture with dd, synced to the disk
+//                     (conv=notrunc,fdatasync) as the hide is, and also without the sync
+//   extract --output  against reading the picture plus writing a file of the text's size,
+//                     synced (dd conv=fdatasync) as the output is before it replaces anything
+//   peak memory       max RSS of the whole process, against the text's size + 32 MiB
+//
+// Each figure is the median of several runs, the page cache warm. Every run starts with the
+// picture synced (untimed), so none pays for the dirty pages of the one before.
+//
+//   cli_bench        files in $ZORVEL_BENCH_DIR, else /tmp; $ZORVEL_BENCH_RUNS runs (7);
+//                    $ZORVEL_BENCH_CLI: another zorvel-cli to measure (an older build)
+
+#include "codec/Capacity.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kMiB = int64_t(1) << 20;
+constexpr int64_t kPictureSize = 256 * kMiB;
+constexpr int kLineChars = 79;
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "cli_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct Run {
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds
+    long peakKiB = 0;
+};
+
+// One process, its standard streams on /dev/null; dies unless it exits with 0.
+Run Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid)
+        Die("cannot run " + args[0]);
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    r.peakKiB = ru.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + ' ';
+        Die("failed: " + line);
+    }
+    return r;
+}
+
+void WriteAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t put = write(fd, data, n);
+        if (put <= 0)
+            Die("cannot write a fixture");
+        data += put;
+        n -= size_t(put);
+    }
+}
+
+void MakeNoise(const std::string& path, int64_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        Die("cannot create " + path);
+    std::vector<uint64_t> block(size_t(kMiB / 8));
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int64_t done = 0; done < size; done += kMiB) {
+        for (uint64_t& w : block) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            w = x;
+        }
+        WriteAll(fd, reinterpret_cast<const char*>(block.data()),
+                 size_t(std::min(kMiB, size - done)));
+    }
+    close(fd);
+}
+
+// `lines` lines of printable characters, each ended by CR LF; returns the file's size.
+int64_t MakeText(const std::string& path, int64_t lines) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        Die("cannot create " + path);
+    std::string block;
+    uint32_t x = 12345;
+    int64_t size = 0;
+    for (int64_t l = 0; l < lines; ++l) {
+        for (int i = 0; i < kLineChars; ++i) {
+            x = x * 1103515245u + 12345u;
+            block += char(0x21 + (x >> 16) % 94);
+        }
+        block += "\r\n";
+        if (block.size() >= size_t(kMiB) || l + 1 == lines) {
+            WriteAll(fd, block.data(), block.size());
+            size += int64_t(block.size());
+            block.clear();
+        }
+    }
+    close(fd);
+    return size;
+}
+
+// Puts the file's dirty pages on the disk, untimed, before the next run.
+void Settle(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fdatasync(fd);
+        close(fd);
+    }
+}
+
+int64_t SizeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Figures {
+    std::vector<double> wall, cpu, peak;
+    void Add(const Run& r) {
+        wall.push_back(r.wall);
+        cpu.push_back(r.cpu);
+        peak.push_back(double(r.peakKiB) / 1024.0);
+    }
+    void Add(const Run& a, const Run& b) { // two processes one after the other
+        wall.push_back(a.wall + b.wall);
+        cpu.push_back(a.cpu + b.cpu);
+        peak.push_back(double(std::max(a.peakKiB, b.peakKiB)) / 1024.0);
+    }
+};
+
+void Row(const char* what, const Figures& f) {
+    std::printf("  %-42s %8.3f s   cpu %7.3f s   peak %7.1f MiB\n", what, Median(f.wall),
+                Median(f.cpu), Median(f.peak));
+}
+
+void Ratio(const char* what, double ratio, double target) {
+    if (target > 0)
+        std::printf("  %-42s %8.2fx   target <= %.1fx  %s\n", what, ratio, target,
+                    ratio <= target ? "met" : "MISSED");
+    else
+        std::printf("  %-42s %8.2fx   (for comparison)\n", what, ratio);
+}
+
+void Memory(const char* what, double peak, double limit) {
+    std::printf("  %-42s %8.1f MiB target <= %.1f MiB  %s\n", what, peak, limit,
+                peak <= limit ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main() {
+    const char* env = std::getenv("ZORVEL_BENCH_DIR");
+    const std::string dir = env && *env ? env : "/tmp";
+    const char* runsEnv = std::getenv("ZORVEL_BENCH_RUNS");
+    const int runs = std::max(1, runsEnv && *runsEnv ? std::atoi(runsEnv) : 7);
+    const std::string tag = std::to_string(getpid());
+    const std::string picture = dir + "/zorvel-cli-bench-" + tag + ".bmp";
+    const std::string text = dir + "/zorvel-cli-bench-" + tag + ".txt";
+    const std::string output = dir + "/zorvel-cli-bench-" + tag + ".out";
+    const std::string written = dir + "/zorvel-cli-bench-" + tag + ".dd";
+    const char* other = std::getenv("ZORVEL_BENCH_CLI");
+    const std::string cli = other && *other ? other : ZORVEL_CLI;
+
+    // The most lines that still take depth 1 with the built-in key (one character).
+    const int64_t lines = (CharsThatFit(kPictureSize, 1, 1) - 1) / (kLineChars + 1);
+    const int64_t chars = lines * (kLineChars + 1) + 1;
+    if (ComputeDepth(kPictureSize, 1, chars) != 1)
+        Die("the text does not fit at depth 1");
+    MakeNoise(picture, kPictureSize);
+    const int64_t textBytes = MakeText(text, lines);
+    const std::string mib = std::to_string(kPictureSize / kMiB);
+
+    std::printf("cli_bench: %s\n", cli.c_str());
+    std::printf("picture of %lld MiB and text of %lld characters (%lld lines of %d, CR LF: %lld "
+                "bytes) in %s, depth 1\n",
+                static_cast<long long>(kPictureSize / kMiB), static_cast<long long>(chars),
+                static_cast<long long>(lines), kLineChars, static_cast<long long>(textBytes),
+                dir.c_str());
+    std::printf("medians of %d runs, page cache warm\n\n", runs);
+
+    const std::vector<std::string> hide{cli, "hide", picture, text, "--no-password"};
+    const std::vector<std::string> extract{cli,        "extract", picture, "--no-password",
+                                           "--output", output};
+    const std::vector<std::string> copySynced{"dd",    "if=" + picture,          "of=" + picture,
+                                              "bs=1M", "conv=notrunc,fdatasync", "status=none"};
+    const std::vector<std::string> copy{"dd",    "if=" + picture, "of=" + picture,
+                                        "bs=1M", "conv=notrunc",  "status=none"};
+    const std::vector<std::string> readPicture{"dd", "if=" + picture, "of=/dev/null", "bs=1M",
+                                               "status=none"};
+    const std::vector<std::string> writeText{"dd",    "if=" + text,     "of=" + written,
+                                             "bs=1M", "conv=fdatasync", "status=none"};
+
+    // Warm-up: the fixtures in the page cache, the record in the picture.
+    Spawn(readPicture);
+    Spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
+    Spawn(hide);
+
+    Figures fHide, fCopySynced, fCopy, fExtract, fRead, fReference;
+    for (int i = 0; i < runs; ++i) {
+        // Taken in turns, so that a slow moment of the machine falls on all of them alike.
+        fCopySynced.Add(Spawn(copySynced));
+        fCopy.Add(Spawn(copy));
+        Settle(picture);
+        fHide.Add(Spawn(hide));
+        unlink(output.c_str());
+        fExtract.Add(Spawn(extract));
+        if (SizeOf(output) != textBytes)
+            Die("the extracted text has the wrong size");
+        unlink(written.c_str());
+        const Run read = Spawn(readPicture);
+        fRead.Add(read);
+        fReference.Add(read, Spawn(writeText));
+    }
+
+    std::printf("hide\n");
+    Row("zorvel-cli hide", fHide);
+    Row("dd copy in place, conv=notrunc,fdatasync", fCopySynced);
+    Row("dd copy in place, conv=notrunc (no sync)", fCopy);
+    Ratio("hide / synced copy (same durability)", Median(fHide.wall) / Median(fCopySynced.wall),
+          1.5);
+    Ratio("hide / copy without a sync", Median(fHide.wall) / Median(fCopy.wall), 0);
+    Ratio("cpu: hide / synced copy", Median(fHide.cpu) / Median(fCopySynced.cpu), 0);
+
+    std::printf("extract --output\n");
+    Row("zorvel-cli extract --output", fExtract);
+    Row("dd read of the picture", fRead);
+    Row("dd read + write of the text, fdatasync", fReference);
+    Ratio("extract / (read + synced write)", Median(fExtract.wall) / Median(fReference.wall), 1.5);
+    Ratio("cpu: extract / (read + synced write)", Median(fExtract.cpu) / Median(fReference.cpu), 0);
+
+    const double limit = double(textBytes) / double(kMiB) + 32;
+    std::printf("peak memory (max RSS of the whole process)\n");
+    Memory("zorvel-cli hide", Median(fHide.peak), limit);
+    Memory("zorvel-cli extract --output", Median(fExtract.peak), limit);
+
+    unlink(picture.c_str());
+    unlink(text.c_str());
+    unlink(output.c_str());
+    unlink(written.c_str());
+    return 0;
+}
