@@ -20,7 +20,8 @@ using BitRuns::Isa;
 // fills 8 / D bytes whole: bit i of the value lies in bit i % D of byte i / D. So eight picture
 // bytes, read as one little-endian word, carry D whole values in their low D bits; Pack takes
 // those bits out in order and Unpack puts them back, halving or doubling the lanes three times.
-// Every word-form path below, the writer's and the reader's, is this and nothing else.
+// The writer's table and the reader's gather below are made of these two; the vector paths at
+// depth 1 are the same placement, bit i of a value in bit 0 of its byte i, many bytes at once.
 template <int D> struct WordForm {
     static_assert(D == 1 || D == 2 || D == 4 || D == 8);
     static constexpr int kBytes = 8 / D; // picture bytes of one value
