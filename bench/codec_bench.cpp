@@ -1,9 +1,15 @@
 // Hiding and extracting against the plain file work they cannot beat: an in-place copy of the
-// same bytes and a plain read, in the same 1 MiB blocks the picture file uses. Each figure is
-// the second of two runs, so both sides see a warm page cache. Peak memory is measured in a
-// child process per run (VmHWM), for two picture sizes with the same text.
+// same bytes and a plain read, in 1 MiB blocks. A hide is durable (the body is on the disk
+// before the signature that makes it valid, and that before the hide reports success), so it
+// is set against a copy with the same durability, one that waits for the disk at its end; the
+// copy without that wait is shown beside it, for comparison. Every time is the median of
+// several runs, after a first run of each kind that warms the page cache, and no run waits
+// for the disk on another's behalf: what one run left to write back is on the disk before
+// the next one starts its clock. The runs of the different kinds take turns, so that a slow
+// spell of the machine falls on all of them alike. Peak memory is measured in a child process
+// per run (VmHWM), for two picture sizes with the same text.
 //
-//   codec_bench              pictures in $ZORVEL_BENCH_DIR, else /tmp
+//   codec_bench [RUNS]       pictures in $ZORVEL_BENCH_DIR, else /tmp; 7 runs unless told
 //   codec_bench --child hide|extract PICTURE TEXTCHARS   (used by the memory runs)
 
 #include "codec/PictureFile.h"
@@ -13,10 +19,12 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -26,7 +34,7 @@
 namespace {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
-constexpr int64_t kBlock = PictureFile::kMaxWindow;
+constexpr int64_t kBlock = kMiB;
 const QByteArray kPassword("bench password");
 
 double Seconds(const std::function<void()>& work) {
@@ -35,15 +43,24 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The second of two runs: the first one warms the page cache.
-double Warm(const std::function<void()>& work) {
-    Seconds(work);
-    return Seconds(work);
-}
-
 [[noreturn]] void Die(const char* what) {
     std::fprintf(stderr, "codec_bench: %s\n", what);
     std::exit(1);
+}
+
+int OpenOrDie(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        Die("cannot open a picture");
+    return fd;
+}
+
+// Puts on the disk whatever an earlier run left to write back, outside every clock.
+void Settle(const QString& path) {
+    const int fd = OpenOrDie(path, O_RDONLY);
+    if (::fdatasync(fd) != 0)
+        Die("fdatasync failed");
+    ::close(fd);
 }
 
 void MakeNoise(const QString& path, int64_t size) {
@@ -84,38 +101,56 @@ QList<QByteArray> TextOf(int64_t total) {
     return lines;
 }
 
-void CopyInPlace(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        Die("cannot open for the copy");
+// The same text in the record's form: each line's characters followed by 13.
+QByteArray BodyOf(const QList<QByteArray>& lines) {
+    QByteArray body;
+    for (const QByteArray& line : lines)
+        body.append(line).append('\r');
+    return body;
+}
+
+// Every block read and written back where it was; with `durable`, on the disk at the end.
+void CopyInPlace(const QString& path, bool durable) {
+    const int fd = OpenOrDie(path, O_RDWR);
     std::vector<char> buf(static_cast<size_t>(kBlock));
-    const int64_t size = f.size();
-    for (int64_t at = 0; at < size; at += kBlock) {
-        const int64_t n = std::min(kBlock, size - at);
-        if (!f.seek(at) || f.read(buf.data(), n) != n || !f.seek(at) || f.write(buf.data(), n) != n)
+    for (off_t at = 0;; at += kBlock) {
+        const ssize_t n = ::pread(fd, buf.data(), size_t(kBlock), at);
+        if (n < 0)
+            Die("copy failed");
+        if (n == 0)
+            break;
+        if (::pwrite(fd, buf.data(), size_t(n), at) != n)
             Die("copy failed");
     }
+    if (durable && ::fdatasync(fd) != 0)
+        Die("fdatasync failed");
+    ::close(fd);
 }
 
 int64_t PlainRead(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        Die("cannot open for reading");
+    const int fd = OpenOrDie(path, O_RDONLY);
     std::vector<char> buf(static_cast<size_t>(kBlock));
     int64_t sum = 0;
     for (;;) {
-        const int64_t n = f.read(buf.data(), kBlock);
+        const ssize_t n = ::read(fd, buf.data(), size_t(kBlock));
         if (n < 0)
             Die("read failed");
         if (n == 0)
             break;
         sum += uint8_t(buf[size_t(n - 1)]);
     }
+    ::close(fd);
     return sum;
 }
 
 void Hide(const QString& path, const QList<QByteArray>& lines) {
     const HideOutcome out = HideLines(path, kPassword, lines, [](int) { return true; });
+    if (out.result != CodecResult::Ok)
+        Die("hiding failed");
+}
+
+void HideWhole(const QString& path, const QByteArray& body) {
+    const HideOutcome out = HideBody(path, kPassword, body, [](int) { return true; });
     if (out.result != CodecResult::Ok)
         Die("hiding failed");
 }
@@ -132,6 +167,49 @@ int64_t Extract(const QString& path) {
     if (reader.Outcome() != CodecResult::Ok || reader.Close() != CodecResult::Ok)
         Die("extracting failed");
     return chars;
+}
+
+// One kind of run and its times.
+struct Series {
+    Series(const char* what_, std::function<void()> work_) : what(what_), work(std::move(work_)) {}
+
+    const char* what;
+    std::function<void()> work;
+    std::vector<double> times;
+
+    double Median() const {
+        std::vector<double> t = times;
+        std::sort(t.begin(), t.end());
+        const size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+};
+
+// A first run of each kind, then `runs` rounds of all of them in turn.
+void Measure(std::vector<Series*> series, const QString& picture, int runs) {
+    for (Series* s : series) {
+        Settle(picture);
+        s->work();
+    }
+    for (int r = 0; r < runs; ++r)
+        for (Series* s : series) {
+            Settle(picture);
+            s->times.push_back(Seconds(s->work));
+        }
+}
+
+void Row(const Series& s) {
+    const auto [low, high] = std::minmax_element(s.times.begin(), s.times.end());
+    std::printf("  %-54s %8.4f s   (%.4f to %.4f)\n", s.what, s.Median(), *low, *high);
+}
+
+void Ratio(const char* what, double ratio, double target) {
+    std::printf("  %-54s %8.3f     target <= %g: %s\n", what, ratio, target,
+                ratio <= target ? "met" : "MISSED");
+}
+
+void Plain(const char* what, double ratio, const char* note) {
+    std::printf("  %-54s %8.3f     %s\n", what, ratio, note);
 }
 
 int64_t PeakKiB() {
@@ -180,20 +258,14 @@ int64_t ChildPeak(const char* op, const QString& path, int64_t chars) {
     return std::atoll(buf);
 }
 
-void Row(const char* what, double seconds) {
-    std::printf("  %-44s %9.4f s\n", what, seconds);
-}
-
-void Ratio(const char* what, double ratio, double target) {
-    std::printf("  %-44s %9.4f    target <= %g  %s\n", what, ratio, target,
-                ratio <= target ? "met" : "MISSED");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return Child(argv[2], QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    if (runs < 1)
+        Die("usage: codec_bench [RUNS]");
 
     const char* env = std::getenv("ZORVEL_BENCH_DIR");
     const QString dir = QString::fromLocal8Bit(env && *env ? env : "/tmp");
@@ -207,6 +279,7 @@ int main(int argc, char** argv) {
     // The largest text that still takes depth 1.
     const int64_t total = (bigSize - 94 - 1) / 8 - kPassword.size() - 5;
     const QList<QByteArray> text = TextOf(total);
+    const QByteArray body = BodyOf(text);
     if (ComputeDepth(bigSize, kPassword.size(), total) != 1 ||
         ComputeDepth(bigSize, kPassword.size(), total + 1) != 2)
         Die("the text does not fill the picture at depth 1");
@@ -215,32 +288,50 @@ int main(int argc, char** argv) {
                 "filling it at depth 1\n",
                 qPrintable(dir), static_cast<long long>(total),
                 static_cast<long long>(text.size()));
-    std::printf("every time is the second of two runs (warm page cache)\n\n");
+    std::printf("each time is the median of %d runs, their range in brackets (page cache warm, "
+                "nothing left to write back when a run starts)\n\n",
+                runs);
 
-    const double copy = Warm([&] { CopyInPlace(big); });
-    const double hide = Warm([&] { Hide(big, text); });
-    const double read = Warm([&] { PlainRead(big); });
+    Series durableCopy{"in-place copy, on the disk at its end (fdatasync)",
+                       [&] { CopyInPlace(big, true); }};
+    Series copy{"in-place copy, not waited for (no sync)", [&] { CopyInPlace(big, false); }};
+    Series hide{"hide, line by line (as the program hides)", [&] { Hide(big, text); }};
+    Series hideWhole{"hide, one body (as the command-line companion hides)",
+                     [&] { HideWhole(big, body); }};
+    Series read{"plain read", [&] { PlainRead(big); }};
     int64_t got = 0;
-    const double extract = Warm([&] { got = Extract(big); });
+    Series extract{"extract, line by line", [&] { got = Extract(big); }};
+    Measure({&durableCopy, &copy, &hide, &hideWhole, &read, &extract}, big, runs);
     if (got + 1 != total)
         Die("extracted text has the wrong length");
-    std::printf("hide against an in-place copy (read and write back in 1 MiB blocks)\n");
-    Row("in-place copy", copy);
-    Row("hide", hide);
-    Ratio("hide / copy", hide / copy, 2.0);
+
+    std::printf("hide against an in-place copy (read and written back in 1 MiB blocks); a hide "
+                "waits for the disk three times: after the unfinished header, after the body, "
+                "after the signature\n");
+    Row(durableCopy);
+    Row(copy);
+    Row(hide);
+    Row(hideWhole);
+    Ratio("hide / durable copy", hide.Median() / durableCopy.Median(), 1.3);
+    Ratio("hide (one body) / durable copy", hideWhole.Median() / durableCopy.Median(), 1.3);
+    Plain("hide / copy without a sync", hide.Median() / copy.Median(),
+          "for comparison only: unlike the hide, this copy is not on the disk when it ends");
+    Plain("hide (one body) / copy without a sync", hideWhole.Median() / copy.Median(),
+          "for comparison only");
     std::printf("extract against a plain read (1 MiB blocks)\n");
-    Row("plain read", read);
-    Row("extract", extract);
-    Ratio("extract / read", extract / read, 3.0);
+    Row(read);
+    Row(extract);
+    Ratio("extract / read", extract.Median() / read.Median(), 1.3);
 
     MakeSparse(sparse, int64_t(3) << 30);
     const QList<QByteArray> shortText{"a short text in a very large picture"};
-    const double readAll = Warm([&] { PlainRead(sparse); });
-    const double hideShort = Warm([&] { Hide(sparse, shortText); });
+    Series readAll{"read 3 GiB", [&] { PlainRead(sparse); }};
+    Series hideShort{"hide short text", [&] { Hide(sparse, shortText); }};
+    Measure({&readAll, &hideShort}, sparse, runs);
     std::printf("a short text into a 3 GiB sparse picture against reading it whole\n");
-    Row("read 3 GiB", readAll);
-    Row("hide short text", hideShort);
-    Ratio("hide / read", hideShort / readAll, 0.05);
+    Row(readAll);
+    Row(hideShort);
+    Ratio("hide / read", hideShort.Median() / readAll.Median(), 0.05);
     QFile::remove(sparse);
 
     // The same text of 4 MiB in both pictures: what grows with the picture is the codec's.
@@ -264,9 +355,12 @@ int main(int argc, char** argv) {
                     growth <= 1.05 ? "met" : "MISSED");
     }
     const int64_t fullPeak = ChildPeak("hide", big, total);
+    const int64_t fullExtractPeak = ChildPeak("extract", big, total);
     std::printf("  hide of the whole %lld-character text in the 256 MiB picture: %lld KiB "
                 "(the text itself is held in memory)\n",
                 static_cast<long long>(total), static_cast<long long>(fullPeak));
+    std::printf("  extract of it, line by line: %lld KiB\n",
+                static_cast<long long>(fullExtractPeak));
 
     QFile::remove(mid);
     QFile::remove(big);

@@ -81,22 +81,28 @@ public:
     // The longest stretch of keys Run() hands out at once.
     static constexpr int kRun = 4096;
 
-    KeyStream() = default;
-    explicit KeyStream(const QByteArray& password) : key_(password), length_(int(password.size())) {
-        // The password over and over, so that a stretch from any position is one pointer.
-        if (length_ > 0) {
-            const int need = length_ - 1 + kRun;
-            cycle_.reserve(need);
-            while (cycle_.size() < need)
-                cycle_.append(key_.constData(), std::min<qsizetype>(length_, need - cycle_.size()));
-        }
+    KeyStream() : KeyStream(QByteArray()) {}
+    explicit KeyStream(const QByteArray& password) {
+        // No password scrambles with the character 0 everywhere.
+        const QByteArray key = password.isEmpty() ? QByteArray(1, '\0') : password;
+        length_ = int(key.size());
+        // The password over and over, so that a stretch from any position is one pointer;
+        // the positions go round in a whole number of passwords at least kRun long, so that
+        // a step of up to kRun keys wraps with one subtraction.
+        cycle_ = (kRun + length_ - 1) / length_ * length_;
+        keys_ = key.repeated((cycle_ + kRun) / length_ + 1);
     }
-    int KeyIndex() const { return index_; }
-    void SetKeyIndex(int index) { index_ = index; }
-    uint8_t Key() const { return index_ <= length_ ? uint8_t(key_.constData()[index_ - 1]) : 0; }
+    int KeyIndex() const { return past_ ? length_ + 1 : at_ % length_ + 1; }
+    void SetKeyIndex(int index) {
+        past_ = index > length_;
+        at_ = past_ ? 0 : index - 1;
+    }
+    uint8_t Key() const { return past_ ? 0 : Keys()[at_]; }
     void Advance() {
-        if (++index_ > length_)
-            index_ = 1;
+        if (past_)
+            past_ = false;
+        else if (++at_ == cycle_)
+            at_ = 0;
     }
     // The key of the current position, then one step on.
     uint8_t Next() {
@@ -104,25 +110,37 @@ public:
         Advance();
         return k;
     }
-    // The keys of the next kRun positions, or nullptr where they do not simply cycle (the one
-    // position past the end of the password, or no password at all).
-    const uint8_t* Run() const {
-        return index_ <= length_ ? reinterpret_cast<const uint8_t*>(cycle_.constData()) + index_ - 1
-                                 : nullptr;
+    // The keys of the next kRun positions, or nullptr at the one position past the end of
+    // the password, where they do not simply cycle.
+    const uint8_t* Run() const { return past_ ? nullptr : Keys() + at_; }
+    // As `n` calls of Advance(), n <= kRun, for a position Run() gave keys for.
+    void Skip(int64_t n) {
+        at_ += int(n);
+        if (at_ >= cycle_)
+            at_ -= cycle_;
     }
-    // As `n` calls of Advance(), for a position Run() gave keys for.
-    void Skip(int64_t n) { index_ = int((index_ - 1 + n) % length_) + 1; }
 
 private:
-    QByteArray key_; // its own copy: a pointer into the caller's bytes could dangle
-    QByteArray cycle_;
-    int length_ = 0;
-    int index_ = 1;
+    const uint8_t* Keys() const { return reinterpret_cast<const uint8_t*>(keys_.constData()); }
+
+    QByteArray keys_; // its own copy: a pointer into the caller's bytes could dangle
+    int length_ = 1;
+    int cycle_ = 1;
+    int at_ = 0; // KeyIndex() - 1, counted on round the cycle
+    bool past_ = false;
 };
 
 // Writes `n` values, each with the next key: the same bytes as one PutByte a value.
 void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
               uint8_t depth);
+
+// Reads up to `n` values into `out`, each with the next key, at most KeyStream::kRun of them,
+// straight from the picture's bytes where it can (PictureFile::ReadInPlace), and leaves the
+// cursor as that many GetByte calls would. Returns how many: at least one while the file still
+// holds a value whole; 0 when it holds none, or when the bytes could not be read (a failure,
+// a picture cut short meanwhile), whatever `out` then holds being no record.
+int64_t GetBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStream& keys,
+                 uint8_t depth);
 
 // 1 + sum(line length + 1); 0 for no lines.
 int64_t TotalCharsOf(const QList<QByteArray>& lines);

@@ -2,10 +2,15 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +24,71 @@ QString SystemText(int error) {
     if (error == ENOENT)
         return QStringLiteral("файл не найден");
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reading through a memory map, a page past the end of a file that another program cut short
+// meanwhile faults with SIGBUS instead of giving a short read. The handler turns that fault,
+// and only that one (in this thread, inside the bytes being read in place), into a jump back
+// to where the reading began; any other SIGBUS goes where it went before.
+struct BusGuard {
+    sigjmp_buf jump;
+    const uint8_t* from;
+    const uint8_t* to;
+};
+thread_local BusGuard* t_busGuard = nullptr;
+struct sigaction g_busBefore {};
+
+void OnBus(int signal, siginfo_t* info, void* context) {
+    BusGuard* guard = t_busGuard;
+    const auto* at = static_cast<const uint8_t*>(info->si_addr);
+    if (guard && at >= guard->from && at < guard->to)
+        siglongjmp(guard->jump, 1);
+    if (g_busBefore.sa_flags & SA_SIGINFO) {
+        g_busBefore.sa_sigaction(signal, info, context);
+    } else if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
+        g_busBefore.sa_handler(signal);
+    } else {
+        // The fault comes again on return and ends the process, as it would have.
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigaction(SIGBUS, &plain, nullptr);
+    }
+}
+
+// Installs the handler, and again where someone else has set one since: the one found is
+// kept and goes on handling every other SIGBUS.
+void CatchBus() {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    struct sigaction now {};
+    if (sigaction(SIGBUS, nullptr, &now) != 0 ||
+        ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnBus))
+        return;
+    struct sigaction on {};
+    on.sa_sigaction = OnBus;
+    // SA_NODEFER: the jump out of the handler leaves the signal mask as it was, so the
+    // reading need not save the mask (a system call) each time it begins.
+    on.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&on.sa_mask);
+    sigaction(SIGBUS, &on, &g_busBefore);
+}
+
+// use(from, context) with the guard on; false when it faulted.
+__attribute__((noinline)) bool Guarded(const uint8_t* from, const uint8_t* to,
+                                       void (*use)(const uint8_t*, void*), void* context) {
+    BusGuard guard;
+    guard.from = from;
+    guard.to = to;
+    if (sigsetjmp(guard.jump, 0) != 0) {
+        t_busGuard = nullptr;
+        return false;
+    }
+    t_busGuard = &guard;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    use(from, context);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_busGuard = nullptr;
+    return true;
 }
 
 QString NotRegularText(mode_t mode) {
@@ -117,6 +187,8 @@ bool PictureFile::Open(const QString& path, Access access) {
     readBudget_ = g_readBudget;
     writeBudget_ = g_writeBudget;
     faultText_ = g_faultText;
+    noMap_ = false;
+    readInPlace_ = 0;
     return true;
 }
 
@@ -294,9 +366,92 @@ void PictureFile::Touched(int64_t from, int64_t to) {
     MarkDirty(from - start_, to - start_);
 }
 
+bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*),
+                              void* context) {
+    if (!IsOpen() || HasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
+        return false;
+    if (!readWrite_ && Map(offset, n)) {
+        if (g_hook)
+            g_hook(Step::Read, offset, offset + n);
+        if (readBudget_ >= 0 && readBudget_ < n) {
+            readBudget_ = 0;
+            Fail(faultText_);
+            return false;
+        }
+        if (readBudget_ >= 0)
+            readBudget_ -= n;
+        const uint8_t* p = map_ + (offset - mapStart_);
+        if (!Guarded(p, p + n, use, context)) {
+            // A page of the file could not be had: cut off, or unreadable.
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < offset + n)
+                FailShortened(offset + n);
+            else
+                Fail(SystemText(EIO));
+            return false;
+        }
+        readInPlace_ = std::max(readInPlace_, offset + n);
+        return true;
+    }
+    if (HasError())
+        return false;
+    if (offset < start_ || offset + n > start_ + length_) {
+        // The window, with room for the whole stretch.
+        nextWindow_ = std::max(nextWindow_, n);
+        MoveWindow(offset);
+    }
+    if (HasError())
+        return false;
+    use(buf_.data() + (offset - start_), context);
+    return true;
+}
+
+bool PictureFile::Map(int64_t offset, int64_t n) {
+    if (map_ && offset >= mapStart_ && offset + n <= mapStart_ + mapLength_)
+        return true;
+    if (noMap_ || !DropMap())
+        return false;
+    static const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t start = offset / page * page;
+    const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
+    void* p = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd_, off_t(start));
+    if (p == MAP_FAILED) {
+        noMap_ = true;
+        return false;
+    }
+    CatchBus();
+    map_ = static_cast<const uint8_t*>(p);
+    mapStart_ = start;
+    mapLength_ = length;
+    return true;
+}
+
+bool PictureFile::DropMap() {
+    if (map_)
+        ::munmap(const_cast<uint8_t*>(map_), size_t(mapLength_));
+    map_ = nullptr;
+    mapStart_ = 0;
+    mapLength_ = 0;
+    // Where the file was cut within the page that holds its new end, the map gave zeros for
+    // the rest of that page instead of faulting: the length tells.
+    if (readInPlace_ == 0 || HasError())
+        return !HasError();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(SystemText(errno));
+        return false;
+    }
+    if (int64_t(st.st_size) < readInPlace_) {
+        FailShortened(readInPlace_);
+        return false;
+    }
+    return true;
+}
+
 QString PictureFile::Close() {
     if (!IsOpen())
         return error_;
+    DropMap();
     if (readWrite_)
         Sync();
     else

@@ -4,7 +4,8 @@
 // existing regular file is opened; it is never created, truncated or extended. Reads and
 // writes go to the file in blocks, and the first input/output error is kept until Close()
 // reports it, so the bit writer and reader never test for errors byte by byte. After that
-// first error nothing more is written.
+// first error nothing more is written. A picture open for reading only is also read in place,
+// through a memory map, for the long runs of the reader.
 //
 // An open picture carries an advisory lock for as long as it is open: exclusive when it is
 // open for writing, shared when for reading, so that two hides, or a hide and a reading,
@@ -13,6 +14,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class PictureFile {
@@ -66,6 +69,23 @@ public:
     uint8_t* Window(int64_t offset, int64_t* available);
     void Touched(int64_t from, int64_t to); // file offsets, `to` exclusive, inside the window
 
+    // Bulk reading in place: calls use(p) with p pointing at the file's bytes [offset,
+    // offset + n), which must lie inside Size(), n at most kMaxWindow. A picture open for
+    // reading only is read through a memory map, without a copy; one open for writing through
+    // the window, so that the bytes not yet written back are seen. False, with the error kept,
+    // where the bytes could not be had: a failed read, or a picture that another program cut
+    // short meanwhile (the map then faults, and `use` is stopped where it was). What `use` made
+    // of the bytes is to be thrown away then, so it must only read them and write plain memory,
+    // with nothing of its own to free or destroy.
+    template <class Use> bool ReadInPlace(int64_t offset, int64_t n, Use&& use) {
+        return ReadInPlace(
+            offset, n,
+            [](const uint8_t* p, void* u) { (*static_cast<std::remove_reference_t<Use>*>(u))(p); },
+            const_cast<void*>(static_cast<const void*>(std::addressof(use))));
+    }
+    bool ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t* p, void* context),
+                     void* context);
+
     // Writes back what is pending and waits until it is on the disk, so that whatever is
     // written afterwards cannot reach the disk before it.
     void Sync();
@@ -91,6 +111,7 @@ public:
 
     static constexpr int64_t kMaxWindow = int64_t(1) << 20;
     static constexpr int64_t kFirstWindow = int64_t(4) << 10;
+    static constexpr int64_t kMapWindow = int64_t(8) << 20; // mapped at a time
 
 private:
     uint8_t ReadSlow(int64_t offset);
@@ -101,6 +122,8 @@ private:
     void Fail(const QString& text);
     void FailShortened(int64_t needed);
     bool Refuse(Failure failure, const QString& reason);
+    bool Map(int64_t offset, int64_t n);
+    bool DropMap();
     void MarkDirty(int64_t from, int64_t to) {
         if (from < dirtyFrom_)
             dirtyFrom_ = from;
@@ -119,6 +142,11 @@ private:
     int64_t nextWindow_ = kFirstWindow;
     int64_t dirtyFrom_ = INT64_MAX; // relative to start_
     int64_t dirtyTo_ = 0;
+    const uint8_t* map_ = nullptr;
+    int64_t mapStart_ = 0;
+    int64_t mapLength_ = 0;
+    bool noMap_ = false;      // the file system gave no map: the window does it all
+    int64_t readInPlace_ = 0; // one past the last byte read through a map
     QString error_;
     Failure failure_ = Failure::None;
     QString openError_;

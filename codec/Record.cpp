@@ -1,12 +1,10 @@
 #include "codec/Record.h"
 
+#include "codec/BitRuns.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // ---- writer ----
 
@@ -150,206 +148,131 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
         return CodecResult::PasswordMismatch;
     }
     read_ = 0;
+    decoded_ = 0;
+    aheadAt_ = 0;
+    aheadEnd_ = 0;
+    ahead_.resize(KeyStream::kRun);
+    stops_.resize(KeyStream::kRun / 64);
     ended_ = false;
     endedWell_ = false;
     return CodecResult::Ok;
 }
 
 namespace {
-enum class Step { More, Line, End };
-
-constexpr bool kWordForms = std::endian::native == std::endian::little;
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-uint64_t Load64(const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// Eight values at depth D from the first bit of `p` (64 / D bytes), the first in the low byte.
-template <int D> uint64_t Gather8(const uint8_t* p) {
-    uint64_t v = 0;
-    if constexpr (D == 1) {
-#if defined(__SSE2__)
-        // Bit 0 of each byte shifted up to bit 7, where one instruction collects 16 of them.
-        for (int j = 0; j < 4; ++j) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
-            v |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_slli_epi64(x, 7)))) << (16 * j);
-        }
-#else
-        // One multiply moves bit 0 of each of the eight bytes into the top byte, in order.
-        for (int j = 0; j < 8; ++j)
-            v |= (((Load64(p + 8 * j) & kOnes) * 0x0102040810204080ull) >> 56) << (8 * j);
-#endif
-    } else if constexpr (D == 2) {
-        for (int j = 0; j < 4; ++j) {
-            uint64_t t = Load64(p + 8 * j) & (kOnes * 3);
-            t = (t | t >> 6) & 0x000F000F000F000Full;
-            t = (t | t >> 12) & 0x000000FF000000FFull;
-            t = (t | t >> 24) & 0xFFFFull;
-            v |= t << (16 * j);
-        }
-    } else if constexpr (D == 4) {
-        for (int j = 0; j < 2; ++j) {
-            uint64_t t = Load64(p + 8 * j) & (kOnes * 15);
-            t = (t | t >> 4) & 0x00FF00FF00FF00FFull;
-            t = (t | t >> 8) & 0x0000FFFF0000FFFFull;
-            t = (t | t >> 16) & 0xFFFFFFFFull;
-            v |= t << (32 * j);
-        }
+// Most lines are short, and a call to memcpy costs more than copying them inline.
+void CopyText(char* to, const uint8_t* from, int64_t n) {
+    if (n > 256) {
+        std::memcpy(to, from, size_t(n));
+    } else if (n >= 16) {
+        for (int64_t i = 0; i + 16 < n; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16); // the last piece, overlapping
+    } else if (n >= 8) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
     } else {
-        v = Load64(p);
-    }
-    return v;
-}
-
-// A high bit in each byte of `x` that is 0. Bytes above the first zero may be flagged too,
-// so only the lowest flag is to be trusted.
-uint64_t ZeroBytes(uint64_t x) {
-    return (x - kOnes) & ~x & (kOnes * 0x80);
-}
-
-// Decodes `n` values (a multiple of 8) into `out` and stops after the first 0 or 13. Returns
-// the values taken, the stop included, and sets *stop to it, or to -1 when there was none.
-template <int D>
-int64_t DecodeRun(const uint8_t* p, const uint8_t* keys, int64_t n, char* out, int* stop) {
-    for (int64_t i = 0; i < n; i += 8) {
-        const uint64_t v = Gather8<D>(p + i * 8 / D) ^ Load64(keys + i);
-        const uint64_t hit = ZeroBytes(v) | ZeroBytes(v ^ (kOnes * 13));
-        std::memcpy(out + i, &v, 8);
-        if (hit) {
-            const int s = std::countr_zero(hit) / 8;
-            *stop = int(uint8_t(v >> (8 * s)));
-            return i + s + 1;
-        }
-    }
-    *stop = -1;
-    return n;
-}
-
-int64_t Decode(uint8_t depth, const uint8_t* p, const uint8_t* keys, int64_t n, char* out,
-               int* stop) {
-    switch (depth) {
-    case 1:
-        return DecodeRun<1>(p, keys, n, out, stop);
-    case 2:
-        return DecodeRun<2>(p, keys, n, out, stop);
-    case 4:
-        return DecodeRun<4>(p, keys, n, out, stop);
-    default:
-        return DecodeRun<8>(p, keys, n, out, stop);
+        for (int64_t i = 0; i < n; ++i)
+            to[i] = char(from[i]);
     }
 }
 } // namespace
 
 bool RecordReader::ReadLine(QByteArray& line) {
     // The buffer stays for the next line unless a long one made it large.
-    if (line.capacity() <= 4096)
-        line.resize(0);
-    else
+    if (line.capacity() > 4096)
         line.clear();
-    if (ended_ || !file_.IsOpen())
+    if (ended_ || !file_.IsOpen()) {
+        line.resize(0);
         return false;
-    const uint8_t depth = uint8_t(depth_);
-    const int64_t size = file_.Size();
-    Step step = Step::More;
-    // Characters gather here and go into the line in blocks, not one append each.
-    char chunk[512];
-    int held = 0;
-    // One body byte as the line loop takes it: a byte that makes the count run over is read
-    // but not used, and its key position is not taken.
-    auto body = [&](uint8_t t) {
-        ++read_;
-        if (read_ > count_) {
-            step = Step::End;
-            return;
-        }
-        keys_.Advance();
-        if (t == 0) {
-            step = Step::End;
-            endedWell_ = read_ == count_;
-        } else if (t == 13) {
-            step = Step::Line;
-        } else {
-            chunk[held++] = char(t);
-            if (held == int(sizeof chunk)) {
-                line.append(chunk, held);
-                held = 0;
-            }
-        }
-    };
-    const unsigned low = (1u << depth) - 1u;
-    const bool words = kWordForms && (depth & (depth - 1)) == 0;
-    while (step == Step::More && !file_.HasError()) { // after a failure the bytes are no text
-        const int64_t start = cursor_.ByteOffset;
-        const int b = cursor_.BitIndex;
-        int64_t room = 0;
-        const uint8_t* p = file_.Window(start, &room);
-        const int64_t m = (room * depth - b) / 8; // values wholly inside the window
-        const uint8_t* run = words && b == 0 && m >= 8 ? keys_.Run() : nullptr;
-        // Whole groups of eight, inside the window and the count; what is left over near
-        // either end goes the bit-register way below.
-        const int64_t g =
-            std::min({m, int64_t(count_ - read_), int64_t(sizeof chunk)}) & ~int64_t(7);
-        if (run && g > 0) {
-            int stop = -1;
-            const int64_t taken = Decode(depth, p, run, g, chunk, &stop);
-            read_ += uint64_t(taken);
-            keys_.Skip(taken);
-            line.append(chunk, stop < 0 ? taken : taken - 1);
-            if (stop == 13) {
-                step = Step::Line;
-            } else if (stop == 0) {
-                step = Step::End;
-                endedWell_ = read_ == count_;
-            }
-            cursor_.ByteOffset = start + taken * 8 / depth;
-            cursor_.CurrentByte =
-                cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : p[room - 1];
-            continue;
-        }
-        if (m > 0) {
-            // Bits gather in a register, `depth` from each picture byte, and leave it eight
-            // at a time; the cursor is set afterwards from the number of values taken.
-            unsigned acc = (unsigned(p[0]) >> b) & ((1u << (depth - b)) - 1u);
-            int have = depth - b;
-            int64_t k = 1;
-            int64_t taken = 0;
-            while (taken < m && step == Step::More) {
-                while (have < 8) {
-                    acc |= (unsigned(p[k++]) & low) << have;
-                    have += depth;
-                }
-                const uint8_t t = uint8_t(acc) ^ keys_.Key();
-                acc >>= 8;
-                have -= 8;
-                ++taken;
-                body(t);
-            }
-            const int64_t bits = b + 8 * taken;
-            const uint8_t last = p[room - 1];
-            cursor_.ByteOffset = start + bits / depth;
-            cursor_.BitIndex = int(bits % depth);
-            // As GetByte leaves it: on the byte at ByteOffset, or on the file's last byte
-            // once past its end.
-            cursor_.CurrentByte = cursor_.ByteOffset < size ? file_.Read(cursor_.ByteOffset) : last;
-            line.append(chunk, held);
-            held = 0;
-            continue;
-        }
-        // A text that needs bits past the end of the file ends there: a count that the
-        // picture cannot hold never makes the run outgrow the picture.
-        if ((size - cursor_.ByteOffset) * depth - cursor_.BitIndex < 8)
-            break;
-        const uint8_t t = GetByte(file_, cursor_, keys_.Key(), depth);
-        body(t);
-        line.append(chunk, held);
-        held = 0;
     }
-    if (step == Step::Line)
-        return true;
+    qsizetype length = 0;
+    for (;;) {
+        if (file_.HasError()) // after a failure the bytes are no text
+            return EndText(line, false);
+        if (aheadAt_ == aheadEnd_ && !ReadAhead())
+            return EndText(line, false);
+        switch (TakeText(line, length)) {
+        case Stop::LineEnd:
+            return true;
+        case Stop::Terminator:
+            return EndText(line, read_ == count_);
+        case Stop::OverCount:
+            return EndText(line, false);
+        case Stop::ReadOn:
+            break;
+        }
+    }
+}
+
+bool RecordReader::ReadAhead() {
+    // The body's values up to the count and the one after it, which ends the text unused; a
+    // count that the picture cannot hold ends where the file does.
+    const uint64_t wanted = uint64_t(count_) + 1 - decoded_;
+    const int64_t got =
+        GetBytes(file_, cursor_, ahead_.data(), int64_t(std::min<uint64_t>(wanted, ahead_.size())),
+                 keys_, uint8_t(depth_));
+    if (got == 0)
+        return false;
+    decoded_ += uint64_t(got);
+    aheadAt_ = 0;
+    aheadEnd_ = got;
+    BitRuns::Mark(ahead_.data(), got, 13, 0, stops_.data());
+    return true;
+}
+
+inline int64_t RecordReader::NextStop(int64_t from, int64_t to) const {
+    int64_t word = from / 64;
+    uint64_t bits = stops_[size_t(word)] & (~uint64_t(0) << (from % 64));
+    while (bits == 0) {
+        if (++word * 64 >= to)
+            return to;
+        bits = stops_[size_t(word)];
+    }
+    return std::min(to, word * 64 + std::countr_zero(bits));
+}
+
+inline RecordReader::Stop RecordReader::TakeText(QByteArray& line, qsizetype& length) {
+    // What the count leaves of the values read ahead; the first value past it is read but
+    // not used, and its key position is not taken.
+    const int64_t text =
+        int64_t(std::min<uint64_t>(uint64_t(aheadEnd_ - aheadAt_), count_ - read_));
+    if (text == 0) {
+        if (aheadAt_ == aheadEnd_)
+            return Stop::ReadOn;
+        ++read_;
+        ++aheadAt_;
+        return Stop::OverCount;
+    }
+    const int64_t stop = NextStop(aheadAt_, aheadAt_ + text);
+    const int64_t n = stop - aheadAt_;
+    // Resized and filled: an append would cost more than the copy itself.
+    line.resize(length + n);
+    CopyText(line.data() + length, ahead_.data() + aheadAt_, n);
+    length += n;
+    if (n < text) { // a 13 or the terminator
+        aheadAt_ = stop + 1;
+        read_ += uint64_t(n + 1);
+        return ahead_[size_t(stop)] == 13 ? Stop::LineEnd : Stop::Terminator;
+    }
+    aheadAt_ = stop;
+    read_ += uint64_t(n);
+    return Stop::ReadOn;
+}
+
+bool RecordReader::EndText(QByteArray& line, bool atCount) {
     ended_ = true;
+    endedWell_ = atCount;
     line.clear();
     return false;
 }

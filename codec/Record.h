@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 enum class CodecResult {
     Ok,
@@ -108,13 +109,32 @@ public:
     CodecResult Close(QString* error = nullptr);
 
 private:
+    // The steps of ReadLine(). The body is read ahead of the lines in stretches of values, and
+    // the lines are cut out of the stretch.
+    enum class Stop {
+        ReadOn,     // the stretch is used up inside a line
+        LineEnd,    // a 13
+        Terminator, // a 0
+        OverCount,  // the value after the count
+    };
+    bool ReadAhead(); // the next stretch; false where the text cannot go on
+    // From the stretch into the line, which holds `length` characters so far, up to a stop.
+    Stop TakeText(QByteArray& line, qsizetype& length);
+    int64_t NextStop(int64_t from, int64_t to) const; // the first 0 or 13 in [from, to), or to
+    bool EndText(QByteArray& line, bool atCount);
+
     PictureFile file_;
     QByteArray password_;
     KeyStream keys_;
     Cursor cursor_;
     int depth_ = 0;
     uint32_t count_ = 0;
-    uint64_t read_ = 0; // j: 64 bits, so a count of 2^32 - 1 can still be exceeded
+    uint64_t read_ = 0;    // j: 64 bits, so a count of 2^32 - 1 can still be exceeded
+    uint64_t decoded_ = 0; // body values read from the picture, read_ and those ahead
+    std::vector<uint8_t> ahead_;
+    int64_t aheadAt_ = 0;         // the next value of the stretch to take
+    int64_t aheadEnd_ = 0;        // the values in the stretch
+    std::vector<uint64_t> stops_; // a bit for each 0 and 13 in the stretch
     bool ended_ = false;
     bool endedWell_ = false;
 };

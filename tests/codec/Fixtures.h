@@ -61,19 +61,38 @@ struct RefRecord {
     QByteArray body;       // unscrambled, terminator included
 };
 
+// One value XOR its key, a bit at a time, into bit `bit` of p[off] onwards at depth `d`;
+// `off` and `bit` move on.
+inline void RefPut(uint8_t* p, int64_t& off, int& bit, uint8_t v, uint8_t k, int d) {
+    for (int i = 0; i < 8; ++i) {
+        const int b = ((v ^ k) >> i) & 1;
+        p[off] = uint8_t((p[off] & ~(1 << bit)) | (b << bit));
+        if (++bit == d) {
+            bit = 0;
+            ++off;
+        }
+    }
+}
+
+// The value stored there, XOR its key.
+inline uint8_t RefGet(const uint8_t* p, int64_t& off, int& bit, uint8_t k, int d) {
+    unsigned v = 0;
+    for (int i = 0; i < 8; ++i) {
+        v |= ((p[off] >> bit) & 1u) << i;
+        if (++bit == d) {
+            bit = 0;
+            ++off;
+        }
+    }
+    return uint8_t(v ^ k);
+}
+
 // Writes the record into `pic` bit by bit; returns one past the last byte that holds a bit.
 inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
-    qsizetype off = 54;
+    int64_t off = 54;
     int bit = 0;
     auto put = [&](uint8_t v, uint8_t k, int d) {
-        for (int i = 0; i < 8; ++i) {
-            const int b = ((v ^ k) >> i) & 1;
-            pic[off] = char((uint8_t(pic[off]) & ~(1 << bit)) | (b << bit));
-            if (++bit == d) {
-                bit = 0;
-                ++off;
-            }
-        }
+        RefPut(reinterpret_cast<uint8_t*>(pic.data()), off, bit, v, k, d);
     };
     for (char c : r.signature)
         put(uint8_t(c), 0, 1);

@@ -1,14 +1,35 @@
 // The record's bit placement, key stream, depth rule, writer and reader, without a host.
 
 #include "Fixtures.h"
+#include "codec/BitRuns.h"
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <vector>
 
 using Pairs = QList<QPair<int, int>>; // value, key
+
+namespace {
+// Every instruction set this processor can run the runs with, with a name for the rows.
+QList<QPair<BitRuns::Isa, const char*>> Isas() {
+    QList<QPair<BitRuns::Isa, const char*>> all = {{BitRuns::Isa::Portable, "plain C++"}};
+    if (BitRuns::WidestIsa() >= BitRuns::Isa::Sse2)
+        all.append({BitRuns::Isa::Sse2, "SSE2"});
+    if (BitRuns::WidestIsa() >= BitRuns::Isa::Avx2)
+        all.append({BitRuns::Isa::Avx2, "AVX2"});
+    return all;
+}
+
+std::vector<uint8_t> Bytes(int64_t n, QRandomGenerator& gen) {
+    std::vector<uint8_t> b(static_cast<size_t>(n));
+    for (uint8_t& x : b)
+        x = uint8_t(gen.bounded(256));
+    return b;
+}
+} // namespace
 
 class TestRecord : public QObject {
     Q_OBJECT
@@ -16,12 +37,24 @@ class TestRecord : public QObject {
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private slots:
-    void cleanup() { PictureFile::ClearFaults(); }
+    void cleanup() {
+        PictureFile::ClearFaults();
+        BitRuns::UseIsa(BitRuns::WidestIsa());
+    }
 
     void placement_data();
     void placement();
+    void runsMatchBitByBit_data();
+    void runsMatchBitByBit();
+    void marksOfStops_data();
+    void marksOfStops();
+    void keyRunsMatchKeyByKey();
     void fastPathMatchesBitByBit_data();
     void fastPathMatchesBitByBit();
+    void readInPlace_data();
+    void readInPlace();
+    void readerAcrossMapWindows_data();
+    void readerAcrossMapWindows();
     void windowEnds_data();
     void windowEnds();
     void readerStopsInWholeByteRuns_data();
@@ -110,16 +143,149 @@ void TestRecord::placement() {
     file.Close();
 }
 
+// The runs of values into and out of picture bytes in memory, against the one-bit-at-a-time
+// reference: every depth, every starting bit, lengths around each step of the word forms and
+// the vector paths, for every instruction set there is. The bytes around the run must stay as
+// they were, and reading touches only the run's own bytes (the sanitizer build sees an
+// overread of the buffer, which holds exactly those).
+void TestRecord::runsMatchBitByBit_data() {
+    QTest::addColumn<int>("isa");
+    QTest::addColumn<int>("depth");
+    for (const auto& [isa, name] : Isas())
+        for (int d = 1; d <= 8; ++d)
+            QTest::addRow("%s, depth %d", name, d) << int(isa) << d;
+}
+
+void TestRecord::runsMatchBitByBit() {
+    QFETCH(int, isa);
+    QFETCH(int, depth);
+    BitRuns::UseIsa(BitRuns::Isa(isa));
+    QRandomGenerator gen(uint32_t(depth * 10 + isa));
+    QList<int64_t> lengths;
+    for (int64_t n = 0; n <= 70; ++n)
+        lengths << n;
+    lengths << 127 << 128 << 129 << 4095 << 4096;
+    constexpr int kGuard = 8;
+    for (int bit = 0; bit < depth; ++bit)
+        for (int64_t n : lengths) {
+            const std::vector<uint8_t> values = Bytes(n, gen);
+            const std::vector<uint8_t> keys = Bytes(n, gen);
+            const int64_t bytes = (bit + 8 * n + depth - 1) / depth;
+            const std::vector<uint8_t> before = Bytes(bytes + 2 * kGuard, gen);
+            std::vector<uint8_t> expected = before;
+            int64_t off = kGuard;
+            int refBit = bit;
+            for (int64_t i = 0; i < n; ++i)
+                fx::RefPut(expected.data(), off, refBit, values[size_t(i)], keys[size_t(i)], depth);
+            const QString where = QStringLiteral("bit %1, %2 values").arg(bit).arg(n);
+
+            std::vector<uint8_t> got = before;
+            const BitRuns::End put =
+                BitRuns::Put(got.data() + kGuard, bit, values.data(), keys.data(), n, depth);
+            QVERIFY2(got == expected, qPrintable(where));
+            QCOMPARE(put.bytes, off - kGuard);
+            QCOMPARE(put.bit, refBit);
+
+            const std::vector<uint8_t> run(expected.begin() + kGuard,
+                                           expected.begin() + kGuard + bytes);
+            std::vector<uint8_t> back(static_cast<size_t>(n));
+            const BitRuns::End get =
+                BitRuns::Get(run.data(), bit, keys.data(), n, back.data(), depth);
+            QVERIFY2(back == values, qPrintable(where));
+            QCOMPARE(get.bytes, put.bytes);
+            QCOMPARE(get.bit, put.bit);
+        }
+}
+
+// The marks of the reader's stops, 13 and 0, against a plain comparison; near misses (12, 14,
+// 1, 255) are not marks, and the bits past the last value are 0.
+void TestRecord::marksOfStops_data() {
+    QTest::addColumn<int>("isa");
+    for (const auto& [isa, name] : Isas())
+        QTest::newRow(name) << int(isa);
+}
+
+void TestRecord::marksOfStops() {
+    QFETCH(int, isa);
+    BitRuns::UseIsa(BitRuns::Isa(isa));
+    QRandomGenerator gen(uint32_t(isa + 1));
+    const uint8_t pool[] = {0, 13, 12, 14, 1, 255, 'a', 0x8D};
+    QList<int64_t> lengths;
+    for (int64_t n = 0; n <= 200; ++n)
+        lengths << n;
+    lengths << 4095 << 4096;
+    for (int64_t n : lengths) {
+        std::vector<uint8_t> values(static_cast<size_t>(n));
+        for (uint8_t& v : values)
+            v = pool[gen.bounded(int(sizeof pool))];
+        const size_t words = size_t((n + 63) / 64);
+        std::vector<uint64_t> marks(words + 1, ~uint64_t(0));
+        BitRuns::Mark(values.data(), n, 13, 0, marks.data());
+        for (int64_t i = 0; i < int64_t(words) * 64; ++i) {
+            const bool stop = i < n && (values[size_t(i)] == 13 || values[size_t(i)] == 0);
+            const bool marked = (marks[size_t(i / 64)] >> (i % 64)) & 1;
+            if (marked != stop)
+                QFAIL(qPrintable(QStringLiteral("%1 values: mark %2 wrong").arg(n).arg(i)));
+        }
+        QCOMPARE(marks[words], ~uint64_t(0)); // nothing written past the last word
+    }
+}
+
+// Stretches of keys as the runs take them (Run() and Skip()) against the key positions taken
+// one at a time, as the record's key stream goes: position 1 for the length byte, the jump to
+// 2, then round the password. Passwords of no, one and many characters; with one character
+// the position after the jump lies past the end and has no stretch.
+void TestRecord::keyRunsMatchKeyByKey() {
+    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", fx::Noise(255, 5)};
+    QRandomGenerator gen(17);
+    for (const QByteArray& password : passwords) {
+        const int L = int(password.size());
+        int index = 1; // the reference position, 1-based
+        auto refKey = [&] { return index <= L ? uint8_t(password[index - 1]) : uint8_t(0); };
+        auto refAdvance = [&] {
+            if (++index > L)
+                index = 1;
+        };
+        KeyStream keys(password);
+        QCOMPARE(keys.Key(), refKey());
+        keys.SetKeyIndex(2);
+        index = 2;
+        for (int step = 0; step < 3000; ++step) {
+            QCOMPARE(keys.KeyIndex(), index);
+            const uint8_t* run = keys.Run();
+            if (!run || gen.bounded(4) == 0) {
+                if (!run)
+                    QVERIFY(index > L);
+                QCOMPARE(keys.Next(), refKey());
+                refAdvance();
+                continue;
+            }
+            const int n = 1 + int(gen.bounded(KeyStream::kRun));
+            for (int i = 0; i < n; ++i, refAdvance())
+                if (run[i] != refKey())
+                    QFAIL(qPrintable(QStringLiteral("password of %1: key %2 of a run of %3")
+                                         .arg(L)
+                                         .arg(i)
+                                         .arg(n)));
+            keys.Skip(n);
+        }
+    }
+}
+
 // The whole-byte steps for depths 1, 2, 4 and 8 and the window moves against the bit by bit
 // writer, over a text long enough to cross several windows and a key that cycles.
 void TestRecord::fastPathMatchesBitByBit_data() {
     QTest::addColumn<int>("depth");
-    for (int d = 1; d <= 8; ++d)
-        QTest::addRow("depth %d", d) << d;
+    QTest::addColumn<int>("isa");
+    for (const auto& [isa, name] : Isas())
+        for (int d = 1; d <= 8; ++d)
+            QTest::addRow("depth %d, %s", d, name) << d << int(isa);
 }
 
 void TestRecord::fastPathMatchesBitByBit() {
     QFETCH(int, depth);
+    QFETCH(int, isa);
+    BitRuns::UseIsa(BitRuns::Isa(isa));
     QList<QByteArray> lines;
     QRandomGenerator gen{uint32_t(depth)};
     for (int i = 0; i < 3000; ++i) {
@@ -152,6 +318,86 @@ void TestRecord::fastPathMatchesBitByBit() {
     const ExtractOutcome back = ExtractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, lines);
+}
+
+// Reading in place gives the file's bytes wherever they lie: at its start and end, across the
+// end of a memory map and of the window, in pieces as large as allowed. A picture open for
+// writing is read through its window, where a byte not yet written back is seen too.
+void TestRecord::readInPlace_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("open for reading (a memory map)") << false;
+    QTest::newRow("open for writing (the window)") << true;
+}
+
+void TestRecord::readInPlace() {
+    QFETCH(bool, writable);
+    const int64_t map = PictureFile::kMapWindow;
+    const int64_t size = map + 70000;
+    const QByteArray bytes = fx::Noise(size, 51);
+    const QString path = Path("inplace.bmp");
+    QVERIFY(fx::Save(path, bytes));
+    PictureFile file;
+    QVERIFY(
+        file.Open(path, writable ? PictureFile::Access::ReadWrite : PictureFile::Access::ReadOnly));
+    QByteArray expected = bytes;
+    if (writable) {
+        const qsizetype at = qsizetype(map - 3);
+        expected[at] = char(~uint8_t(bytes[at]));
+        file.Write(at, uint8_t(expected[at]));
+    }
+    const int64_t most = PictureFile::kMaxWindow;
+    const QList<QPair<int64_t, int64_t>> pieces = {
+        {0, 1},         {54, 4096},          {4095, 2},
+        {map - 10, 20}, {map - 3, 1},        {map, 32769},
+        {100, 40000},   {size - 1, 1},       {size - 32769, 32769},
+        {12345, most},  {size - most, most}, {map - 5000, 75000}};
+    for (const auto& [offset, n] : pieces) {
+        QByteArray got(qsizetype(n), '\0');
+        char* to = got.data();
+        QVERIFY(file.ReadInPlace(offset, n, [&](const uint8_t* p) { memcpy(to, p, size_t(n)); }));
+        if (got != expected.mid(offset, n))
+            QFAIL(qPrintable(QStringLiteral("%1 bytes at %2 differ").arg(n).arg(offset)));
+    }
+    QCOMPARE(file.Close(), QString());
+}
+
+// Records longer than one memory map of the picture: the reader takes its values across the
+// end of one map into the next, at every depth kind (whole-byte steps and the bit register),
+// with lines of any length up to near the end of the file.
+void TestRecord::readerAcrossMapWindows_data() {
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<quint32>("seed");
+    for (int d : {1, 2, 3, 8})
+        for (quint32 seed : {1u, 2u})
+            QTest::addRow("depth %d, lines %u", d, seed) << d << seed;
+}
+
+void TestRecord::readerAcrossMapWindows() {
+    QFETCH(int, depth);
+    QFETCH(quint32, seed);
+    const int64_t size = PictureFile::kMapWindow + 300000;
+    const QByteArray password = "maps";
+    // A text that takes all but the last few hundred values the picture holds.
+    const int64_t room = (size - 94) * depth / 8 - 5 - password.size();
+    QRandomGenerator gen(seed);
+    QList<QByteArray> lines;
+    int64_t total = 1;
+    while (total < room - 4000) {
+        const int64_t n = std::min<int64_t>(gen.bounded(3000), room - 4000 - total);
+        lines << fx::Noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
+        total += n + 1;
+    }
+    QByteArray pic = fx::Noise(size, seed + 60);
+    fx::RefWrite(pic, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    const QString path = Path("maps.bmp");
+    QVERIFY(fx::Save(path, pic));
+    const ExtractOutcome back = ExtractLines(path, password);
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (back.lines[i] != lines[i])
+            QFAIL(qPrintable(QStringLiteral("line %1 of %2 differs").arg(i).arg(lines.size())));
+    QCOMPARE(fx::Load(path), pic);
 }
 
 namespace {

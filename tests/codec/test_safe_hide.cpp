@@ -11,9 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +301,96 @@ private slots:
         const ExtractOutcome out = ExtractLines(path, "pw");
         QCOMPARE(out.result, CodecResult::IoError);
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
+    }
+
+    // Cut short so that the rest of the text lies in the page that holds the file's new end:
+    // read in place, that page gives zeros past the end instead of a fault. The reading still
+    // ends with the reason, never with a text made of those zeros.
+    void shortenedInTheLastPage() {
+        const QString path = Path("cutpage.bmp");
+        const Lines text = {"a short text", "that fits in the first page"};
+        QVERIFY(fx::Save(path, fx::Noise(20000, 16)));
+        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        int64_t cut = -1;
+        Hook hook([&](PictureFile::Step step, int64_t from, int64_t) {
+            // The first read after the header's: the text's.
+            if (step == PictureFile::Step::Read && from > 54 && cut < 0) {
+                cut = from + 16;
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), cut) == 0);
+            }
+        });
+        const ExtractOutcome out = ExtractLines(path, "pw");
+        QVERIFY(cut > 0 && cut < 4096);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
+    }
+
+    // What turns the fault of a picture cut short into the I/O error takes that fault only:
+    // any other SIGBUS of the process goes where it went before, to a handler that the program
+    // set (also one set after a picture was read) or, with none, to the end of the process.
+    // Each case runs in a child process, which reads a picture that is cut short meanwhile,
+    // and then touches a mapped page past the end of another file.
+    void otherBusFaultsGoOn_data() {
+        QTest::addColumn<bool>("ownHandler");
+        QTest::newRow("no handler of its own: the process ends") << false;
+        QTest::newRow("a handler of its own: it is called") << true;
+    }
+    void otherBusFaultsGoOn() {
+        QFETCH(bool, ownHandler);
+        const QString picture = Path("bus.bmp");
+        QVERIFY(fx::Save(picture, fx::Noise(200000, 17)));
+        QCOMPARE(HideLines(picture, "pw", ManyLines(200, 100, 18)).result, CodecResult::Ok);
+        // Read once before, so that the child's handler is set after a picture was read.
+        QCOMPARE(ExtractLines(picture, "pw").result, CodecResult::Ok);
+        const QByteArray other = QFile::encodeName(Path("other.bin"));
+        QVERIFY(fx::Save(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
+        int told[2];
+        QVERIFY(pipe(told) == 0);
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::close(told[0]);
+            alarm(30);                 // a fault taken again and again would never end
+            prctl(PR_SET_DUMPABLE, 0); // and no core file anywhere
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            // In place of the test framework's handler, which this process inherited.
+            struct sigaction before {};
+            if (ownHandler)
+                before.sa_handler = [](int) { _exit(42); };
+            else
+                before.sa_handler = SIG_DFL;
+            sigaction(SIGBUS, &before, nullptr);
+            PictureFile::SetStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
+                if (step == PictureFile::Step::Read && from > 54)
+                    ::truncate(QFile::encodeName(picture).constData(), from + 5000);
+            });
+            const CodecResult cut = ExtractLines(picture, "pw").result;
+            PictureFile::SetStepHook({});
+            if (cut != CodecResult::IoError)
+                _exit(3);
+            if (::write(told[1], "r", 1) != 1) // the cut picture read as the I/O error
+                _exit(7);
+            const int fd = ::open(other.constData(), O_RDWR);
+            void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0);
+            if (map == MAP_FAILED || ftruncate(fd, 0) != 0)
+                _exit(4);
+            const char byte = static_cast<volatile const char*>(map)[5000];
+            _exit(byte == 'o' ? 5 : 6); // the fault was swallowed
+        }
+        ::close(told[1]);
+        char mark = 0;
+        const ssize_t got = ::read(told[0], &mark, 1);
+        ::close(told[0]);
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY2(got == 1 && mark == 'r', "the cut picture did not read as the I/O error");
+        if (ownHandler)
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 42,
+                     qPrintable(QString::number(status)));
+        else
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS,
+                     qPrintable(QString::number(status)));
     }
 
     // A hide that failed half-way (a full disk) leaves no record either, and the failure is
