@@ -72,7 +72,7 @@ class TestCommands : public QObject {
         const QString picture = path(name);
         writeFile(picture, pictureBytes(size));
         setText(lines);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(password);
         Form1->N12Click();
         return picture;
@@ -86,15 +86,15 @@ private slots:
         Form1->show();
     }
     void cleanupTestCase() {
-        MessageSeam::disable();
-        FileDialog::clearSeam();
+        MessageSeam::clear();
+        FileDialogSeam::clear();
         delete Form1;
         QDir::setCurrent(oldDir);
     }
     void init() {
         QDir::setCurrent(dir.path());
         MessageSeam::enable();
-        FileDialog::enableSeam(); // any dialog not planned for is cancelled
+        FileDialogSeam::enable(); // any dialog not planned for is cancelled
         passwordDialogs.clear();
         doc().Clear();
         TextFileName.clear();
@@ -122,8 +122,8 @@ private slots:
         QFile::remove(file);
         setText({"abc"});
         PictureFileName = path("some.bmp");
-        MessageSeam::queueAnswer(MsgResult(answer));
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult(answer));
+        FileDialogSeam::queue(file);
         Form1->N2Click();
         const Boxes boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.size(), 1);
@@ -142,17 +142,17 @@ private slots:
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
     void saveDeclinedInsideTheQuestionKeepsTheText() {
         setText({"keep me"});
-        MessageSeam::queueAnswer(MsgResult::Yes);
-        FileDialog::setNextFileName(QString()); // Save As cancelled
+        MessageSeam::queue(MsgResult::Yes);
+        FileDialogSeam::queue(QString()); // Save As cancelled
         Form1->N2Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QVERIFY(doc().Modified());
 
         const QString existing = path("existing.txt");
         writeFile(existing, "old");
-        MessageSeam::queueAnswer(MsgResult::Yes); // save?
-        MessageSeam::queueAnswer(MsgResult::No);  // replace it?
-        FileDialog::setNextFileName(existing);
+        MessageSeam::queue(MsgResult::Yes); // save?
+        MessageSeam::queue(MsgResult::No);  // replace it?
+        FileDialogSeam::queue(existing);
         Form1->N3Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QCOMPARE(readFile(existing), QByteArray("old"));
@@ -163,7 +163,7 @@ private slots:
         setText({"x"}, false);
         TextFileName = path("current.txt");
         Form1->UpdateCaption();
-        FileDialog::setNextFileName(path("no such file.txt"));
+        FileDialogSeam::queue(path("no such file.txt"));
         Form1->N3Click();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
@@ -179,7 +179,7 @@ private slots:
         const QString file = path("lf.txt");
         writeFile(file, u("первая\nвторая\n\nчетвертая"));
         PictureFileName = path("pic.bmp");
-        FileDialog::setNextFileName(file);
+        FileDialogSeam::queue(file);
         Form1->N3Click();
         QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().Modified());
@@ -200,8 +200,8 @@ private slots:
         const QString file = path("there.txt");
         writeFile(file, "old");
         setText({"new"});
-        MessageSeam::queueAnswer(MsgResult::No);
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult::No);
+        FileDialogSeam::queue(file);
         Form1->N5Click();
         Boxes boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.size(), 1);
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(TextFileName.isEmpty());
         QVERIFY(doc().Modified());
 
-        MessageSeam::queueAnswer(MsgResult::Yes);
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult::Yes);
+        FileDialogSeam::queue(file);
         Form1->N5Click();
         QCOMPARE(readFile(file), QByteArray("new\r\n"));
         QCOMPARE(TextFileName, file);
@@ -237,13 +237,13 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
         QCOMPARE(doc().Count(), 0);
         QVERIFY(doc().Modified()); // the blank lines were removed
-        QVERIFY(FileDialog::takeUses().isEmpty());
+        QVERIFY(FileDialogSeam::takeUses().isEmpty());
     }
 
     void encryptWithoutPictureIsEncryptAs() {
         setText({"text"});
         Form1->N11Click(); // the picture dialog comes up and is cancelled
-        const auto uses = FileDialog::takeUses();
+        const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
         QVERIFY(MessageSeam::takeBoxes().isEmpty());
@@ -254,14 +254,14 @@ private slots:
         writeFile(picture, pictureBytes(3000));
         PictureFileName = picture;
         setText({"text"});
-        MessageSeam::queueAnswer(MsgResult::No);
-        FileDialog::setNextFileName(picture);
+        MessageSeam::queue(MsgResult::No);
+        FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
         Form1->N11Click();
         const Boxes boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
-        const auto uses = FileDialog::takeUses();
+        const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].presetName, picture);
         QCOMPARE(passwordDialogs, QStringList{"TForm2"});
@@ -281,7 +281,7 @@ private slots:
 
         doc().Clear();
         Password = "something else";
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QString());
         Form1->N10Click();
         QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
@@ -297,7 +297,7 @@ private slots:
         const QString picture = hideInto("wrong.bmp", {"secret"}, QStringLiteral("right"));
         MessageSeam::takeBoxes();
         setText({"mine"}, false);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
         Form1->N10Click();
         const Boxes boxes = MessageSeam::takeBoxes();
@@ -309,13 +309,14 @@ private slots:
         QCOMPARE(doc().Lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
         Form1->N11Click();
-        QCOMPARE(FileDialog::takeUses().last().title, QStringLiteral("Шифрование в файл рисунка"));
+        QCOMPARE(FileDialogSeam::takeUses().last().title,
+                 QStringLiteral("Шифрование в файл рисунка"));
     }
 
     void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
         const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
         doc().SetModified(false);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), Lines{"first"});
@@ -325,7 +326,7 @@ private slots:
         MessageSeam::takeBoxes();
         passwordDialogs.clear();
 
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->N11Click();
         const Boxes boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
@@ -333,7 +334,7 @@ private slots:
         QVERIFY(passwordDialogs.isEmpty());
 
         doc().Clear();
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
@@ -341,7 +342,7 @@ private slots:
     }
 
     void openCipherOfAMissingPicture() {
-        FileDialog::setNextFileName(path("gone.bmp"));
+        FileDialogSeam::queue(path("gone.bmp"));
         Form1->N10Click();
         QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
         QVERIFY(passwordDialogs.isEmpty());
@@ -386,7 +387,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("a folder.txt"));
         TextFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->SpeedButton1->click(); // New
         const Boxes boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.size(), 2);

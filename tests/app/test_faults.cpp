@@ -78,22 +78,22 @@ private slots:
     }
     void cleanupTestCase() {
         delete Form1;
-        MessageSeam::disable();
-        FileDialog::clearSeam();
+        MessageSeam::clear();
+        FileDialogSeam::clear();
         QDir::setCurrent(oldDir);
     }
     void init() {
         QDir::setCurrent(dir.path());
         MessageSeam::enable();
-        FileDialog::enableSeam();
-        PictureFile::ClearFaults();
+        FileDialogSeam::enable();
+        PictureFileSeam::clear();
         modals.clear();
         doc().Clear();
         PictureFileName.clear();
         TextFileName.clear();
         Form1->UpdateCaption();
     }
-    void cleanup() { PictureFile::ClearFaults(); }
+    void cleanup() { PictureFileSeam::clear(); }
 
     void pictureFailsInTheMiddleOfAHide() {
         const QString picture = path("fails.bmp");
@@ -102,8 +102,8 @@ private slots:
         for (int i = 0; i < 200; ++i)
             text << QByteArray(20, char('a' + i % 26));
         doc().SetLines(text, true);
-        PictureFile::InjectFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
-        FileDialog::setNextFileName(picture);
+        PictureFileSeam::setFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
+        FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
         Form1->N12Click();
         const Boxes boxes = MessageSeam::takeBoxes();
@@ -113,8 +113,8 @@ private slots:
         checkProgramGoesOn();
         QCOMPARE(QFileInfo(picture).size(), qint64(40000));
         // the program goes on: the same hide works once the fault is gone
-        PictureFile::ClearFaults();
-        MessageSeam::queueAnswer(MsgResult::Yes); // write into the same picture?
+        PictureFileSeam::clear();
+        MessageSeam::queue(MsgResult::Yes); // write into the same picture?
         Form1->N11Click();
         QVERIFY(MessageSeam::takeBoxes().last().text.startsWith(
             QStringLiteral("Шифрование успешно завершено.")));
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(WriteFileBytes(picture, PictureBytes(20000)));
         disk.fill();
         doc().SetLines({"hidden on a full disk"}, true);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
         Form1->N12Click();
         // the picture is changed in place: a full disk is no obstacle
@@ -136,7 +136,7 @@ private slots:
             QStringLiteral("Шифрование успешно завершено.")));
         QCOMPARE(QFileInfo(picture).size(), qint64(20000));
         doc().Clear();
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
         Form1->N10Click();
         QCOMPARE(doc().Lines(), Lines{"hidden on a full disk"});
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(WriteFileBytes(picture, PictureBytes(5000)));
         doc().SetLines({"text"}, true);
         doc().SetModified(false);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         // while the password dialog is open the file goes away
         QTimer watch;
         watch.setInterval(5);

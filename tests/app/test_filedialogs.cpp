@@ -122,8 +122,8 @@ class TestFileDialogs : public QObject {
 private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
-        FileDialog::clearSeam();
-        MessageSeam::disable();
+        FileDialogSeam::clear();
+        MessageSeam::clear();
         QVERIFY(LoadToolkitTranslations());
         for (const char* f : {"notes.txt", "picture.bmp", "noext", "preset.txt", "preset.bmp"})
             QVERIFY(WriteFileBytes(path(f), "x"));

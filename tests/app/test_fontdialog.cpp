@@ -120,7 +120,7 @@ private slots:
         MessageSeam::enable();
     }
     void cleanupTestCase() {
-        MessageSeam::disable();
+        MessageSeam::clear();
         delete Form1;
         QDir::setCurrent(oldDir);
     }
@@ -166,9 +166,9 @@ private slots:
         const QString before = describe(Form1->Font());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
-        FontDialog::setNextChoice(FontDialog::Choice{chosen, 255});
+        FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
         Form1->N16->trigger();
-        FontDialog::clearSeam();
+        FontDialogSeam::clear();
         const auto boxes = MessageSeam::takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);

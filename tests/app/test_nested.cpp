@@ -28,7 +28,7 @@ struct PumpPlan {
         at = pump;
         count = 0;
         action = std::move(a);
-        SetPumpHook([this] {
+        PumpSeam::setHook([this] {
             if (++count == at && action)
                 std::exchange(action, nullptr)();
         });
@@ -72,13 +72,13 @@ class TestNested : public QObject {
 
     void hide(const Lines& lines, const QString& password) {
         Form1->Lines().SetLines(lines, true);
-        FileDialog::setNextFileName(picture());
+        FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
         Form1->N12Click();
     }
     void extract(const QString& password) {
         Form1->Lines().SetModified(false);
-        FileDialog::setNextFileName(picture());
+        FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
         Form1->N10Click();
     }
@@ -93,18 +93,19 @@ private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        SetPumpIntervalMs(0); // a pump after every line: every nesting point is reached
+        HideExtractSeam::setPumpIntervalMs(
+            0); // a pump after every line: every nesting point is reached
     }
     void cleanupTestCase() {
-        SetPumpIntervalMs(15);
+        HideExtractSeam::clear();
         QDir::setCurrent(oldDir);
     }
     void init() {
         QDir::setCurrent(dir.path());
         QFile::remove(dir.filePath("private.ini"));
         MessageSeam::enable();
-        FileDialog::enableSeam();
-        FontDialog::clearSeam();
+        FileDialogSeam::enable();
+        FontDialogSeam::clear();
         ResetSharedState();
         CreateProgramWindows();
         Form1->show();
@@ -112,12 +113,12 @@ private slots:
         modals.clear();
     }
     void cleanup() {
-        SetPumpHook({});
+        PumpSeam::clear();
         delete Form1;
         Form1 = nullptr;
-        MessageSeam::disable();
-        FileDialog::clearSeam();
-        FontDialog::clearSeam();
+        MessageSeam::clear();
+        FileDialogSeam::clear();
+        FontDialogSeam::clear();
     }
 
     void newStopsAnExtraction() {
@@ -160,7 +161,7 @@ private slots:
             press("N9");
             QFont f("Courier New");
             f.setPointSize(12);
-            FontDialog::setNextChoice(FontDialog::Choice{f, 255});
+            FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
             press("SpeedButton5");
         });
         modals.clear();
@@ -196,7 +197,7 @@ private slots:
             Form1->Lines().Add("typed meanwhile");
             AnswerNextModal(this, &modals);
             press("SpeedButton8");
-            FontDialog::setNextChoice(std::nullopt);
+            FontDialogSeam::queue(std::nullopt);
             press("N16");
         });
         hide(text, "pw");

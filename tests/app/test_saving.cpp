@@ -84,8 +84,8 @@ class TestSaving : public QObject {
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
-        FileDialog::setNextFileName(file);
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        FileDialogSeam::queue(file);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->N5->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
@@ -111,14 +111,14 @@ private slots:
     }
     void cleanupTestCase() {
         delete Form1;
-        MessageSeam::disable();
-        FileDialog::clearSeam();
+        MessageSeam::clear();
+        FileDialogSeam::clear();
         QDir::setCurrent(oldDir_);
     }
     void init() {
         QDir::setCurrent(dir_.path());
         MessageSeam::enable();
-        FileDialog::enableSeam();
+        FileDialogSeam::enable();
         Form1->Lines().Clear();
         TextFileName.clear();
         PictureFileName.clear();

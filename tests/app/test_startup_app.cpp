@@ -40,11 +40,11 @@ private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
         MessageSeam::enable();
-        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
     void cleanupTestCase() {
-        SetClockOverride(std::nullopt);
-        MessageSeam::disable();
+        ClockSeam::clear();
+        MessageSeam::clear();
         QDir::setCurrent(oldDir);
     }
 

@@ -73,15 +73,15 @@ private slots:
         QApplication::setActiveWindow(Form1);
     }
     void cleanupTestCase() {
-        MessageSeam::disable();
-        FileDialog::clearSeam();
+        MessageSeam::clear();
+        FileDialogSeam::clear();
         delete Form1;
         QDir::setCurrent(oldDir);
     }
     void init() {
         QDir::setCurrent(dir.path());
         MessageSeam::enable();
-        FileDialog::enableSeam();
+        FileDialogSeam::enable();
         doc().Clear();
         TextFileName.clear();
         Form1->UpdateCaption();
@@ -200,7 +200,7 @@ private slots:
         TypeText(edit(), QStringLiteral("ok"));
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
-        FileDialog::setNextFileName(file);
+        FileDialogSeam::queue(file);
         Form1->N5->trigger();
         QVERIFY(MessageSeam::takeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
@@ -228,8 +228,8 @@ private slots:
             TextFileName = file;
             Form1->UpdateCaption();
         }
-        FileDialog::setNextFileName(command == "N12" ? picture : file);
-        MessageSeam::queueAnswer(MsgResult::Yes); // replace the file, if asked
+        FileDialogSeam::queue(command == "N12" ? picture : file);
+        MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().SetModified(true);
         TotalChars = -1;

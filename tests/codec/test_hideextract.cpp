@@ -138,11 +138,11 @@ private slots:
     void init() {
         ResetSharedState();
         ExtractionIdle = true;
-        SetPumpIntervalMs(0);
+        HideExtractSeam::setPumpIntervalMs(0);
     }
     void cleanup() {
-        PictureFile::ClearFaults();
-        PictureFile::SetStepHook({});
+        PictureFileSeam::clear();
+        PictureFileSeam::clear();
     }
 
     void depthQuestions_data();
@@ -486,7 +486,7 @@ void TestHideExtract::ioErrorMidHide() {
     const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
     QVERIFY(fx::Save(path, pic));
     PrepareHide(path, "pw", lines);
-    PictureFile::InjectFaults(-1, 20000, QStringLiteral("No space left on device"));
+    PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
     FakeHost host;
     host.text = lines;
     HideText(host);
@@ -507,7 +507,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
-    PictureFile::InjectFaults(30000, -1, QStringLiteral("Input/output error"));
+    PictureFileSeam::setFaults(30000, -1, QStringLiteral("Input/output error"));
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("Input/output error"))});
@@ -560,7 +560,7 @@ void TestHideExtract::passwordTooLong() {
 // With the default interval a fast run pumps once, after its last line, and the text area
 // gets all lines in one edit.
 void TestHideExtract::pumpsAreBatched() {
-    SetPumpIntervalMs(60 * 60 * 1000);
+    HideExtractSeam::setPumpIntervalMs(60 * 60 * 1000);
     QList<QByteArray> lines;
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
@@ -659,14 +659,14 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw", lines);
     int writes = 0;
-    PictureFile::SetStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
+    PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
         if (step == PictureFile::Step::Write && ++writes == 3)
             QVERIFY(QFile::resize(path, from));
     });
     FakeHost host;
     host.text = lines;
     HideText(host);
-    PictureFile::SetStepHook({});
+    PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);
     QVERIFY2(host.messages[0].text.startsWith(QStringLiteral("Файл картинки стал короче")),

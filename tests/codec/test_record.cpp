@@ -16,7 +16,7 @@ class TestRecord : public QObject {
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private slots:
-    void cleanup() { PictureFile::ClearFaults(); }
+    void cleanup() { PictureFileSeam::clear(); }
 
     void placement_data();
     void placement();
@@ -686,9 +686,9 @@ void TestRecord::ioErrorMidHide() {
     const QByteArray pic = fx::Noise(size, 13);
     QVERIFY(fx::Save(path, pic));
 
-    PictureFile::InjectFaults(-1, 100000, QStringLiteral("No space left on device"));
+    PictureFileSeam::setFaults(-1, 100000, QStringLiteral("No space left on device"));
     const HideOutcome out = HideLines(path, "pw", lines);
-    PictureFile::ClearFaults();
+    PictureFileSeam::clear();
     QCOMPARE(out.result, CodecResult::IoError);
     QCOMPARE(out.error, QStringLiteral("No space left on device"));
     const QByteArray after = fx::Load(path);
@@ -698,9 +698,9 @@ void TestRecord::ioErrorMidHide() {
 
     // A read that fails: nothing of that window is written back.
     QVERIFY(fx::Save(path, pic));
-    PictureFile::InjectFaults(0, -1, QStringLiteral("Input/output error"));
+    PictureFileSeam::setFaults(0, -1, QStringLiteral("Input/output error"));
     QCOMPARE(HideLines(path, "pw", {"a"}).result, CodecResult::IoError);
-    PictureFile::ClearFaults();
+    PictureFileSeam::clear();
     QCOMPARE(fx::Load(path), pic);
 }
 
@@ -713,12 +713,12 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
         if (!f.resize(qint64(3) << 30))
             QSKIP("no room for a sparse 3 GiB file here");
     }
-    PictureFile::InjectFaults(16 << 10, 16 << 10);
+    PictureFileSeam::setFaults(16 << 10, 16 << 10);
     const HideOutcome out = HideLines(path, "pw", {"short", "text"});
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, 1);
     const ExtractOutcome back = ExtractLines(path, "pw");
-    PictureFile::ClearFaults();
+    PictureFileSeam::clear();
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, (QList<QByteArray>{"short", "text"}));
     QCOMPARE(QFileInfo(path).size(), qint64(3) << 30);

@@ -52,8 +52,8 @@ CodecResult ReadCopy(const QString& path, const QString& copy) {
 
 // Sets a step hook for the lifetime of the object.
 struct Hook {
-    explicit Hook(PictureFile::StepHook h) { PictureFile::SetStepHook(std::move(h)); }
-    ~Hook() { PictureFile::SetStepHook({}); }
+    explicit Hook(PictureFile::StepHook h) { PictureFileSeam::setStepHook(std::move(h)); }
+    ~Hook() { PictureFileSeam::clear(); }
 };
 
 } // namespace
@@ -65,8 +65,8 @@ class TestSafeHide : public QObject {
 
 private slots:
     void cleanup() {
-        PictureFile::SetStepHook({});
-        PictureFile::ClearFaults();
+        PictureFileSeam::clear();
+        PictureFileSeam::clear();
     }
 
     // The bytes a completed hide leaves are those of the layout, written bit by bit by the
@@ -305,9 +305,9 @@ private slots:
         const Lines text = ManyLines(3000, 500, 13);
         QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
         QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
-        PictureFile::InjectFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        PictureFileSeam::setFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         const HideOutcome out = HideLines(path, "pw", text);
-        PictureFile::ClearFaults();
+        PictureFileSeam::clear();
         QCOMPARE(out.result, CodecResult::IoError);
         QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);

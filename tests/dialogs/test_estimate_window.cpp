@@ -38,7 +38,7 @@ private slots:
     }
     void cleanup() {
         form->hide();
-        MessageSeam::disable();
+        MessageSeam::clear();
     }
 
     void groupDigits_data() {

@@ -50,7 +50,7 @@ private slots:
     void cleanup() {
         form2->hide();
         form3->hide();
-        MessageSeam::disable();
+        MessageSeam::clear();
     }
 
     void form2AcceptsEqualEntries_data() {

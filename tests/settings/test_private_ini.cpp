@@ -274,7 +274,7 @@ private slots:
         QFETCH(QByteArray, topAfter);
         Place(kIni, ini);
         Place(kBackup, backup);
-        PrivateIniSeam::inject(faults);
+        PrivateIniSeam::setFaults(faults);
         WritePrivateValue("Left", "120");
         QCOMPARE(Found(kIni), iniAfter);
         QCOMPARE(Found(kBackup), backupAfter);
@@ -454,7 +454,7 @@ private slots:
         QFETCH(QByteArray, backupAfter);
         Place(kIni, ini);
         Place(kBackup, backup);
-        PrivateIniSeam::inject(faults);
+        PrivateIniSeam::setFaults(faults);
         QVERIFY(PrivateFileExists());
         QCOMPARE(ReadPrivateValue("Top"), top);
         QCOMPARE(Found(kIni), iniAfter);

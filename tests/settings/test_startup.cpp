@@ -115,11 +115,11 @@ private slots:
         QVERIFY(cwd_->valid());
         ResetSharedState();
         MessageSeam::enable();
-        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
     void cleanup() {
-        SetClockOverride(std::nullopt);
-        MessageSeam::disable();
+        ClockSeam::clear();
+        MessageSeam::clear();
         PrivateIniSeam::clear();
         cwd_.reset();
     }
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QDateTime, moment);
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
-        SetClockOverride(moment);
+        ClockSeam::setNow(moment);
         QCOMPARE(DateStamp(), date);
         QCOMPARE(TimeStamp(), time);
     }
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QDateTime, moment);
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
-        SetClockOverride(moment);
+        ClockSeam::setNow(moment);
         ExtractionIdle = false;
         TextFileName = QStringLiteral("/x/a.txt");
         PictureFileName = QStringLiteral("/x/b.bmp");
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(FileBytes(kIni), expected);
 
         // Every closing rewrites the same file, values replaced in place.
-        SetClockOverride(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
         auto again = NewHost();
         FormCreate(*again);
         again->SetWidth(600);
