@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -32,7 +34,7 @@ Lines ManyLines(int n, int width, quint32 seed) {
 // The header as it is on the disk this moment, read past any lock: "QZMR" and a depth of 1
 // to 8 is a record.
 bool HeaderIsRecord(const QString& path) {
-    const QByteArray b = fx::Load(path);
+    const QByteArray b = ReadWhole(path);
     if (b.size() < 94)
         return false;
     uint8_t v[5] = {};
@@ -50,12 +52,6 @@ CodecResult ReadCopy(const QString& path, const QString& copy) {
     return ExtractLines(copy, "pw").result;
 }
 
-// Sets a step hook for the lifetime of the object.
-struct Hook {
-    explicit Hook(PictureFile::StepHook h) { PictureFileSeam::setStepHook(std::move(h)); }
-    ~Hook() { PictureFileSeam::clear(); }
-};
-
 } // namespace
 
 class TestSafeHide : public QObject {
@@ -63,11 +59,11 @@ class TestSafeHide : public QObject {
     QTemporaryDir dir_;
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
+    std::optional<PictureFileSeam::Guard> picture_;
+
 private slots:
-    void cleanup() {
-        PictureFileSeam::clear();
-        PictureFileSeam::clear();
-    }
+    void init() { picture_.emplace(); }
+    void cleanup() { picture_.reset(); }
 
     // The bytes a completed hide leaves are those of the layout, written bit by bit by the
     // reference writer that shares no code with the codec: for every depth, several password
@@ -101,12 +97,12 @@ private slots:
         body.chop(1); // the terminator
         const QString path = Path("final.bmp");
         for (bool asBody : {false, true}) {
-            QVERIFY(fx::Save(path, before));
+            QVERIFY(WriteWhole(path, before));
             const HideOutcome out =
                 asBody ? HideBody(path, password, body) : HideLines(path, password, lines);
             QCOMPARE(out.result, CodecResult::Ok);
             QCOMPARE(out.depth, depth);
-            QVERIFY2(fx::Load(path) == expected, asBody ? "HideBody" : "HideLines");
+            QVERIFY2(ReadWhole(path) == expected, asBody ? "HideBody" : "HideLines");
         }
     }
 
@@ -120,14 +116,14 @@ private slots:
         const Lines oldText = ManyLines(3000, 600, 1);
         const Lines newText = ManyLines(3000, 600, 2);
         const int64_t size = fx::SizeForDepth(2, fx::TotalOf(oldText) + 100000, 2);
-        QVERIFY(fx::Save(path, fx::Noise(size, 3)));
+        QVERIFY(WriteWhole(path, fx::Noise(size, 3)));
         QCOMPARE(HideLines(path, "pw", oldText).result, CodecResult::Ok);
 
         QStringList steps; // "write FROM-TO", "sync"
         QList<CodecResult> seen;
         bool everyBlockSawNoRecord = true;
         {
-            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+            PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
                 if (step == PictureFile::Step::Read)
                     return;
                 if (step == PictureFile::Step::Sync) {
@@ -174,7 +170,7 @@ private slots:
         QFETCH(int, stage);
         const QString path = Path("halfway.bmp");
         const Lines text = ManyLines(2000, 300, 5);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         {
             RecordWriter writer;
@@ -201,9 +197,9 @@ private slots:
     // leaves the picture as it was.
     void oneWriterOrManyReaders() {
         const QString path = Path("lock.bmp");
-        QVERIFY(fx::Save(path, fx::Noise(20000, 8)));
+        QVERIFY(WriteWhole(path, fx::Noise(20000, 8)));
         QCOMPARE(HideLines(path, "pw", {"first"}).result, CodecResult::Ok);
-        const QByteArray before = fx::Load(path);
+        const QByteArray before = ReadWhole(path);
         int depth = 0;
         {
             RecordWriter writer;
@@ -214,7 +210,7 @@ private slots:
             QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Busy);
             writer.Cancel();
         }
-        QCOMPARE(fx::Load(path), before);
+        QCOMPARE(ReadWhole(path), before);
         {
             RecordReader reader;
             QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
@@ -225,7 +221,7 @@ private slots:
             QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Ok);
             QCOMPARE(reader.Close(), CodecResult::Ok);
         }
-        QCOMPARE(fx::Load(path), before);
+        QCOMPARE(ReadWhole(path), before);
         // Free again once they are closed.
         QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Ok);
         QCOMPARE(ExtractLines(path, "pw").lines, Lines{"second"});
@@ -247,13 +243,13 @@ private slots:
         const QString path = Path("cut.bmp");
         const Lines text = ManyLines(6000, 500, 9);
         const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
-        QVERIFY(fx::Save(path, fx::Noise(size, 10)));
+        QVERIFY(WriteWhole(path, fx::Noise(size, 10)));
         int writes = 0;
         int64_t cut = -1;
         int writesAfterCut = 0;
         QString error;
         {
-            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+            PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
                 if (step != PictureFile::Step::Write)
                     return;
                 ++writes;
@@ -286,10 +282,10 @@ private slots:
     void shortenedWhileReading() {
         const QString path = Path("cutread.bmp");
         const Lines text = ManyLines(3000, 500, 11);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         int reads = 0;
-        Hook hook([&](PictureFile::Step step, int64_t from, int64_t) {
+        PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
             if (step == PictureFile::Step::Read && ++reads == 3)
                 QVERIFY(::truncate(QFile::encodeName(path).constData(), from + 10) == 0);
         });
@@ -303,7 +299,7 @@ private slots:
     void failedHideLeavesNoRecord() {
         const QString path = Path("failed.bmp");
         const Lines text = ManyLines(3000, 500, 13);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
         QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
         PictureFileSeam::setFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         const HideOutcome out = HideLines(path, "pw", text);
@@ -341,7 +337,7 @@ private slots:
             if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("cannot make a device node here");
         } else if (kind == "link") {
-            QVERIFY(fx::Save(here.filePath("real.bmp"), fx::Noise(5000, 15)));
+            QVERIFY(WriteWhole(here.filePath("real.bmp"), fx::Noise(5000, 15)));
             QVERIFY(QFile::link(here.filePath("real.bmp"), path));
         }
         const HideOutcome hidden = HideLines(path, "pw", {"text"});

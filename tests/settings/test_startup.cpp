@@ -1,17 +1,18 @@
-#include "TempCwd.h"
-
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/ColorNumber.h"
 #include "settings/PrivateIni.h"
 #include "settings/Startup.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempCwd.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -114,13 +115,10 @@ private slots:
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
         ResetSharedState();
-        MessageSeam::enable();
-        ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+        seams_.emplace();
     }
     void cleanup() {
-        ClockSeam::clear();
-        MessageSeam::clear();
-        PrivateIniSeam::clear();
+        seams_.reset();
         cwd_.reset();
     }
 
@@ -222,7 +220,7 @@ private slots:
     void laterStart() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, calls);
-        QVERIFY(PutFile(kIni, file));
+        QVERIFY(WriteWhole(kIni, file));
         auto host = NewHost();
 
         FormCreate(*host);
@@ -230,12 +228,12 @@ private slots:
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(!host->Memo().Modified());
-        QCOMPARE(FileBytes(kIni), file); // the start only reads
+        QCOMPARE(ReadWhole(kIni), file); // the start only reads
     }
 
     // A rewrite cut short after setting the old file aside is no first start.
     void laterStartAfterInterruptedRewrite() {
-        QVERIFY(PutFile("private.ini~1", StoredFile("600", "Arial", "True")));
+        QVERIFY(WriteWhole("private.ini~1", StoredFile("600", "Arial", "True")));
         auto host = NewHost();
         FormCreate(*host);
         QCOMPARE(host->lines(), QList<QByteArray>());
@@ -340,7 +338,7 @@ private slots:
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
                                   "STRIKEOUT=False\r\n"
                                   "\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n");
-        QCOMPARE(FileBytes(kIni), expected);
+        QCOMPARE(ReadWhole(kIni), expected);
 
         // Every closing rewrites the same file, values replaced in place.
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
@@ -355,7 +353,7 @@ private slots:
             .replace("STRIKEOUT=False", "STRIKEOUT=True")
             .replace("05.03.2004", "06.03.2004")
             .replace("09:05", "18:00");
-        QCOMPARE(FileBytes(kIni), second);
+        QCOMPARE(ReadWhole(kIni), second);
         QVERIFY(!QFile::exists("private.ini~1"));
     }
 
@@ -376,7 +374,7 @@ private slots:
         host->bounds = QRect(-20, 30, 700, 500);
         host->font = MemoFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
         QVERIFY(FormClose(*host));
-        QVERIFY(FileBytes(kIni).contains("\r\n" + colorLine + "\r\n"));
+        QVERIFY(ReadWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
         auto next = NewHost();
         next->font.name = QStringLiteral("Other");
@@ -420,6 +418,12 @@ private slots:
 
 private:
     std::unique_ptr<TempCwd> cwd_;
+    struct Seams {
+        MessageSeam::Guard messages;
+        ClockSeam::Guard clock{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
+        PrivateIniSeam::Guard faults;
+    };
+    std::optional<Seams> seams_;
     QPalette palette_;
 };
 
