@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -108,11 +107,6 @@ class TestHideExtract : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    struct Seams {
-        HideExtractSeam::Guard pumpEveryLine{0};
-        PictureFileSeam::Guard picture;
-    };
-    std::optional<Seams> seams_;
 
     // Prepares the shared state as the hide commands leave it for HideText.
     void PrepareHide(const QString& picture, const QByteArray& password,
@@ -126,9 +120,12 @@ private slots:
     void init() {
         ResetSharedState();
         ExtractionIdle = true;
-        seams_.emplace();
+        HideExtractSeam::setPumpIntervalMs(0);
     }
-    void cleanup() { seams_.reset(); }
+    void cleanup() {
+        PictureFileSeam::clear();
+        HideExtractSeam::clear();
+    }
 
     void depthQuestions_data();
     void depthQuestions();

@@ -8,7 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <optional>
 
 using Pairs = QList<QPair<int, int>>; // value, key
 
@@ -16,11 +15,9 @@ class TestRecord : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    std::optional<PictureFileSeam::Guard> picture_;
 
 private slots:
-    void init() { picture_.emplace(); }
-    void cleanup() { picture_.reset(); }
+    void cleanup() { PictureFileSeam::clear(); }
 
     void placement_data();
     void placement();

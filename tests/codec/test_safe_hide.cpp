@@ -13,7 +13,6 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -59,11 +58,8 @@ class TestSafeHide : public QObject {
     QTemporaryDir dir_;
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-    std::optional<PictureFileSeam::Guard> picture_;
-
 private slots:
-    void init() { picture_.emplace(); }
-    void cleanup() { picture_.reset(); }
+    void cleanup() { PictureFileSeam::clear(); }
 
     // The bytes a completed hide leaves are those of the layout, written bit by bit by the
     // reference writer that shares no code with the codec: for every depth, several password

@@ -4,15 +4,12 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <optional>
 
 class TestMessageBox : public QObject {
     Q_OBJECT
-    std::optional<MessageSeam::Guard> messages;
-
 private slots:
-    void init() { messages.emplace(); }
-    void cleanup() { messages.reset(); }
+    void init() { MessageSeam::enable(); }
+    void cleanup() { MessageSeam::clear(); }
 
     void soundComesBeforeTheBox() {
         Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, QStringLiteral("a?"));

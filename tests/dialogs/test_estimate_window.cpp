@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <optional>
 
 namespace {
 
@@ -27,18 +26,17 @@ void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButto
 class TestEstimateWindow : public QObject {
     Q_OBJECT
     TForm6* form = nullptr;
-    std::optional<MessageSeam::Guard> messages;
 
 private slots:
     void initTestCase() { form = new TForm6; }
     void cleanupTestCase() { delete form; }
     void init() {
         ResetSharedState();
-        messages.emplace();
+        MessageSeam::enable();
     }
     void cleanup() {
         form->hide();
-        messages.reset();
+        MessageSeam::clear();
     }
 
     void groupDigits_data() {

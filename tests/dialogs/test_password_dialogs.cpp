@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
-#include <optional>
 
 namespace {
 
@@ -31,7 +30,6 @@ class TestPasswordDialogs : public QObject {
     Q_OBJECT
     TForm2* form2 = nullptr;
     TForm3* form3 = nullptr;
-    std::optional<MessageSeam::Guard> messages;
 
 private slots:
     void initTestCase() {
@@ -44,12 +42,12 @@ private slots:
     }
     void init() {
         ResetSharedState();
-        messages.emplace();
+        MessageSeam::enable();
     }
     void cleanup() {
         form2->hide();
         form3->hide();
-        messages.reset();
+        MessageSeam::clear();
     }
 
     void form2AcceptsEqualEntries_data() {

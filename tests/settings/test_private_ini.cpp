@@ -54,11 +54,11 @@ private slots:
     void init() {
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
-        faults_.emplace();
+        PrivateIniSeam::clear();
         IniSection = "Form";
     }
     void cleanup() {
-        faults_.reset();
+        PrivateIniSeam::clear();
         cwd_.reset();
     }
 
@@ -462,7 +462,6 @@ private slots:
 
 private:
     std::unique_ptr<TempCwd> cwd_;
-    std::optional<PrivateIniSeam::Guard> faults_;
 };
 
 QTEST_GUILESS_MAIN(TestPrivateIni)

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -115,10 +114,13 @@ private slots:
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
         ResetSharedState();
-        seams_.emplace();
+        MessageSeam::enable();
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
     void cleanup() {
-        seams_.reset();
+        ClockSeam::clear();
+        MessageSeam::clear();
+        PrivateIniSeam::clear();
         cwd_.reset();
     }
 
@@ -418,12 +420,6 @@ private slots:
 
 private:
     std::unique_ptr<TempCwd> cwd_;
-    struct Seams {
-        MessageSeam::Guard messages;
-        ClockSeam::Guard clock{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
-        PrivateIniSeam::Guard faults;
-    };
-    std::optional<Seams> seams_;
     QPalette palette_;
 };
 

@@ -25,7 +25,7 @@ struct Box {
 
 using Boxes = QList<Box>;
 
-// "Warning box, Ok, after the Warning sound, \"Зорвел\": text".
+// Written out as: Error box, Ok, after the Warning sound, "Зорвел": "Ошибка записи ...".
 char* toString(const Box& box);
 
 Q_DECLARE_METATYPE(Box)
