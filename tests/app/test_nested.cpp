@@ -66,8 +66,8 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 // Commands that run nested inside a hide or an extraction, through the real event loop.
 class TestNested : public QObject {
     Q_OBJECT
-    HideExtractSeam::Guard pumpEveryLine{
-        0}; // a pump after every line: every nesting point is reached
+    // A pump after every line: every nesting point is reached.
+    HideExtractSeam::Guard pumpEveryLine{0};
     std::optional<ProgramWindows> program;
     QStringList modals;
     PumpPlan plan;
