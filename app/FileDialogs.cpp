@@ -14,7 +14,7 @@ namespace {
 
 struct Seam {
     std::deque<QString> names;
-    QList<FileDialog::Use> uses;
+    QList<FileDialogSeam::Use> uses;
     bool active = false;
 };
 
@@ -93,7 +93,7 @@ bool FileDialog::Execute() {
     QString chosen;
     Seam& s = seam();
     if (s.active) {
-        s.uses.append(Use{Title(), fileName_});
+        s.uses.append(FileDialogSeam::Use{Title(), fileName_});
         if (!s.names.empty()) {
             chosen = s.names.front();
             s.names.pop_front();
@@ -138,20 +138,24 @@ bool FileDialog::Execute() {
     return true;
 }
 
-void FileDialog::setNextFileName(const QString& name) {
+namespace FileDialogSeam {
+
+void enable() {
+    seam() = Seam{};
+    seam().active = true;
+}
+
+void queue(const QString& name) {
     seam().active = true;
     seam().names.push_back(name);
 }
 
-void FileDialog::enableSeam() {
-    seam() = Seam{};
-    seam().active = true;
-}
-
-void FileDialog::clearSeam() {
-    seam() = Seam{};
-}
-
-QList<FileDialog::Use> FileDialog::takeUses() {
+QList<Use> takeUses() {
     return std::exchange(seam().uses, {});
 }
+
+void clear() {
+    seam() = Seam{};
+}
+
+} // namespace FileDialogSeam

@@ -4,6 +4,9 @@
 // no existence check: the commands do that), remember the name chosen last, and make the
 // chosen file's folder the current directory.
 
+#include "common/SeamGuard.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,20 +33,27 @@ public:
     // Shows the dialog; true when a file was chosen (FileName() is then its full path).
     bool Execute();
 
-    // Test seam: while names are queued, Execute shows nothing and takes the next one
-    // (an empty name is a cancel). Each such use is recorded with the name the dialog held.
-    struct Use {
-        QString title;
-        QString presetName;
-    };
-    static void setNextFileName(const QString& name);
-    static void enableSeam(); // with nothing queued: every dialog is cancelled
-    static void clearSeam();
-    static QList<Use> takeUses();
-
 private:
     QStringList nameFilters() const;
     Kind kind_;
     QWidget* parent_;
     QString fileName_;
 };
+
+// Test seam: while on, Execute shows nothing and takes the next queued name (none queued, or an
+// empty one, is a cancel). Each such use is recorded with the name the dialog held.
+namespace FileDialogSeam {
+struct Use {
+    QString title;
+    QString presetName;
+};
+
+void enable();
+void queue(const QString& name); // turns the seam on
+QList<Use> takeUses();
+void clear();
+
+struct Guard : SeamGuard<clear> {
+    Guard() { enable(); }
+};
+} // namespace FileDialogSeam

@@ -20,7 +20,7 @@ namespace {
 
 struct Seam {
     bool active = false;
-    std::deque<std::optional<FontDialog::Choice>> choices;
+    std::deque<std::optional<FontDialogSeam::Choice>> choices;
 };
 
 Seam& seam() {
@@ -198,7 +198,7 @@ bool FontDialog::Execute() {
     if (s.active) {
         if (s.choices.empty())
             return false;
-        const std::optional<Choice> c = s.choices.front();
+        const std::optional<FontDialogSeam::Choice> c = s.choices.front();
         s.choices.pop_front();
         if (!c)
             return false;
@@ -208,11 +208,20 @@ bool FontDialog::Execute() {
     return exec() == QDialog::Accepted;
 }
 
-void FontDialog::setNextChoice(std::optional<Choice> choice) {
+namespace FontDialogSeam {
+
+void enable() {
+    seam() = Seam{};
+    seam().active = true;
+}
+
+void queue(std::optional<Choice> choice) {
     seam().active = true;
     seam().choices.push_back(std::move(choice));
 }
 
-void FontDialog::clearSeam() {
+void clear() {
     seam() = Seam{};
 }
+
+} // namespace FontDialogSeam

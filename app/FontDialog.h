@@ -5,6 +5,8 @@
 // with a colour choice beside it. Colours are kept as colour numbers (see settings/ColorNumber.h)
 // so that a desktop scheme colour stays a scheme colour.
 
+#include "common/SeamGuard.h"
+
 #include <QDialog>
 #include <QFont>
 #include <optional>
@@ -25,14 +27,6 @@ public:
     // Shows the dialog modally; true when the user confirmed.
     bool Execute();
 
-    // Test seam: the next Execute shows nothing and returns this choice (nullopt: cancel).
-    struct Choice {
-        QFont font;
-        int32_t color;
-    };
-    static void setNextChoice(std::optional<Choice> choice);
-    static void clearSeam();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -45,3 +39,20 @@ private:
     QFont given_;
     QFont shown_;
 };
+
+// Test seam: while on, Execute shows nothing and returns the next queued choice (none queued,
+// or nullopt, is a cancel).
+namespace FontDialogSeam {
+struct Choice {
+    QFont font;
+    int32_t color;
+};
+
+void enable();
+void queue(std::optional<Choice> choice); // turns the seam on
+void clear();
+
+struct Guard : SeamGuard<clear> {
+    Guard() { enable(); }
+};
+} // namespace FontDialogSeam

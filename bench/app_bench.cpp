@@ -46,7 +46,7 @@ struct PumpWatch {
         longest = 0;
         first = 0;
         pumps = 0;
-        SetPumpHook([this] {
+        PumpSeam::setHook([this] {
             const qint64 now = clock.nsecsElapsed();
             if (now - last > 50000000 && qEnvironmentVariableIsSet("ZORVEL_BENCH_TRACE"))
                 std::printf("  gap of %.1f ms before pump %d\n", (now - last) / 1e6, pumps + 1);
@@ -60,7 +60,7 @@ struct PumpWatch {
     }
     void stop() {
         longest = std::max(longest, clock.nsecsElapsed() - last);
-        SetPumpHook({});
+        PumpSeam::clear();
     }
 };
 
@@ -68,7 +68,6 @@ struct PumpWatch {
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ZORVEL_SILENT", "1");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
 

@@ -288,10 +288,6 @@ Isa WidestIsa() {
 #endif
 }
 
-void UseIsa(Isa isa) {
-    Chosen() = std::min(isa, WidestIsa());
-}
-
 End Put(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int64_t n, int depth) {
     if (n <= 0)
         return {0, bit};
@@ -365,3 +361,15 @@ End Get(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out,
 }
 
 } // namespace BitRuns
+
+namespace BitRunsSeam {
+
+void setIsa(BitRuns::Isa isa) {
+    Chosen() = std::min(isa, BitRuns::WidestIsa());
+}
+
+void clear() {
+    Chosen() = BitRuns::WidestIsa();
+}
+
+} // namespace BitRunsSeam

@@ -6,6 +6,8 @@
 // A run takes the keys of its values as an array (KeyStream::Run()); what is stored is each
 // value XOR its key, least significant bit first, `depth` bits a picture byte from bit 0 up.
 
+#include "common/SeamGuard.h"
+
 #include <cstdint>
 
 namespace BitRuns {
@@ -36,10 +38,19 @@ End Get(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out,
 // reader, whose lines end at a 13 and whose text ends at a 0.
 void Mark(const uint8_t* values, int64_t n, uint8_t a, uint8_t b, uint64_t* marks);
 
-// Test seam: which instructions the runs use. Each path gives the same bytes; the widest one
-// the processor has is the default.
+// Which instructions the runs use. Each path gives the same bytes; the widest one the
+// processor has is the default.
 enum class Isa { Portable, Sse2, Avx2 };
-Isa WidestIsa();      // what this processor offers
-void UseIsa(Isa isa); // at most WidestIsa()
+Isa WidestIsa(); // what this processor offers
 
 } // namespace BitRuns
+
+// Test seam: forces the runs onto narrower instructions, so that every path is tested.
+namespace BitRunsSeam {
+void setIsa(BitRuns::Isa isa); // at most WidestIsa()
+void clear();                  // the widest again
+
+struct Guard : SeamGuard<clear> {
+    explicit Guard(BitRuns::Isa isa) { setIsa(isa); }
+};
+} // namespace BitRunsSeam

@@ -7,7 +7,8 @@
 #include <QElapsedTimer>
 
 namespace {
-int g_pumpIntervalMs = 15;
+constexpr int kPumpIntervalMs = 15;
+int g_pumpIntervalMs = kPumpIntervalMs;
 
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
@@ -50,9 +51,17 @@ private:
 };
 } // namespace
 
-void SetPumpIntervalMs(int ms) {
+namespace HideExtractSeam {
+
+void setPumpIntervalMs(int ms) {
     g_pumpIntervalMs = ms;
 }
+
+void clear() {
+    g_pumpIntervalMs = kPumpIntervalMs;
+}
+
+} // namespace HideExtractSeam
 
 void HideText(CodecHost& host) {
     RecordWriter writer;

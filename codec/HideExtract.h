@@ -4,6 +4,7 @@
 // questions, the command locks, the progress window and the messages around the record.
 
 #include "codec/CodecHost.h"
+#include "common/SeamGuard.h"
 
 // Writes the host's lines into PictureFileName with Password and TotalChars. Everything is
 // reported to the user; a picture that is too small clears PictureFileName.
@@ -13,7 +14,14 @@ void HideText(CodecHost& host);
 // text phase was reached and the text read whole or stopped (ExtractionIdle set meanwhile).
 bool ExtractText(CodecHost& host);
 
-// Events are pumped after a line only once this many milliseconds have passed since the last
-// pump (and always after the last line): a book of short lines is not slowed down by the
-// event loop. 0 pumps after every line.
-void SetPumpIntervalMs(int ms);
+// Events are pumped after a line only once 15 milliseconds have passed since the last pump
+// (and always after the last line): a book of short lines is not slowed down by the event
+// loop. Test seam: another interval; 0 pumps after every line.
+namespace HideExtractSeam {
+void setPumpIntervalMs(int ms);
+void clear(); // the usual interval again
+
+struct Guard : SeamGuard<clear> {
+    explicit Guard(int pumpIntervalMs) { setPumpIntervalMs(pumpIntervalMs); }
+};
+} // namespace HideExtractSeam

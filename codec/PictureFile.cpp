@@ -102,15 +102,24 @@ QString NotRegularText(mode_t mode) {
 }
 } // namespace
 
-void PictureFile::InjectFaults(int64_t readBudget, int64_t writeBudget, const QString& text) {
+namespace PictureFileSeam {
+
+void setFaults(int64_t readBudget, int64_t writeBudget, const QString& text) {
     g_readBudget = readBudget;
     g_writeBudget = writeBudget;
     g_faultText = text;
 }
 
-void PictureFile::SetStepHook(StepHook hook) {
+void setStepHook(PictureFile::StepHook hook) {
     g_hook = std::move(hook);
 }
+
+void clear() {
+    setFaults(-1, -1);
+    g_hook = nullptr;
+}
+
+} // namespace PictureFileSeam
 
 PictureFile::~PictureFile() {
     if (IsOpen())

@@ -11,6 +11,8 @@
 // open for writing, shared when for reading, so that two hides, or a hide and a reading,
 // never work on one picture at once.
 
+#include "common/SeamGuard.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -96,18 +98,10 @@ public:
     // string.
     QString Close();
 
-    // Test seam: every picture opened afterwards fails its reads (writes) once that many
-    // bytes have been read (written) through it; a negative budget never fails.
-    static void InjectFaults(int64_t readBudget, int64_t writeBudget,
-                             const QString& text = QStringLiteral("Injected input/output error"));
-    static void ClearFaults() { InjectFaults(-1, -1); }
-
-    // Test seam: called before each block is read from or written to a picture, and before
-    // each wait for the disk (`from` == `to` == -1), so a test can see the order of the work
-    // and change the file in between.
+    // What a test seam may watch: before each block is read from or written to a picture, and
+    // before each wait for the disk (`from` == `to` == -1).
     enum class Step { Read, Write, Sync };
     using StepHook = std::function<void(Step step, int64_t from, int64_t to)>;
-    static void SetStepHook(StepHook hook);
 
     static constexpr int64_t kMaxWindow = int64_t(1) << 20;
     static constexpr int64_t kFirstWindow = int64_t(4) << 10;
@@ -154,3 +148,20 @@ private:
     int64_t writeBudget_ = -1;
     QString faultText_;
 };
+
+// Test seam for every picture opened afterwards.
+namespace PictureFileSeam {
+// Reads (writes) fail once that many bytes have been read (written) through the picture; a
+// negative budget never fails.
+void setFaults(int64_t readBudget, int64_t writeBudget,
+               const QString& text = QStringLiteral("Injected input/output error"));
+// Called at each step, so that a test can see the order of the work and change the file in
+// between.
+void setStepHook(PictureFile::StepHook hook);
+void clear(); // no faults, no hook
+
+struct Guard : SeamGuard<clear> {
+    Guard() = default;
+    explicit Guard(PictureFile::StepHook hook) { setStepHook(std::move(hook)); }
+};
+} // namespace PictureFileSeam

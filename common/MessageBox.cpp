@@ -132,7 +132,7 @@ void enable() {
     s.active = true;
 }
 
-void disable() {
+void clear() {
     seam() = SeamState{};
 }
 
@@ -140,7 +140,7 @@ bool active() {
     return seam().active;
 }
 
-void queueAnswer(MsgResult answer) {
+void queue(MsgResult answer) {
     seam().answers.push_back(answer);
 }
 

@@ -4,6 +4,7 @@
 // with its kind, buttons and text. Captions and button labels are the toolkit's English ones.
 
 #include "common/MessageKinds.h"
+#include "common/SeamGuard.h"
 #include "common/Sound.h"
 
 #include <QList>
@@ -21,7 +22,7 @@ MsgResult ShowMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
 // The caption the toolkit gives a box of this kind: "Warning", "Error", ...
 QString MessageCaption(MsgKind kind);
 
-// Test seam: while active, no box is shown and no sound is played. Every sound and box is
+// Test seam: while on, no box is shown and no sound is played. Every sound and box is
 // recorded in order, and each box takes the next queued answer (or its default one:
 // Ok, No or Cancel for the three button sets).
 namespace MessageSeam {
@@ -35,13 +36,17 @@ struct Event {
 };
 
 void enable();
-void disable();
+void clear();
 bool active();
-void queueAnswer(MsgResult answer);
+void queue(MsgResult answer);
 // Called instead of answering when a box comes up; it may run anything (nested commands).
 void setOnBox(std::function<MsgResult(const Event&)> handler);
 QList<Event> events();     // everything recorded since the last take
 QList<Event> takeEvents(); // ... and forget it
 QList<Event> takeBoxes();  // only the boxes, and forget everything
 void recordSound(Sound sound);
+
+struct Guard : SeamGuard<clear> {
+    Guard() { enable(); }
+};
 } // namespace MessageSeam

@@ -15,6 +15,14 @@ void PumpEvents() {
         hook()();
 }
 
-void SetPumpHook(std::function<void()> h) {
+namespace PumpSeam {
+
+void setHook(std::function<void()> h) {
     hook() = std::move(h);
 }
+
+void clear() {
+    hook() = nullptr;
+}
+
+} // namespace PumpSeam

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool silenced = false;
+
 #ifdef ZORVEL_HAVE_CANBERRA
 const char* eventId(Sound sound) {
     switch (sound) {
@@ -69,7 +71,7 @@ ca_context* context() {
 
 void PlaySound(Sound sound) {
     MessageSeam::recordSound(sound);
-    if (MessageSeam::active() || qEnvironmentVariableIsSet("ZORVEL_SILENT"))
+    if (MessageSeam::active() || silenced)
         return;
 #ifdef ZORVEL_HAVE_CANBERRA
     if (ca_context* c = context()) {
@@ -79,3 +81,19 @@ void PlaySound(Sound sound) {
 #endif
     QApplication::beep();
 }
+
+namespace SoundSeam {
+
+void enable() {
+    silenced = true;
+}
+
+void clear() {
+    silenced = false;
+}
+
+bool active() {
+    return silenced;
+}
+
+} // namespace SoundSeam

@@ -244,7 +244,7 @@ bool PrivateFileExists() {
 }
 
 namespace PrivateIniSeam {
-void inject(unsigned faults) {
+void setFaults(unsigned faults) {
     injectedFaults = faults;
 }
 void clear() {

@@ -4,6 +4,8 @@
 // lines, read and rewritten by the program's own routines. Both work in the section named by
 // IniSection (common/State.h); each call opens, processes and closes the file.
 
+#include "common/SeamGuard.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -41,6 +43,10 @@ enum Fault : unsigned {
     RemoveBackup = 2,  // "private.ini~1" cannot be deleted
     RestoreBackup = 4, // "private.ini~1" cannot be renamed back
 };
-void inject(unsigned faults); // stays until cleared
+void setFaults(unsigned faults); // stays until cleared
 void clear();
+
+struct Guard : SeamGuard<clear> {
+    explicit Guard(unsigned faults = None) { setFaults(faults); }
+};
 } // namespace PrivateIniSeam

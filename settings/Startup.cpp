@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -57,9 +58,17 @@ bool loadSettings(StoredSettings& s) {
 
 } // namespace
 
-void SetClockOverride(std::optional<QDateTime> moment) {
-    clockOverride = std::move(moment);
+namespace ClockSeam {
+
+void setNow(const QDateTime& moment) {
+    clockOverride = moment;
 }
+
+void clear() {
+    clockOverride.reset();
+}
+
+} // namespace ClockSeam
 
 QByteArray DateStamp() {
     const QDate d = now().date();

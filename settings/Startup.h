@@ -2,19 +2,26 @@
 
 // The main window's creation and close handlers, and the date and time stamps they use.
 
+#include "common/SeamGuard.h"
 #include "settings/StartupHost.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <cstdint>
-#include <optional>
 
 // The current local date as "05.03.2004" and time as "09:05".
 QByteArray DateStamp();
 QByteArray TimeStamp();
 
-// Test seam: the moment the stamps show instead of the clock's (nullopt: the clock again).
-void SetClockOverride(std::optional<QDateTime> moment);
+// Test seam: the moment the stamps show instead of the clock's.
+namespace ClockSeam {
+void setNow(const QDateTime& moment);
+void clear(); // the clock again
+
+struct Guard : SeamGuard<clear> {
+    explicit Guard(const QDateTime& moment) { setNow(moment); }
+};
+} // namespace ClockSeam
 
 // A settings value as a signed 32-bit decimal number: an optional sign and at least one
 // digit, nothing else. False for anything else and for a number out of range.

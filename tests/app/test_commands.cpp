@@ -1,44 +1,23 @@
-#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 using Lines = QList<QByteArray>;
-using Boxes = QList<MessageSeam::Event>;
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray pictureBytes(int size) {
-    QByteArray b(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        b[i] = static_cast<char>(i * 37 + 11);
-    return b;
-}
 
 QByteArray u(const char* utf8) {
     return ToWin1251(QString::fromUtf8(utf8));
@@ -50,11 +29,10 @@ QByteArray u(const char* utf8) {
 // seams and the real password dialogs.
 class TestCommands : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
+    std::optional<ProgramWindows> program;
     QStringList passwordDialogs; // which password dialog came up, in order
 
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
     Document& doc() { return Form1->Lines(); }
 
     void answerPassword(const QString& password, bool accept = true) {
@@ -70,40 +48,20 @@ class TestCommands : public QObject {
     QString hideInto(const char* name, const Lines& lines, const QString& password,
                      int size = 4000) {
         const QString picture = path(name);
-        writeFile(picture, pictureBytes(size));
+        [&] { QVERIFY(WriteWhole(picture, PictureBytes(size))); }();
         setText(lines);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(password);
         Form1->N12Click();
         return picture;
     }
 
 private slots:
-    void initTestCase() {
-        oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        CreateProgramWindows();
-        Form1->show();
-    }
-    void cleanupTestCase() {
-        MessageSeam::disable();
-        FileDialog::clearSeam();
-        delete Form1;
-        QDir::setCurrent(oldDir);
-    }
+    void initTestCase() { program.emplace(); }
+    void cleanupTestCase() { program.reset(); }
     void init() {
-        QDir::setCurrent(dir.path());
-        MessageSeam::enable();
-        FileDialog::enableSeam(); // any dialog not planned for is cancelled
+        program->reset(); // any dialog not planned for is cancelled
         passwordDialogs.clear();
-        doc().Clear();
-        TextFileName.clear();
-        PictureFileName.clear();
-        Password.clear();
-        ExtractionIdle = true;
-        Form1->UpdateCaption();
-        Form1->SaveDialog.SetFileName(QString());
-        Form1->SavePictureDialog.SetFileName(QString());
     }
 
     void newCommand_data() {
@@ -122,10 +80,10 @@ private slots:
         QFile::remove(file);
         setText({"abc"});
         PictureFileName = path("some.bmp");
-        MessageSeam::queueAnswer(MsgResult(answer));
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult(answer));
+        FileDialogSeam::queue(file);
         Form1->N2Click();
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
         QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
@@ -134,7 +92,7 @@ private slots:
         QCOMPARE(PictureFileName.isEmpty(), cleared);
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
-            QCOMPARE(readFile(file), QByteArray("abc\r\n"));
+            QCOMPARE(ReadWhole(file), QByteArray("abc\r\n"));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QVERIFY(TextFileName.isEmpty());
     }
@@ -142,28 +100,28 @@ private slots:
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
     void saveDeclinedInsideTheQuestionKeepsTheText() {
         setText({"keep me"});
-        MessageSeam::queueAnswer(MsgResult::Yes);
-        FileDialog::setNextFileName(QString()); // Save As cancelled
+        MessageSeam::queue(MsgResult::Yes);
+        FileDialogSeam::queue(QString()); // Save As cancelled
         Form1->N2Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QVERIFY(doc().Modified());
 
         const QString existing = path("existing.txt");
-        writeFile(existing, "old");
-        MessageSeam::queueAnswer(MsgResult::Yes); // save?
-        MessageSeam::queueAnswer(MsgResult::No);  // replace it?
-        FileDialog::setNextFileName(existing);
+        QVERIFY(WriteWhole(existing, "old"));
+        MessageSeam::queue(MsgResult::Yes); // save?
+        MessageSeam::queue(MsgResult::No);  // replace it?
+        FileDialogSeam::queue(existing);
         Form1->N3Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
-        QCOMPARE(readFile(existing), QByteArray("old"));
-        QCOMPARE(MessageSeam::takeBoxes().size(), 3);
+        QCOMPARE(ReadWhole(existing), QByteArray("old"));
+        QCOMPARE(TakeBoxes().size(), 3);
     }
 
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
         TextFileName = path("current.txt");
         Form1->UpdateCaption();
-        FileDialog::setNextFileName(path("no such file.txt"));
+        FileDialogSeam::queue(path("no such file.txt"));
         Form1->N3Click();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
@@ -177,9 +135,9 @@ private slots:
 
     void openLfFileAndSaveBackWithCrLf() {
         const QString file = path("lf.txt");
-        writeFile(file, u("первая\nвторая\n\nчетвертая"));
+        QVERIFY(WriteWhole(file, u("первая\nвторая\n\nчетвертая")));
         PictureFileName = path("pic.bmp");
-        FileDialog::setNextFileName(file);
+        FileDialogSeam::queue(file);
         Form1->N3Click();
         QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().Modified());
@@ -187,35 +145,35 @@ private slots:
         QVERIFY(PictureFileName.isEmpty());
         QCOMPARE(Form1->SaveDialog.FileName(), file);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
-        QCOMPARE(QDir::currentPath(), dir.path());
+        QCOMPARE(QDir::currentPath(), program->path());
 
         doc().Add("x"); // an edit
         Form1->N4Click();
-        QVERIFY(MessageSeam::takeBoxes().isEmpty()); // saved over the current file, no question
-        QCOMPARE(readFile(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
+        QVERIFY(TakeBoxes().isEmpty()); // saved over the current file, no question
+        QCOMPARE(ReadWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
         QVERIFY(!doc().Modified());
     }
 
     void saveAsOntoAnExistingFileAsks() {
         const QString file = path("there.txt");
-        writeFile(file, "old");
+        QVERIFY(WriteWhole(file, "old"));
         setText({"new"});
-        MessageSeam::queueAnswer(MsgResult::No);
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult::No);
+        FileDialogSeam::queue(file);
         Form1->N5Click();
-        Boxes boxes = MessageSeam::takeBoxes();
+        Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
         QCOMPARE(boxes[0].kind, MsgKind::Warning);
-        QCOMPARE(readFile(file), QByteArray("old"));
+        QCOMPARE(ReadWhole(file), QByteArray("old"));
         QVERIFY(TextFileName.isEmpty());
         QVERIFY(doc().Modified());
 
-        MessageSeam::queueAnswer(MsgResult::Yes);
-        FileDialog::setNextFileName(file);
+        MessageSeam::queue(MsgResult::Yes);
+        FileDialogSeam::queue(file);
         Form1->N5Click();
-        QCOMPARE(readFile(file), QByteArray("new\r\n"));
+        QCOMPARE(ReadWhole(file), QByteArray("new\r\n"));
         QCOMPARE(TextFileName, file);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QVERIFY(!doc().Modified());
@@ -232,40 +190,40 @@ private slots:
             PictureFileName = path("whatever.bmp");
         setText({"  ", "\t", ""}, false);
         Form1->N11Click();
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
         QCOMPARE(doc().Count(), 0);
         QVERIFY(doc().Modified()); // the blank lines were removed
-        QVERIFY(FileDialog::takeUses().isEmpty());
+        QVERIFY(FileDialogSeam::takeUses().isEmpty());
     }
 
     void encryptWithoutPictureIsEncryptAs() {
         setText({"text"});
         Form1->N11Click(); // the picture dialog comes up and is cancelled
-        const auto uses = FileDialog::takeUses();
+        const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
-        QVERIFY(MessageSeam::takeBoxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     void encryptAnsweredNoAsksForPictureAndPassword() {
         const QString picture = path("current.bmp");
-        writeFile(picture, pictureBytes(3000));
+        QVERIFY(WriteWhole(picture, PictureBytes(3000)));
         PictureFileName = picture;
         setText({"text"});
-        MessageSeam::queueAnswer(MsgResult::No);
-        FileDialog::setNextFileName(picture);
+        MessageSeam::queue(MsgResult::No);
+        FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
         Form1->N11Click();
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
-        const auto uses = FileDialog::takeUses();
+        const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].presetName, picture);
         QCOMPARE(passwordDialogs, QStringList{"TForm2"});
-        QCOMPARE(readFile(picture), pictureBytes(3000));
+        QCOMPARE(ReadWhole(picture), PictureBytes(3000));
     }
 
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
@@ -273,15 +231,15 @@ private slots:
         const QString picture = hideInto("empty-pw.bmp", text, QString());
         QCOMPARE(Password, QByteArray(1, DefaultKey));
         QCOMPARE(PictureFileName, picture);
-        Boxes boxes = MessageSeam::takeBoxes();
+        Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.last().text,
                  QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
-        QVERIFY(readFile(picture) != pictureBytes(4000));
+        QVERIFY(ReadWhole(picture) != PictureBytes(4000));
 
         doc().Clear();
         Password = "something else";
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QString());
         Form1->N10Click();
         QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
@@ -290,17 +248,17 @@ private slots:
         QCOMPARE(PictureFileName, picture);
         QCOMPARE(Form1->SavePictureDialog.FileName(), picture);
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
 
     void wrongPasswordForgetsThePicture() {
         const QString picture = hideInto("wrong.bmp", {"secret"}, QStringLiteral("right"));
-        MessageSeam::takeBoxes();
+        TakeBoxes();
         setText({"mine"}, false);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
         Form1->N10Click();
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
             boxes[0].text,
@@ -309,31 +267,32 @@ private slots:
         QCOMPARE(doc().Lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
         Form1->N11Click();
-        QCOMPARE(FileDialog::takeUses().last().title, QStringLiteral("Шифрование в файл рисунка"));
+        QCOMPARE(FileDialogSeam::takeUses().last().title,
+                 QStringLiteral("Шифрование в файл рисунка"));
     }
 
     void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
         const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
         doc().SetModified(false);
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), Lines{"first"});
         QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
         QCOMPARE(PictureFileName, picture);
         doc().Add("second");
-        MessageSeam::takeBoxes();
+        TakeBoxes();
         passwordDialogs.clear();
 
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->N11Click();
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
         QVERIFY(passwordDialogs.isEmpty());
 
         doc().Clear();
-        FileDialog::setNextFileName(picture);
+        FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         Form1->N10Click();
         QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
@@ -341,9 +300,9 @@ private slots:
     }
 
     void openCipherOfAMissingPicture() {
-        FileDialog::setNextFileName(path("gone.bmp"));
+        FileDialogSeam::queue(path("gone.bmp"));
         Form1->N10Click();
-        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
+        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
         QVERIFY(passwordDialogs.isEmpty());
     }
 
@@ -357,12 +316,11 @@ private slots:
     }
 
     void failedSaveKeepsTheOldFile() {
-        QTemporaryDir small;
-        const QString mount = small.path();
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}) != 0)
+        SmallDisk small("64k");
+        if (!small.mounted())
             QSKIP("cannot mount a small file system here");
-        const QString file = mount + "/text.txt";
-        writeFile(file, "old content\r\n");
+        const QString file = small.path("text.txt");
+        QVERIFY(WriteWhole(file, "old content\r\n"));
         TextFileName = file;
         Form1->UpdateCaption();
         Lines big;
@@ -370,10 +328,9 @@ private slots:
             big << QByteArray(60, 'x');
         setText(big);
         Form1->SpeedButton3->click(); // Save, through the toolbar and the error report
-        const QByteArray after = readFile(file);
-        QProcess::execute("umount", {mount});
+        const QByteArray after = ReadWhole(file);
         QCOMPARE(after, QByteArray("old content\r\n"));
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
@@ -383,12 +340,12 @@ private slots:
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {
-        QVERIFY(QDir(dir.path()).mkpath("a folder.txt"));
+        QVERIFY(QDir(program->path()).mkpath("a folder.txt"));
         TextFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->SpeedButton1->click(); // New
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Error);
         QCOMPARE(doc().Lines(), Lines{"unsaved"});

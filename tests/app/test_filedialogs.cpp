@@ -1,7 +1,8 @@
-#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
+#include "tests/support/Drive.h"
+#include "tests/support/Files.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,10 +17,6 @@
 #include <functional>
 
 namespace {
-
-QWidget* focused() {
-    return QApplication::focusWidget();
-}
 
 // The names the dialog's file list shows in its folder.
 QStringList listed(QFileDialog* dialog) {
@@ -59,23 +56,10 @@ class TestFileDialogs : public QObject {
 
     // Executes `d`; once it is up, `steps` runs with it. False when the dialog never came up.
     bool run(FileDialog& d, bool* chosen, const std::function<void(QFileDialog*)>& steps) {
-        bool ran = false;
-        auto* timer = new QTimer(this);
-        timer->setInterval(5);
-        connect(timer, &QTimer::timeout, this, [&, timer] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isAncestorOf(focused()))
-                return;
-            timer->stop();
-            ran = true;
-            steps(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        timer->start();
+        ModalSteps modal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                         [&](QWidget* w) { steps(static_cast<QFileDialog*>(w)); });
         *chosen = d.Execute();
-        delete timer;
-        return ran;
+        return modal.ran();
     }
 
     // Fills in what the dialog shows, and which files each filter lists once the folder is
@@ -95,7 +79,7 @@ class TestFileDialogs : public QObject {
                 seen->buttons << b->text();
         QTest::qWait(200); // the folder is read in the background
         seen->firstFilterLists = listed(dialog);
-        QWidget* back = focused();
+        QWidget* back = Focused();
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
         QTest::qWait(200);
@@ -108,7 +92,7 @@ class TestFileDialogs : public QObject {
     static void choose(QFileDialog* dialog, const QString& name) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
-        QCOMPARE(focused(), edit);
+        QCOMPARE(Focused(), edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         if (name.isEmpty())
             QTest::keyClick(edit, Qt::Key_Delete);
@@ -116,17 +100,17 @@ class TestFileDialogs : public QObject {
             QTest::keyClicks(edit, name);
         // Enter until it closes: the first may only close the completion list.
         for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-            QTest::keyClick(focused(), Qt::Key_Return);
+            QTest::keyClick(Focused(), Qt::Key_Return);
     }
 
 private slots:
     void initTestCase() {
         oldDir = QDir::currentPath();
-        FileDialog::clearSeam();
-        MessageSeam::disable();
+        FileDialogSeam::clear();
+        MessageSeam::clear();
         QVERIFY(LoadToolkitTranslations());
         for (const char* f : {"notes.txt", "picture.bmp", "noext", "preset.txt", "preset.bmp"})
-            QVERIFY(WriteFileBytes(path(f), "x"));
+            QVERIFY(WriteWhole(path(f), "x"));
         parent.show();
     }
     void cleanupTestCase() { QDir::setCurrent(oldDir); }
@@ -166,7 +150,7 @@ private slots:
         bool chosen = false;
         QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
             look(dialog, &seen);
-            QTest::keyClick(focused(), Qt::Key_Escape);
+            QTest::keyClick(Focused(), Qt::Key_Escape);
         }));
         QVERIFY(!chosen);
         QCOMPARE(seen.title, title);
@@ -220,7 +204,7 @@ private slots:
         QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
             if (typed.isEmpty()) {
                 for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-                    QTest::keyClick(focused(), Qt::Key_Return);
+                    QTest::keyClick(Focused(), Qt::Key_Return);
             } else {
                 choose(dialog, typed);
             }
@@ -239,7 +223,7 @@ private slots:
         bool chosen = false;
         QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
             look(dialog, &seen);
-            QTest::keyClick(focused(), Qt::Key_Escape);
+            QTest::keyClick(Focused(), Qt::Key_Escape);
         }));
         QCOMPARE(seen.labels.size(), 3);
         for (const QString& label : seen.labels)

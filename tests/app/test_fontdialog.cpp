@@ -4,6 +4,9 @@
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
 #include "common/Text8.h"
+#include "tests/support/Drive.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -16,10 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -34,18 +36,13 @@ QString describe(const MemoFont& f) {
         .arg(f.strikeOut);
 }
 
-QWidget* focused() {
-    return QApplication::focusWidget();
-}
-
 } // namespace
 
 // The real font dialog, opened through the Font command and driven with keys into whichever
 // of its controls holds the focus.
 class TestFontDialog : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
+    std::optional<ProgramWindows> program;
 
     QFontDialog* chooser() const { return Form1->FontDialog1->findChild<QFontDialog*>(); }
 
@@ -53,28 +50,15 @@ class TestFontDialog : public QObject {
     // was shown inside the dialog when it came up.
     bool runFontCommand(const std::function<void()>& steps) {
         bool chooserShown = false;
-        bool ran = false;
-        bool leftOpen = false;
-        auto* timer = new QTimer(this);
-        timer->setInterval(5);
-        connect(timer, &QTimer::timeout, this, [&, timer] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != Form1->FontDialog1 || !modal->isAncestorOf(focused()))
-                return;
-            timer->stop();
-            ran = true;
-            chooserShown = chooser()->isVisible() && chooser()->width() > 100;
-            steps();
-            leftOpen = Form1->FontDialog1->isVisible();
-            if (leftOpen)
-                Form1->FontDialog1->reject();
-        });
-        timer->start();
+        ModalSteps modal([](QWidget* w) { return w == Form1->FontDialog1; },
+                         [&](QWidget*) {
+                             chooserShown = chooser()->isVisible() && chooser()->width() > 100;
+                             steps();
+                         });
         Form1->N16->trigger();
-        delete timer;
         [&] {
-            QVERIFY2(ran, "the font dialog did not come up");
-            QVERIFY2(!leftOpen, "the keys left the dialog open");
+            QVERIFY2(modal.ran(), "the font dialog did not come up");
+            QVERIFY2(!modal.leftOpen(), "the keys left the dialog open");
         }();
         return chooserShown;
     }
@@ -103,27 +87,17 @@ class TestFontDialog : public QObject {
 
     // Moves the focus with Tab, as a user does, until `target` holds it.
     static bool tabTo(QWidget* target) {
-        for (int i = 0; i < 16 && focused() != target; ++i)
-            QTest::keyClick(focused(), Qt::Key_Tab);
-        return focused() == target;
+        for (int i = 0; i < 16 && Focused() != target; ++i)
+            QTest::keyClick(Focused(), Qt::Key_Tab);
+        return Focused() == target;
     }
 
 private slots:
     void initTestCase() {
-
-        oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
         QVERIFY(LoadToolkitTranslations());
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        MessageSeam::enable();
+        program.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
     }
-    void cleanupTestCase() {
-        MessageSeam::disable();
-        delete Form1;
-        QDir::setCurrent(oldDir);
-    }
+    void cleanupTestCase() { program.reset(); }
 
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
@@ -150,7 +124,7 @@ private slots:
             for (auto* l : chooser()->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     texts << l->text();
-            QTest::keyClick(focused(), Qt::Key_Escape);
+            QTest::keyClick(Focused(), Qt::Key_Escape);
         });
         QVERIFY(texts.size() > 5);
         texts.removeAll(QStringLiteral("OK")); // the toolkit's Russian keeps it so
@@ -166,10 +140,12 @@ private slots:
         const QString before = describe(Form1->Font());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
-        FontDialog::setNextChoice(FontDialog::Choice{chosen, 255});
-        Form1->N16->trigger();
-        FontDialog::clearSeam();
-        const auto boxes = MessageSeam::takeBoxes();
+        {
+            FontDialogSeam::Guard seam;
+            FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
+            Form1->N16->trigger();
+        }
+        const auto boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
@@ -196,7 +172,7 @@ private slots:
         QFont shown;
         runFontCommand([&] {
             shown = chooser()->currentFont();
-            QTest::keyClick(focused(), Qt::Key_Escape);
+            QTest::keyClick(Focused(), Qt::Key_Escape);
         });
         const QFontInfo text(Form1->RichEdit->font());
         QCOMPARE(shown.family(), text.family());
@@ -238,11 +214,11 @@ private slots:
                 QWidget* w = control(target);
                 if (target == "size edit" && w != nullptr) {
                     QTest::mouseClick(w, Qt::LeftButton); // it takes the focus by a click only
-                    reached = focused() == w;
+                    reached = Focused() == w;
                 } else {
                     reached = tabTo(w);
                 }
-                QTest::keyClick(focused(), Qt::Key(key),
+                QTest::keyClick(Focused(), Qt::Key(key),
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             });
             QVERIFY2(shown, "the chooser was hidden");
@@ -253,7 +229,7 @@ private slots:
             QCOMPARE(QFontInfo(Form1->RichEdit->font()).family(), faceBefore);
             QVERIFY(!Form1->Lines().Modified());
         }
-        QVERIFY(MessageSeam::takeBoxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     // A size typed into the chooser: OK takes it and nothing else (the name stays the one the
@@ -275,10 +251,10 @@ private slots:
         runFontCommand([&] {
             QWidget* sizeEdit = control("size edit");
             QTest::mouseClick(sizeEdit, Qt::LeftButton);
-            reached = focused() == sizeEdit;
-            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(focused(), "14");
-            QTest::keyClick(focused(), Qt::Key(key));
+            reached = Focused() == sizeEdit;
+            QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Focused(), "14");
+            QTest::keyClick(Focused(), Qt::Key(key));
         });
         QVERIFY(reached);
         QCOMPARE(describe(Form1->Font()), describe(expected));

@@ -1,9 +1,10 @@
-#include "Drive.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "tests/support/Drive.h"
+#include "tests/support/ProgramWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -47,22 +48,14 @@ private:
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
+    std::optional<ProgramWindows> program;
 
 private slots:
     void initTestCase() {
-        oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
         SetUpToolkit();
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        program.emplace();
     }
-    void cleanupTestCase() {
-        delete Form1;
-        QDir::setCurrent(oldDir);
-    }
+    void cleanupTestCase() { program.reset(); }
 
     void captionAndText() {
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));

@@ -1,4 +1,3 @@
-#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/PicText.h"
@@ -8,12 +7,16 @@
 #include "common/Pump.h"
 #include "common/State.h"
 #include "dialogs/PicView.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
 
 #include <QAction>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <optional>
 
 using Lines = QList<QByteArray>;
 
@@ -28,7 +31,7 @@ struct PumpPlan {
         at = pump;
         count = 0;
         action = std::move(a);
-        SetPumpHook([this] {
+        PumpSeam::setHook([this] {
             if (++count == at && action)
                 std::exchange(action, nullptr)();
         });
@@ -63,62 +66,35 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 // Commands that run nested inside a hide or an extraction, through the real event loop.
 class TestNested : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
+    // A pump after every line: every nesting point is reached.
+    HideExtractSeam::Guard pumpEveryLine{0};
+    std::optional<ProgramWindows> program;
     QStringList modals;
     PumpPlan plan;
 
-    QString picture() const { return dir.filePath("nest.bmp"); }
+    QString picture() const { return program->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
         Form1->Lines().SetLines(lines, true);
-        FileDialog::setNextFileName(picture());
+        FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
         Form1->N12Click();
     }
     void extract(const QString& password) {
         Form1->Lines().SetModified(false);
-        FileDialog::setNextFileName(picture());
+        FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
         Form1->N10Click();
     }
-    void checkIdle() {
-        QVERIFY(ExtractionIdle);
-        QVERIFY(!Form4->isVisible());
-        for (const char* name : kAllControls)
-            QVERIFY2(Form1->ControlEnabled(name), name);
-    }
 
 private slots:
-    void initTestCase() {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        SetPumpIntervalMs(0); // a pump after every line: every nesting point is reached
-    }
-    void cleanupTestCase() {
-        SetPumpIntervalMs(15);
-        QDir::setCurrent(oldDir);
-    }
+    // Each test starts the program afresh in a start-up folder of its own.
     void init() {
-        QDir::setCurrent(dir.path());
-        QFile::remove(dir.filePath("private.ini"));
-        MessageSeam::enable();
-        FileDialog::enableSeam();
-        FontDialog::clearSeam();
-        ResetSharedState();
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(WriteFileBytes(picture(), PictureBytes(20000)));
+        program.emplace();
+        QVERIFY(WriteWhole(picture(), PictureBytes(20000)));
         modals.clear();
     }
-    void cleanup() {
-        SetPumpHook({});
-        delete Form1;
-        Form1 = nullptr;
-        MessageSeam::disable();
-        FileDialog::clearSeam();
-        FontDialog::clearSeam();
-    }
+    void cleanup() { program.reset(); }
 
     void newStopsAnExtraction() {
         const Lines text = {"one", "two", "three", "four", "five", "six"};
@@ -135,7 +111,7 @@ private slots:
         QVERIFY(PictureFileName.isEmpty());
         QVERIFY(Form1->SavePictureDialog.FileName().isEmpty());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        checkIdle();
+        CheckIdle();
     }
 
     void closingStopsAnExtractionAndWritesTheSettings() {
@@ -144,7 +120,7 @@ private slots:
         plan.arm(2, [] { Form1->close(); });
         extract("pw");
         QVERIFY(!Form1->isVisible());
-        QVERIFY(QFile::exists(dir.filePath("private.ini")));
+        QVERIFY(QFile::exists(program->path("private.ini")));
         QVERIFY(ExtractionIdle);
         QCOMPARE(Form1->Lines().Count(), 0);
         QVERIFY(!Form4->isVisible());
@@ -160,7 +136,7 @@ private slots:
             press("N9");
             QFont f("Courier New");
             f.setPointSize(12);
-            FontDialog::setNextChoice(FontDialog::Choice{f, 255});
+            FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
             press("SpeedButton5");
         });
         modals.clear();
@@ -168,13 +144,13 @@ private slots:
         QCOMPARE(modals, (QStringList{"TForm3", "TForm5"}));
         QCOMPARE(Form1->Lines().Lines(), text);
         QCOMPARE(Form1->RichEdit->font().pointSize(), 12);
-        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
-        checkIdle();
+        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        CheckIdle();
     }
 
     void duringAHide() {
         const Lines text = {"alpha", "beta", "gamma", "delta", "epsilon"};
-        const QByteArray before = ReadFileBytes(picture());
+        const QByteArray before = ReadWhole(picture());
         plan.arm(2, [this] {
             // every control of the lock is inert
             const int count = Form1->Lines().Count();
@@ -185,24 +161,24 @@ private slots:
             QCOMPARE(Form1->Lines().Count(), count);
             QVERIFY(Form1->isVisible());
             // closing is refused with the progress window in front
-            MessageSeam::takeBoxes();
+            TakeBoxes();
             QVERIFY(!Form1->close());
-            const auto boxes = MessageSeam::takeBoxes();
+            const auto boxes = TakeBoxes();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
             QVERIFY(Form4->isVisible());
-            QVERIFY(!QFile::exists(dir.filePath("private.ini")));
+            QVERIFY(!QFile::exists(program->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
             Form1->Lines().Add("typed meanwhile");
             AnswerNextModal(this, &modals);
             press("SpeedButton8");
-            FontDialog::setNextChoice(std::nullopt);
+            FontDialogSeam::queue(std::nullopt);
             press("N16");
         });
         hide(text, "pw");
         QVERIFY(modals.contains("TForm6"));
-        QVERIFY(ReadFileBytes(picture()) != before);
-        checkIdle();
+        QVERIFY(ReadWhole(picture()) != before);
+        CheckIdle();
         Form1->Lines().Clear();
         extract("pw");
         QCOMPARE(Form1->Lines().Lines(), text);
@@ -252,7 +228,7 @@ private slots:
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
-                const QByteArray before = ReadFileBytes(picture());
+                const QByteArray before = ReadWhole(picture());
                 plan.arm(at, [&, stop] {
                     if (stop) {
                         press("N2");
@@ -262,7 +238,7 @@ private slots:
                     }
                 });
                 extract(password);
-                QVERIFY2(ReadFileBytes(picture()) == before, context); // only read
+                QVERIFY2(ReadWhole(picture()) == before, context); // only read
                 if (stop) {
                     QVERIFY2(Form1->Lines().Count() == 0, context);
                     QVERIFY2(PictureFileName.isEmpty(), context);
@@ -273,7 +249,7 @@ private slots:
                 QVERIFY2(!Form1->Lines().Modified(), context);
             }
             ++runs;
-            checkIdle();
+            CheckIdle();
             MessageSeam::takeEvents();
         }
         QCOMPARE(runs, 30);

@@ -122,7 +122,6 @@ class TestOnScreen : public QObject {
         env.insert(kChild, "1");
         env.insert("QT_QPA_PLATFORM", platform);
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.remove("ZORVEL_SILENT");
         if (!display.isEmpty())
             env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);

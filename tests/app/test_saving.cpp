@@ -10,12 +10,13 @@
 #include "tests/support/Child.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <cerrno>
@@ -31,17 +32,10 @@ const Lines kSmall{"new text"};
 // Larger than every buffer on the way.
 const Lines kLarge = ManyLines(4000, 62);
 
-QByteArray Saved(const Lines& lines) {
-    QByteArray out;
-    for (const QByteArray& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 // What the window showed and kept after a command, one item a line, for comparing whole.
 QByteArray Outcome() {
     QStringList out;
-    for (const MessageSeam::Event& box : MessageSeam::takeBoxes())
+    for (const Box& box : TakeBoxes())
         out << QStringLiteral("%1 box \"%2\": %3")
                    .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
     out << QStringLiteral("modified: %1").arg(Form1->Lines().Modified() ? "yes" : "no");
@@ -74,9 +68,8 @@ const QString kUntitled = QStringLiteral("Зорвел: безымянный");
 
 class TestSaving : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString oldDir_;
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    std::optional<ProgramWindows> program_;
+    QString path(const QString& name) const { return program_->path(name); }
 
     void setText(const Lines& lines) {
         Form1->Lines().SetLines(lines, true);
@@ -84,8 +77,8 @@ class TestSaving : public QObject {
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
-        FileDialog::setNextFileName(file);
-        MessageSeam::queueAnswer(MsgResult::Yes);
+        FileDialogSeam::queue(file);
+        MessageSeam::queue(MsgResult::Yes);
         Form1->N5->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
@@ -94,46 +87,15 @@ class TestSaving : public QObject {
         Form1->UpdateCaption();
         Form1->SpeedButton3->click();
     }
-    void restart() {
-        delete Form1;
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
 
 private slots:
     void initTestCase() {
-        oldDir_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir_.path()));
-        QVERIFY(OpenToEveryone(dir_.path())); // some saves are made as an ordinary user
-        CreateProgramWindows();
-        Form1->show();
+        program_.emplace();
+        QVERIFY(OpenToEveryone(program_->path())); // some saves are made as an ordinary user
     }
-    void cleanupTestCase() {
-        delete Form1;
-        MessageSeam::disable();
-        FileDialog::clearSeam();
-        QDir::setCurrent(oldDir_);
-    }
-    void init() {
-        QDir::setCurrent(dir_.path());
-        MessageSeam::enable();
-        FileDialog::enableSeam();
-        Form1->Lines().Clear();
-        TextFileName.clear();
-        PictureFileName.clear();
-        Form1->UpdateCaption();
-    }
-    void cleanup() {
-        for (const QString& name : Entries(dir_.path())) {
-            if (NodeKind(path(name)) == QStringLiteral("directory")) {
-                QFile::setPermissions(path(name), QFileDevice::Permissions(0x7777));
-                QDir(path(name)).removeRecursively();
-            } else {
-                QFile::remove(path(name));
-            }
-        }
-    }
+    void cleanupTestCase() { program_.reset(); }
+    void init() { program_->reset(); }
+    void cleanup() { EmptyFolder(program_->path()); }
 
     // The error report, the old file whole, and the text, its flag and the caption as before.
     void failedSaveKeepsTheOldFile_data() {
@@ -183,8 +145,8 @@ private slots:
                  QString::fromUtf8(Expected({Replace(path("link.txt"))}, false,
                                             QStringLiteral("Зорвел: ") + path("link.txt"))));
         QCOMPARE(NodeKind(path("link.txt")), QStringLiteral("link to target.txt"));
-        QCOMPARE(ReadWhole(path("target.txt")), Saved(kLarge));
-        QCOMPARE(Entries(dir_.path()), (QStringList{"link.txt", "target.txt"}));
+        QCOMPARE(ReadWhole(path("target.txt")), CrLfLines(kLarge));
+        QCOMPARE(Entries(program_->path()), (QStringList{"link.txt", "target.txt"}));
     }
 
     // Written as they are and never renamed over; a FIFO that nobody reads is a failure shown
@@ -213,9 +175,9 @@ private slots:
         QCOMPARE(QString::fromUtf8(Outcome()),
                  QString::fromUtf8(Expected(boxes, fails, QStringLiteral("Зорвел: ") + file)));
         if (fifo)
-            QCOMPARE(fifo->take(), Saved(kLarge));
+            QCOMPARE(fifo->take(), CrLfLines(kLarge));
         QCOMPARE(NodeKind(file), kind);
-        QCOMPARE(Entries(dir_.path()), QStringList{node});
+        QCOMPARE(Entries(program_->path()), QStringList{node});
     }
 
     // A folder that an ordinary user cannot add a file to, with a text file that user may
@@ -245,7 +207,7 @@ private slots:
                  QString::fromUtf8(Expected(
                      fails ? QStringList{Failure(file, qt_error_string(EFBIG))} : QStringList(),
                      fails, QStringLiteral("Зорвел: ") + file)));
-        QCOMPARE(ReadWhole(file), fails ? kOld : Saved(kLarge));
+        QCOMPARE(ReadWhole(file), fails ? kOld : CrLfLines(kLarge));
         QCOMPARE(Inode(file), inode);
         QCOMPARE(Entries(folder), QStringList{"text.txt"});
     }
@@ -270,7 +232,7 @@ private slots:
         QVERIFY(WriteWhole("private.ini",
                            "[FORM]\r\nLEFT=0\r\nTOP=0\r\nWIDTH=" + width + "\r\nHEIGHT=" + height +
                                "\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=\r\nSIZE=10\r\n"));
-        restart();
+        program_->restart();
         const QSize area = Form1->screen()->availableGeometry().size();
         const QSize size = Form1->frameGeometry().size();
         if (fillsTheScreen)
@@ -287,7 +249,7 @@ private slots:
                                      .toLatin1()),
                  stored.constData());
         QFile::remove("private.ini");
-        restart();
+        program_->restart();
     }
 };
 

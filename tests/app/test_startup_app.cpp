@@ -3,53 +3,35 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "settings/Startup.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
+#include <optional>
 
 // The real main window started and closed in a fresh start-up directory.
 class TestStartupApp : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    ClockSeam::Guard clock{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
+    // One start-up folder for all the tests: each start reads what the closing before wrote.
+    std::optional<ProgramWindows> program;
     QTemporaryDir elsewhere;
-    QString oldDir;
 
-    void start() {
-        QDir::setCurrent(dir.path());
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    }
     void closeAndDelete() {
         QVERIFY(Form1->close());
-        delete Form1;
-        Form1 = nullptr;
+        program->destroy();
     }
 
 private slots:
-    void initTestCase() {
-        oldDir = QDir::currentPath();
-        MessageSeam::enable();
-        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
-    }
-    void cleanupTestCase() {
-        SetClockOverride(std::nullopt);
-        MessageSeam::disable();
-        QDir::setCurrent(oldDir);
-    }
+    void initTestCase() { program.emplace(ProgramOptions{.started = false}); }
+    void cleanupTestCase() { program.reset(); }
 
     void firstStartAndClosingWithoutChanges() {
-        start();
+        program->start();
         QCOMPARE(Form1->Lines().Line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
         QCOMPARE(Form1->Lines().Line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
         QDir::setCurrent(elsewhere.path()); // as after a file dialog
@@ -58,7 +40,7 @@ private slots:
         const QRect placed((QGuiApplication::primaryScreen()->geometry().width() - 544) / 2,
                            (QGuiApplication::primaryScreen()->geometry().height() - 375) / 2, 544,
                            375);
-        QCOMPARE(readFile(dir.filePath("private.ini")),
+        QCOMPARE(ReadWhole(program->path("private.ini")),
                  QStringLiteral("[FORM]\r\nLEFT=%1\r\nTOP=%2\r\nWIDTH=544\r\nHEIGHT=375\r\n\r\n"
                                 "[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\nSIZE=10\r\n"
                                 "BOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
@@ -70,13 +52,12 @@ private slots:
     }
 
     void laterStartRestoresSizeAndFont() {
-        QFile f(dir.filePath("private.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=600\r\nHEIGHT=400\r\n\r\n[FONT]\r\n"
-                "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
-                "UNDERLINE=True\r\nSTRIKEOUT=False\r\n");
-        f.close();
-        start();
+        QVERIFY(
+            WriteWhole(program->path("private.ini"),
+                       "[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=600\r\nHEIGHT=400\r\n\r\n[FONT]\r\n"
+                       "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
+                       "UNDERLINE=True\r\nSTRIKEOUT=False\r\n"));
+        program->start();
         QCOMPARE(Form1->Lines().Count(), 0);
         QVERIFY(!Form1->Lines().Modified());
         QCOMPARE(Form1->frameGeometry().size(), QSize(600, 400));
@@ -91,7 +72,7 @@ private slots:
         QVERIFY(!font.italic());
         QCOMPARE(Form1->RichEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
         closeAndDelete();
-        const QByteArray written = readFile(dir.filePath("private.ini"));
+        const QByteArray written = ReadWhole(program->path("private.ini"));
         QVERIFY(written.contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
         QVERIFY(written.contains("\r\nCOLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\n"));
     }
@@ -99,10 +80,11 @@ private slots:
     // Ten starts and closings without a change leave the size exactly as it was.
     void sizeIsStable() {
         for (int i = 0; i < 10; ++i) {
-            start();
+            program->start();
             closeAndDelete();
         }
-        QVERIFY(readFile(dir.filePath("private.ini")).contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
+        QVERIFY(
+            ReadWhole(program->path("private.ini")).contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
     }
 };
 

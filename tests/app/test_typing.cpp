@@ -1,23 +1,24 @@
-#include "Drive.h"
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "tests/support/Drive.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using Lines = QList<QByteArray>;
-using Boxes = QList<MessageSeam::Event>;
 
 namespace {
 
@@ -56,35 +57,20 @@ bool dropText(TextArea* edit, const QString& text) {
 // without a word.
 class TestTyping : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
+    std::optional<ProgramWindows> program;
 
     Document& doc() { return Form1->Lines(); }
     TextArea* edit() { return Form1->RichEdit; }
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
 
 private slots:
     void initTestCase() {
-        oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        CreateProgramWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        program.emplace();
         QApplication::setActiveWindow(Form1);
     }
-    void cleanupTestCase() {
-        MessageSeam::disable();
-        FileDialog::clearSeam();
-        delete Form1;
-        QDir::setCurrent(oldDir);
-    }
+    void cleanupTestCase() { program.reset(); }
     void init() {
-        QDir::setCurrent(dir.path());
-        MessageSeam::enable();
-        FileDialog::enableSeam();
-        doc().Clear();
-        TextFileName.clear();
-        Form1->UpdateCaption();
+        program->reset();
         edit()->setFocus();
     }
 
@@ -157,7 +143,7 @@ private slots:
         QGuiApplication::clipboard()->setText(clip);
         QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(doc().Lines(), lines);
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) {
             QCOMPARE(boxes[0].text, warning);
@@ -182,11 +168,11 @@ private slots:
         QCoreApplication::processEvents();
         if (taken) {
             QVERIFY(edit()->toPlainText().contains(dropped));
-            QVERIFY(MessageSeam::takeBoxes().isEmpty());
+            QVERIFY(TakeBoxes().isEmpty());
             return;
         }
         QCOMPARE(doc().Lines(), Lines{"kept"});
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Перетаскиваемый текст содержит")),
                  qPrintable(boxes[0].text));
@@ -200,12 +186,12 @@ private slots:
         TypeText(edit(), QStringLiteral("ok"));
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
-        FileDialog::setNextFileName(file);
+        FileDialogSeam::queue(file);
         Form1->N5->trigger();
-        QVERIFY(MessageSeam::takeBoxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
         QCOMPARE(shown, QStringLiteral("ab\nok"));
-        QCOMPARE(ReadFileBytes(file), u("ab\r\nok"));
+        QCOMPARE(ReadWhole(file), u("ab\r\nok"));
     }
 
     // Should a character outside the code page get into the text by a way not guarded
@@ -221,22 +207,22 @@ private slots:
     void unconvertibleLineStopsTheCommand() {
         QFETCH(QString, command);
         const QString file = path("current.txt");
-        QVERIFY(WriteFileBytes(file, "old\r\n"));
+        QVERIFY(WriteWhole(file, "old\r\n"));
         const QString picture = path("picture.bmp");
-        QVERIFY(WriteFileBytes(picture, PictureBytes(4000)));
+        QVERIFY(WriteWhole(picture, PictureBytes(4000)));
         if (command == "N4") {
             TextFileName = file;
             Form1->UpdateCaption();
         }
-        FileDialog::setNextFileName(command == "N12" ? picture : file);
-        MessageSeam::queueAnswer(MsgResult::Yes); // replace the file, if asked
+        FileDialogSeam::queue(command == "N12" ? picture : file);
+        MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().SetModified(true);
         TotalChars = -1;
 
         qobject_cast<QAction*>(Form1->Control(command.toLatin1()))->trigger();
 
-        const Boxes boxes = MessageSeam::takeBoxes();
+        const Boxes boxes = TakeBoxes();
         QVERIFY(!boxes.isEmpty());
         QCOMPARE(boxes.last().kind, MsgKind::Error);
         QCOMPARE(boxes.last().caption, QStringLiteral("Зорвел"));
@@ -246,8 +232,8 @@ private slots:
                                 "спрятать без потерь.")
                      .arg(2)
                      .arg(9));
-        QCOMPARE(ReadFileBytes(file), QByteArray("old\r\n"));
-        QCOMPARE(ReadFileBytes(picture), PictureBytes(4000));
+        QCOMPARE(ReadWhole(file), QByteArray("old\r\n"));
+        QCOMPARE(ReadWhole(picture), PictureBytes(4000));
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
         QCOMPARE(TotalChars, -1);

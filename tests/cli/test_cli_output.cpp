@@ -51,17 +51,10 @@ Result Cli(const QStringList& args, const ChildLimits& limits = {},
     return r;
 }
 
-QByteArray Joined(const QList<QByteArray>& lines) {
-    QByteArray out;
-    for (const QByteArray& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 // The texts as extract writes them: each line followed by CR LF. The large one is larger
 // than any buffer on the way.
 const QByteArray kSmall = QByteArrayLiteral("hidden line\r\n");
-const QByteArray kLarge = Joined(ManyLines(4000, 62));
+const QByteArray kLarge = CrLfLines(ManyLines(4000, 62));
 const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
 
 } // namespace
@@ -98,17 +91,9 @@ private slots:
 
     // Whatever a run left (also after a failed check), the pictures aside.
     void cleanup() {
-        for (const QString& name : Entries(dir_.path())) {
-            if (name.endsWith(".bmp") && NodeKind(path(name)) == QStringLiteral("file"))
-                continue;
-            const QString p = path(name);
-            if (NodeKind(p) == QStringLiteral("directory")) {
-                QFile::setPermissions(p, QFileDevice::Permissions(0x7777));
-                QDir(p).removeRecursively();
-            } else {
-                QFile::remove(p);
-            }
-        }
+        EmptyFolder(dir_.path(), [](const QString& p) {
+            return p.endsWith(".bmp") && NodeKind(p) == QStringLiteral("file");
+        });
     }
 
     // A full disk or a file-size limit: exit 3 with the system's reason, the old output whole.

@@ -2,6 +2,8 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
+#include "tests/support/Files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,21 +64,11 @@ QByteArray Noise(qint64 size, quint32 seed) {
     return bytes;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QString GroupedDigits(qint64 v) {
     QString digits = QString::number(v);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, ' ');
     return digits;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A run on a terminal of its own (a pseudo-terminal), for the questions asked there.
@@ -285,13 +277,13 @@ class TestCliRun : public QObject {
     // A picture of `size` noise bytes, and the text file beside it.
     QString Picture(const QString& name, qint64 size, quint32 seed = 1) {
         const QString path = Path(name);
-        if (!WriteFile(path, Noise(size, seed)))
+        if (!WriteWhole(path, Noise(size, seed)))
             qFatal("cannot write a fixture");
         return path;
     }
     QString Text(const QString& name, const QByteArray& bytes) {
         const QString path = Path(name);
-        if (!WriteFile(path, bytes))
+        if (!WriteWhole(path, bytes))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -341,14 +333,14 @@ private slots:
         hideKeys.replaceInStrings("@PWFILE", pwFile);
         extractKeys.replaceInStrings("@PWFILE", pwFile);
         const QString picture = Picture("round.bmp", 20000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString textFile = Text("round.txt", text);
 
         const Result hide = Cli(QStringList{"hide", picture, textFile} + hideKeys, stdinHide);
         QCOMPARE(hide.code, 0);
         QVERIFY2(hide.err.contains("Шифрование успешно завершено. Замещение бит: 1"),
                  qPrintable(hide.err));
-        const QByteArray after = ReadFile(picture);
+        const QByteArray after = ReadWhole(picture);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.left(54), before.left(54));
         QVERIFY(after != before);
@@ -359,7 +351,7 @@ private slots:
             Cli(QStringList{"extract", picture, "--output", output} + extractKeys, stdinExtract);
         QCOMPARE(extract.code, 0);
         QVERIFY2(extract.err.contains("Дешифрование завершено."), qPrintable(extract.err));
-        QCOMPARE(ReadFile(output), expected);
+        QCOMPARE(ReadWhole(output), expected);
         QVERIFY(extract.out.isEmpty());
     }
 
@@ -381,12 +373,12 @@ private slots:
 
     void utf8OutsideWin1251IsRefusedWithItsLine() {
         const QString picture = Picture("refuse.bmp", 20000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString textFile = Text("refuse.txt", QString("один\r\nдва\nтри 中\n").toUtf8());
         const Result r = Cli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains("Строка 3") && r.err.contains("U+4e2d"), qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         const Result e = Cli({"estimate", textFile, "--encoding", "utf-8"});
         QCOMPARE(e.code, 3);
         QVERIFY(e.out.isEmpty());
@@ -436,12 +428,12 @@ private slots:
                                : picture == "short" ? paths[2]
                                                     : paths[3];
         const QString output = Path("fail.out");
-        WriteFile(output, "earlier content");
+        WriteWhole(output, "earlier content");
         const Result r =
             Cli({"extract", chosen, "--password-file", "-", "--output", output}, password);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadFile(output), QByteArray("earlier content"));
+        QCOMPARE(ReadWhole(output), QByteArray("earlier content"));
         QVERIFY(r.out.isEmpty());
     }
 
@@ -458,7 +450,7 @@ private slots:
         QCOMPARE(r.code, 7);
         QVERIFY2(r.err.contains("Произошло несовпадение длин исходного и полученного текста."),
                  qPrintable(r.err));
-        QCOMPARE(ReadFile(output), QByteArray("first\r\n"));
+        QCOMPARE(ReadWhole(output), QByteArray("first\r\n"));
         const Result toStdout = Cli({"extract", picture, "--no-password"});
         QCOMPARE(toStdout.code, 7);
         QCOMPARE(toStdout.out, QByteArray("first\r\n"));
@@ -489,7 +481,7 @@ private slots:
         const QByteArray line(1000, 'z');
         const QString text = Text("deep.txt", line);
         const QString picture = Picture("deep.bmp", size);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString done = QString("Замещение бит: %1").arg(depth);
         if (warning.isEmpty()) {
             const Result r = Cli({"hide", picture, text, "--no-password"});
@@ -501,7 +493,7 @@ private slots:
         QCOMPARE(refused.code, 8);
         QVERIFY2(refused.err.contains(warning + "\nВсе равно продолжать?"),
                  qPrintable(refused.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
 
         const Result yes = Cli({"hide", picture, text, "--no-password", "--yes"});
         QCOMPARE(yes.code, 0);
@@ -522,12 +514,12 @@ private slots:
     void tooSmallLeavesThePicture() {
         QFETCH(qint64, size);
         const QString picture = Picture("small.bmp", size);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const Result r = Cli(
             {"hide", picture, Text("small.txt", QByteArray(1000, 'z')), "--no-password", "--yes"});
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains("Картинка слишком маленькая."), qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 
     void emptyTextIsRefused_data() {
@@ -539,13 +531,13 @@ private slots:
     void emptyTextIsRefused() {
         QFETCH(QByteArray, text);
         const QString picture = Picture("empty.bmp", 5000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString textFile = Text("empty.txt", text);
         const Result r = Cli({"hide", picture, textFile, "--no-password"});
         QCOMPARE(r.code, 9);
         QVERIFY2(r.err.contains("А что, собственно, ты собираешься записывать?"),
                  qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         QCOMPARE(Cli({"estimate", textFile}).code, 9);
     }
 
@@ -572,7 +564,7 @@ private slots:
         const QString picture = Picture("files.bmp", 5000);
         const QString text = Text("files.txt", "abc");
         QCOMPARE(Cli({"hide", picture, text, "--no-password"}).code, 0);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         args.replaceInStrings("@NOPIC", Path("nopic.bmp"));
         args.replaceInStrings("@NOTEXT", Path("notext.txt"));
         args.replaceInStrings("@NOPW", Path("nopw"));
@@ -583,7 +575,7 @@ private slots:
         const Result r = Cli(args);
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 
     // A full disk behind standard output is an output failure, not a success.
@@ -638,13 +630,13 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QString, message);
         const QString picture = Picture("usage.bmp", 5000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         args.replaceInStrings("@PIC", picture);
         args.replaceInStrings("@TEXT", Text("usage.txt", "abc"));
         const Result r = Cli(args, input);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 
     // The password is typed with echo off and never shown; the terminal gets its echo back.
@@ -663,7 +655,7 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(!run.screen().contains("typed"));
-        QCOMPARE(ReadFile(Path("tty.out")), QByteArray("on a terminal\r\n"));
+        QCOMPARE(ReadWhole(Path("tty.out")), QByteArray("on a terminal\r\n"));
     }
 
     void terminalBackAfterInterrupt() {
@@ -691,7 +683,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
         const QString picture = Picture("ttydeep.bmp", 94 + 2200);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         PtyRun run({"hide", picture, Text("ttydeep.txt", QByteArray(1000, 'z')), "--no-password"});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
@@ -700,7 +692,7 @@ private slots:
         const int status = run.Wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), code);
-        QCOMPARE(ReadFile(picture) == before, code != 0);
+        QCOMPARE(ReadWhole(picture) == before, code != 0);
     }
 
     void passwordOf255CharactersWorks() {
@@ -804,7 +796,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         const QString picture = Picture("parser.bmp", 5000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         args.replaceInStrings("@PIC", picture);
         args.replaceInStrings("@TEXT", Text("parser.txt", "abc"));
         const Result r = Cli(args);
@@ -814,7 +806,7 @@ private slots:
         for (const char* english : {"option", "value", "Unknown", "Missing", "Unexpected"})
             QVERIFY2(!r.err.contains(english), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 
     // A command's --help: its parser's usage, keys and arguments, then the notes and exit
@@ -941,12 +933,12 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(QByteArray, sha256);
         const QString picture = Path("golden.bmp");
-        QVERIFY(WriteFile(picture, Xorshift(size, seed)));
+        QVERIFY(WriteWhole(picture, Xorshift(size, seed)));
         const Result r = Cli(
             {"hide", picture, Text("golden.txt", text), "--password-file", "-", "--yes"}, password);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(QString("Замещение бит: %1").arg(depth)), qPrintable(r.err));
-        QCOMPARE(QCryptographicHash::hash(ReadFile(picture), QCryptographicHash::Sha256).toHex(),
+        QCOMPARE(QCryptographicHash::hash(ReadWhole(picture), QCryptographicHash::Sha256).toHex(),
                  sha256);
     }
 
@@ -1018,7 +1010,7 @@ private slots:
             QThread::usleep(200);
         QVERIFY(first.Signal(SIGSTOP)); // holds the picture, half-way
         QVERIFY2(!first.Ended(), "the first hide ended before it could be stopped");
-        const QByteArray during = ReadFile(picture);
+        const QByteArray during = ReadWhole(picture);
 
         const Result second =
             Cli({"hide", picture, Text("second.txt", "second"), "--no-password", "--yes"});
@@ -1028,7 +1020,7 @@ private slots:
         QCOMPARE(read.code, 11);
         QVERIFY(read.out.isEmpty());
         QCOMPARE(Cli({"info", picture}).code, 11);
-        QVERIFY(ReadFile(picture) == during);
+        QVERIFY(ReadWhole(picture) == during);
 
         QVERIFY(first.Signal(SIGCONT));
         const int status = first.Wait();
@@ -1036,7 +1028,7 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         const Result back = Cli({"extract", picture, "--no-password", "--output", Path("b.out")});
         QCOMPARE(back.code, 0);
-        QCOMPARE(ReadFile(Path("b.out")).size(), qint64(lines) * 1001);
+        QCOMPARE(ReadWhole(Path("b.out")).size(), qint64(lines) * 1001);
         QFile::remove(picture);
         QFile::remove(Path("b.out"));
     }
@@ -1045,19 +1037,19 @@ private slots:
     // writes or reads, and a No leaves the picture as it was.
     void pictureHeldWhileTheDepthIsAsked() {
         const QString picture = Picture("asked.bmp", 94 + 2200);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         PtyRun run({"hide", picture, Text("asked.txt", QByteArray(1000, 'z')), "--no-password"});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
         const Result other = Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"});
         QCOMPARE(other.code, 11);
         QCOMPARE(Cli({"extract", picture, "--no-password"}).code, 11);
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         run.Type("нет\r");
         const int status = run.Wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 8);
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         QCOMPARE(Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"}).code, 0);
     }
 
@@ -1069,7 +1061,7 @@ private slots:
         for (int i = 0; i < 40000; ++i)
             text += "line " + QByteArray::number(i) + '\n';
         QCOMPARE(Cli({"hide", picture, Text("reading.txt", text), "--no-password"}).code, 0);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         Child reading({"extract", picture, "--no-password"}, true);
         QVERIFY(reading.started());
         QElapsedTimer waited;
@@ -1080,7 +1072,7 @@ private slots:
         const Result hide = Cli({"hide", picture, Text("late.txt", "late"), "--no-password"});
         QCOMPARE(hide.code, 11);
         QVERIFY2(hide.err.contains("Картинка занята другой программой."), qPrintable(hide.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         const Result alongside = Cli({"extract", picture, "--no-password"});
         QCOMPARE(alongside.code, 0);
         QCOMPARE(reading.ReadAll(), alongside.out);
@@ -1145,7 +1137,7 @@ private slots:
         QFETCH(QByteArray, input);
         const QString picture = Picture("emptypw.bmp", 5000);
         QCOMPARE(Cli({"hide", picture, Text("e.txt", "kept"), "--no-password"}).code, 0);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         args.replaceInStrings("@PIC", picture);
         args.replaceInStrings("@TEXT", Text("e2.txt", "lost"));
         args.replaceInStrings("@EMPTY", Text("empty.pw", ""));
@@ -1153,11 +1145,11 @@ private slots:
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("--no-password"), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
     void emptyPasswordRefusedOnTheTerminal() {
         const QString picture = Picture("ttyempty.bmp", 5000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         PtyRun run({"hide", picture, Text("ttyempty.txt", "text")});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Введите пароль шифрования:"), run.screen().constData());
@@ -1170,7 +1162,7 @@ private slots:
         const int status = run.Wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 2);
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 
     // Larger than a record can count: its own exit code, before the picture is touched. A
@@ -1186,7 +1178,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, endless);
         const QString picture = Picture("large.bmp", 5000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString huge = Path("huge.txt");
         QFile::remove(huge);
         {
@@ -1227,7 +1219,7 @@ private slots:
         QVERIFY2(r.err.contains("Текст слишком большой: больше 2 147 483 647 символов."),
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
         QFile::remove(huge);
     }
 
@@ -1293,14 +1285,14 @@ private slots:
     // Bytes that are no UTF-8: said so, with their line.
     void bytesThatAreNoUtf8() {
         const QString picture = Picture("notutf8.bmp", 20000);
-        const QByteArray before = ReadFile(picture);
+        const QByteArray before = ReadWhole(picture);
         const QString text = Text("notutf8.txt", "fine\r\nbroken \xD0\x28 here\nmore\n");
         const Result r = Cli({"hide", picture, text, "--no-password", "--encoding", "utf-8"});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains("Строка 2:") && r.err.contains("UTF-8") &&
                      !r.err.contains("U+fffd"),
                  qPrintable(r.err));
-        QCOMPARE(ReadFile(picture), before);
+        QCOMPARE(ReadWhole(picture), before);
     }
 };
 

@@ -27,18 +27,6 @@ inline QByteArray Noise(qsizetype size, quint32 seed) {
     return b;
 }
 
-inline bool Save(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray Load(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
 // The body and terminator of `lines`, as the record stores them before scrambling.
 inline QByteArray BodyOf(const QList<QByteArray>& lines) {
     QByteArray body;

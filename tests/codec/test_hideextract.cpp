@@ -5,6 +5,8 @@
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 #include "common/State.h"
+#include "tests/support/Box.h"
+#include "tests/support/Files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,30 +14,12 @@
 
 namespace {
 
-struct Shown {
-    Sound sound;
-    MsgKind kind;
-    MsgButtons buttons;
-    QString text;
-    bool operator==(const Shown& o) const {
-        return sound == o.sound && kind == o.kind && buttons == o.buttons && text == o.text;
-    }
-};
-
-char* toString(const Shown& m) {
-    return QTest::toString(QStringLiteral("sound %1 kind %2 buttons %3 \"%4\"")
-                               .arg(int(m.sound))
-                               .arg(int(m.kind))
-                               .arg(int(m.buttons))
-                               .arg(m.text));
-}
-
 class FakeHost : public CodecHost {
 public:
     QList<QByteArray> text; // the text area
     QStringList calls;      // everything but SetProgress, in order
     QList<int> progress;    // the values set, in order
-    QList<Shown> messages;
+    Boxes messages;
     QList<MsgResult> answers; // for boxes with Yes/No
     std::function<void(FakeHost&)> onPump;
     int pumps = 0;
@@ -73,7 +57,7 @@ public:
     }
     MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& msg) override {
         calls << "message";
-        messages << Shown{sound, kind, buttons, msg};
+        messages << Box{sound, kind, buttons, msg};
         if (buttons == MsgButtons::Ok)
             return MsgResult::Ok;
         return answers.isEmpty() ? MsgResult::No : answers.takeFirst();
@@ -104,22 +88,20 @@ const QString kLength =
     QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
 const QString kExtracted = QStringLiteral("Дешифрование завершено.");
 
-Shown Info(const QString& text) {
+Box Info(const QString& text) {
     return {Sound::Information, MsgKind::Information, MsgButtons::Ok, text};
 }
-Shown Warning(const QString& text) {
+Box Warning(const QString& text) {
     return {Sound::Warning, MsgKind::Warning, MsgButtons::Ok, text};
 }
-Shown ErrorBox(const QString& text) {
+Box ErrorBox(const QString& text) {
     return {Sound::Warning, MsgKind::Error, MsgButtons::Ok, text};
 }
-Shown Question(const QString& text) {
+Box Question(const QString& text) {
     return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Shown)
 
 class TestHideExtract : public QObject {
     Q_OBJECT
@@ -138,11 +120,11 @@ private slots:
     void init() {
         ResetSharedState();
         ExtractionIdle = true;
-        SetPumpIntervalMs(0);
+        HideExtractSeam::setPumpIntervalMs(0);
     }
     void cleanup() {
-        PictureFile::ClearFaults();
-        PictureFile::SetStepHook({});
+        PictureFileSeam::clear();
+        HideExtractSeam::clear();
     }
 
     void depthQuestions_data();
@@ -199,14 +181,14 @@ void TestHideExtract::depthQuestions() {
     const QList<QByteArray> lines = {"Первая строка", "вторая"};
     const QString path = Path("depth.bmp");
     const QByteArray pic = fx::Noise(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "abc", lines);
     FakeHost host;
     host.text = lines;
     host.answers = {MsgResult(answer)};
     HideText(host);
 
-    QList<Shown> expected;
+    Boxes expected;
     if (!question.isEmpty())
         expected << Question(question);
     if (written)
@@ -214,11 +196,11 @@ void TestHideExtract::depthQuestions() {
     QCOMPARE(host.messages, expected);
     QCOMPARE(PictureFileName, path);
     if (!written) {
-        QCOMPARE(fx::Load(path), pic);
+        QCOMPARE(ReadWhole(path), pic);
         QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
         return;
     }
-    QVERIFY(fx::Load(path) != pic);
+    QVERIFY(ReadWhole(path) != pic);
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, lines);
@@ -238,21 +220,21 @@ void TestHideExtract::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = Path("small.bmp");
     const QByteArray pic = fx::Noise(size, 22);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw", {"hello"});
     FakeHost host;
     host.text = {"hello"};
     HideText(host);
-    QCOMPARE(host.messages, QList<Shown>{Warning(kSmall)});
+    QCOMPARE(host.messages, Boxes{Warning(kSmall)});
     QCOMPARE(host.calls, QStringList{"message"});
     QVERIFY(PictureFileName.isEmpty());
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 
     PictureFileName = path;
     FakeHost reader;
     reader.text = {"untouched"};
     QVERIFY(!ExtractText(reader));
-    QCOMPARE(reader.messages, QList<Shown>{ErrorBox(kFormat)});
+    QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
 }
 
@@ -272,7 +254,7 @@ void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = Path("lock.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
+    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -287,7 +269,7 @@ void TestHideExtract::hidingLockAndProgress() {
     QCOMPARE(host.Frame(), expected);
     QCOMPARE(host.progress, progress);
     QCOMPARE(host.pumps, int(lines.size()));
-    QCOMPARE(host.messages, QList<Shown>{Info(kDone + "2")});
+    QCOMPARE(host.messages, Boxes{Info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
 }
@@ -296,7 +278,7 @@ void TestHideExtract::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = Path("xlock.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(5000, 24)));
+    QVERIFY(WriteWhole(path, fx::Noise(5000, 24)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
 
     PictureFileName = path;
@@ -317,18 +299,18 @@ void TestHideExtract::extractionLockAndProgress() {
     QVERIFY(!host.idleAtPump);
     QVERIFY(ExtractionIdle);
     QCOMPARE(host.text, lines);
-    QCOMPARE(host.messages, QList<Shown>{Info(kExtracted)});
+    QCOMPARE(host.messages, Boxes{Info(kExtracted)});
 }
 
 void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = Path("round.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
+    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
     PrepareHide(path, QByteArray(1, DefaultKey), lines);
     FakeHost host;
     host.text = lines;
     HideText(host);
-    QCOMPARE(host.messages, QList<Shown>{Info(kDone + "3")});
+    QCOMPARE(host.messages, Boxes{Info(kDone + "3")});
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, lines);
@@ -339,7 +321,7 @@ void TestHideExtract::roundTripThroughHost() {
 void TestHideExtract::editsDuringHideDoNotReachRecord() {
     const QList<QByteArray> lines = {"one", "two", "three"};
     const QString path = Path("edit.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(4000, 26)));
+    QVERIFY(WriteWhole(path, fx::Noise(4000, 26)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -359,7 +341,7 @@ void TestHideExtract::editsDuringHideDoNotReachRecord() {
 void TestHideExtract::extractFailures_data() {
     QTest::addColumn<QString>("picture"); // "missing", "format", "depth0", "password", "longer"
     QTest::addColumn<QByteArray>("password");
-    QTest::addColumn<Shown>("message");
+    QTest::addColumn<Box>("message");
     QTest::newRow("no such file") << "missing" << QByteArray("pw") << Warning(kOpen);
     QTest::newRow("a directory") << "dir" << QByteArray("pw") << Warning(kOpen);
     QTest::newRow("plain picture") << "noise" << QByteArray("pw") << ErrorBox(kFormat);
@@ -375,25 +357,25 @@ void TestHideExtract::extractFailures_data() {
 void TestHideExtract::extractFailures() {
     QFETCH(QString, picture);
     QFETCH(QByteArray, password);
-    QFETCH(Shown, message);
+    QFETCH(Box, message);
 
     const QString path = Path("fail.bmp");
     QFile::remove(path);
     const QByteArray noise = fx::Noise(3000, 27);
     if (picture == "noise") {
-        QVERIFY(fx::Save(path, noise));
+        QVERIFY(WriteWhole(path, noise));
     } else if (picture == "depth0" || picture == "record") {
         QByteArray pic = noise;
         fx::RefWrite(pic,
                      {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, fx::BodyOf({"text"})});
-        QVERIFY(fx::Save(path, pic));
+        QVERIFY(WriteWhole(path, pic));
     }
     PictureFileName = picture == "dir" ? dir_.path() : path;
     Password = password;
     FakeHost host;
     host.text = {"kept"};
     QVERIFY(!ExtractText(host));
-    QCOMPARE(host.messages, QList<Shown>{message});
+    QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(host.text, QList<QByteArray>{"kept"});
     QVERIFY(ExtractionIdle);
@@ -404,13 +386,13 @@ void TestHideExtract::lengthMismatchKeepsLines() {
     QByteArray pic = fx::Noise(3000, 28);
     fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = Path("len.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PictureFileName = path;
     Password = "pw";
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
-    QCOMPARE(host.messages, QList<Shown>{Warning(kLength)});
+    QCOMPARE(host.messages, Boxes{Warning(kLength)});
     QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
     QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
              (QStringList{"close progress", "unlock extraction"}));
@@ -424,7 +406,7 @@ void TestHideExtract::stopDuringTextPhase() {
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
     const QString path = Path("stop.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(8000, 29)));
+    QVERIFY(WriteWhole(path, fx::Noise(8000, 29)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
@@ -444,7 +426,7 @@ void TestHideExtract::stopDuringTextPhase() {
 
 void TestHideExtract::hideOverLongerRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(30000, 30)));
+    QVERIFY(WriteWhole(path, fx::Noise(30000, 30)));
     QList<QByteArray> old;
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
@@ -456,7 +438,7 @@ void TestHideExtract::hideOverLongerRecord() {
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"new"});
-    QCOMPARE(reader.messages, QList<Shown>{Info(kExtracted)});
+    QCOMPARE(reader.messages, Boxes{Info(kExtracted)});
 }
 
 // A count of 2^32 - 1: the text phase ends at the end of the picture with the length message
@@ -467,13 +449,13 @@ void TestHideExtract::hugeStoredCount() {
     QByteArray pic = fx::Noise(size, 32);
     fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     const QString path = Path("huge.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PictureFileName = path;
     Password = "pw";
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"first", "second"}));
-    QCOMPARE(host.messages, QList<Shown>{Warning(kLength)});
+    QCOMPARE(host.messages, Boxes{Warning(kLength)});
 }
 
 // The error is shown when the picture closes, before the window closes and the lock comes
@@ -484,13 +466,13 @@ void TestHideExtract::ioErrorMidHide() {
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("io.bmp");
     const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw", lines);
-    PictureFile::InjectFaults(-1, 20000, QStringLiteral("No space left on device"));
+    PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
     FakeHost host;
     host.text = lines;
     HideText(host);
-    QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("No space left on device"))});
+    QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("No space left on device"))});
     QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
              (QStringList{"message", "close progress", "unlock hiding"}));
     QCOMPARE(host.pumps, 5000);
@@ -503,14 +485,14 @@ void TestHideExtract::ioErrorWhileExtracting() {
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("ioread.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
+    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
-    PictureFile::InjectFaults(30000, -1, QStringLiteral("Input/output error"));
+    PictureFileSeam::setFaults(30000, -1, QStringLiteral("Input/output error"));
     FakeHost host;
     QVERIFY(!ExtractText(host));
-    QCOMPARE(host.messages, QList<Shown>{ErrorBox(QStringLiteral("Input/output error"))});
+    QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("Input/output error"))});
     QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
              (QStringList{"message", "close progress", "unlock extraction"}));
     QVERIFY(ExtractionIdle);
@@ -519,9 +501,9 @@ void TestHideExtract::ioErrorWhileExtracting() {
 // Hiding into a read-only picture fails to open it; extracting from one works.
 void TestHideExtract::readOnlyPicture() {
     const QString path = Path("ro.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(4000, 35)));
+    QVERIFY(WriteWhole(path, fx::Noise(4000, 35)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = fx::Load(path);
+    const QByteArray pic = ReadWhole(path);
     fx::ReadOnlyFile ro(path);
     if (!ro.Ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
@@ -529,20 +511,20 @@ void TestHideExtract::readOnlyPicture() {
     FakeHost host;
     host.text = {"lost"};
     HideText(host);
-    QCOMPARE(host.messages, QList<Shown>{Warning(kOpen)});
+    QCOMPARE(host.messages, Boxes{Warning(kOpen)});
     QCOMPARE(PictureFileName, path);
 
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"kept"});
     ro.Undo();
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 void TestHideExtract::passwordTooLong() {
     const QString path = Path("long.bmp");
     const QByteArray pic = fx::Noise(8000, 36);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, QByteArray(256, 'q'), {"text"});
     FakeHost host;
     host.text = {"text"};
@@ -551,7 +533,7 @@ void TestHideExtract::passwordTooLong() {
     QCOMPARE(host.messages.first().kind, MsgKind::Warning);
     QVERIFY(host.messages.first().text.contains("255"));
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
     FakeHost reader;
     QVERIFY(!ExtractText(reader));
     QCOMPARE(reader.messages.size(), 1);
@@ -560,12 +542,12 @@ void TestHideExtract::passwordTooLong() {
 // With the default interval a fast run pumps once, after its last line, and the text area
 // gets all lines in one edit.
 void TestHideExtract::pumpsAreBatched() {
-    SetPumpIntervalMs(60 * 60 * 1000);
+    HideExtractSeam::setPumpIntervalMs(60 * 60 * 1000);
     QList<QByteArray> lines;
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
     const QString path = Path("batch.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(20000, 37)));
+    QVERIFY(WriteWhole(path, fx::Noise(20000, 37)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -606,7 +588,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     const QString path = Path("layout.bmp");
     const QByteArray before =
         fx::Noise(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
-    QVERIFY(fx::Save(path, before));
+    QVERIFY(WriteWhole(path, before));
     QByteArray expected = before;
     fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
     PrepareHide(path, password, lines);
@@ -615,23 +597,23 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     host.answers = {MsgResult::Yes};
     HideText(host);
     QCOMPARE(host.messages.last(), Info(kDone + QString::number(depth)));
-    QVERIFY(fx::Load(path) == expected);
+    QVERIFY(ReadWhole(path) == expected);
 }
 
 // Another hide or a reading holds the picture: the program says so and changes nothing.
 void TestHideExtract::busyPicture() {
     const QString path = Path("busy.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(8000, 39)));
+    QVERIFY(WriteWhole(path, fx::Noise(8000, 39)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = fx::Load(path);
-    const Shown busy = Warning(QStringLiteral("Картинка занята другой программой."));
+    const QByteArray pic = ReadWhole(path);
+    const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
     RecordReader other; // a reading keeps hides out, a hide keeps everyone out
     QCOMPARE(other.Open(path, "pw"), CodecResult::Ok);
     PrepareHide(path, "pw", {"lost"});
     FakeHost host;
     host.text = {"lost"};
     HideText(host);
-    QCOMPARE(host.messages, QList<Shown>{busy});
+    QCOMPARE(host.messages, Boxes{busy});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(PictureFileName, path);
     other.Close();
@@ -641,12 +623,12 @@ void TestHideExtract::busyPicture() {
     FakeHost reader;
     reader.text = {"untouched"};
     QVERIFY(!ExtractText(reader));
-    QCOMPARE(reader.messages, QList<Shown>{busy});
+    QCOMPARE(reader.messages, Boxes{busy});
     QCOMPARE(reader.calls, QStringList{"message"});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
     QVERIFY(ExtractionIdle);
     writer.Cancel();
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 // A picture cut short by someone else during the hide: the error box tells that, the file
@@ -656,17 +638,17 @@ void TestHideExtract::shortenedPictureSaysSo() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("cut.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
+    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw", lines);
     int writes = 0;
-    PictureFile::SetStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
+    PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
         if (step == PictureFile::Step::Write && ++writes == 3)
             QVERIFY(QFile::resize(path, from));
     });
     FakeHost host;
     host.text = lines;
     HideText(host);
-    PictureFile::SetStepHook({});
+    PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);
     QVERIFY2(host.messages[0].text.startsWith(QStringLiteral("Файл картинки стал короче")),
@@ -674,7 +656,7 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QCOMPARE(writes, 3); // nothing more after the failure
     FakeHost reader;
     QVERIFY(!ExtractText(reader));
-    QCOMPARE(reader.messages, QList<Shown>{ErrorBox(kFormat)});
+    QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});
 }
 
 QTEST_GUILESS_MAIN(TestHideExtract)

@@ -5,6 +5,7 @@
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "tests/support/Files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,8 +39,8 @@ class TestRecord : public QObject {
 
 private slots:
     void cleanup() {
-        PictureFile::ClearFaults();
-        BitRuns::UseIsa(BitRuns::WidestIsa());
+        PictureFileSeam::clear();
+        BitRunsSeam::clear();
     }
 
     void placement_data();
@@ -118,7 +119,7 @@ void TestRecord::placement() {
     QFETCH(int, bitAfter);
 
     const QString path = Path("placement.bmp");
-    QVERIFY(fx::Save(path, QByteArray(120, char(0xF0))));
+    QVERIFY(WriteWhole(path, QByteArray(120, char(0xF0))));
     PictureFile file;
     QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
     Cursor c = StartCursor(file);
@@ -128,7 +129,7 @@ void TestRecord::placement() {
     QCOMPARE(c.BitIndex, bitAfter);
     QCOMPARE(file.Close(), QString());
 
-    const QByteArray after = fx::Load(path);
+    const QByteArray after = ReadWhole(path);
     QCOMPARE(after.size(), 120);
     QCOMPARE(after.mid(54, expected.size()).toHex(), expected.toHex());
     QCOMPARE(after.left(54), QByteArray(54, char(0xF0)));
@@ -159,7 +160,7 @@ void TestRecord::runsMatchBitByBit_data() {
 void TestRecord::runsMatchBitByBit() {
     QFETCH(int, isa);
     QFETCH(int, depth);
-    BitRuns::UseIsa(BitRuns::Isa(isa));
+    BitRunsSeam::setIsa(BitRuns::Isa(isa));
     QRandomGenerator gen(uint32_t(depth * 10 + isa));
     QList<int64_t> lengths;
     for (int64_t n = 0; n <= 70; ++n)
@@ -207,7 +208,7 @@ void TestRecord::marksOfStops_data() {
 
 void TestRecord::marksOfStops() {
     QFETCH(int, isa);
-    BitRuns::UseIsa(BitRuns::Isa(isa));
+    BitRunsSeam::setIsa(BitRuns::Isa(isa));
     QRandomGenerator gen(uint32_t(isa + 1));
     const uint8_t pool[] = {0, 13, 12, 14, 1, 255, 'a', 0x8D};
     QList<int64_t> lengths;
@@ -285,7 +286,7 @@ void TestRecord::fastPathMatchesBitByBit_data() {
 void TestRecord::fastPathMatchesBitByBit() {
     QFETCH(int, depth);
     QFETCH(int, isa);
-    BitRuns::UseIsa(BitRuns::Isa(isa));
+    BitRunsSeam::setIsa(BitRuns::Isa(isa));
     QList<QByteArray> lines;
     QRandomGenerator gen{uint32_t(depth)};
     for (int i = 0; i < 3000; ++i) {
@@ -302,11 +303,11 @@ void TestRecord::fastPathMatchesBitByBit() {
     fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
 
     const QString path = Path("fast.bmp");
-    QVERIFY(fx::Save(path, picture));
+    QVERIFY(WriteWhole(path, picture));
     const HideOutcome out = HideLines(path, password, lines);
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, depth);
-    const QByteArray after = fx::Load(path);
+    const QByteArray after = ReadWhole(path);
     QCOMPARE(after.size(), expected.size());
     if (after != expected) {
         qsizetype i = 0;
@@ -335,7 +336,7 @@ void TestRecord::readInPlace() {
     const int64_t size = map + 70000;
     const QByteArray bytes = fx::Noise(size, 51);
     const QString path = Path("inplace.bmp");
-    QVERIFY(fx::Save(path, bytes));
+    QVERIFY(WriteWhole(path, bytes));
     PictureFile file;
     QVERIFY(
         file.Open(path, writable ? PictureFile::Access::ReadWrite : PictureFile::Access::ReadOnly));
@@ -390,14 +391,14 @@ void TestRecord::readerAcrossMapWindows() {
     QByteArray pic = fx::Noise(size, seed + 60);
     fx::RefWrite(pic, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
     const QString path = Path("maps.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     const ExtractOutcome back = ExtractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (back.lines[i] != lines[i])
             QFAIL(qPrintable(QStringLiteral("line %1 of %2 differs").arg(i).arg(lines.size())));
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 namespace {
@@ -446,11 +447,11 @@ void TestRecord::windowEnds() {
         QByteArray expected = picture;
         fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
 
-        QVERIFY(fx::Save(path, picture));
+        QVERIFY(WriteWhole(path, picture));
         const HideOutcome out = HideLines(path, password, lines);
         QCOMPARE(out.result, CodecResult::Ok);
         QCOMPARE(out.depth, depth);
-        const QString diff = Difference(fx::Load(path), expected);
+        const QString diff = Difference(ReadWhole(path), expected);
         if (!diff.isEmpty())
             QFAIL(qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(diff)));
 
@@ -521,7 +522,7 @@ void TestRecord::readerStopsInWholeByteRuns() {
     QByteArray pic = fx::Noise(20000, 23);
     fx::RefWrite(pic, {"QZMR", depth, "stop", -1, count, body});
     const QString path = Path("stops.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
     QCOMPARE(reader.Open(path, "stop"), CodecResult::Ok);
     QList<QByteArray> got;
@@ -573,7 +574,7 @@ void TestRecord::textRunsToTheFileEnd() {
     QByteArray pic = fx::Noise(100000, 29);
     pic.truncate(fx::RefWrite(pic, {"QZMR", depth, "end", -1, count, body}));
     const QString path = Path("tail.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
     QCOMPARE(reader.Open(path, "end"), CodecResult::Ok);
     QList<QByteArray> got;
@@ -594,7 +595,7 @@ void TestRecord::readerPastEndOfFile() {
     const QString path = Path("short.bmp");
     QByteArray pic(56, '\0');
     pic[55] = 0x05;
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     PictureFile file;
     QVERIFY(file.Open(path, PictureFile::Access::ReadOnly));
     Cursor c = StartCursor(file);
@@ -606,7 +607,7 @@ void TestRecord::readerPastEndOfFile() {
     QCOMPARE(int(c.CurrentByte), 0x05);
     QVERIFY(c.ByteOffset > 56);
     QCOMPARE(file.Close(), QString());
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 void TestRecord::depthRule_data() {
@@ -682,14 +683,14 @@ void TestRecord::roundTrip() {
     const int64_t size = fx::SizeForDepth(int(password.size()), total, depth);
     const QByteArray before = fx::Noise(size, 7);
     const QString path = Path("round.bmp");
-    QVERIFY(fx::Save(path, before));
+    QVERIFY(WriteWhole(path, before));
 
     const HideOutcome out = HideLines(path, password, lines);
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, depth);
 
     // Only the low `depth` bits of the record's own bytes may change.
-    const QByteArray after = fx::Load(path);
+    const QByteArray after = ReadWhole(path);
     QCOMPARE(after.size(), before.size());
     const int64_t bits = 8 * (password.size() + total + 5);
     const int64_t end = 94 + (bits + depth - 1) / depth; // one past the terminator's last bit
@@ -710,12 +711,12 @@ void TestRecord::roundTrip() {
 // password) and the echo is the character XOR itself. At depth 8 every field is a whole byte.
 void TestRecord::oneCharacterPassword() {
     const QString path = Path("one.bmp");
-    QVERIFY(fx::Save(path, QByteArray(104, char(0xEE))));
+    QVERIFY(WriteWhole(path, QByteArray(104, char(0xEE))));
     const char p = 'k';
     const HideOutcome out = HideLines(path, QByteArray(1, p), {"A"});
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, 8);
-    const QByteArray after = fx::Load(path);
+    const QByteArray after = ReadWhole(path);
     QByteArray fields;
     fields += char(1 ^ p);      // password length
     fields += char(3);          // count, low byte: unscrambled
@@ -773,12 +774,12 @@ void TestRecord::readFailures() {
     QByteArray pic = fx::Noise(2000, 3);
     fx::RefWrite(pic, {signature, depth, "pass", storedLength, -1, fx::BodyOf({"text"})});
     const QString path = Path("bad.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
     QCOMPARE(int(reader.Open(path, password)), result);
     QByteArray line;
     QVERIFY(!reader.ReadLine(line)); // closed: nothing more to read
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 // Bodies that do not end on their count. The lines before the fault stay.
@@ -814,7 +815,7 @@ void TestRecord::lengthMismatch() {
     QByteArray pic = fx::Noise(3000, 11);
     fx::RefWrite(pic, {"QZMR", 3, "pw", -1, count, body});
     const QString path = Path("length.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     const ExtractOutcome out = ExtractLines(path, "pw");
     QCOMPARE(int(out.result), result);
     QCOMPARE(out.lines, lines);
@@ -832,7 +833,7 @@ void TestRecord::hugeCountStaysBounded() {
         fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     QCOMPARE(end, size);
     const QString path = Path("huge.bmp");
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
 
     RecordReader reader;
     QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
@@ -848,7 +849,7 @@ void TestRecord::hugeCountStaysBounded() {
 
     // A record cut short by the end of its file ends the same way.
     QByteArray cut = pic.left(5000);
-    QVERIFY(fx::Save(path, cut));
+    QVERIFY(WriteWhole(path, cut));
     const ExtractOutcome out = ExtractLines(path, "pw");
     QCOMPARE(out.result, CodecResult::LengthMismatch);
     QCOMPARE(out.lines, QList<QByteArray>{"first"});
@@ -875,11 +876,11 @@ void TestRecord::tooSmall() {
     QFETCH(int, extract);
     const QString path = Path("small.bmp");
     const QByteArray pic = fx::Noise(size, 2);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     QCOMPARE(int(HideLines(path, "p", {"a"}).result), hide);
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
     QCOMPARE(int(ExtractLines(path, "p").result), extract);
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 void TestRecord::openFailures() {
@@ -894,9 +895,9 @@ void TestRecord::openFailures() {
 // Reading needs no write access; hiding does.
 void TestRecord::readOnlyPicture() {
     const QString path = Path("readonly.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(4000, 6)));
+    QVERIFY(WriteWhole(path, fx::Noise(4000, 6)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = fx::Load(path);
+    const QByteArray pic = ReadWhole(path);
     fx::ReadOnlyFile ro(path);
     if (!ro.Ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
@@ -905,16 +906,16 @@ void TestRecord::readOnlyPicture() {
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.lines, QList<QByteArray>{"kept"});
     ro.Undo();
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 void TestRecord::passwordLimit() {
     const QString path = Path("limit.bmp");
     const QByteArray pic = fx::Noise(8000, 12);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
     const QByteArray tooLong(256, 'x');
     QCOMPARE(HideLines(path, tooLong, {"a"}).result, CodecResult::PasswordTooLong);
-    QCOMPARE(fx::Load(path), pic);
+    QCOMPARE(ReadWhole(path), pic);
     QCOMPARE(ExtractLines(path, tooLong).result, CodecResult::PasswordTooLong);
     // 256 and 0 share the length byte; the reader must not take one for the other.
     QCOMPARE(HideLines(path, QByteArray(255, 'x'), {"a"}).result, CodecResult::Ok);
@@ -930,24 +931,24 @@ void TestRecord::ioErrorMidHide() {
     const int64_t size = fx::SizeForDepth(2, fx::TotalOf(lines), 1);
     const QString path = Path("fail.bmp");
     const QByteArray pic = fx::Noise(size, 13);
-    QVERIFY(fx::Save(path, pic));
+    QVERIFY(WriteWhole(path, pic));
 
-    PictureFile::InjectFaults(-1, 100000, QStringLiteral("No space left on device"));
+    PictureFileSeam::setFaults(-1, 100000, QStringLiteral("No space left on device"));
     const HideOutcome out = HideLines(path, "pw", lines);
-    PictureFile::ClearFaults();
+    PictureFileSeam::clear();
     QCOMPARE(out.result, CodecResult::IoError);
     QCOMPARE(out.error, QStringLiteral("No space left on device"));
-    const QByteArray after = fx::Load(path);
+    const QByteArray after = ReadWhole(path);
     QCOMPARE(after.size(), pic.size());
     QVERIFY(after != pic);                        // the first windows went out
     QCOMPARE(after.right(1000), pic.right(1000)); // the later ones did not
 
     // A read that fails: nothing of that window is written back.
-    QVERIFY(fx::Save(path, pic));
-    PictureFile::InjectFaults(0, -1, QStringLiteral("Input/output error"));
+    QVERIFY(WriteWhole(path, pic));
+    PictureFileSeam::setFaults(0, -1, QStringLiteral("Input/output error"));
     QCOMPARE(HideLines(path, "pw", {"a"}).result, CodecResult::IoError);
-    PictureFile::ClearFaults();
-    QCOMPARE(fx::Load(path), pic);
+    PictureFileSeam::clear();
+    QCOMPARE(ReadWhole(path), pic);
 }
 
 // A short text in a 3 GiB picture: depth 1, and a few KiB read and written, not gigabytes.
@@ -959,12 +960,12 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
         if (!f.resize(qint64(3) << 30))
             QSKIP("no room for a sparse 3 GiB file here");
     }
-    PictureFile::InjectFaults(16 << 10, 16 << 10);
+    PictureFileSeam::setFaults(16 << 10, 16 << 10);
     const HideOutcome out = HideLines(path, "pw", {"short", "text"});
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, 1);
     const ExtractOutcome back = ExtractLines(path, "pw");
-    PictureFile::ClearFaults();
+    PictureFileSeam::clear();
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, (QList<QByteArray>{"short", "text"}));
     QCOMPARE(QFileInfo(path).size(), qint64(3) << 30);
@@ -974,14 +975,14 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
 // at the new terminator.
 void TestRecord::shortOverLongRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(20000, 14)));
+    QVERIFY(WriteWhole(path, fx::Noise(20000, 14)));
     QList<QByteArray> longText;
     for (int i = 0; i < 100; ++i)
         longText << QByteArray("old line ") + QByteArray::number(i);
     QCOMPARE(HideLines(path, "pw", longText).result, CodecResult::Ok);
-    const QByteArray old = fx::Load(path);
+    const QByteArray old = ReadWhole(path);
     QCOMPARE(HideLines(path, "pw", {"new"}).result, CodecResult::Ok);
-    const QByteArray now = fx::Load(path);
+    const QByteArray now = ReadWhole(path);
     QCOMPARE(now.mid(200), old.mid(200));
     QCOMPARE(ExtractLines(path, "pw").lines, QList<QByteArray>{"new"});
 }
@@ -1005,7 +1006,7 @@ void TestRecord::wrongPasswordsThatPass() {
     QFETCH(int, depth);
     const QList<QByteArray> lines = {"Hello, world", "meet me at noon"};
     const QString path = Path("weak.bmp");
-    QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(8, fx::TotalOf(lines), depth), 41)));
+    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(8, fx::TotalOf(lines), depth), 41)));
     QCOMPARE(HideLines(path, password, lines).result, CodecResult::Ok);
     const ExtractOutcome out = ExtractLines(path, wrong);
     QCOMPARE(out.result, CodecResult::Ok); // "read in full"

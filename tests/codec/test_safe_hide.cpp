@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ Lines ManyLines(int n, int width, quint32 seed) {
 // The header as it is on the disk this moment, read past any lock: "QZMR" and a depth of 1
 // to 8 is a record.
 bool HeaderIsRecord(const QString& path) {
-    const QByteArray b = fx::Load(path);
+    const QByteArray b = ReadWhole(path);
     if (b.size() < 94)
         return false;
     uint8_t v[5] = {};
@@ -55,12 +56,6 @@ CodecResult ReadCopy(const QString& path, const QString& copy) {
     return ExtractLines(copy, "pw").result;
 }
 
-// Sets a step hook for the lifetime of the object.
-struct Hook {
-    explicit Hook(PictureFile::StepHook h) { PictureFile::SetStepHook(std::move(h)); }
-    ~Hook() { PictureFile::SetStepHook({}); }
-};
-
 } // namespace
 
 class TestSafeHide : public QObject {
@@ -69,10 +64,7 @@ class TestSafeHide : public QObject {
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private slots:
-    void cleanup() {
-        PictureFile::SetStepHook({});
-        PictureFile::ClearFaults();
-    }
+    void cleanup() { PictureFileSeam::clear(); }
 
     // The bytes a completed hide leaves are those of the layout, written bit by bit by the
     // reference writer that shares no code with the codec: for every depth, several password
@@ -106,12 +98,12 @@ private slots:
         body.chop(1); // the terminator
         const QString path = Path("final.bmp");
         for (bool asBody : {false, true}) {
-            QVERIFY(fx::Save(path, before));
+            QVERIFY(WriteWhole(path, before));
             const HideOutcome out =
                 asBody ? HideBody(path, password, body) : HideLines(path, password, lines);
             QCOMPARE(out.result, CodecResult::Ok);
             QCOMPARE(out.depth, depth);
-            QVERIFY2(fx::Load(path) == expected, asBody ? "HideBody" : "HideLines");
+            QVERIFY2(ReadWhole(path) == expected, asBody ? "HideBody" : "HideLines");
         }
     }
 
@@ -125,14 +117,14 @@ private slots:
         const Lines oldText = ManyLines(3000, 600, 1);
         const Lines newText = ManyLines(3000, 600, 2);
         const int64_t size = fx::SizeForDepth(2, fx::TotalOf(oldText) + 100000, 2);
-        QVERIFY(fx::Save(path, fx::Noise(size, 3)));
+        QVERIFY(WriteWhole(path, fx::Noise(size, 3)));
         QCOMPARE(HideLines(path, "pw", oldText).result, CodecResult::Ok);
 
         QStringList steps; // "write FROM-TO", "sync"
         QList<CodecResult> seen;
         bool everyBlockSawNoRecord = true;
         {
-            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+            PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
                 if (step == PictureFile::Step::Read)
                     return;
                 if (step == PictureFile::Step::Sync) {
@@ -179,7 +171,7 @@ private slots:
         QFETCH(int, stage);
         const QString path = Path("halfway.bmp");
         const Lines text = ManyLines(2000, 300, 5);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         {
             RecordWriter writer;
@@ -206,9 +198,9 @@ private slots:
     // leaves the picture as it was.
     void oneWriterOrManyReaders() {
         const QString path = Path("lock.bmp");
-        QVERIFY(fx::Save(path, fx::Noise(20000, 8)));
+        QVERIFY(WriteWhole(path, fx::Noise(20000, 8)));
         QCOMPARE(HideLines(path, "pw", {"first"}).result, CodecResult::Ok);
-        const QByteArray before = fx::Load(path);
+        const QByteArray before = ReadWhole(path);
         int depth = 0;
         {
             RecordWriter writer;
@@ -219,7 +211,7 @@ private slots:
             QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Busy);
             writer.Cancel();
         }
-        QCOMPARE(fx::Load(path), before);
+        QCOMPARE(ReadWhole(path), before);
         {
             RecordReader reader;
             QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
@@ -230,7 +222,7 @@ private slots:
             QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Ok);
             QCOMPARE(reader.Close(), CodecResult::Ok);
         }
-        QCOMPARE(fx::Load(path), before);
+        QCOMPARE(ReadWhole(path), before);
         // Free again once they are closed.
         QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Ok);
         QCOMPARE(ExtractLines(path, "pw").lines, Lines{"second"});
@@ -252,13 +244,13 @@ private slots:
         const QString path = Path("cut.bmp");
         const Lines text = ManyLines(6000, 500, 9);
         const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
-        QVERIFY(fx::Save(path, fx::Noise(size, 10)));
+        QVERIFY(WriteWhole(path, fx::Noise(size, 10)));
         int writes = 0;
         int64_t cut = -1;
         int writesAfterCut = 0;
         QString error;
         {
-            Hook hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+            PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
                 if (step != PictureFile::Step::Write)
                     return;
                 ++writes;
@@ -291,10 +283,10 @@ private slots:
     void shortenedWhileReading() {
         const QString path = Path("cutread.bmp");
         const Lines text = ManyLines(3000, 500, 11);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         int reads = 0;
-        Hook hook([&](PictureFile::Step step, int64_t from, int64_t) {
+        PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
             if (step == PictureFile::Step::Read && ++reads == 3)
                 QVERIFY(::truncate(QFile::encodeName(path).constData(), from + 10) == 0);
         });
@@ -309,10 +301,10 @@ private slots:
     void shortenedInTheLastPage() {
         const QString path = Path("cutpage.bmp");
         const Lines text = {"a short text", "that fits in the first page"};
-        QVERIFY(fx::Save(path, fx::Noise(20000, 16)));
+        QVERIFY(WriteWhole(path, fx::Noise(20000, 16)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         int64_t cut = -1;
-        Hook hook([&](PictureFile::Step step, int64_t from, int64_t) {
+        PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
             // The first read after the header's: the text's.
             if (step == PictureFile::Step::Read && from > 54 && cut < 0) {
                 cut = from + 16;
@@ -338,12 +330,12 @@ private slots:
     void otherBusFaultsGoOn() {
         QFETCH(bool, ownHandler);
         const QString picture = Path("bus.bmp");
-        QVERIFY(fx::Save(picture, fx::Noise(200000, 17)));
+        QVERIFY(WriteWhole(picture, fx::Noise(200000, 17)));
         QCOMPARE(HideLines(picture, "pw", ManyLines(200, 100, 18)).result, CodecResult::Ok);
         // Read once before, so that the child's handler is set after a picture was read.
         QCOMPARE(ExtractLines(picture, "pw").result, CodecResult::Ok);
         const QByteArray other = QFile::encodeName(Path("other.bin"));
-        QVERIFY(fx::Save(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
+        QVERIFY(WriteWhole(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
         int told[2];
         QVERIFY(pipe(told) == 0);
         const pid_t pid = fork();
@@ -361,12 +353,12 @@ private slots:
             else
                 before.sa_handler = SIG_DFL;
             sigaction(SIGBUS, &before, nullptr);
-            PictureFile::SetStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
+            PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
                 if (step == PictureFile::Step::Read && from > 54)
                     ::truncate(QFile::encodeName(picture).constData(), from + 5000);
             });
             const CodecResult cut = ExtractLines(picture, "pw").result;
-            PictureFile::SetStepHook({});
+            PictureFileSeam::clear();
             if (cut != CodecResult::IoError)
                 _exit(3);
             if (::write(told[1], "r", 1) != 1) // the cut picture read as the I/O error
@@ -398,11 +390,11 @@ private slots:
     void failedHideLeavesNoRecord() {
         const QString path = Path("failed.bmp");
         const Lines text = ManyLines(3000, 500, 13);
-        QVERIFY(fx::Save(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
+        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
         QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
-        PictureFile::InjectFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        PictureFileSeam::setFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         const HideOutcome out = HideLines(path, "pw", text);
-        PictureFile::ClearFaults();
+        PictureFileSeam::clear();
         QCOMPARE(out.result, CodecResult::IoError);
         QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
@@ -436,7 +428,7 @@ private slots:
             if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("cannot make a device node here");
         } else if (kind == "link") {
-            QVERIFY(fx::Save(here.filePath("real.bmp"), fx::Noise(5000, 15)));
+            QVERIFY(WriteWhole(here.filePath("real.bmp"), fx::Noise(5000, 15)));
             QVERIFY(QFile::link(here.filePath("real.bmp"), path));
         }
         const HideOutcome hidden = HideLines(path, "pw", {"text"});

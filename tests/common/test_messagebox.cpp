@@ -9,7 +9,7 @@ class TestMessageBox : public QObject {
     Q_OBJECT
 private slots:
     void init() { MessageSeam::enable(); }
-    void cleanup() { MessageSeam::disable(); }
+    void cleanup() { MessageSeam::clear(); }
 
     void soundComesBeforeTheBox() {
         Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, QStringLiteral("a?"));
@@ -27,8 +27,8 @@ private slots:
     }
 
     void answersAreTakenInOrderThenDefaults() {
-        MessageSeam::queueAnswer(MsgResult::Yes);
-        MessageSeam::queueAnswer(MsgResult::Cancel);
+        MessageSeam::queue(MsgResult::Yes);
+        MessageSeam::queue(MsgResult::Cancel);
         QCOMPARE(Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "1"),
                  MsgResult::Yes);
         QCOMPARE(Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "2"),
@@ -41,7 +41,8 @@ private slots:
 
     // The real box, driven by a key: the toolkit's English labels, Enter takes Yes.
     void realBoxShowsEnglishButtons() {
-        MessageSeam::disable();
+        MessageSeam::clear();
+        SoundSeam::Guard silence;
         QStringList labels;
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();

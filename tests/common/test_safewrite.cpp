@@ -19,15 +19,8 @@
 
 namespace {
 
-QByteArray Joined(const QList<QByteArray>& lines) {
-    QByteArray out;
-    for (const QByteArray& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 // Larger than every buffer on the way (the routine's 64 KiB, a pipe's 64 KiB).
-const QByteArray kLarge = Joined(ManyLines(4000, 62));
+const QByteArray kLarge = CrLfLines(ManyLines(4000, 62));
 const QByteArray kSmall = QByteArrayLiteral("new text\r\n");
 const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
 
@@ -39,15 +32,7 @@ class TestSafeWrite : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
-    void init() {
-        for (const QString& name : Entries(dir_.path())) {
-            QFileInfo info(path(name));
-            if (info.isDir() && !info.isSymLink())
-                QDir(path(name)).removeRecursively();
-            else
-                QFile::remove(path(name));
-        }
-    }
+    void init() { EmptyFolder(dir_.path()); }
 
     void replacesAndKeepsPermissionsAndOwner() {
         const QString file = path("kept.txt");

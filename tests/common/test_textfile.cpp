@@ -1,4 +1,5 @@
 #include "common/TextFile.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,9 +92,7 @@ private slots:
         const QString path = dir.filePath("t.txt");
         QString error;
         QVERIFY2(SaveTextFile(path, ParseText(bytes), &error), qPrintable(error));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), saved);
+        QCOMPARE(ReadWhole(path), saved);
     }
 
     void saveReplacesAndLoadReads() {
@@ -102,9 +101,7 @@ private slots:
         QString error;
         QVERIFY(SaveTextFile(path, TextContent{{"old"}, true}, &error));
         QVERIFY(SaveTextFile(path, TextContent{{"x", "y"}, false}, &error));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("x\r\ny"));
+        QCOMPARE(ReadWhole(path), QByteArray("x\r\ny"));
         TextContent back;
         QVERIFY(LoadTextFile(path, &back, &error));
         QCOMPARE(back.lines, (Lines{"x", "y"}));

@@ -1,19 +1,18 @@
-#include "DialogDriver.h"
-
+#include "common/MessageBox.h"
 #include "dialogs/Athor.h"
+#include "tests/support/Drive.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 class TestAboutWindow : public QObject {
     Q_OBJECT
     TForm5* form = nullptr;
+    MessageSeam::Guard messages;
 
 private slots:
-    void initTestCase() {
-        form = new TForm5;
-        MessageSeam::enable();
-    }
+    void initTestCase() { form = new TForm5; }
     void cleanupTestCase() { delete form; }
     void cleanup() { form->hide(); }
 
@@ -29,29 +28,29 @@ private slots:
     void keysRightAfterOpening() {
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
-        const bool closed = drive::closedByModal(form, [&] {
+        const bool closed = ClosedByModal(form, [&] {
             QCOMPARE(form->focusWidget(), form->BitBtn1);
-            drive::key(form, key);
+            Key(form, key);
         });
         QCOMPARE(closed, closes);
     }
 
     // "Ok" is the only control that takes the focus, on every showing.
     void focusStaysOnOk() {
-        const bool closed = drive::closedByModal(form, [&] {
-            drive::key(form, Qt::Key_Tab);
-            drive::key(form, Qt::Key_Backtab);
+        const bool closed = ClosedByModal(form, [&] {
+            Key(form, Qt::Key_Tab);
+            Key(form, Qt::Key_Backtab);
             QTest::mouseClick(form->StaticText1, Qt::LeftButton);
             QTest::mouseClick(form->Panel1, Qt::LeftButton);
             QCOMPARE(form->focusWidget(), form->BitBtn1);
             QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         });
         QVERIFY(closed);
-        QVERIFY(drive::closedByModal(form, [&] { drive::key(form, Qt::Key_Return); }));
+        QVERIFY(ClosedByModal(form, [&] { Key(form, Qt::Key_Return); }));
     }
 
     void closeButtonCloses() {
-        QVERIFY(drive::closedByModal(form, [&] { form->close(); }));
+        QVERIFY(ClosedByModal(form, [&] { form->close(); }));
         QVERIFY(MessageSeam::takeEvents().isEmpty());
     }
 

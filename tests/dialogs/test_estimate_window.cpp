@@ -1,16 +1,14 @@
-#include "DialogDriver.h"
-
+#include "common/MessageBox.h"
 #include "common/State.h"
 #include "dialogs/Calc.h"
 #include "dialogs/StringGrid.h"
+#include "tests/support/Drive.h"
+#include "tests/support/ShownBoxes.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-
-using drive::boxes;
-using drive::closedByModal;
-using drive::key;
+#include <QTest>
 
 namespace {
 
@@ -38,7 +36,7 @@ private slots:
     }
     void cleanup() {
         form->hide();
-        MessageSeam::disable();
+        MessageSeam::clear();
     }
 
     void groupDigits_data() {
@@ -101,7 +99,7 @@ private slots:
         QCOMPARE(form->StaticText3->text(), QStringLiteral("1 235 569"));
         QCOMPARE(form->StaticText4->text(), QStringLiteral("1 000"));
         clickRow(form->StringGrid1, 6);
-        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(TakeBoxes().size(), 1);
         form->close();
 
         ResetSharedState();
@@ -121,13 +119,13 @@ private slots:
         fresh.show();
         QCOMPARE(fresh.StringGrid1->Row(), 1);
         QVERIFY(fresh.StringGrid1->selectionModel()->isRowSelected(0, {}));
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     void clickOnRowExplainsIt() {
         form->show();
         clickRow(form->StringGrid1, 4);
-        const auto shown = boxes();
+        const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
@@ -151,7 +149,7 @@ private slots:
         form->show();
         form->StringGrid1->SetRow(2);
         clickRow(form->StringGrid1, row, button);
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
         QCOMPARE(form->StringGrid1->Row(), 2);
     }
 
@@ -163,7 +161,7 @@ private slots:
         QTest::mousePress(vp, Qt::LeftButton, {}, g->RowRect(3).center());
         QTest::mouseMove(vp, g->RowRect(5).center());
         QTest::mouseRelease(vp, Qt::LeftButton, {}, g->RowRect(5).center());
-        const auto shown = boxes();
+        const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("Три бита:\n\r")));
         QCOMPARE(g->Row(), 3);
@@ -184,7 +182,7 @@ private slots:
                                    {Qt::Key_Home, 1}, {Qt::Key_Right, 0}};
         for (const Step& s : steps) {
             QTest::keyClick(g, s.key);
-            const auto shown = boxes();
+            const auto shown = TakeBoxes();
             if (s.row == 0) {
                 QVERIFY(shown.isEmpty());
                 continue;
@@ -203,7 +201,7 @@ private slots:
         QCOMPARE(form->Label6->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(form->Label6, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseClick(form->Label6, Qt::RightButton, {}, QPoint(3, 3));
-        const auto shown = boxes();
+        const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
@@ -224,24 +222,24 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
         TotalChars = 10;
-        const bool closed = closedByModal(form, [&] {
+        const bool closed = ClosedByModal(form, [&] {
             QCOMPARE(form->focusWidget(), form->BitBtn1);
-            drive::key(form, key);
+            Key(form, key);
         });
         QCOMPARE(closed, closes);
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     // Tab order: "Ok", then the grid.
     void tabReachesTheGrid() {
-        const bool closed = closedByModal(form, [&] {
-            key(form, Qt::Key_Tab);
+        const bool closed = ClosedByModal(form, [&] {
+            Key(form, Qt::Key_Tab);
             QCOMPARE(form->focusWidget(), form->StringGrid1);
-            key(form, Qt::Key_Down);
-            QCOMPARE(boxes().size(), 1);
-            key(form, Qt::Key_Tab);
+            Key(form, Qt::Key_Down);
+            QCOMPARE(TakeBoxes().size(), 1);
+            Key(form, Qt::Key_Tab);
             QCOMPARE(form->focusWidget(), form->BitBtn1);
-            key(form, Qt::Key_Return);
+            Key(form, Qt::Key_Return);
         });
         QVERIFY(closed);
         form->StringGrid1->SetRow(1);

@@ -1,18 +1,15 @@
-#include "DialogDriver.h"
-
+#include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "dialogs/PEnter.h"
 #include "dialogs/Pass.h"
+#include "tests/support/Drive.h"
+#include "tests/support/ShownBoxes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOption>
-
-using drive::boxes;
-using drive::closedByModal;
-using drive::key;
-using drive::type;
+#include <QTest>
 
 namespace {
 
@@ -50,7 +47,7 @@ private slots:
     void cleanup() {
         form2->hide();
         form3->hide();
-        MessageSeam::disable();
+        MessageSeam::clear();
     }
 
     void form2AcceptsEqualEntries_data() {
@@ -71,20 +68,20 @@ private slots:
         QFETCH(QString, second);
         QFETCH(bool, byButton);
         Password = "before";
-        const bool closed = closedByModal(form2, [&] {
-            type(form2, first);
-            key(form2, Qt::Key_Return);
+        const bool closed = ClosedByModal(form2, [&] {
+            Type(form2, first);
+            Key(form2, Qt::Key_Return);
             QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            type(form2, second);
+            Type(form2, second);
             if (byButton)
                 QTest::mouseClick(form2->BitBtn2, Qt::LeftButton);
             else
-                key(form2, Qt::Key_Return);
+                Key(form2, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
         QCOMPARE(Password, ToWin1251(first));
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     void form2WarnsAndStartsAgain_data() {
@@ -105,13 +102,13 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         Password = "before";
-        const bool closed = closedByModal(form2, [&] {
-            type(form2, first);
-            key(form2, Qt::Key_Return);
-            type(form2, second);
-            key(form2, Qt::Key_Return);
+        const bool closed = ClosedByModal(form2, [&] {
+            Type(form2, first);
+            Key(form2, Qt::Key_Return);
+            Type(form2, second);
+            Key(form2, Qt::Key_Return);
 
-            const auto shown = boxes();
+            const auto shown = TakeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Warning);
             QCOMPARE(shown[0].kind, MsgKind::Warning);
@@ -124,10 +121,10 @@ private slots:
             QVERIFY(!PasswordAccepted);
 
             // The user starts again from the first field, and this time it goes through.
-            type(form2, "ok");
-            key(form2, Qt::Key_Return);
-            type(form2, "ok");
-            key(form2, Qt::Key_Return);
+            Type(form2, "ok");
+            Key(form2, Qt::Key_Return);
+            Type(form2, "ok");
+            Key(form2, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
@@ -137,34 +134,34 @@ private slots:
     void form2EnterInFirstFieldOnlyMoves() {
         form2->show();
         QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-        type(form2, "abc");
-        key(form2, Qt::Key_Enter); // the keypad's Enter too
+        Type(form2, "abc");
+        Key(form2, Qt::Key_Enter); // the keypad's Enter too
         QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
         QVERIFY(form2->isVisible());
         QVERIFY(form2->MaskEdit2->text().isEmpty());
         QCOMPARE(form2->MaskEdit1->text(), QStringLiteral("abc"));
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
         QVERIFY(!PasswordAccepted);
     }
 
     // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
     void form2TabOrderAndEnterOnButtons() {
-        const bool closed = closedByModal(form2, [&] {
-            type(form2, "abc");
-            key(form2, Qt::Key_Tab);
+        const bool closed = ClosedByModal(form2, [&] {
+            Type(form2, "abc");
+            Key(form2, Qt::Key_Tab);
             QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            key(form2, Qt::Key_Tab);
+            Key(form2, Qt::Key_Tab);
             QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            key(form2, Qt::Key_Tab);
+            Key(form2, Qt::Key_Tab);
             QCOMPARE(form2->focusWidget(), form2->BitBtn2);
-            key(form2, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
-            QCOMPARE(boxes().size(), 1);
+            Key(form2, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
+            QCOMPARE(TakeBoxes().size(), 1);
             QVERIFY(form2->isVisible());
             QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-            key(form2, Qt::Key_Backtab);
-            key(form2, Qt::Key_Backtab);
+            Key(form2, Qt::Key_Backtab);
+            Key(form2, Qt::Key_Backtab);
             QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            key(form2, Qt::Key_Return); // "Отмена"
+            Key(form2, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
         QVERIFY(!PasswordAccepted);
@@ -172,14 +169,14 @@ private slots:
 
     void escapeDoesNothing() {
         for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
-            const bool closed = closedByModal(d, [&] {
-                type(d, "abc");
-                key(d, Qt::Key_Escape);
-                key(d, Qt::Key_Tab);
-                key(d, Qt::Key_Escape);
+            const bool closed = ClosedByModal(d, [&] {
+                Type(d, "abc");
+                Key(d, Qt::Key_Escape);
+                Key(d, Qt::Key_Tab);
+                Key(d, Qt::Key_Escape);
             });
             QVERIFY2(!closed, qPrintable(d->metaObject()->className()));
-            QVERIFY(boxes().isEmpty());
+            QVERIFY(TakeBoxes().isEmpty());
         }
     }
 
@@ -187,27 +184,27 @@ private slots:
         for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
             Password = "kept";
             PasswordAccepted = true; // left over from an earlier showing
-            const bool closed = closedByModal(d, [&] {
+            const bool closed = ClosedByModal(d, [&] {
                 QVERIFY(!PasswordAccepted);
-                type(d, "new");
+                Type(d, "new");
                 if (d == form2) { // two equal entries, one Enter short of accepting
-                    key(d, Qt::Key_Return);
-                    type(d, "new");
+                    Key(d, Qt::Key_Return);
+                    Type(d, "new");
                 }
                 d->close();
             });
             QVERIFY(closed);
             QVERIFY(!PasswordAccepted);
             QCOMPARE(Password, QByteArray("kept"));
-            QVERIFY(boxes().isEmpty());
+            QVERIFY(TakeBoxes().isEmpty());
         }
     }
 
     void showingAgainStartsEmpty() {
         form2->show();
-        type(form2, "one");
-        key(form2, Qt::Key_Return);
-        type(form2, "two");
+        Type(form2, "one");
+        Key(form2, Qt::Key_Return);
+        Type(form2, "two");
         form2->close();
         form2->show();
         QVERIFY(form2->MaskEdit1->text().isEmpty());
@@ -215,7 +212,7 @@ private slots:
         QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
 
         form3->show();
-        type(form3, "three");
+        Type(form3, "three");
         form3->close();
         form3->show();
         QVERIFY(form3->MaskEdit1->text().isEmpty());
@@ -245,10 +242,10 @@ private slots:
     void entryLimits() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        const bool closed = closedByModal(form3, [&] {
-            type(form3, typed);
+        const bool closed = ClosedByModal(form3, [&] {
+            Type(form3, typed);
             QCOMPARE(form3->MaskEdit1->text(), kept);
-            key(form3, Qt::Key_Return);
+            Key(form3, Qt::Key_Return);
         });
         QVERIFY(closed);
         QCOMPARE(Password, ToWin1251(kept));
@@ -274,24 +271,24 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
         Password = "before";
-        const bool closed = closedByModal(form3, [&] {
-            type(form3, typed);
+        const bool closed = ClosedByModal(form3, [&] {
+            Type(form3, typed);
             if (byButton)
                 QTest::mouseClick(form3->BitBtn2, Qt::LeftButton);
             else
-                key(form3, Qt::Key_Return);
+                Key(form3, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
         QCOMPARE(Password, ToWin1251(typed));
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(TakeBoxes().isEmpty());
     }
 
     void form3ForgottenKeepsTheText() {
-        const bool closed = closedByModal(form3, [&] {
-            type(form3, "half");
+        const bool closed = ClosedByModal(form3, [&] {
+            Type(form3, "half");
             QTest::mouseClick(form3->BitBtn1, Qt::LeftButton);
-            const auto shown = boxes();
+            const auto shown = TakeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Question);
             QCOMPARE(shown[0].kind, MsgKind::Information);
@@ -301,8 +298,8 @@ private slots:
             QCOMPARE(form3->MaskEdit1->text(), QStringLiteral("half"));
             QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
             QVERIFY(!PasswordAccepted);
-            type(form3, "way");
-            key(form3, Qt::Key_Return);
+            Type(form3, "way");
+            Key(form3, Qt::Key_Return);
         });
         QVERIFY(closed);
         QCOMPARE(Password, QByteArray("halfway"));
@@ -310,17 +307,17 @@ private slots:
 
     // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
     void form3TabOrder() {
-        const bool closed = closedByModal(form3, [&] {
-            type(form3, "p");
-            key(form3, Qt::Key_Tab);
+        const bool closed = ClosedByModal(form3, [&] {
+            Type(form3, "p");
+            Key(form3, Qt::Key_Tab);
             QCOMPARE(form3->focusWidget(), form3->BitBtn1);
-            key(form3, Qt::Key_Return);
-            QCOMPARE(boxes().size(), 1);
+            Key(form3, Qt::Key_Return);
+            QCOMPARE(TakeBoxes().size(), 1);
             QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
-            key(form3, Qt::Key_Tab);
-            key(form3, Qt::Key_Tab);
+            Key(form3, Qt::Key_Tab);
+            Key(form3, Qt::Key_Tab);
             QCOMPARE(form3->focusWidget(), form3->BitBtn2);
-            key(form3, Qt::Key_Return);
+            Key(form3, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);

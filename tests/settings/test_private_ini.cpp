@@ -1,5 +1,3 @@
-#include "TempCwd.h"
-
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
@@ -7,6 +5,7 @@
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TempCwd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +29,7 @@ void Place(const QString& name, const QByteArray& content) {
         QVERIFY(QDir().mkpath(name + "/inside"));
         return;
     }
-    QVERIFY(PutFile(name, content));
+    QVERIFY(WriteWhole(name, content));
 }
 
 QByteArray Found(const QString& name) {
@@ -39,7 +38,7 @@ QByteArray Found(const QString& name) {
         return kAbsent;
     if (info.isDir())
         return kDirectory;
-    return FileBytes(name);
+    return ReadWhole(name);
 }
 
 QByteArray Cp1251(const char16_t* text) {
@@ -219,7 +218,7 @@ private slots:
         WritePrivateValue("Name", "Arial");
         IniSection = "Form";
         WritePrivateValue("Left", "-5");
-        QCOMPARE(FileBytes(kIni),
+        QCOMPARE(ReadWhole(kIni),
                  QByteArray("[FORM]\r\nLEFT=-5\r\nTOP=2\r\n\r\n[FONT]\r\nNAME=Arial\r\n"));
         QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
         IniSection = "Font";
@@ -274,7 +273,7 @@ private slots:
         QFETCH(QByteArray, topAfter);
         Place(kIni, ini);
         Place(kBackup, backup);
-        PrivateIniSeam::inject(faults);
+        PrivateIniSeam::setFaults(faults);
         WritePrivateValue("Left", "120");
         QCOMPARE(Found(kIni), iniAfter);
         QCOMPARE(Found(kBackup), backupAfter);
@@ -310,7 +309,7 @@ private slots:
                 QSKIP("cannot mount a small file system here");
             QVERIFY(QDir::setCurrent(disk->path()));
         }
-        QVERIFY(PutFile(kIni, old));
+        QVERIFY(WriteWhole(kIni, old));
         if (fullDisk)
             QVERIFY(disk->fill());
         const QStringList before = Entries(".");
@@ -319,7 +318,7 @@ private slots:
             return QByteArray("written");
         });
         QVERIFY(child.ran);
-        QCOMPARE(FileBytes(kIni), old);
+        QCOMPARE(ReadWhole(kIni), old);
         QCOMPARE(Entries("."), before);
         QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
         QDir::setCurrent(cwd_->path());
@@ -343,7 +342,7 @@ private slots:
         QVERIFY(QFile::link("elsewhere/settings.ini", kIni));
         WritePrivateValue("Left", "120");
         QCOMPARE(NodeKind(kIni), QStringLiteral("link to settings.ini"));
-        QCOMPARE(FileBytes("elsewhere/settings.ini"), after);
+        QCOMPARE(ReadWhole("elsewhere/settings.ini"), after);
         QCOMPARE(Entries("."), (QStringList{"elsewhere", kIni}));
         QCOMPARE(Entries("elsewhere"), QStringList{"settings.ini"});
         QCOMPARE(ReadPrivateValue("Left"), QByteArray("120"));
@@ -393,14 +392,14 @@ private slots:
     }
     void backupNameHeldByALinkOrANode() {
         QFETCH(bool, device);
-        QVERIFY(PutFile(kIni, "[FORM]\r\nTOP=2\r\n"));
-        QVERIFY(PutFile("other.txt", "not ours"));
+        QVERIFY(WriteWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(WriteWhole("other.txt", "not ours"));
         QVERIFY(device ? MakeCharDevice(kBackup, 1, 3) : QFile::link("other.txt", kBackup));
         const QString kind = NodeKind(kBackup);
         WritePrivateValue("Left", "120");
-        QCOMPARE(FileBytes(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
         QCOMPARE(NodeKind(kBackup), kind);
-        QCOMPARE(FileBytes("other.txt"), QByteArray("not ours"));
+        QCOMPARE(ReadWhole("other.txt"), QByteArray("not ours"));
         QCOMPARE(Entries("."), (QStringList{"other.txt", kIni, kBackup}));
     }
 
@@ -408,7 +407,7 @@ private slots:
     // file is rewritten in place.
     void folderWithoutRoomForATemporaryFile() {
         QVERIFY(OpenToEveryone(cwd_->path()));
-        QVERIFY(PutFile(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(WriteWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
         QVERIFY(QFile::setPermissions(kIni, QFileDevice::Permissions(0x6666)));
         QVERIFY(QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x5555)));
         const quint64 inode = Inode(kIni);
@@ -419,7 +418,7 @@ private slots:
         QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
         QCOMPARE(child.report, QByteArray("120"));
-        QCOMPARE(FileBytes(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
         QCOMPARE(Inode(kIni), inode);
         QCOMPARE(Entries("."), QStringList{kIni});
     }
@@ -454,7 +453,7 @@ private slots:
         QFETCH(QByteArray, backupAfter);
         Place(kIni, ini);
         Place(kBackup, backup);
-        PrivateIniSeam::inject(faults);
+        PrivateIniSeam::setFaults(faults);
         QVERIFY(PrivateFileExists());
         QCOMPARE(ReadPrivateValue("Top"), top);
         QCOMPARE(Found(kIni), iniAfter);

@@ -1,11 +1,11 @@
-#include "TempCwd.h"
-
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/ColorNumber.h"
 #include "settings/PrivateIni.h"
 #include "settings/Startup.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempCwd.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -115,11 +115,11 @@ private slots:
         QVERIFY(cwd_->valid());
         ResetSharedState();
         MessageSeam::enable();
-        SetClockOverride(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
     void cleanup() {
-        SetClockOverride(std::nullopt);
-        MessageSeam::disable();
+        ClockSeam::clear();
+        MessageSeam::clear();
         PrivateIniSeam::clear();
         cwd_.reset();
     }
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QDateTime, moment);
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
-        SetClockOverride(moment);
+        ClockSeam::setNow(moment);
         QCOMPARE(DateStamp(), date);
         QCOMPARE(TimeStamp(), time);
     }
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QDateTime, moment);
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
-        SetClockOverride(moment);
+        ClockSeam::setNow(moment);
         ExtractionIdle = false;
         TextFileName = QStringLiteral("/x/a.txt");
         PictureFileName = QStringLiteral("/x/b.bmp");
@@ -222,7 +222,7 @@ private slots:
     void laterStart() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, calls);
-        QVERIFY(PutFile(kIni, file));
+        QVERIFY(WriteWhole(kIni, file));
         auto host = NewHost();
 
         FormCreate(*host);
@@ -230,12 +230,12 @@ private slots:
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(!host->Memo().Modified());
-        QCOMPARE(FileBytes(kIni), file); // the start only reads
+        QCOMPARE(ReadWhole(kIni), file); // the start only reads
     }
 
     // A rewrite cut short after setting the old file aside is no first start.
     void laterStartAfterInterruptedRewrite() {
-        QVERIFY(PutFile("private.ini~1", StoredFile("600", "Arial", "True")));
+        QVERIFY(WriteWhole("private.ini~1", StoredFile("600", "Arial", "True")));
         auto host = NewHost();
         FormCreate(*host);
         QCOMPARE(host->lines(), QList<QByteArray>());
@@ -340,10 +340,10 @@ private slots:
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
                                   "STRIKEOUT=False\r\n"
                                   "\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n");
-        QCOMPARE(FileBytes(kIni), expected);
+        QCOMPARE(ReadWhole(kIni), expected);
 
         // Every closing rewrites the same file, values replaced in place.
-        SetClockOverride(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
+        ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
         auto again = NewHost();
         FormCreate(*again);
         again->SetWidth(600);
@@ -355,7 +355,7 @@ private slots:
             .replace("STRIKEOUT=False", "STRIKEOUT=True")
             .replace("05.03.2004", "06.03.2004")
             .replace("09:05", "18:00");
-        QCOMPARE(FileBytes(kIni), second);
+        QCOMPARE(ReadWhole(kIni), second);
         QVERIFY(!QFile::exists("private.ini~1"));
     }
 
@@ -376,7 +376,7 @@ private slots:
         host->bounds = QRect(-20, 30, 700, 500);
         host->font = MemoFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
         QVERIFY(FormClose(*host));
-        QVERIFY(FileBytes(kIni).contains("\r\n" + colorLine + "\r\n"));
+        QVERIFY(ReadWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
         auto next = NewHost();
         next->font.name = QStringLiteral("Other");

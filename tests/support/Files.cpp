@@ -25,6 +25,20 @@ QStringList Entries(const QString& dir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+void EmptyFolder(const QString& dir, const std::function<bool(const QString&)>& keep) {
+    for (const QString& name : Entries(dir)) {
+        const QString path = QDir(dir).filePath(name);
+        if (keep && keep(path))
+            continue;
+        if (NodeKind(path) == QStringLiteral("directory")) {
+            QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
+            QDir(path).removeRecursively();
+        } else {
+            QFile::remove(path);
+        }
+    }
+}
+
 QString NodeKind(const QString& path) {
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
@@ -77,4 +91,18 @@ QList<QByteArray> ManyLines(int count, int width) {
         lines << line.left(width);
     }
     return lines;
+}
+
+QByteArray CrLfLines(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+QByteArray PictureBytes(int size) {
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = static_cast<char>(i * 37 + 11);
+    return b;
 }

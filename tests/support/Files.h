@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The bytes of a file, or "<missing>" when it cannot be read.
 QByteArray ReadWhole(const QString& path);
@@ -12,6 +13,10 @@ bool WriteWhole(const QString& path, const QByteArray& bytes);
 
 // Every name in a folder, hidden ones too, sorted: shows a temporary file left behind.
 QStringList Entries(const QString& dir);
+
+// Removes everything in a folder but what `keep` takes (a path), folders that a test locked
+// included.
+void EmptyFolder(const QString& dir, const std::function<bool(const QString&)>& keep = {});
 
 // What the name itself is, links not followed: "file", "link to TARGET", "directory",
 // "fifo", "character device MAJOR:MINOR", "missing".
@@ -36,3 +41,9 @@ bool OpenToEveryone(const QString& dir);
 
 // `count` lines of `width` characters, none alike.
 QList<QByteArray> ManyLines(int count, int width);
+
+// The lines as a text file holds them: each followed by CR LF.
+QByteArray CrLfLines(const QList<QByteArray>& lines);
+
+// `size` bytes of a picture that holds no record, the same every time.
+QByteArray PictureBytes(int size);

@@ -1,0 +1,92 @@
+#pragma once
+
+// The program's windows as a test fixture: made in a temporary start-up folder of their own,
+// with every seam they meet on and the shared state reset; destroyed at the end, with the
+// seams cleared and the former current folder current again.
+
+#include "app/FileDialogs.h"
+#include "app/FontDialog.h"
+#include "codec/PictureFile.h"
+#include "common/MessageBox.h"
+#include "common/Pump.h"
+#include "common/Sound.h"
+#include "tests/support/TempCwd.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QObject;
+
+struct ProgramOptions {
+    bool dialogSeams = true; // the file and font dialogs answered by their seams, else real
+    bool started = true;     // the windows made at once, else by start()
+};
+
+class ProgramWindows {
+public:
+    explicit ProgramWindows(ProgramOptions options = {});
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // The start-up folder, or a name in it.
+    QString path(const QString& name = QString()) const;
+
+    // Makes and shows the windows with `folder` (the start-up folder when empty) current, as
+    // the program starting there does.
+    void start(const QString& folder = QString());
+    // Deletes the windows, without their closing handler.
+    void destroy();
+    void restart(const QString& folder = QString()) {
+        destroy();
+        start(folder);
+    }
+
+    // Between tests: the start-up folder current again, the seams emptied, the shared state as
+    // at the start, the text area empty and untitled, and no name kept by its dialogs.
+    void reset();
+
+private:
+    ProgramOptions options_;
+    TempCwd folder_;
+    SoundSeam::Guard sound_;
+    MessageSeam::Guard messages_;
+    std::optional<FileDialogSeam::Guard> files_;
+    std::optional<FontDialogSeam::Guard> fonts_;
+    PumpSeam::Guard pump_;
+    PictureFileSeam::Guard picture_;
+    QString startDir_;
+};
+
+// Every menu item and toolbar button of the main window.
+inline const char* const kAllControls[] = {"SpeedButton1",
+                                           "SpeedButton2",
+                                           "SpeedButton3",
+                                           "SpeedButton6",
+                                           "SpeedButton7",
+                                           "SpeedButton8",
+                                           "SpeedButton5",
+                                           "SpeedButton4",
+                                           "N2",
+                                           "N3",
+                                           "N4",
+                                           "N5",
+                                           "N10",
+                                           "N11",
+                                           "N12",
+                                           "N7",
+                                           "N16",
+                                           "N17",
+                                           "N9"};
+
+// The program at rest: no extraction running, the progress window hidden, every command
+// enabled.
+void CheckIdle();
+
+// Answers the next modal window as soon as it comes up: a password dialog gets `password`
+// typed (twice in the hiding dialog) and Enter; with accept false, or for any other modal
+// window, the window is closed (Enter for the about and estimate windows). `seen` collects
+// the class names of the windows answered.
+void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password = {},
+                     bool accept = true);
