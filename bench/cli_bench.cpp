@@ -13,6 +13,7 @@
 //   cli_bench        files in $ZORVEL_BENCH_DIR, else /tmp; $ZORVEL_BENCH_RUNS runs (7);
 //                    $ZORVEL_BENCH_CLI: another zorvel-cli to measure (an older build)
 
+#include "BenchKit.h"
 #include "codec/Capacity.h"
 
 #include <algorithm>
@@ -30,14 +31,15 @@
 
 namespace {
 
-constexpr int64_t kMiB = int64_t(1) << 20;
+using bench::Die;
+using bench::kMiB;
+using bench::MakeNoise;
+using bench::Median;
+using bench::Settle;
+using bench::WriteAll;
+
 constexpr int64_t kPictureSize = 256 * kMiB;
 constexpr int kLineChars = 79;
-
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "cli_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 struct Run {
     double wall = 0; // seconds
@@ -79,35 +81,6 @@ Run Spawn(const std::vector<std::string>& args) {
     return r;
 }
 
-void WriteAll(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        const ssize_t put = write(fd, data, n);
-        if (put <= 0)
-            Die("cannot write a fixture");
-        data += put;
-        n -= size_t(put);
-    }
-}
-
-void MakeNoise(const std::string& path, int64_t size) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        Die("cannot create " + path);
-    std::vector<uint64_t> block(size_t(kMiB / 8));
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int64_t done = 0; done < size; done += kMiB) {
-        for (uint64_t& w : block) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            w = x;
-        }
-        WriteAll(fd, reinterpret_cast<const char*>(block.data()),
-                 size_t(std::min(kMiB, size - done)));
-    }
-    close(fd);
-}
-
 // `lines` lines of printable characters, each ended by CR LF; returns the file's size.
 int64_t MakeText(const std::string& path, int64_t lines) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -132,24 +105,9 @@ int64_t MakeText(const std::string& path, int64_t lines) {
     return size;
 }
 
-// Puts the file's dirty pages on the disk, untimed, before the next run.
-void Settle(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        fdatasync(fd);
-        close(fd);
-    }
-}
-
 int64_t SizeOf(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Figures {

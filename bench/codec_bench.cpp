@@ -12,6 +12,7 @@
 //   codec_bench [RUNS]       pictures in $ZORVEL_BENCH_DIR, else /tmp; 7 runs unless told
 //   codec_bench --child hide|extract PICTURE TEXTCHARS   (used by the memory runs)
 
+#include "BenchKit.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 
@@ -33,7 +34,19 @@
 
 namespace {
 
-constexpr int64_t kMiB = int64_t(1) << 20;
+using bench::Die;
+using bench::kMiB;
+
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+void Settle(const QString& path) {
+    bench::Settle(Native(path));
+}
+void MakeNoise(const QString& path, int64_t size) {
+    bench::MakeNoise(Native(path), size);
+}
+
 constexpr int64_t kBlock = kMiB;
 const QByteArray kPassword("bench password");
 
@@ -43,43 +56,11 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-[[noreturn]] void Die(const char* what) {
-    std::fprintf(stderr, "codec_bench: %s\n", what);
-    std::exit(1);
-}
-
 int OpenOrDie(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
         Die("cannot open a picture");
     return fd;
-}
-
-// Puts on the disk whatever an earlier run left to write back, outside every clock.
-void Settle(const QString& path) {
-    const int fd = OpenOrDie(path, O_RDONLY);
-    if (::fdatasync(fd) != 0)
-        Die("fdatasync failed");
-    ::close(fd);
-}
-
-void MakeNoise(const QString& path, int64_t size) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Die("cannot create a picture");
-    std::vector<uint64_t> block(static_cast<size_t>(kBlock / 8));
-    uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int64_t done = 0; done < size; done += kBlock) {
-        for (uint64_t& w : block) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            w = x;
-        }
-        const int64_t n = std::min(kBlock, size - done);
-        if (f.write(reinterpret_cast<const char*>(block.data()), n) != n)
-            Die("cannot write a picture");
-    }
 }
 
 void MakeSparse(const QString& path, int64_t size) {
@@ -177,12 +158,7 @@ struct Series {
     std::function<void()> work;
     std::vector<double> times;
 
-    double Median() const {
-        std::vector<double> t = times;
-        std::sort(t.begin(), t.end());
-        const size_t n = t.size();
-        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
-    }
+    double Median() const { return bench::Median(times); }
 };
 
 // A first run of each kind, then `runs` rounds of all of them in turn.

@@ -71,32 +71,64 @@ QString GroupedDigits(qint64 v) {
     return digits;
 }
 
-// A run on a terminal of its own (a pseudo-terminal), for the questions asked there.
-class PtyRun {
+// A zorvel-cli process started by fork; killed and reaped when the test is done with it.
+class CliProcess {
 public:
-    explicit PtyRun(const QStringList& args) {
-        std::vector<QByteArray> bytes{QByteArray(ZORVEL_CLI)};
-        for (const QString& a : args)
-            bytes.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+    bool started() const { return pid_ > 0; }
+    // The wait status; the peak memory of the run in KiB in *maxRssKb.
+    int Wait(long* maxRssKb = nullptr) {
+        int status = 0;
+        struct rusage ru {};
+        wait4(pid_, &status, 0, &ru);
+        reaped_ = true;
+        if (maxRssKb)
+            *maxRssKb = ru.ru_maxrss;
+        return status;
     }
-    ~PtyRun() {
+
+protected:
+    explicit CliProcess(const QStringList& args) {
+        bytes_.push_back(QByteArray(ZORVEL_CLI));
+        for (const QString& a : args)
+            bytes_.push_back(a.toLocal8Bit());
+        for (QByteArray& b : bytes_)
+            argv_.push_back(b.data());
+        argv_.push_back(nullptr);
+    }
+    ~CliProcess() {
         if (pid_ > 0 && !reaped_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+    }
+    // In the child, after fork.
+    [[noreturn]] void Exec() {
+        execv(argv_[0], argv_.data());
+        _exit(127);
+    }
+
+    pid_t pid_ = -1;
+
+private:
+    std::vector<QByteArray> bytes_;
+    std::vector<char*> argv_;
+    bool reaped_ = false;
+};
+
+// A run on a terminal of its own (a pseudo-terminal), for the questions asked there.
+class PtyRun : public CliProcess {
+public:
+    explicit PtyRun(const QStringList& args) : CliProcess(args) {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0)
+            Exec();
+    }
+    ~PtyRun() {
         if (master_ >= 0)
             close(master_);
     }
-    bool started() const { return pid_ > 0; }
     // Reads what the program shows until `text` turns up (or 20 s pass).
     bool WaitFor(const QString& text) {
         for (int i = 0; i < 2000 && !QString::fromUtf8(screen_).contains(text); ++i) {
@@ -127,34 +159,19 @@ public:
         if (write(master_, keys.constData(), size_t(keys.size())) != keys.size())
             qWarning("short write to the terminal");
     }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return status;
-    }
     QByteArray screen() const { return screen_; }
 
 private:
-    pid_t pid_ = -1;
     int master_ = -1;
-    bool reaped_ = false;
     QByteArray screen_;
 };
 
 // A run in the background, in a session of its own, with standard output into a pipe the
 // test reads when it likes (or into /dev/null), for the runs that are stopped, killed or left
 // waiting half-way.
-class Child {
+class Child : public CliProcess {
 public:
-    explicit Child(const QStringList& args, bool pipeOut = false) {
-        std::vector<QByteArray> bytes{QByteArray(ZORVEL_CLI)};
-        for (const QString& a : args)
-            bytes.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
+    explicit Child(const QStringList& args, bool pipeOut = false) : CliProcess(args) {
         int out[2] = {-1, -1};
         if (pipeOut && pipe(out) != 0)
             return;
@@ -165,8 +182,7 @@ public:
             dup2(null, 0);
             dup2(pipeOut ? out[1] : null, 1);
             dup2(null, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
+            Exec();
         }
         if (pipeOut) {
             close(out[1]);
@@ -174,14 +190,9 @@ public:
         }
     }
     ~Child() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
         if (out_ >= 0)
             close(out_);
     }
-    bool started() const { return pid_ > 0; }
     bool Signal(int sig) { return kill(pid_, sig) == 0; }
     // Whether it has ended, without reaping it.
     bool Ended() const {
@@ -204,21 +215,9 @@ public:
             all.append(buf, n);
         }
     }
-    // The wait status; the peak memory of the run in KiB in *maxRssKb.
-    int Wait(long* maxRssKb = nullptr) {
-        int status = 0;
-        struct rusage ru {};
-        wait4(pid_, &status, 0, &ru);
-        reaped_ = true;
-        if (maxRssKb)
-            *maxRssKb = ru.ru_maxrss;
-        return status;
-    }
 
 private:
-    pid_t pid_ = -1;
     int out_ = -1;
-    bool reaped_ = false;
 };
 
 // "Привет, мир" and friends in Windows-1251.

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the benchmarks share: the noise pictures they work on, putting a file's dirty pages on
+// the disk between runs, medians, and giving up with a message.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+constexpr int64_t kMiB = int64_t(1) << 20;
+
+[[noreturn]] inline void Die(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+    std::exit(1);
+}
+
+inline void WriteAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, data, n);
+        if (put <= 0)
+            Die("cannot write a fixture");
+        data += put;
+        n -= size_t(put);
+    }
+}
+
+// `size` bytes of xorshift noise: a picture whose low bits all change.
+inline void MakeNoise(const std::string& path, int64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Die("cannot create " + path);
+    std::vector<uint64_t> block(size_t(kMiB / 8));
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int64_t done = 0; done < size; done += kMiB) {
+        for (uint64_t& w : block) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            w = x;
+        }
+        WriteAll(fd, reinterpret_cast<const char*>(block.data()),
+                 size_t(std::min(kMiB, size - done)));
+    }
+    ::close(fd);
+}
+
+// Puts on the disk whatever an earlier run left to write back, outside every clock.
+inline void Settle(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Die("cannot open " + path);
+    if (::fdatasync(fd) != 0)
+        Die("fdatasync failed");
+    ::close(fd);
+}
+
+inline double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace bench
