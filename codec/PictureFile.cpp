@@ -91,6 +91,10 @@ __attribute__((noinline)) bool Guarded(const uint8_t* from, const uint8_t* to,
     return true;
 }
 
+QString ReadOnlyText() {
+    return QStringLiteral("Картинка открыта только для чтения.");
+}
+
 QString NotRegularText(mode_t mode) {
     if (S_ISDIR(mode))
         return QStringLiteral("это папка, а не обычный файл");
@@ -340,7 +344,7 @@ void PictureFile::WriteSlow(int64_t offset, uint8_t value) {
     if (!IsOpen())
         return;
     if (!readWrite_) {
-        Fail(QStringLiteral("Картинка открыта только для чтения."));
+        Fail(ReadOnlyText());
         return;
     }
     if (offset < 0 || offset >= size_) {
@@ -369,7 +373,7 @@ uint8_t* PictureFile::Window(int64_t offset, int64_t* available) {
 void PictureFile::Touched(int64_t from, int64_t to) {
     if (!writable_) {
         if (!readWrite_)
-            Fail(QStringLiteral("Картинка открыта только для чтения."));
+            Fail(ReadOnlyText());
         return;
     }
     MarkDirty(from - start_, to - start_);

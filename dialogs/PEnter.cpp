@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 
 TForm2* Form2 = nullptr;
 
@@ -52,8 +53,7 @@ void TForm2::BitBtn2Click() {
     const QByteArray first = ToWin1251(MaskEdit1->text(), &bad1);
     const QByteArray second = ToWin1251(MaskEdit2->text(), &bad2);
     if (bad1 >= 0 || bad2 >= 0 || first != second) {
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                QStringLiteral("Ошибка ввода. Повторите."));
+        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
         MaskEdit1->clear();
         MaskEdit2->clear();
         MaskEdit1->setFocus();

@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 
 TForm3* Form3 = nullptr;
 
@@ -40,8 +41,7 @@ void TForm3::BitBtn2Click() {
     qsizetype bad = -1;
     const QByteArray typed = ToWin1251(MaskEdit1->text(), &bad);
     if (bad >= 0) { // the validator keeps this out; never accept a shortened password
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                QStringLiteral("Ошибка ввода. Повторите."));
+        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
         MaskEdit1->setFocus();
         return;
     }
