@@ -64,9 +64,21 @@ struct PumpWatch {
     }
 };
 
+// The offscreen platform's notes on what it cannot do (raise a window) are not figures.
+QtMessageHandler g_toolkitMessages = nullptr;
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    if (g_toolkitMessages)
+        g_toolkitMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    g_toolkitMessages = qInstallMessageHandler(QuietOffscreen);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;

@@ -112,7 +112,14 @@ void HideText(CodecHost& host) {
     }
     writer.WriteTerminator();
     QString error;
-    const CodecResult result = writer.Close(&error);
+    // The window stays alive while the body goes to the disk.
+    const CodecResult result = writer.Close(&error, [&] {
+        if (clock.Due()) {
+            host.ShowProgress();
+            host.Pump();
+            clock.Pumped();
+        }
+    });
     if (result != CodecResult::Ok)
         Warn(host, MsgKind::Error, error);
     host.CloseProgress();

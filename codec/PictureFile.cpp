@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +22,7 @@ int64_t g_readBudget = -1;
 int64_t g_writeBudget = -1;
 QString g_faultText;
 PictureFile::StepHook g_hook;
+int g_syncDelayMs = 0;
 
 QString SystemText(int error) {
     if (error == ENOENT)
@@ -118,9 +122,14 @@ void setStepHook(PictureFile::StepHook hook) {
     g_hook = std::move(hook);
 }
 
+void setSyncDelayMs(int ms) {
+    g_syncDelayMs = ms;
+}
+
 void clear() {
     setFaults(-1, -1);
     g_hook = nullptr;
+    g_syncDelayMs = 0;
 }
 
 } // namespace PictureFileSeam
@@ -318,18 +327,46 @@ void PictureFile::Flush() {
     }
 }
 
-void PictureFile::Sync() {
+void PictureFile::Sync(const std::function<void()>& whileWaiting) {
     Flush();
     if (!IsOpen() || HasError() || !wrote_)
         return;
     if (g_hook)
         g_hook(Step::Sync, -1, -1);
-    int rc = 0;
-    do
-        rc = ::fdatasync(fd_);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0)
-        Fail(SystemText(errno));
+    int error = 0;
+    const auto sync = [this, &error, delay = g_syncDelayMs] {
+        if (delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        int rc = 0;
+        do
+            rc = ::fdatasync(fd_);
+        while (rc != 0 && errno == EINTR);
+        error = rc != 0 ? errno : 0;
+    };
+    if (!whileWaiting) {
+        sync();
+    } else {
+        // A large picture may take seconds to reach the disk.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread worker([&] {
+            sync();
+            const std::lock_guard<std::mutex> hold(m);
+            done = true;
+            cv.notify_one();
+        });
+        std::unique_lock<std::mutex> hold(m);
+        while (!cv.wait_for(hold, std::chrono::milliseconds(5), [&] { return done; })) {
+            hold.unlock();
+            whileWaiting();
+            hold.lock();
+        }
+        hold.unlock();
+        worker.join();
+    }
+    if (error != 0)
+        Fail(SystemText(error));
     wrote_ = false;
 }
 

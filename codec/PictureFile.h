@@ -89,8 +89,10 @@ public:
                      void* context);
 
     // Writes back what is pending and waits until it is on the disk, so that whatever is
-    // written afterwards cannot reach the disk before it.
-    void Sync();
+    // written afterwards cannot reach the disk before it. Where `whileWaiting` is given, the
+    // wait happens on a thread of its own and `whileWaiting` is called every few milliseconds
+    // meanwhile (a window goes on handling its events); it must not touch this file.
+    void Sync(const std::function<void()>& whileWaiting = {});
 
     bool HasError() const { return !error_.isEmpty(); }
     // Writes back what is pending, waits for the disk if anything was written, and closes.
@@ -158,7 +160,9 @@ void setFaults(int64_t readBudget, int64_t writeBudget,
 // Called at each step, so that a test can see the order of the work and change the file in
 // between.
 void setStepHook(PictureFile::StepHook hook);
-void clear(); // no faults, no hook
+// Every wait for the disk takes at least this long, as on a slow disk.
+void setSyncDelayMs(int ms);
+void clear(); // no faults, no hook, no delay
 
 struct Guard : SeamGuard<clear> {
     Guard() = default;

@@ -90,9 +90,9 @@ void RecordWriter::WriteTerminator() {
     terminated_ = true;
 }
 
-CodecResult RecordWriter::Close(QString* error) {
+CodecResult RecordWriter::Close(QString* error, const std::function<void()>& whileWaiting) {
     if (terminated_ && file_.IsOpen()) {
-        file_.Sync();
+        file_.Sync(whileWaiting);
         if (!file_.HasError()) {
             // Bits 1 to 7 of the first character and the rest of the header are already
             // in place; this puts bit 0 of the first header byte right.

@@ -62,8 +62,9 @@ public:
 
     // Once the terminator is written and nothing failed: the body on the disk, then the real
     // signature. Ok, or IoError with the text of the first failure in *error (the picture
-    // then reads as no record).
-    CodecResult Close(QString* error = nullptr);
+    // then reads as no record). `whileWaiting`, where given, is called every few milliseconds
+    // while the body goes to the disk (see PictureFile::Sync).
+    CodecResult Close(QString* error = nullptr, const std::function<void()>& whileWaiting = {});
     // Closes without having written anything (the user backed out).
     void Cancel() { file_.Close(); }
 

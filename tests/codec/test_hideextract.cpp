@@ -147,6 +147,7 @@ private slots:
     void readOnlyPicture();
     void passwordTooLong();
     void pumpsAreBatched();
+    void windowAliveWhileTheBodyGoesToTheDisk();
     void finalBytesAsTheLayoutSays_data();
     void finalBytesAsTheLayoutSays();
     void busyPicture();
@@ -598,6 +599,35 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     HideText(host);
     QCOMPARE(host.messages.last(), Info(kDone + QString::number(depth)));
     QVERIFY(ReadWhole(path) == expected);
+}
+
+// Waiting for a slow disk to take the body, the window goes on handling its events, with the
+// lock on and the progress window up, while the picture still reads as no record; only then
+// is the record made valid and the progress window closed.
+void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
+    HideExtractSeam::setPumpIntervalMs(15);
+    PictureFileSeam::setSyncDelayMs(200);
+    const QString path = Path("slowdisk.bmp");
+    QVERIFY(WriteWhole(path, fx::Noise(20000, 41)));
+    const QList<QByteArray> lines = {"a short text", "on a slow disk"};
+    PrepareHide(path, "pw", lines);
+    FakeHost host;
+    host.text = lines;
+    QList<bool> validAtPump; // bit 0 of the first header byte, as the finished record has it
+    host.onPump = [&](FakeHost&) {
+        validAtPump << ((uint8_t(ReadWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
+    };
+    HideText(host);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages.first().text, kDone + "1");
+    // One pump after the last line, then the ones while the body went to the disk.
+    QVERIFY2(host.pumps >= 4, qPrintable(QString::number(host.pumps)));
+    QVERIFY(!validAtPump.contains(true));
+    const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
+    QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, lines);
 }
 
 // Another hide or a reading holds the picture: the program says so and changes nothing.
