@@ -98,14 +98,7 @@ private slots:
     void cleanup() { EmptyFolder(program_->path()); }
 
     // The error report, the old file whole, and the text, its flag and the caption as before.
-    void failedSaveKeepsTheOldFile_data() {
-        QTest::addColumn<bool>("large");
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
-        QTest::newRow("small text, full disk") << false << true;
-        QTest::newRow("large text, full disk") << true << true;
-        QTest::newRow("small text, file-size limit") << false << false;
-        QTest::newRow("large text, file-size limit") << true << false;
-    }
+    void failedSaveKeepsTheOldFile_data() { AddWriteFailureRows("text"); }
     void failedSaveKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);

@@ -97,14 +97,7 @@ private slots:
     }
 
     // A full disk or a file-size limit: exit 3 with the system's reason, the old output whole.
-    void failedOutputKeepsTheOldFile_data() {
-        QTest::addColumn<bool>("large");
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
-        QTest::newRow("small text, full disk") << false << true;
-        QTest::newRow("large text, full disk") << true << true;
-        QTest::newRow("small text, file-size limit") << false << false;
-        QTest::newRow("large text, file-size limit") << true << false;
-    }
+    void failedOutputKeepsTheOldFile_data() { AddWriteFailureRows("text"); }
     void failedOutputKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);

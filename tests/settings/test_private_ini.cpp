@@ -285,14 +285,7 @@ private slots:
 
     // A rewrite that really fails half-way, on a full disk or past a file-size limit (which
     // stops root too), with a file smaller than any buffer and one larger.
-    void failingRewriteKeepsTheOldFile_data() {
-        QTest::addColumn<bool>("large");
-        QTest::addColumn<bool>("fullDisk"); // else a file-size limit
-        QTest::newRow("small file, full disk") << false << true;
-        QTest::newRow("large file, full disk") << true << true;
-        QTest::newRow("small file, file-size limit") << false << false;
-        QTest::newRow("large file, file-size limit") << true << false;
-    }
+    void failingRewriteKeepsTheOldFile_data() { AddWriteFailureRows("file"); }
     void failingRewriteKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);

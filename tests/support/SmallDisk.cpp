@@ -1,6 +1,7 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QFile>
+#include <QTest>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -40,4 +41,14 @@ bool SmallDisk::fill() {
 bool SmallDisk::makeReadOnly() {
     return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr,
                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void AddWriteFailureRows(const char* what) {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("fullDisk");
+    for (const bool fullDisk : {true, false})
+        for (const bool large : {false, true})
+            QTest::addRow("%s %s, %s", large ? "large" : "small", what,
+                          fullDisk ? "full disk" : "file-size limit")
+                << large << fullDisk;
 }
