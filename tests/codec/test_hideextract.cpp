@@ -247,7 +247,8 @@ void TestHideExtract::hidingLockAndProgress_data() {
 
 // The lock goes on after the header and comes off after the progress window closed (which
 // controls it takes, and in what order, is the window's: tests/app); the progress never
-// reaches 100.
+// reaches 100. While the body goes to the disk the window is shown and pumped as often as the
+// disk takes time, so those calls are told apart by the waits for the disk around them.
 void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
@@ -255,17 +256,25 @@ void TestHideExtract::hidingLockAndProgress() {
     QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw");
     FakeHost host;
+    PictureFileSeam::Guard waits([&](PictureFile::Step step, int64_t, int64_t) {
+        if (step == PictureFile::Step::Sync)
+            host.calls << "disk";
+    });
     Hide(host, lines);
 
-    QStringList expected{"center", "lock hiding", "show"};
+    QStringList expected{"disk", "center", "lock hiding", "show"}; // the header on the disk
     for (int i = 0; i < lines.size(); ++i)
         expected << "show";
-    expected << "close progress"
-             << "unlock hiding"
-             << "message";
-    QCOMPARE(host.Frame(), expected);
+    expected << "disk"; // the body
+    const QStringList frame = host.Frame();
+    QCOMPARE(frame.mid(0, expected.size()), expected);
+    QStringList end = frame.mid(expected.size());
+    end.removeAll("show");
+    end.removeAll("disk");
+    QCOMPARE(end, (QStringList{"close progress", "unlock hiding", "message"}));
     QCOMPARE(host.progress, progress);
-    QCOMPARE(host.pumps, int(lines.size()));
+    const qsizetype bodyWait = host.calls.indexOf("disk", host.calls.indexOf("disk") + 1);
+    QCOMPARE(host.calls.mid(0, bodyWait).count("pump"), lines.size());
     QCOMPARE(host.messages, Boxes{Info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
