@@ -508,8 +508,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), (s.Describe() + ", zorvel-cli: " + failure).constData());
     }
 
-    // The example issue texts written out by hand, the way a user has them.
-    void issueTexts_data() {
+    // The text that used to lose its "x", byte by byte as a file holds it: a Cyrillic line with
+    // spaces at its end, and an empty line before the blank ones at the end.
+    void lostLineText_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<Lines>("kept");
         QTest::addColumn<QString>("after");
@@ -522,15 +523,15 @@ private slots:
             << Lines{"Hello", "", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0  ", "x"}
             << QStringLiteral("Hello\n\nПривет мир  \nx\n");
     }
-    void issueTexts() {
+    void lostLineText() {
         QFETCH(QByteArray, file);
         QFETCH(Lines, kept);
         QFETCH(QString, after);
-        const QString text = path("issue.txt");
+        const QString text = path("lost.txt");
         QVERIFY(WriteWhole(text, file));
         FileDialogSeam::queue(text);
         Form1->N3Click();
-        const QString picture = path("issue.bmp");
+        const QString picture = path("lost.bmp");
         QVERIFY(WriteWhole(picture, blankPicture));
         PictureFileName = picture;
         Password = kPassword;
