@@ -550,6 +550,18 @@ private slots:
         QCOMPARE(EstimateCounts(cli.out), (QList<qint64>{18, 5, 23, 4}));
     }
 
+    // The removal is one step of the text area's undo: Ctrl+Z once brings every blank line
+    // back, and there is nothing more to undo.
+    void ctrlZBringsTheBlankLinesBack() {
+        const Sample s{{5, 0, 3, 0, 1}, true, "\r\n", Feed::Loaded};
+        QVERIFY(FeedWindow(s).isEmpty());
+        QVERIFY(EstimateWindowAgrees(s).isEmpty());
+        edit()->setFocus();
+        QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Shown(), s.ShownBefore());
+        QVERIFY(!edit()->document()->isUndoAvailable());
+    }
+
     // Generated texts, most loaded from a file in each line-end form, a good share typed.
     // ZORVEL_SEED replays a run; a failure names the seed, the text and how it came in.
     void generatedShapes() {
