@@ -1,7 +1,18 @@
 #pragma once
 
+#include "common/TextMeasure.h"
+#include "common/TextSnapshot.h"
+
 class Document;
 
-// The text measure (common/TextMeasure.h) of the document: removes the blank lines at the end
-// of the text and sets TotalChars, PrintableChars, ControlChars and LineCount.
-void MeasureText(Document& text);
+// The text as the measure leaves it: the lines that a hide writes, with their counts.
+struct MeasuredText {
+    TextSnapshot lines; // the blank lines at the end are not among them
+    TextCounts counts;
+};
+
+// The text measure (common/TextMeasure.h) of the document. Takes the lines once, counts them,
+// removes the blank lines at the end of the text from the text area in one edit, sets
+// TotalChars, PrintableChars, ControlChars and LineCount, and returns what it counted. A line
+// that Windows-1251 cannot hold stops it before anything is removed or set.
+MeasuredText MeasureText(Document& text);

@@ -432,8 +432,8 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N12Click() {
-    MeasureText(lines_);
-    if (TotalChars == 0) {
+    const MeasuredText text = MeasureText(lines_);
+    if (text.counts.total == 0) {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
@@ -448,7 +448,7 @@ void TForm1::N12Click() {
         return;
     PictureFileName = picture;
     ApplyEmptyPasswordRule();
-    HideText(*this);
+    HideText(*this, text.lines, text.counts.total);
 }
 
 void TForm1::N11Click() {
@@ -456,8 +456,8 @@ void TForm1::N11Click() {
         N12Click();
         return;
     }
-    MeasureText(lines_);
-    if (TotalChars == 0) {
+    const MeasuredText text = MeasureText(lines_);
+    if (text.counts.total == 0) {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
@@ -468,7 +468,7 @@ void TForm1::N11Click() {
     }
     if (!chosenFileExists(PictureFileName))
         return;
-    HideText(*this);
+    HideText(*this, text.lines, text.counts.total);
 }
 
 void TForm1::N10Click() {
@@ -535,10 +535,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 // ---- what hiding and extracting use of the window ----
-
-TextSnapshot TForm1::SnapshotLines() {
-    return lines_.Snapshot();
-}
 
 void TForm1::ClearLines() {
     lines_.Clear();

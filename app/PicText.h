@@ -57,7 +57,6 @@ public:
     FontDialog* FontDialog1;
 
     // CodecHost
-    TextSnapshot SnapshotLines() override;
     void ClearLines() override;
     void AddLines(const QList<QByteArray>& lines) override;
     void ResetModified() override;

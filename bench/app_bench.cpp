@@ -121,7 +121,7 @@ int main(int argc, char* argv[]) {
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*Form1);
+    HideText(*Form1, Form1->Lines().Snapshot(), TotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;

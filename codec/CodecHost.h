@@ -1,11 +1,11 @@
 #pragma once
 
-// What hiding and extracting need of the program around them: the text lines, the command
-// locks, the progress window, the event pump and the message boxes. The main window
-// implements it; the command-line companion and the tests bring their own.
+// What hiding and extracting need of the program around them: the text area that an
+// extraction fills, the command locks, the progress window, the event pump and the message
+// boxes. The main window implements it; the tests bring their own. The text to hide is not
+// asked of it: a hide writes the lines it is given.
 
 #include "common/MessageKinds.h"
-#include "common/TextSnapshot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +14,6 @@ class CodecHost {
 public:
     virtual ~CodecHost() = default;
 
-    // The text to hide, copied when the writing starts.
-    virtual TextSnapshot SnapshotLines() = 0;
     // The text area during an extraction.
     virtual void ClearLines() = 0;
     virtual void AddLines(const QList<QByteArray>& lines) = 0; // one edit for the lot

@@ -2,6 +2,7 @@
 
 #include "codec/Record.h"
 #include "common/State.h"
+#include "common/TextFile.h"
 #include "common/Texts.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,21 @@ constexpr int kPumpIntervalMs = 15;
 int g_pumpIntervalMs = kPumpIntervalMs;
 
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
+
+const QString kCountMismatch =
+    QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
+                   "картинка не изменена.");
+
+// The character count of the record that holds `lines`: 1 plus each line's size + 1; 0 for
+// no lines.
+int64_t RecordCharsOf(const TextSnapshot& lines) {
+    if (lines.Count() == 0)
+        return 0;
+    int64_t chars = 1;
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        chars += lines.LineSize(i) + 1;
+    return chars;
+}
 
 void Warn(CodecHost& host, MsgKind kind, const QString& text) {
     host.Message(Sound::Warning, kind, MsgButtons::Ok, text);
@@ -63,9 +79,22 @@ void clear() {
 
 } // namespace HideExtractSeam
 
-void HideText(CodecHost& host) {
+void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
+    const int64_t bodyChars = RecordCharsOf(lines);
+    if (bodyChars != totalChars) {
+        Warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
+        return;
+    }
+    if (bodyChars == 0) {
+        Warn(host, MsgKind::Warning, Texts::EmptyText());
+        return;
+    }
+    if (bodyChars > kMaxTextChars) {
+        Warn(host, MsgKind::Error, TextTooLargeMessage());
+        return;
+    }
     RecordWriter writer;
-    switch (writer.Open(PictureFileName, Password, uint32_t(TotalChars))) {
+    switch (writer.Open(PictureFileName, Password, uint32_t(totalChars))) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
@@ -92,8 +121,6 @@ void HideText(CodecHost& host) {
         }
     }
 
-    // A copy: edits made while the record is written cannot change it.
-    const TextSnapshot lines = host.SnapshotLines();
     writer.WriteHeader();
     host.CenterProgress();
     host.LockForHiding(true);

@@ -5,10 +5,16 @@
 
 #include "codec/CodecHost.h"
 #include "common/SeamGuard.h"
+#include "common/TextSnapshot.h"
 
-// Writes the host's lines into PictureFileName with Password and TotalChars. Everything is
-// reported to the user; a picture that is too small clears PictureFileName.
-void HideText(CodecHost& host);
+#include <cstdint>
+
+// Writes `lines` into PictureFileName with Password, as a record whose character count is
+// `totalChars`, the count the caller measured for exactly these lines. A count that
+// disagrees with the lines (or an empty text, or one too large for the record's count) is
+// refused before the picture is opened. Everything is reported to the user; a picture that is
+// too small clears PictureFileName.
+void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars);
 
 // Reads the record of PictureFileName with Password into the host's text area. True when the
 // text phase was reached and the text read whole or stopped (ExtractionIdle set meanwhile).

@@ -112,6 +112,24 @@ void Document::Delete(int index) {
     doc()->setModified(true);
 }
 
+void Document::KeepFirstLines(int count) {
+    if (count < 0 || count >= Count())
+        return;
+    QTextCursor cursor(doc());
+    if (count == 0) {
+        cursor.setPosition(0);
+    } else if (EndsWithBreak()) {
+        cursor.setPosition(doc()->findBlockByNumber(count).position());
+    } else {
+        // the break after the last kept line goes with the lines after it
+        const QTextBlock last = doc()->findBlockByNumber(count - 1);
+        cursor.setPosition(last.position() + last.length() - 1);
+    }
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    doc()->setModified(true);
+}
+
 void Document::Clear() {
     edit_->clear();
     doc()->setModified(false);

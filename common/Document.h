@@ -29,6 +29,10 @@ public:
     void Add(const QByteArray& line);
     void AddLines(const QList<QByteArray>& lines); // in one edit: one layout, one repaint
     void Delete(int index);
+    // Keeps the first `count` lines and removes every line after them, in one edit (one undo
+    // step, one layout); nothing at all when there is nothing after them. A text that ended
+    // with a line break still does, unless no line is left.
+    void KeepFirstLines(int count);
 
     // Empties the text and resets the modified flag.
     void Clear();

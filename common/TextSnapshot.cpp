@@ -42,6 +42,22 @@ QByteArray TextSnapshot::Line(qsizetype index) const {
     return TextLineBytes(rawLine(index), index);
 }
 
+qsizetype TextSnapshot::LineSize(qsizetype index) const {
+    if (!lines_.isEmpty() || raw_.isNull())
+        return lines_.value(index).size();
+    return rawLine(index).size();
+}
+
+void TextSnapshot::KeepFirst(qsizetype count) {
+    if (count < 0 || count >= count_)
+        return;
+    count_ = count;
+    if (!lines_.isEmpty())
+        lines_.resize(count);
+    if (!starts_.isEmpty())
+        starts_.resize(count + 1);
+}
+
 void TextSnapshot::CheckLines() const {
     if (!lines_.isEmpty() || raw_.isNull())
         return;

@@ -22,6 +22,10 @@ public:
 
     qsizetype Count() const { return count_; }
     QByteArray Line(qsizetype index) const;
+    // The size of Line(index) without converting it: Windows-1251 takes one byte a character.
+    qsizetype LineSize(qsizetype index) const;
+    // Forgets every line after the first `count`.
+    void KeepFirst(qsizetype count);
 
     // Throws the failure of the first line that Windows-1251 cannot hold, so that a caller
     // learns it before it writes anything; Line() then never fails.

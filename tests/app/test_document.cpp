@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 
 using Lines = QList<QByteArray>;
 
@@ -106,46 +107,103 @@ private slots:
         QCOMPARE(doc.Count(), 0);
     }
 
+    // The lines the measure keeps, the text area as it leaves it and the counters, twice in a
+    // row: the second run finds nothing to remove.
     void measure_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<Lines>("kept");
+        QTest::addColumn<QString>("after");
         QTest::addColumn<QList<int>>("counters"); // Total, Printable, Control, LineCount
-        QTest::newRow("empty") << QString() << Lines{} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("empty") << QString() << Lines{} << QString() << QList<int>{0, 0, 0, 0};
         QTest::newRow("all blank lines go")
-            << " \t\n  \n\t\x01" << Lines{} << QList<int>{0, 0, 0, 0};
-        QTest::newRow("abc") << "abc" << Lines{"abc"} << QList<int>{5, 3, 2, 1};
+            << " \t\n  \n\t\x01" << Lines{} << QString() << QList<int>{0, 0, 0, 0};
+        QTest::newRow("all blank, final break") << "\n\n \n"
+                                                << Lines{} << QString() << QList<int>{0, 0, 0, 0};
+        QTest::newRow("one blank line") << " " << Lines{} << QString() << QList<int>{0, 0, 0, 0};
+        QTest::newRow("abc") << "abc" << Lines{"abc"} << "abc" << QList<int>{5, 3, 2, 1};
         QTest::newRow("inner empty line counts")
-            << "abc\n\nde" << Lines{"abc", "", "de"} << QList<int>{9, 5, 4, 3};
+            << "abc\n\nde" << Lines{"abc", "", "de"} << "abc\n\nde" << QList<int>{9, 5, 4, 3};
         QTest::newRow("trailing blanks removed")
-            << "abc\n  \n\t" << Lines{"abc"} << QList<int>{5, 3, 2, 1};
+            << "abc\n  \n\t" << Lines{"abc"} << "abc" << QList<int>{5, 3, 2, 1};
+        QTest::newRow("empty line before the blank one")
+            << "AB\n\n " << Lines{"AB"} << "AB" << QList<int>{4, 2, 2, 1};
+        QTest::newRow("empty lines inside and at the end")
+            << QStringLiteral("Hello\n\nПривет мир  \nx\n\n   ")
+            << Lines{"Hello", "", ToWin1251(QStringLiteral("Привет мир  ")), "x"}
+            << QStringLiteral("Hello\n\nПривет мир  \nx") << QList<int>{23, 18, 5, 4};
+        QTest::newRow("the final break stays") << "a\n\n\t\n"
+                                               << Lines{"a"} << "a\n"
+                                               << QList<int>{3, 1, 2, 1};
+        QTest::newRow("one empty line after, final break") << "a\n\n"
+                                                           << Lines{"a"} << "a\n"
+                                                           << QList<int>{3, 1, 2, 1};
         QTest::newRow("leading blank line stays")
-            << "   \nx" << Lines{"   ", "x"} << QList<int>{7, 4, 3, 2};
-        QTest::newRow("last line kept whole") << "x  " << Lines{"x  "} << QList<int>{5, 3, 2, 1};
+            << "   \nx" << Lines{"   ", "x"} << "   \nx" << QList<int>{7, 4, 3, 2};
+        QTest::newRow("last line kept whole")
+            << "x  " << Lines{"x  "} << "x  " << QList<int>{5, 3, 2, 1};
         QTest::newRow("no-break space is not blank")
-            << QStringLiteral("a\n\u00A0") << Lines{"a", "\xA0"} << QList<int>{5, 2, 3, 2};
+            << QStringLiteral("a\n\u00A0\n ") << Lines{"a", "\xA0"} << QStringLiteral("a\n\u00A0")
+            << QList<int>{5, 2, 3, 2};
         QTest::newRow("final break adds nothing") << "ab\n"
-                                                  << Lines{"ab"} << QList<int>{4, 2, 2, 1};
+                                                  << Lines{"ab"} << "ab\n"
+                                                  << QList<int>{4, 2, 2, 1};
     }
     void measure() {
         QFETCH(QString, text);
         QFETCH(Lines, kept);
+        QFETCH(QString, after);
         QFETCH(QList<int>, counters);
         edit.setPlainText(text);
         doc.SetModified(false);
         for (int round = 0; round < 2; ++round) {
-            MeasureText(doc);
+            const MeasuredText measured = MeasureText(doc);
+            // the raw text: the plain one shows a no-break space as a space
+            QCOMPARE(edit.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), after);
             QCOMPARE(doc.Lines(), kept);
+            QCOMPARE(measured.lines.Count(), kept.size());
+            for (int i = 0; i < kept.size(); ++i)
+                QCOMPARE(measured.lines.Line(i), kept[i]);
             QCOMPARE((QList<int>{TotalChars, PrintableChars, ControlChars, LineCount}), counters);
+            const TextCounts& c = measured.counts;
+            QCOMPARE((QList<int>{int(c.total), int(c.printable), int(c.control), int(c.lines)}),
+                     counters);
         }
-        const bool removedSomething = ParseLinesCount(text) != kept.size();
-        QCOMPARE(doc.Modified(), removedSomething);
+        QCOMPARE(doc.Modified(), after != text);
     }
 
-private:
-    static qsizetype ParseLinesCount(const QString& text) {
-        QPlainTextEdit e;
-        e.setPlainText(text);
-        return Document(&e).Count();
+    // The blank lines go in one edit: one step for the user to undo, which brings them all
+    // back, and one change for the text area to lay out.
+    void keepFirstLinesIsOneEdit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("three lines after, no final break") << "a\n\n \n\t" << 1 << "a";
+        QTest::newRow("three lines after, final break") << "a\n\n \n\t\n" << 1 << "a\n";
+        QTest::newRow("none kept") << "\n \n" << 0 << QString();
+        QTest::newRow("nothing after the kept lines") << "a\nb" << 2 << "a\nb";
+    }
+    void keepFirstLinesIsOneEdit() {
+        QFETCH(QString, text);
+        QFETCH(int, keep);
+        QFETCH(QString, after);
+        QPlainTextEdit area;
+        area.setPlainText(text);
+        Document lines(&area);
+        QTextDocument* d = area.document();
+        QVERIFY(!d->isUndoAvailable());
+        int changes = 0;
+        connect(d, &QTextDocument::contentsChange, this, [&] { ++changes; });
+        lines.KeepFirstLines(keep);
+        QCOMPARE(area.toPlainText(), after);
+        const bool edited = after != text;
+        QCOMPARE(changes, edited ? 1 : 0);
+        QCOMPARE(lines.Modified(), edited);
+        QCOMPARE(d->isUndoAvailable(), edited);
+        if (edited) {
+            d->undo();
+            QCOMPARE(area.toPlainText(), text);
+            QVERIFY(!d->isUndoAvailable());
+        }
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 class FakeHost : public CodecHost {
 public:
-    QList<QByteArray> text; // the text area
+    QList<QByteArray> text; // the text area that an extraction fills
     QStringList calls;      // everything but SetProgress, in order
     QList<int> progress;    // the values set, in order
     Boxes messages;
@@ -26,10 +26,6 @@ public:
     int addCalls = 0;
     bool idleAtPump = true;
 
-    TextSnapshot SnapshotLines() override {
-        calls << "snapshot";
-        return text;
-    }
     void ClearLines() override {
         calls << "clear";
         text.clear();
@@ -68,7 +64,7 @@ public:
     QStringList Frame() const {
         QStringList out;
         for (const QString& c : calls)
-            if (c != "pump" && c != "snapshot" && !c.startsWith("add"))
+            if (c != "pump" && !c.startsWith("add"))
                 out << c;
         return out;
     }
@@ -109,11 +105,13 @@ class TestHideExtract : public QObject {
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
     // Prepares the shared state as the hide commands leave it for HideText.
-    void PrepareHide(const QString& picture, const QByteArray& password,
-                     const QList<QByteArray>& lines) {
+    void PrepareHide(const QString& picture, const QByteArray& password) {
         PictureFileName = picture;
         Password = password;
-        TotalChars = int32_t(fx::TotalOf(lines));
+    }
+    // Hides `lines` with the count the measure gives them.
+    static void Hide(FakeHost& host, const QList<QByteArray>& lines) {
+        HideText(host, lines, fx::TotalOf(lines));
     }
 
 private slots:
@@ -135,7 +133,8 @@ private slots:
     void hidingLockAndProgress();
     void extractionLockAndProgress();
     void roundTripThroughHost();
-    void editsDuringHideDoNotReachRecord();
+    void countThatDisagreesIsRefused_data();
+    void countThatDisagreesIsRefused();
     void extractFailures_data();
     void extractFailures();
     void lengthMismatchKeepsLines();
@@ -183,11 +182,10 @@ void TestHideExtract::depthQuestions() {
     const QString path = Path("depth.bmp");
     const QByteArray pic = fx::Noise(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
     QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "abc", lines);
+    PrepareHide(path, "abc");
     FakeHost host;
-    host.text = lines;
     host.answers = {MsgResult(answer)};
-    HideText(host);
+    Hide(host, lines);
 
     Boxes expected;
     if (!question.isEmpty())
@@ -222,10 +220,9 @@ void TestHideExtract::tooSmallPictures() {
     const QString path = Path("small.bmp");
     const QByteArray pic = fx::Noise(size, 22);
     QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "pw", {"hello"});
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = {"hello"};
-    HideText(host);
+    Hide(host, {"hello"});
     QCOMPARE(host.messages, Boxes{Warning(kSmall)});
     QCOMPARE(host.calls, QStringList{"message"});
     QVERIFY(PictureFileName.isEmpty());
@@ -250,26 +247,34 @@ void TestHideExtract::hidingLockAndProgress_data() {
 
 // The lock goes on after the header and comes off after the progress window closed (which
 // controls it takes, and in what order, is the window's: tests/app); the progress never
-// reaches 100.
+// reaches 100. While the body goes to the disk the window is shown and pumped as often as the
+// disk takes time, so those calls are told apart by the waits for the disk around them.
 void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = Path("lock.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
-    PrepareHide(path, "pw", lines);
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = lines;
-    HideText(host);
+    PictureFileSeam::Guard waits([&](PictureFile::Step step, int64_t, int64_t) {
+        if (step == PictureFile::Step::Sync)
+            host.calls << "disk";
+    });
+    Hide(host, lines);
 
-    QStringList expected{"center", "lock hiding", "show"};
+    QStringList expected{"disk", "center", "lock hiding", "show"}; // the header on the disk
     for (int i = 0; i < lines.size(); ++i)
         expected << "show";
-    expected << "close progress"
-             << "unlock hiding"
-             << "message";
-    QCOMPARE(host.Frame(), expected);
+    expected << "disk"; // the body
+    const QStringList frame = host.Frame();
+    QCOMPARE(frame.mid(0, expected.size()), expected);
+    QStringList end = frame.mid(expected.size());
+    end.removeAll("show");
+    end.removeAll("disk");
+    QCOMPARE(end, (QStringList{"close progress", "unlock hiding", "message"}));
     QCOMPARE(host.progress, progress);
-    QCOMPARE(host.pumps, int(lines.size()));
+    const qsizetype bodyWait = host.calls.indexOf("disk", host.calls.indexOf("disk") + 1);
+    QCOMPARE(host.calls.mid(0, bodyWait).count("pump"), lines.size());
     QCOMPARE(host.messages, Boxes{Info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
@@ -307,34 +312,60 @@ void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = Path("round.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
-    PrepareHide(path, QByteArray(1, DefaultKey), lines);
+    PrepareHide(path, QByteArray(1, DefaultKey));
     FakeHost host;
-    host.text = lines;
-    HideText(host);
+    Hide(host, lines);
     QCOMPARE(host.messages, Boxes{Info(kDone + "3")});
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, lines);
 }
 
-// The text area stays editable; what the record holds is the text as it was when the
-// writing began.
-void TestHideExtract::editsDuringHideDoNotReachRecord() {
-    const QList<QByteArray> lines = {"one", "two", "three"};
-    const QString path = Path("edit.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 26)));
-    PrepareHide(path, "pw", lines);
-    FakeHost host;
-    host.text = lines;
-    host.onPump = [](FakeHost& h) {
-        h.text.removeLast();
-        h.text.prepend("inserted meanwhile");
+// A count that is not the count of the lines handed over is never written: the record would
+// read back as a length mismatch, or as another text. Nothing is opened, locked or shown but
+// the box.
+void TestHideExtract::countThatDisagreesIsRefused_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<Box>("message");
+    const auto mismatch = [](qint64 count, qint64 body) {
+        return ErrorBox(QStringLiteral("Число символов для записи (%1) не совпадает с текстом "
+                                       "(%2 символов): картинка не изменена.")
+                            .arg(count)
+                            .arg(body));
     };
-    HideText(host);
-    QCOMPARE(host.messages.size(), 1);
-    const ExtractOutcome back = ExtractLines(path, "pw");
-    QCOMPARE(back.result, CodecResult::Ok);
-    QCOMPARE(back.lines, lines);
+    const QList<QByteArray> three = {"Hello", "", "x"};
+    QTest::newRow("counted before the lines went")
+        << QList<QByteArray>{} << qint64(4) << mismatch(4, 0);
+    QTest::newRow("one short") << three << qint64(fx::TotalOf(three) - 1)
+                               << mismatch(fx::TotalOf(three) - 1, fx::TotalOf(three));
+    QTest::newRow("a line more counted")
+        << QList<QByteArray>{"Hello"} << qint64(fx::TotalOf({"Hello", "x"}))
+        << mismatch(fx::TotalOf({"Hello", "x"}), fx::TotalOf({"Hello"}));
+    QTest::newRow("no lines at all") << QList<QByteArray>{} << qint64(0)
+                                     << Warning(QStringLiteral("А что, собственно, ты "
+                                                               "собираешься записывать?"));
+    // 2048 lines of a mebibyte, one buffer shared by all: 2 147 485 697 characters.
+    const QList<QByteArray> huge(2048, QByteArray(1 << 20, 'a'));
+    QTest::newRow("more than the record's count holds")
+        << huge << qint64(2048) * ((1 << 20) + 1) + 1
+        << ErrorBox(QStringLiteral("Текст слишком большой: больше 2 147 483 647 символов."));
+}
+
+void TestHideExtract::countThatDisagreesIsRefused() {
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(qint64, count);
+    QFETCH(Box, message);
+    const QString path = Path("disagree.bmp");
+    const QByteArray pic = fx::Noise(8000, 26);
+    QVERIFY(WriteWhole(path, pic));
+    PrepareHide(path, "pw");
+    FakeHost host;
+    HideText(host, lines, count);
+    QCOMPARE(host.messages, Boxes{message});
+    QCOMPARE(host.calls, QStringList{"message"});
+    QCOMPARE(ReadWhole(path), pic);
+    QCOMPARE(PictureFileName, path);
 }
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
@@ -432,10 +463,9 @@ void TestHideExtract::hideOverLongerRecord() {
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
     QCOMPARE(HideLines(path, "pw", old).result, CodecResult::Ok);
-    PrepareHide(path, "pw", {"new"});
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = {"new"};
-    HideText(host);
+    Hide(host, {"new"});
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"new"});
@@ -468,11 +498,10 @@ void TestHideExtract::ioErrorMidHide() {
     const QString path = Path("io.bmp");
     const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
     QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "pw", lines);
+    PrepareHide(path, "pw");
     PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
     FakeHost host;
-    host.text = lines;
-    HideText(host);
+    Hide(host, lines);
     QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("No space left on device"))});
     QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
              (QStringList{"message", "close progress", "unlock hiding"}));
@@ -508,10 +537,9 @@ void TestHideExtract::readOnlyPicture() {
     fx::ReadOnlyFile ro(path);
     if (!ro.Ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
-    PrepareHide(path, "pw", {"lost"});
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = {"lost"};
-    HideText(host);
+    Hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{Warning(kOpen)});
     QCOMPARE(PictureFileName, path);
 
@@ -526,10 +554,9 @@ void TestHideExtract::passwordTooLong() {
     const QString path = Path("long.bmp");
     const QByteArray pic = fx::Noise(8000, 36);
     QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, QByteArray(256, 'q'), {"text"});
+    PrepareHide(path, QByteArray(256, 'q'));
     FakeHost host;
-    host.text = {"text"};
-    HideText(host);
+    Hide(host, {"text"});
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.first().kind, MsgKind::Warning);
     QVERIFY(host.messages.first().text.contains("255"));
@@ -549,10 +576,9 @@ void TestHideExtract::pumpsAreBatched() {
         lines << QByteArray::number(i);
     const QString path = Path("batch.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(20000, 37)));
-    PrepareHide(path, "pw", lines);
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = lines;
-    HideText(host);
+    Hide(host, lines);
     QCOMPARE(host.pumps, 1);
     QCOMPARE(host.progress.size(), 500);
     QCOMPARE(host.progress.last(), 499 * 100 / 500);
@@ -592,11 +618,10 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QVERIFY(WriteWhole(path, before));
     QByteArray expected = before;
     fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
-    PrepareHide(path, password, lines);
+    PrepareHide(path, password);
     FakeHost host;
-    host.text = lines;
     host.answers = {MsgResult::Yes};
-    HideText(host);
+    Hide(host, lines);
     QCOMPARE(host.messages.last(), Info(kDone + QString::number(depth)));
     QVERIFY(ReadWhole(path) == expected);
 }
@@ -610,14 +635,13 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     const QString path = Path("slowdisk.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
-    PrepareHide(path, "pw", lines);
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = lines;
     QList<bool> validAtPump; // bit 0 of the first header byte, as the finished record has it
     host.onPump = [&](FakeHost&) {
         validAtPump << ((uint8_t(ReadWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
     };
-    HideText(host);
+    Hide(host, lines);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.first().text, kDone + "1");
     // One pump after the last line, then the ones while the body went to the disk.
@@ -639,10 +663,9 @@ void TestHideExtract::busyPicture() {
     const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
     RecordReader other; // a reading keeps hides out, a hide keeps everyone out
     QCOMPARE(other.Open(path, "pw"), CodecResult::Ok);
-    PrepareHide(path, "pw", {"lost"});
+    PrepareHide(path, "pw");
     FakeHost host;
-    host.text = {"lost"};
-    HideText(host);
+    Hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{busy});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(PictureFileName, path);
@@ -669,15 +692,14 @@ void TestHideExtract::shortenedPictureSaysSo() {
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("cut.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
-    PrepareHide(path, "pw", lines);
+    PrepareHide(path, "pw");
     int writes = 0;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
         if (step == PictureFile::Step::Write && ++writes == 3)
             QVERIFY(QFile::resize(path, from));
     });
     FakeHost host;
-    host.text = lines;
-    HideText(host);
+    Hide(host, lines);
     PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);

@@ -1,0 +1,605 @@
+// The measure of the real text area: texts of many shapes, loaded through "Открыть" or typed
+// key by key, then hidden through "Шифровать". Exactly the trailing blank lines go, the
+// counters and the record's count agree with the lines that stay, the record reads back as
+// those lines, and zorvel-cli counts and hides the same text alike.
+
+#include "app/FileDialogs.h"
+#include "app/PicText.h"
+#include "app/TextArea.h"
+#include "cli/Cli.h"
+#include "codec/Record.h"
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "dialogs/Calc.h"
+#include "tests/support/Drive.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownBoxes.h"
+#include "tests/support/SmallDisk.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextDocument>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+// A line as the file holds it (Windows-1251) and as the text area shows it, written out
+// here so that nothing of the program's own conversion is used to judge it.
+struct Shape {
+    QByteArray bytes;
+    QString shown;
+    bool blank; // every byte 32 or less
+};
+
+const QList<Shape>& Shapes() {
+    static const QList<Shape> shapes = {
+        {"", QString(), true},
+        {" ", QStringLiteral(" "), true},
+        {"\t", QStringLiteral("\t"), true},
+        {"  ", QStringLiteral("  "), true},
+        {" \t", QStringLiteral(" \t"), true},
+        {"a", QStringLiteral("a"), false},
+        {"AB", QStringLiteral("AB"), false},
+        {"\xDF", QStringLiteral("Я"), false},
+        {"\xA0", QStringLiteral("\u00A0"), false}, // the no-break space is not blank
+        {"a  ", QStringLiteral("a  "), false},
+    };
+    return shapes;
+}
+
+// Text for a failure message: control characters as escapes; bytes from 0x80 on as \xHH, or
+// left as they are in UTF-8 text.
+QByteArray Escaped(const QByteArray& text, bool utf8 = true) {
+    QByteArray out;
+    for (char c : text) {
+        const auto b = uint8_t(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"' || c == '\\')
+            out += QByteArray("\\") + c;
+        else if (b < 0x20 || (b >= 0x80 && !utf8))
+            out += "\\x" + QByteArray::number(b, 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+enum class Feed { Loaded, Typed };
+
+struct Sample {
+    QList<int> shapes; // one a line, into Shapes()
+    bool finalBreak = false;
+    QByteArray eol = "\n"; // what ends a line in the file: CR LF, LF or CR; typed, LF
+    Feed feed = Feed::Loaded;
+
+    QByteArray FileBytes() const {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            if (i > 0)
+                bytes += eol;
+            bytes += Shapes()[shapes[i]].bytes;
+        }
+        if (finalBreak && !shapes.isEmpty())
+            bytes += eol;
+        return bytes;
+    }
+    bool EndsWithBreak() const {
+        const QByteArray bytes = FileBytes();
+        return !bytes.isEmpty() && (bytes.endsWith('\n') || bytes.endsWith('\r'));
+    }
+    // The lines left once every blank line at the end is gone.
+    QList<int> Kept() const {
+        QList<int> kept = shapes;
+        while (!kept.isEmpty() && Shapes()[kept.last()].blank)
+            kept.removeLast();
+        return kept;
+    }
+    Lines KeptLines() const {
+        Lines lines;
+        for (int s : Kept())
+            lines << Shapes()[s].bytes;
+        return lines;
+    }
+    // The text area before the measure.
+    QString ShownBefore() const {
+        QString text;
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            if (i > 0)
+                text += u'\n';
+            text += Shapes()[shapes[i]].shown;
+        }
+        if (finalBreak && !shapes.isEmpty())
+            text += u'\n';
+        return text;
+    }
+    // The text area afterwards: the kept lines, and a final line break where the text had one.
+    QString ShownAfter() const {
+        QString text;
+        const QList<int> kept = Kept();
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (i > 0)
+                text += u'\n';
+            text += Shapes()[kept[i]].shown;
+        }
+        if (!kept.isEmpty() && EndsWithBreak())
+            text += u'\n';
+        return text;
+    }
+    // Printable, control, total, lines.
+    QList<qint64> Counts() const {
+        qint64 printable = 0;
+        const Lines kept = KeptLines();
+        for (const QByteArray& l : kept)
+            printable += l.size();
+        const qint64 control = kept.isEmpty() ? 0 : kept.size() + 1;
+        return {printable, control, printable + control, kept.size()};
+    }
+
+    QByteArray Describe() const {
+        QByteArray lines;
+        for (int s : shapes)
+            lines += (lines.isEmpty() ? "\"" : ", \"") + Escaped(Shapes()[s].bytes, false) + '"';
+        const QByteArray ends = eol == "\r\n" ? "CR LF" : eol == "\n" ? "LF" : "CR";
+        return (feed == Feed::Typed ? "typed: " : "loaded, " + ends + ": ") + "[" + lines + "]" +
+               (finalBreak ? " and a final line break" : " and no final line break");
+    }
+};
+
+Sample Generate(QRandomGenerator& rng, Feed feed) {
+    Sample s;
+    s.feed = feed;
+    const int lines = rng.bounded(0, 9);
+    for (int i = 0; i < lines; ++i) {
+        int shape = rng.bounded(int(Shapes().size()));
+        // The Tab key is not typed into the text area.
+        while (feed == Feed::Typed && Shapes()[shape].bytes.contains('\t'))
+            shape = rng.bounded(int(Shapes().size()));
+        s.shapes << shape;
+    }
+    s.finalBreak = rng.bounded(2) == 1;
+    static const QByteArray eols[] = {"\r\n", "\n", "\r"};
+    s.eol = feed == Feed::Typed ? QByteArray("\n") : eols[rng.bounded(3)];
+    return s;
+}
+
+QByteArray Join(const QList<qint64>& values) {
+    QByteArray out;
+    for (qint64 v : values)
+        out += (out.isEmpty() ? "" : " ") + QByteArray::number(v);
+    return out;
+}
+
+// Standard output and standard error into files while it lives, for RunCli.
+class CapturedOutput {
+public:
+    CapturedOutput(const QString& out, const QString& err) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        savedOut_ = ::dup(STDOUT_FILENO);
+        savedErr_ = ::dup(STDERR_FILENO);
+        Redirect(out, STDOUT_FILENO);
+        Redirect(err, STDERR_FILENO);
+    }
+    ~CapturedOutput() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::dup2(savedOut_, STDOUT_FILENO);
+        ::dup2(savedErr_, STDERR_FILENO);
+        ::close(savedOut_);
+        ::close(savedErr_);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+private:
+    static void Redirect(const QString& path, int to) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, to);
+        ::close(fd);
+    }
+    int savedOut_ = -1;
+    int savedErr_ = -1;
+};
+
+struct CliRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The four counts of an estimate's output, in the order printable, control, total, lines;
+// empty when one is missing.
+QList<qint64> EstimateCounts(const QByteArray& out) {
+    const QStringList labels = {
+        QStringLiteral("Печатные символы:"), QStringLiteral("Управляющие символы:"),
+        QStringLiteral("Всего символов:"), QStringLiteral("Всего текстовых строк:")};
+    const QStringList lines = QString::fromUtf8(out).split(u'\n');
+    QList<qint64> counts;
+    for (const QString& label : labels) {
+        for (const QString& line : lines)
+            if (line.startsWith(label + u'\t'))
+                counts << line.mid(label.size() + 1).remove(u' ').toLongLong();
+    }
+    return counts.size() == labels.size() ? counts : QList<qint64>{};
+}
+
+// The stored count of the record in `picture`, or -1 when there is none to read.
+qint64 StoredCount(const QString& picture, const QByteArray& password) {
+    RecordReader reader;
+    if (reader.Open(picture, password) != CodecResult::Ok)
+        return -1;
+    const qint64 count = reader.Count();
+    reader.Close();
+    return count;
+}
+
+const QByteArray kPassword = "measure-pw";
+
+} // namespace
+
+class TestMeasure : public QObject {
+    Q_OBJECT
+    std::optional<ProgramWindows> program;
+    // The files of the thousands of runs: a memory disk, where the machine allows one, keeps
+    // the disk's own flushes and trims out of the run time.
+    std::optional<SmallDisk> disk;
+    QByteArray blankPicture;
+
+    QString path(const char* name) const {
+        const QString file = QString::fromUtf8(name);
+        return disk && disk->mounted() ? disk->path(file) : program->path(file);
+    }
+    Document& doc() { return Form1->Lines(); }
+    TextArea* edit() { return Form1->RichEdit; }
+
+    // What the text area holds, a no-break space as itself (the plain text shows a space).
+    QString Shown() const {
+        return Form1->RichEdit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    }
+
+    // Puts the sample's text into the real window: the file through "Открыть", or each
+    // character as a key press and release, Enter as a keyboard sends it.
+    QByteArray FeedWindow(const Sample& s) {
+        doc().SetModified(false); // nothing to ask about before the text is replaced
+        if (s.feed == Feed::Loaded) {
+            const QString file = path("text.txt");
+            if (!WriteWhole(file, s.FileBytes()))
+                return "the text file could not be written";
+            FileDialogSeam::queue(file);
+            Form1->N3Click();
+            if (!TakeBoxes().isEmpty())
+                return "the file did not load without a word";
+            return CameIn(s);
+        }
+        Form1->N2Click();
+        edit()->setFocus();
+        for (qsizetype i = 0; i < s.shapes.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(edit(), Qt::Key_Return);
+            for (QChar c : Shapes()[s.shapes[i]].shown) {
+                if (c.unicode() < 0x100) {
+                    QTest::keyClicks(edit(), QString(c));
+                } else {
+                    const auto key = Qt::Key(c.toUpper().unicode());
+                    QTest::sendKeyEvent(QTest::Press, edit(), key, QString(c), Qt::NoModifier);
+                    QTest::sendKeyEvent(QTest::Release, edit(), key, QString(c), Qt::NoModifier);
+                }
+            }
+        }
+        if (s.finalBreak && !s.shapes.isEmpty())
+            QTest::keyClick(edit(), Qt::Key_Return);
+        return CameIn(s);
+    }
+    QByteArray CameIn(const Sample& s) const {
+        if (Shown() != s.ShownBefore())
+            return "the text area took in \"" + Escaped(Shown().toUtf8()) + '"';
+        return {};
+    }
+
+    // "Шифровать" into the current picture: the measure, the question, the hide. Empty when
+    // all is as it must be, else what is not.
+    QByteArray HideThroughWindow(const Sample& s) {
+        const QString picture = path("window.bmp");
+        if (!WriteWhole(picture, blankPicture))
+            return "the picture could not be written";
+        PictureFileName = picture; // the current picture, as a hide or a reading leaves it
+        Password = kPassword;
+        MessageSeam::queue(MsgResult::Yes);
+        Form1->N11Click();
+        QByteArray failure;
+        const auto expect = [&](bool ok, const QByteArray& what) {
+            if (!ok && failure.isEmpty())
+                failure = what;
+        };
+        const Lines kept = s.KeptLines();
+        const QList<qint64> counts = s.Counts();
+        expect(Shown() == s.ShownAfter(), "the text area holds \"" + Escaped(Shown().toUtf8()) +
+                                              "\", not \"" + Escaped(s.ShownAfter().toUtf8()) +
+                                              '"');
+        expect(doc().Lines() == kept, "the document's lines are not the kept lines");
+        const QList<qint64> counters = {PrintableChars, ControlChars, TotalChars, LineCount};
+        expect(counters == counts, "counters " + Join(counters) + ", not " + Join(counts));
+        QStringList texts;
+        for (const Box& b : TakeBoxes())
+            texts << b.text;
+        if (kept.isEmpty()) {
+            expect(texts == QStringList{QStringLiteral("А что, собственно, ты собираешься "
+                                                       "записывать?")},
+                   "the boxes were " + texts.join(" | ").toUtf8());
+            expect(ReadWhole(picture) == blankPicture, "an empty text changed the picture");
+            return failure;
+        }
+        expect(texts == QStringList{QStringLiteral("Записать в \"%1\"?").arg(picture),
+                                    QStringLiteral("Шифрование успешно завершено. Замещение "
+                                                   "бит: 1")},
+               "the boxes were " + texts.join(" | ").toUtf8());
+        expect(StoredCount(picture, kPassword) == counts[2],
+               "the record stores " + QByteArray::number(StoredCount(picture, kPassword)));
+        const ExtractOutcome back = ExtractLines(picture, kPassword);
+        expect(back.result == CodecResult::Ok && back.lines == kept,
+               "the record does not read back as the kept lines");
+        return failure;
+    }
+
+    // zorvel-cli estimate and hide over the same text, run by `run`.
+    QByteArray CliAgrees(const Sample& s, const std::function<CliRun(const QStringList&)>& run) {
+        const QString text = path("cli.txt");
+        const QString picture = path("cli.bmp");
+        const QString password = path("password");
+        if (!WriteWhole(text, s.FileBytes()) || !WriteWhole(picture, blankPicture) ||
+            !WriteWhole(password, kPassword + '\n'))
+            return "the command line's files could not be written";
+        const QList<qint64> counts = s.Counts();
+        const bool empty = counts[2] == 0;
+        const CliRun estimate = run({QStringLiteral("estimate"), text});
+        if (empty) {
+            if (estimate.code != Exit::EmptyText)
+                return "estimate of an empty text exited " + QByteArray::number(estimate.code);
+        } else if (estimate.code != Exit::Done || EstimateCounts(estimate.out) != counts) {
+            return "estimate exited " + QByteArray::number(estimate.code) + " with counts " +
+                   Join(EstimateCounts(estimate.out)) + ", not " + Join(counts);
+        }
+        const CliRun hide = run(
+            {QStringLiteral("hide"), picture, text, QStringLiteral("--password-file"), password});
+        if (empty) {
+            if (hide.code != Exit::EmptyText || ReadWhole(picture) != blankPicture)
+                return "hide of an empty text exited " + QByteArray::number(hide.code);
+            return {};
+        }
+        if (hide.code != Exit::Done)
+            return "hide exited " + QByteArray::number(hide.code) + ": " + hide.err.toUtf8();
+        if (StoredCount(picture, kPassword) != counts[2])
+            return "the command line's record stores " +
+                   QByteArray::number(StoredCount(picture, kPassword));
+        const ExtractOutcome back = ExtractLines(picture, kPassword);
+        if (back.result != CodecResult::Ok || back.lines != s.KeptLines())
+            return "the command line's record does not read back as the kept lines";
+        return {};
+    }
+
+    CliRun RunInProcess(const QStringList& args) {
+        const QString out = path("cli.out");
+        const QString err = path("cli.err");
+        CliRun r;
+        {
+            CapturedOutput captured(out, err);
+            r.code = RunCli(args);
+        }
+        r.out = ReadWhole(out);
+        r.err = QString::fromUtf8(ReadWhole(err));
+        return r;
+    }
+
+    static CliRun RunProcess(const QStringList& args) {
+        QProcess p;
+        p.setProgram(QStringLiteral(ZORVEL_CLI));
+        p.setArguments(args);
+        p.setChildProcessModifier([] { setsid(); }); // no terminal to ask on
+        p.start();
+        CliRun r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // "Оценка...": the measure, then the estimate window with the counters it shows.
+    QByteArray EstimateWindowAgrees(const Sample& s) {
+        QStringList shown;
+        ModalSteps steps([](QWidget* w) { return w->inherits("TForm6"); },
+                         [&](QWidget*) {
+                             shown = QStringList{
+                                 Form6->StaticText1->text(), Form6->StaticText2->text(),
+                                 Form6->StaticText3->text(), Form6->StaticText4->text()};
+                         });
+        Form1->N17Click();
+        QStringList expected;
+        for (qint64 v : s.Counts())
+            expected << QString::number(v);
+        if (!steps.ran())
+            return "the estimate window did not come up";
+        if (shown != expected)
+            return "the estimate window shows " + shown.join(' ').toUtf8() + ", not " +
+                   expected.join(' ').toUtf8();
+        if (Shown() != s.ShownAfter())
+            return "after the estimate the text area holds \"" + Escaped(Shown().toUtf8()) + '"';
+        return {};
+    }
+
+private slots:
+    void initTestCase() {
+        program.emplace();
+        disk.emplace("4m");
+        QApplication::setActiveWindow(Form1);
+        blankPicture = PictureBytes(4000); // depth 1 for every text here
+    }
+    void cleanupTestCase() {
+        program.reset();
+        disk.reset();
+    }
+    void init() { program->reset(); }
+
+    // The shapes that lost a line before, and their neighbours, each through every way in:
+    // the window's hide, its estimate window, and the command line in process and as the
+    // built program.
+    void fixedShapes_data() {
+        QTest::addColumn<QList<int>>("shapes");
+        QTest::addColumn<bool>("finalBreak");
+        QTest::addColumn<QByteArray>("eol");
+        QTest::addColumn<bool>("typed");
+        // Shapes(): 0 "", 1 " ", 2 "\t", 3 "  ", 4 " \t", 5 "a", 6 "AB", 7 "Я", 8 no-break
+        // space, 9 "a  "
+        QTest::newRow("AB, Enter, Enter, Space typed")
+            << QList<int>{6, 0, 1} << false << QByteArray("\n") << true;
+        QTest::newRow("AB, empty, space loaded, CR LF")
+            << QList<int>{6, 0, 1} << false << QByteArray("\r\n") << false;
+        QTest::newRow("AB, empty, space and a final break, LF")
+            << QList<int>{6, 0, 1} << true << QByteArray("\n") << false;
+        QTest::newRow("one line") << QList<int>{5} << false << QByteArray("\n") << false;
+        QTest::newRow("one blank line") << QList<int>{3} << true << QByteArray("\r") << false;
+        QTest::newRow("all lines blank, tabs too")
+            << QList<int>{1, 2, 0, 4} << false << QByteArray("\r\n") << false;
+        QTest::newRow("empty text") << QList<int>{} << false << QByteArray("\n") << false;
+        QTest::newRow("empty lines before and inside the kept lines")
+            << QList<int>{0, 0, 5, 0, 0, 7, 0, 3} << true << QByteArray("\r") << false;
+        QTest::newRow("no-break space last stays")
+            << QList<int>{5, 0, 8} << false << QByteArray("\n") << false;
+        QTest::newRow("no-break space then blanks, typed")
+            << QList<int>{8, 1, 0, 3} << true << QByteArray("\n") << true;
+    }
+    void fixedShapes() {
+        QFETCH(QList<int>, shapes);
+        QFETCH(bool, finalBreak);
+        QFETCH(QByteArray, eol);
+        QFETCH(bool, typed);
+        Sample s{shapes, finalBreak, eol, typed ? Feed::Typed : Feed::Loaded};
+        QByteArray failure = FeedWindow(s);
+        if (failure.isEmpty())
+            failure = HideThroughWindow(s);
+        QVERIFY2(failure.isEmpty(), (s.Describe() + ": " + failure).constData());
+        failure = FeedWindow(s);
+        if (failure.isEmpty())
+            failure = EstimateWindowAgrees(s);
+        QVERIFY2(failure.isEmpty(), (s.Describe() + ": " + failure).constData());
+        failure = CliAgrees(s, [this](const QStringList& a) { return RunInProcess(a); });
+        QVERIFY2(failure.isEmpty(), (s.Describe() + ", in process: " + failure).constData());
+        failure = CliAgrees(s, RunProcess);
+        QVERIFY2(failure.isEmpty(), (s.Describe() + ", zorvel-cli: " + failure).constData());
+    }
+
+    // The text that used to lose its "x", byte by byte as a file holds it: a Cyrillic line with
+    // spaces at its end, and an empty line before the blank ones at the end.
+    void lostLineText_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<Lines>("kept");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Hello, , Привет мир, x, , blanks")
+            << QByteArray("Hello\r\n\r\n\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0  \r\nx\r\n\r\n   ")
+            << Lines{"Hello", "", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0  ", "x"}
+            << QStringLiteral("Hello\n\nПривет мир  \nx");
+        QTest::newRow("the same with a final break")
+            << QByteArray("Hello\n\n\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0  \nx\n\n   \n")
+            << Lines{"Hello", "", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0  ", "x"}
+            << QStringLiteral("Hello\n\nПривет мир  \nx\n");
+    }
+    void lostLineText() {
+        QFETCH(QByteArray, file);
+        QFETCH(Lines, kept);
+        QFETCH(QString, after);
+        const QString text = path("lost.txt");
+        QVERIFY(WriteWhole(text, file));
+        FileDialogSeam::queue(text);
+        Form1->N3Click();
+        const QString picture = path("lost.bmp");
+        QVERIFY(WriteWhole(picture, blankPicture));
+        PictureFileName = picture;
+        Password = kPassword;
+        MessageSeam::queue(MsgResult::Yes);
+        Form1->N11Click();
+        QCOMPARE(Shown(), after);
+        QCOMPARE(doc().Lines(), kept);
+        QCOMPARE(TotalChars, 23);
+        const Boxes boxes = TakeBoxes();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        QCOMPARE(StoredCount(picture, kPassword), 23);
+        QCOMPARE(ExtractLines(picture, kPassword).lines, kept);
+        const CliRun cli = RunProcess({QStringLiteral("estimate"), text});
+        QCOMPARE(cli.code, 0);
+        QCOMPARE(EstimateCounts(cli.out), (QList<qint64>{18, 5, 23, 4}));
+    }
+
+    // The removal is one step of the text area's undo: Ctrl+Z once brings every blank line
+    // back, and there is nothing more to undo.
+    void ctrlZBringsTheBlankLinesBack() {
+        const Sample s{{5, 0, 3, 0, 1}, true, "\r\n", Feed::Loaded};
+        QVERIFY(FeedWindow(s).isEmpty());
+        QVERIFY(EstimateWindowAgrees(s).isEmpty());
+        edit()->setFocus();
+        QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Shown(), s.ShownBefore());
+        QVERIFY(!edit()->document()->isUndoAvailable());
+    }
+
+    // Generated texts, most loaded from a file in each line-end form, a good share typed.
+    // ZORVEL_SEED replays a run; a failure names the seed, the text and how it came in.
+    void generatedShapes() {
+        const quint32 seed = qEnvironmentVariableIsSet("ZORVEL_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("ZORVEL_SEED"))
+                                 : 20260315u;
+        QRandomGenerator rng(seed);
+        constexpr int kTexts = 3000;
+        QElapsedTimer clock;
+        clock.start();
+        int loaded = 0;
+        int typed = 0;
+        int trimmed = 0;  // blank lines at the end
+        int allBlank = 0; // nothing left
+        for (int i = 0; i < kTexts; ++i) {
+            // every third one typed, so that loads and typing follow one another in any order
+            const Sample s = Generate(rng, i % 3 == 2 ? Feed::Typed : Feed::Loaded);
+            QByteArray failure = FeedWindow(s);
+            if (failure.isEmpty())
+                failure = HideThroughWindow(s);
+            if (failure.isEmpty())
+                failure = CliAgrees(s, [this](const QStringList& a) { return RunInProcess(a); });
+            QVERIFY2(failure.isEmpty(),
+                     ("seed " + QByteArray::number(seed) + ", text " + QByteArray::number(i) +
+                      ", " + s.Describe() + ": " + failure)
+                         .constData());
+            ++(s.feed == Feed::Typed ? typed : loaded);
+            trimmed += s.Kept().size() < s.shapes.size();
+            allBlank += !s.shapes.isEmpty() && s.Kept().isEmpty();
+        }
+        // Beside the test's own lines, which the progress window's notes may crowd out.
+        std::fprintf(stderr,
+                     "generatedShapes: %d texts (%d loaded, %d typed; %d with blank lines at the "
+                     "end, %d of them all blank), seed %u, %lld ms\n",
+                     loaded + typed, loaded, typed, trimmed, allBlank, seed,
+                     static_cast<long long>(clock.elapsed()));
+    }
+};
+
+QTEST_MAIN(TestMeasure)
+#include "test_measure.moc"
