@@ -4,6 +4,7 @@
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
+#include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/Estimate.h"
 #include "common/SafeWrite.h"
@@ -554,6 +555,16 @@ bool PictureUnusable(const QString& path, int* code) {
     }
 }
 
+// A yes-or-no on the terminal; no terminal, no yes.
+bool AskYes(const QString& question) {
+    QByteArray answer;
+    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+        return false;
+    const QString a = QString::fromUtf8(answer).trimmed().toLower();
+    return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
+           a == QLatin1String("yes");
+}
+
 bool ConfirmDepth(const Options& o, int depth) {
     if (o.yes) {
         Say(Texts::DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
@@ -567,12 +578,24 @@ bool ConfirmDepth(const Options& o, int depth) {
                 .arg(depth));
         return false;
     }
-    QByteArray answer;
-    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+    return AskYes(question);
+}
+
+// Asked before the depth, where the picture's own format would suffer.
+bool ConfirmPicture(const Options& o, const HideDamage& damage) {
+    if (o.yes) {
+        Say(damage.Warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.KindName()));
+        return true;
+    }
+    const QString question = damage.Warning() + QLatin1Char('\n') + Texts::GoOnAnyway();
+    if (!Terminal::Available()) {
+        Say(question);
+        Say(QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
+                           "подтверждается ключом --yes.")
+                .arg(damage.KindName()));
         return false;
-    const QString a = QString::fromUtf8(answer).trimmed().toLower();
-    return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
-           a == QLatin1String("yes");
+    }
+    return AskYes(question);
 }
 
 int PasswordTooLong() {
@@ -593,8 +616,9 @@ int Hide(const Options& o) {
         return code;
     if (const int code = TakePassword(o, true))
         return code;
-    const HideOutcome out =
-        HideBody(picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); });
+    const HideOutcome out = HideBody(
+        picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); },
+        [&](const HideDamage& damage) { return ConfirmPicture(o, damage); });
     ForgetPassword();
     switch (out.result) {
     case CodecResult::Ok:
@@ -740,10 +764,20 @@ int Info(const Options& o) {
     const CodecResult header = ReadRecordHeader(picture, &depth, &reason);
     if (header != CodecResult::Ok && header != CodecResult::NotARecord)
         return PictureFailure(header, picture, reason);
-    const int64_t size = QFileInfo(picture).size();
+    PictureFile file;
+    if (!file.Open(picture, PictureFile::Access::ReadOnly))
+        return PictureFailure(file.OpenFailure() == PictureFile::Failure::Busy
+                                  ? CodecResult::Busy
+                                  : CodecResult::OpenFailed,
+                              picture, file.OpenError());
+    const int64_t size = file.Size();
+    const HideDamage damage = DamageOfHide(ReadPictureFormat(file), size, 0);
+    if (const QString failure = file.Close(); !failure.isEmpty())
+        return PictureFailure(CodecResult::OpenFailed, picture, failure);
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(GroupDigits(size));
+    out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.KindName(), damage.Effect());
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");

@@ -273,10 +273,10 @@ class TestCliRun : public QObject {
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    // A picture of `size` noise bytes, and the text file beside it.
+    // A classic BMP of `size` bytes with noise for pixels, and the text file beside it.
     QString Picture(const QString& name, qint64 size, quint32 seed = 1) {
         const QString path = Path(name);
-        if (!WriteWhole(path, Noise(size, seed)))
+        if (!WriteWhole(path, WithClassicHeader(Noise(size, seed))))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -983,8 +983,9 @@ private slots:
         QVERIFY2(read.err.contains("Неверный формат открываемого файла."), qPrintable(read.err));
         QVERIFY(read.out.isEmpty());
         QVERIFY(Cli({"info", picture}).out.contains("Скрытая запись:\tнет"));
-        // The next hide that runs to its end makes a record again.
-        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password"}).code, 0);
+        // The next hide that runs to its end makes a record again (the zeros are no BMP: --yes).
+        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password", "--yes"}).code,
+                 0);
         QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("mended\r\n"));
         QFile::remove(picture);
         QFile::remove(oldText);

@@ -4,6 +4,8 @@
 // straight from the layout, with no window and no whole-byte steps, so the codec's faster
 // paths are checked against something that shares none of their code.
 
+#include "tests/support/Files.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -25,6 +27,11 @@ inline QByteArray Noise(qsizetype size, quint32 seed) {
     for (qsizetype i = 0; i < size; ++i)
         b[i] = char(gen.bounded(256));
     return b;
+}
+
+// The same noise as the pixels of a classic BMP, for hides that ask nothing of the format.
+inline QByteArray NoiseBmp(qsizetype size, quint32 seed) {
+    return WithClassicHeader(Noise(size, seed));
 }
 
 // The body and terminator of `lines`, as the record stores them before scrambling.

@@ -181,7 +181,7 @@ void TestHideExtract::depthQuestions() {
 
     const QList<QByteArray> lines = {"Первая строка", "вторая"};
     const QString path = Path("depth.bmp");
-    const QByteArray pic = fx::Noise(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
+    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "abc", lines);
     FakeHost host;
@@ -220,7 +220,7 @@ void TestHideExtract::tooSmallPictures_data() {
 void TestHideExtract::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = Path("small.bmp");
-    const QByteArray pic = fx::Noise(size, 22);
+    const QByteArray pic = fx::NoiseBmp(size, 22);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw", {"hello"});
     FakeHost host;
@@ -255,7 +255,7 @@ void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = Path("lock.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -279,7 +279,7 @@ void TestHideExtract::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = Path("xlock.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(5000, 24)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(5000, 24)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
 
     PictureFileName = path;
@@ -306,7 +306,7 @@ void TestHideExtract::extractionLockAndProgress() {
 void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = Path("round.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
     PrepareHide(path, QByteArray(1, DefaultKey), lines);
     FakeHost host;
     host.text = lines;
@@ -322,7 +322,7 @@ void TestHideExtract::roundTripThroughHost() {
 void TestHideExtract::editsDuringHideDoNotReachRecord() {
     const QList<QByteArray> lines = {"one", "two", "three"};
     const QString path = Path("edit.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 26)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(4000, 26)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -362,7 +362,7 @@ void TestHideExtract::extractFailures() {
 
     const QString path = Path("fail.bmp");
     QFile::remove(path);
-    const QByteArray noise = fx::Noise(3000, 27);
+    const QByteArray noise = fx::NoiseBmp(3000, 27);
     if (picture == "noise") {
         QVERIFY(WriteWhole(path, noise));
     } else if (picture == "depth0" || picture == "record") {
@@ -384,7 +384,7 @@ void TestHideExtract::extractFailures() {
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
 void TestHideExtract::lengthMismatchKeepsLines() {
-    QByteArray pic = fx::Noise(3000, 28);
+    QByteArray pic = fx::NoiseBmp(3000, 28);
     fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = Path("len.bmp");
     QVERIFY(WriteWhole(path, pic));
@@ -407,7 +407,7 @@ void TestHideExtract::stopDuringTextPhase() {
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
     const QString path = Path("stop.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(8000, 29)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 29)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
@@ -427,7 +427,7 @@ void TestHideExtract::stopDuringTextPhase() {
 
 void TestHideExtract::hideOverLongerRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(30000, 30)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(30000, 30)));
     QList<QByteArray> old;
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
@@ -447,7 +447,7 @@ void TestHideExtract::hideOverLongerRecord() {
 void TestHideExtract::hugeStoredCount() {
     const int64_t size = 1 << 20;
     QByteArray body = "first\rsecond\r" + fx::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
-    QByteArray pic = fx::Noise(size, 32);
+    QByteArray pic = fx::NoiseBmp(size, 32);
     fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     const QString path = Path("huge.bmp");
     QVERIFY(WriteWhole(path, pic));
@@ -466,7 +466,7 @@ void TestHideExtract::ioErrorMidHide() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("io.bmp");
-    const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
+    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw", lines);
     PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
@@ -486,7 +486,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("ioread.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
@@ -502,7 +502,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
 // Hiding into a read-only picture fails to open it; extracting from one works.
 void TestHideExtract::readOnlyPicture() {
     const QString path = Path("ro.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 35)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(4000, 35)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
     fx::ReadOnlyFile ro(path);
@@ -524,7 +524,7 @@ void TestHideExtract::readOnlyPicture() {
 
 void TestHideExtract::passwordTooLong() {
     const QString path = Path("long.bmp");
-    const QByteArray pic = fx::Noise(8000, 36);
+    const QByteArray pic = fx::NoiseBmp(8000, 36);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, QByteArray(256, 'q'), {"text"});
     FakeHost host;
@@ -548,7 +548,7 @@ void TestHideExtract::pumpsAreBatched() {
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
     const QString path = Path("batch.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 37)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 37)));
     PrepareHide(path, "pw", lines);
     FakeHost host;
     host.text = lines;
@@ -588,7 +588,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QFETCH(QList<QByteArray>, lines);
     const QString path = Path("layout.bmp");
     const QByteArray before =
-        fx::Noise(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
+        fx::NoiseBmp(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
     QVERIFY(WriteWhole(path, before));
     QByteArray expected = before;
     fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
@@ -608,7 +608,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     HideExtractSeam::setPumpIntervalMs(15);
     PictureFileSeam::setSyncDelayMs(200);
     const QString path = Path("slowdisk.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 41)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     PrepareHide(path, "pw", lines);
     FakeHost host;
@@ -633,7 +633,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
 // Another hide or a reading holds the picture: the program says so and changes nothing.
 void TestHideExtract::busyPicture() {
     const QString path = Path("busy.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(8000, 39)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 39)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
     const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
@@ -668,7 +668,7 @@ void TestHideExtract::shortenedPictureSaysSo() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("cut.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw", lines);
     int writes = 0;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
