@@ -224,10 +224,9 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
         return Contradiction(f, QStringLiteral("неизвестный вид сжатия %1").arg(f.compression));
     }
     if (!bitsFit)
-        return Contradiction(
-            f, f.detail.isEmpty()
-                   ? QStringLiteral("%1 бит на точку").arg(bits)
-                   : QStringLiteral("%1 при %2 бит на точку").arg(f.detail).arg(bits));
+        return Contradiction(f, f.detail.isEmpty()
+                                    ? BitsName(bits)
+                                    : f.detail + QStringLiteral(" и ") + BitsName(bits));
     const bool compressed = !f.detail.isEmpty();
 
     // The masks: inside a header of 52 bytes or more, after a 40-byte one.
@@ -267,7 +266,7 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     if (colours > 0) {
         if (indexed && colours > (int64_t(1) << bits))
             return Contradiction(
-                f, QStringLiteral("в палитре %1 цветов при %2").arg(colours).arg(BitsName(bits)));
+                f, QStringLiteral("палитра из %1 цветов, а %2").arg(colours).arg(BitsName(bits)));
         f.paletteTo = tableFrom + colours * entry;
         if (f.paletteTo > f.pixelOffset)
             return Contradiction(f, QStringLiteral("палитра заходит на точки"));
@@ -363,7 +362,7 @@ HideDamage Damage(const PictureFormat& f, const QByteArray& head, int64_t record
     const int64_t headerEnd = 14 + int64_t(f.headerSize);
     if (f.masksTo > f.masksFrom)
         mark(f.masksFrom, f.masksTo, ColourMasks);
-    else if (f.headerSize >= 52 && f.headerSize <= 124)
+    else if (FamilyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
         mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
     if (f.headerSize >= 108)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
