@@ -279,9 +279,12 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     f.paletteUsed = indexed;
 
     if (!compressed) {
+        // A file cut short keeps its kind: the bytes it has are what its headers say, and a
+        // hide does to them what it does to the whole. Not one row is a contradiction.
         const int64_t row = (f.width * bits + 31) / 32 * 4;
-        const int64_t rows = f.height < 0 ? -f.height : f.height;
-        if (rows > (fileSize - f.pixelOffset) / row)
+        f.rows = f.height < 0 ? -f.height : f.height;
+        f.rowsInFile = std::min(f.rows, (fileSize - f.pixelOffset) / row);
+        if (f.rowsInFile == 0)
             return Contradiction(f, QStringLiteral("файл короче, чем нужно для его точек"));
     }
 
@@ -418,8 +421,8 @@ QString HideDamage::Warning() const {
     return sentences.join(QLatin1Char(' '));
 }
 
-QString HideDamage::KindName() const {
-    const PictureFormat& f = format;
+namespace {
+QString KindOf(const PictureFormat& f) {
     const QString bits = BitsName(f.bitsPerPixel);
     const QString header = QStringLiteral("заголовок ") + HeaderName(f.headerSize);
     switch (f.kind) {
@@ -447,6 +450,16 @@ QString HideDamage::KindName() const {
     }
     const QString what = NotBmpWhat(f);
     return what.isEmpty() ? QStringLiteral("не BMP") : QStringLiteral("не BMP: %1").arg(what);
+}
+} // namespace
+
+QString HideDamage::KindName() const {
+    QString name = KindOf(format);
+    if (format.rowsInFile < format.rows)
+        name += QStringLiteral(", файл обрезан (в нем %1 из %2 строк точек)")
+                    .arg(format.rowsInFile)
+                    .arg(format.rows);
+    return name;
 }
 
 QString HideDamage::Effect() const {
@@ -478,6 +491,13 @@ QString HideDamage::Effect() const {
         return QStringLiteral("шифрование незаметно: меняет только %1")
             .arg(JoinedWithAnd(harmless));
     QString text = QStringLiteral("шифрование испортит %1").arg(JoinedWithAnd(spoiled));
+    // A short text at one bit a byte ends before the indices or the compressed data.
+    const int64_t spared = (f.pixelOffset - Record::kFieldsOffset) / 8 - kEstimatePassword - 5;
+    if ((harms & (PixelIndices | CompressedData)) && spared > 0)
+        text += QStringLiteral(" (текст, в котором всего до %1 символов, при пароле до %2 "
+                               "символов до них не дойдет)")
+                    .arg(spared)
+                    .arg(kEstimatePassword);
     if (!harmless.isEmpty())
         text += QStringLiteral("; без вреда меняет %1").arg(JoinedWithAnd(harmless));
     return text;

@@ -31,6 +31,8 @@ struct PictureFormat {
     int bitsPerPixel = 0;
     uint32_t compression = 0; // as the header stores it; its meaning depends on the header
     int64_t pixelOffset = 0;
+    int64_t rows = 0;       // of pixels, uncompressed
+    int64_t rowsInFile = 0; // fewer than `rows` where the file was cut short
     // Byte ranges of the file, `to` exclusive; empty where the picture has none.
     int64_t masksFrom = 0, masksTo = 0;     // colour masks that the pixels are read by
     int64_t paletteFrom = 0, paletteTo = 0; // the colour table, used or not

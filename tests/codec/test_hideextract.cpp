@@ -3,8 +3,10 @@
 #include "Fixtures.h"
 #include "codec/HideExtract.h"
 #include "codec/PictureFile.h"
+#include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/State.h"
+#include "common/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 
@@ -129,6 +131,8 @@ private slots:
 
     void depthQuestions_data();
     void depthQuestions();
+    void formatQuestion_data();
+    void formatQuestion();
     void tooSmallPictures_data();
     void tooSmallPictures();
     void hidingLockAndProgress_data();
@@ -202,6 +206,91 @@ void TestHideExtract::depthQuestions() {
         return;
     }
     QVERIFY(ReadWhole(path) != pic);
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, lines);
+}
+
+// Where the picture's own format would suffer, the user is asked before the depth; No (or
+// closing the box) writes nothing and keeps the picture. Where nothing visible changes, or the
+// record ends before the part that would suffer, nothing is asked.
+void TestHideExtract::formatQuestion_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions"); // in order, before the result
+    QTest::addColumn<int>("depth");             // 0: nothing written
+
+    const QList<QByteArray> shortText = {"Первая строка", "вторая"};
+    QList<QByteArray> longText; // a record past an 8-bit palette at depth 1
+    for (int i = 0; i < 40; ++i)
+        longText << QByteArray(50, char('a' + i % 26));
+    const auto palette = [](int64_t size) {
+        fx::Bmp b;
+        b.bits = 8;
+        b.width = 4;
+        b.height = (size - 1078) / 4;
+        b.fileSize = size;
+        return b.Bytes();
+    };
+    const QByteArray big = palette(40000);
+    const QString indices = Texts::IndicesWarning(QStringLiteral("8 бит на точку"));
+    const int yes = int(MsgResult::Yes);
+    const int no = int(MsgResult::No);
+
+    QTest::newRow("palette, no") << big << longText << QList<int>{no} << QStringList{indices} << 0;
+    QTest::newRow("palette, box closed")
+        << big << longText << QList<int>{int(MsgResult::Closed)} << QStringList{indices} << 0;
+    QTest::newRow("palette, yes") << big << longText << QList<int>{yes} << QStringList{indices}
+                                  << 1;
+    // 2003 characters and a three-character password at depth 4.
+    const QByteArray deep = palette(fx::SizeForDepth(3, fx::TotalOf(longText), 4));
+    QTest::newRow("palette, yes, then the depth asked")
+        << deep << longText << QList<int>{yes, yes} << QStringList{indices, kQuality} << 4;
+    QTest::newRow("palette, yes, then no to the depth")
+        << deep << longText << QList<int>{yes, no} << QStringList{indices, kQuality} << 0;
+    QTest::newRow("a record that ends in the palette asks nothing")
+        << big << shortText << QList<int>{} << QStringList{} << 1;
+
+    fx::Bmp v5;
+    v5.headerSize = 124;
+    v5.width = 100;
+    v5.height = 100;
+    QTest::newRow("V5, 24 bits: only fields that readers ignore")
+        << v5.Bytes() << longText << QList<int>{} << QStringList{} << 1;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + fx::Noise(30000, 5);
+    QTest::newRow("a PNG named .bmp, no")
+        << png << shortText << QList<int>{no}
+        << QStringList{Texts::NotBmpWarning(QStringLiteral("файл PNG"))} << 0;
+}
+
+void TestHideExtract::formatQuestion() {
+    QFETCH(QByteArray, picture);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(int, depth);
+    const QString path = Path("format.bmp");
+    QVERIFY(WriteWhole(path, picture));
+    PrepareHide(path, "abc", lines);
+    FakeHost host;
+    host.text = lines;
+    for (int a : answers)
+        host.answers << MsgResult(a);
+    HideText(host);
+
+    Boxes expected;
+    for (const QString& q : questions)
+        expected << Question(q);
+    if (depth > 0)
+        expected << Info(kDone + QString::number(depth));
+    QCOMPARE(host.messages, expected);
+    QCOMPARE(PictureFileName, path);
+    if (depth == 0) {
+        QCOMPARE(ReadWhole(path), picture);
+        QCOMPARE(host.calls, QStringList(questions.size(), "message"));
+        return;
+    }
     FakeHost reader;
     QVERIFY(ExtractText(reader));
     QCOMPARE(reader.text, lines);

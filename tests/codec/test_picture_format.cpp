@@ -70,6 +70,8 @@ private slots:
     void kinds();
     void damage_data();
     void damage();
+    void cutShortSaysHowMuchIsLeft();
+    void sparedTextReallyIsSpared();
     void colourSpaceAfterAHide_data();
     void colourSpaceAfterAHide();
     void recordEndIsTheLastByteAHideChanges_data();
@@ -172,7 +174,9 @@ void TestPictureFormat::kinds_data() {
     row("a palette over the pixels", overPixels, K::Inconsistent, "палитра заходит на точки");
     fx::Bmp truncated = Classic();
     truncated.fileSize = 54 + 4 * 24 - 1; // four rows of 24 bytes, less one byte
-    row("cut short inside the pixels", truncated, K::Inconsistent,
+    row("cut short inside the pixels keeps its kind", truncated, K::Classic);
+    truncated.fileSize = 54 + 23;
+    row("not one row of pixels", truncated, K::Inconsistent,
         "файл короче, чем нужно для его точек");
     fx::Bmp giant = Classic(32);
     giant.width = 0x7FFFFFFF;
@@ -263,8 +267,15 @@ void TestPictureFormat::damage_data() {
         Readability, Texts::NotBmpWarning("файл PNG"));
     row("no BMP at all", QByteArray(300, 'x'), shortest, Readability, Texts::NotBmpWarning(""));
     fx::Bmp truncated = Classic();
-    truncated.fileSize = 120;
-    row("cut short", truncated.Bytes(), all, Readability,
+    truncated.width = 40;
+    truncated.fileSize = 54 + 2 * 120 + 7;
+    row("plain pixels cut short", truncated.Bytes(), all, 0);
+    fx::Bmp indices = Classic(8);
+    indices.fileSize = 1078 + 10;
+    row("indices cut short", indices.Bytes(), all, PaletteLowBits | PixelIndices,
+        Texts::IndicesWarning("8 бит на точку"));
+    truncated.fileSize = 54 + 119;
+    row("not one row of pixels", truncated.Bytes(), all, Readability,
         Texts::InconsistentWarning("файл короче, чем нужно для его точек"));
 }
 
@@ -278,6 +289,32 @@ void TestPictureFormat::damage() {
     QCOMPARE(d.harms, harms);
     QCOMPARE(d.AsksFirst(), !warning.isEmpty());
     QCOMPARE(d.Warning(), warning);
+}
+
+// A picture cut short is named with what is left of it.
+void TestPictureFormat::cutShortSaysHowMuchIsLeft() {
+    fx::Bmp b = Classic();
+    b.height = 150;
+    b.fileSize = 54 + 24 * 100 + 5;
+    const QByteArray file = b.Bytes();
+    const HideDamage d =
+        DamageOfHide(ReadPictureFormat(file.left(kHeadBytes), file.size()), file.size(), 0);
+    QCOMPARE(d.KindName(),
+             QString("обычный BMP, 24 бита на точку, файл обрезан (в нем 100 из 150 строк точек)"));
+    QCOMPARE(d.Effect(), QString("шифрование незаметно: меняет только младшие биты точек"));
+}
+
+// What `info` says a short text spares, it spares.
+void TestPictureFormat::sparedTextReallyIsSpared() {
+    const QByteArray file = Classic(8).Bytes();
+    const PictureFormat f = ReadPictureFormat(file.left(kHeadBytes), file.size());
+    QVERIFY2(DamageOfHide(f, file.size(), 0)
+                 .Effect()
+                 .contains("всего до 44 символов, при пароле "
+                           "до 74 символов"),
+             qPrintable(DamageOfHide(f, file.size(), 0).Effect()));
+    QVERIFY(!DamageOfHide(f, RecordEnd(74, 44, 1), 1).AsksFirst());
+    QVERIFY(DamageOfHide(f, RecordEnd(74, 45, 1), 1).AsksFirst());
 }
 
 // A hide leaves the V4/V5 colour-space type as none that readers know, whatever it was: they
