@@ -153,7 +153,7 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     const int64_t headerEnd = 14 + int64_t(f.headerSize);
     if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
         return Contradiction(f, QStringLiteral("заголовок %1").arg(BytesName(f.headerSize)));
-    if (fileSize < headerEnd || (family == Family::Windows && fileSize < 54)) {
+    if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
         f.detail = tooShort;
         return f;
     }
@@ -240,7 +240,7 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
         if (f.headerSize == 40)
             tableFrom = f.masksTo;
     }
-    if (f.headerSize >= 108) {
+    if (f.headerSize == 108 || f.headerSize == 124) {
         f.fieldsFrom = 70;
         f.fieldsTo = headerEnd;
         const uint32_t space = U32(head, 70);
@@ -318,8 +318,9 @@ int64_t RecordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
 
 namespace {
 
-// Whether the record changes any byte of [from, to): in the header part the bit it puts in
-// bit 0 is known, past it the text's bits are.
+// Whether the record changes any byte of [from, to). The header part (54 to 93) gets a known
+// bit in bit 0; from 94 on the bits are the scrambled text's, and a byte there counts as
+// changed.
 class RecordBits {
 public:
     RecordBits(const QByteArray& head, int64_t end, int depth)
@@ -349,10 +350,12 @@ private:
     int depth_;
 };
 
-HideDamage Damage(const PictureFormat& f, const QByteArray& head, int64_t recordEnd, int depth) {
+} // namespace
+
+HideDamage DamageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
     HideDamage d;
     d.format = f;
-    const RecordBits record(head, std::min(recordEnd, f.fileSize), depth);
+    const RecordBits record(f.head, std::min(recordEnd, f.fileSize), depth);
     if (f.kind == PictureKind::NotBmp || f.kind == PictureKind::Inconsistent) {
         if (record.Changes(0, f.fileSize))
             d.harms |= Readability;
@@ -367,7 +370,7 @@ HideDamage Damage(const PictureFormat& f, const QByteArray& head, int64_t record
         mark(f.masksFrom, f.masksTo, ColourMasks);
     else if (FamilyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
         mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
-    if (f.headerSize >= 108)
+    if (f.headerSize == 108 || f.headerSize == 124)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
     else
         mark(f.fieldsFrom, f.fieldsTo, HeaderFields);
@@ -377,19 +380,14 @@ HideDamage Damage(const PictureFormat& f, const QByteArray& head, int64_t record
     if (f.kind == PictureKind::Compressed) {
         mark(f.pixelOffset, f.fileSize, CompressedData);
     } else {
+        // A file cut short is pixels to its end, its last row unfinished.
         const int64_t row = (f.width * f.bitsPerPixel + 31) / 32 * 4;
-        const int64_t pixelsEnd = f.pixelOffset + row * (f.height < 0 ? -f.height : f.height);
+        const int64_t pixelsEnd = f.rowsInFile < f.rows ? f.fileSize : f.pixelOffset + row * f.rows;
         if (f.paletteUsed)
             mark(f.pixelOffset, pixelsEnd, PixelIndices);
         mark(pixelsEnd, f.fileSize, IgnoredBytes);
     }
     return d;
-}
-
-} // namespace
-
-HideDamage DamageOfHide(const PictureFormat& format, int64_t recordEnd, int depth) {
-    return Damage(format, format.head, recordEnd, depth);
 }
 
 HideDamage DamageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,

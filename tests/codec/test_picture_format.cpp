@@ -125,6 +125,7 @@ void TestPictureFormat::kinds_data() {
     row("OS/2 2.x of 64 bytes, 24 bits", Header(64), K::OtherHeader);
     row("OS/2 2.x of 16 bytes", Header(16), K::OtherHeader);
     row("a header of 80 bytes", Header(80), K::OtherHeader);
+    row("a header of 150 bytes", Header(150), K::OtherHeader);
 
     QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'p');
     QTest::newRow("a PNG named .bmp") << png << K::NotBmp << "PNG";
@@ -263,6 +264,8 @@ void TestPictureFormat::damage_data() {
         Texts::HeaderWarning("заголовок OS/2 2.x (64 байта)"));
     row("a header of 80 bytes", Header(80).Bytes(), all, HeaderFields,
         Texts::HeaderWarning("заголовок необычного размера (80 байт)"));
+    row("a header of 150 bytes", Header(150).Bytes(), all, HeaderFields,
+        Texts::HeaderWarning("заголовок необычного размера (150 байт)"));
     row("a PNG named .bmp", QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'p'), all,
         Readability, Texts::NotBmpWarning("файл PNG"));
     row("no BMP at all", QByteArray(300, 'x'), shortest, Readability, Texts::NotBmpWarning(""));

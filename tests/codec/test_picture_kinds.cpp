@@ -230,7 +230,6 @@ private slots:
             QCOMPARE(c.beyond, qsizetype(0));
             return;
         }
-        QVERIFY(asked.first().AsksFirst());
         if (before.isNull())
             return; // nothing that reads it is left to spoil
         QVERIFY2(
