@@ -216,14 +216,16 @@ private slots:
             d.format.rowsInFile < d.format.rows ? int(d.format.rowsInFile) : before.height();
         const Comparison c = before.isNull() ? Comparison{} : Compare(before, path, depth, rows);
         const qsizetype pixels = before.isNull() ? 0 : qsizetype(before.width()) * rows;
-        qInfo("%s: %s; %s", qPrintable(kind), qPrintable(d.KindName()),
-              before.isNull() ? "does not read before the hide either"
-              : c.reads       ? qPrintable(QStringLiteral("%1 of %2 pixels moved beyond the low "
-                                                                "bits, by up to %3 levels")
-                                               .arg(c.beyond)
-                                               .arg(pixels)
-                                               .arg(c.largest))
-                              : "no longer reads");
+        const QString seen =
+            before.isNull() ? QStringLiteral("does not read before the hide either")
+            : c.reads       ? QStringLiteral("%1 of %2 pixels moved beyond the low bits, "
+                                                   "by up to %3 levels")
+                            .arg(c.beyond)
+                            .arg(pixels)
+                            .arg(c.largest)
+                      : QStringLiteral("no longer reads");
+        qInfo("%s (%lld bytes), %lld characters at depth %d: %s", qPrintable(d.KindName()),
+              qlonglong(bytes.size()), qlonglong(fx::TotalOf(lines)), depth, qPrintable(seen));
         if (!asks) {
             QVERIFY(!before.isNull());
             QVERIFY2(c.reads, "no longer reads");
