@@ -32,7 +32,31 @@ inline void WriteAll(int fd, const char* data, size_t n) {
     }
 }
 
-// `size` bytes of xorshift noise: a picture whose low bits all change.
+// The 54 bytes of a classic BMP header (24 bits a pixel, pixels from 54) for a file of
+// `size` bytes, so that a hide asks nothing about the picture's format.
+inline std::vector<char> ClassicHeader(int64_t size) {
+    std::vector<char> h(54, 0);
+    const auto put = [&](int at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            h[size_t(at + i)] = char(v >> (8 * i));
+    };
+    const int64_t wide = 4096 * 3; // one row of 4096 pixels
+    const int64_t rows = (size - 54) / wide;
+    const int64_t width = rows > 0 ? 4096 : (size - 54) / 4 * 4 / 3;
+    h[0] = 'B';
+    h[1] = 'M';
+    put(2, uint64_t(size), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint64_t(width), 4);
+    put(22, uint64_t(std::max<int64_t>(rows, 1)), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return h;
+}
+
+// `size` bytes of xorshift noise under a classic BMP header: a picture whose low bits all
+// change.
 inline void MakeNoise(const std::string& path, int64_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -45,6 +69,10 @@ inline void MakeNoise(const std::string& path, int64_t size) {
             x ^= x >> 7;
             x ^= x << 17;
             w = x;
+        }
+        if (done == 0 && size >= 58) {
+            const std::vector<char> header = ClassicHeader(size);
+            std::copy(header.begin(), header.end(), reinterpret_cast<char*>(block.data()));
         }
         WriteAll(fd, reinterpret_cast<const char*>(block.data()),
                  size_t(std::min(kMiB, size - done)));

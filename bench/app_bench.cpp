@@ -10,6 +10,8 @@
 #include "common/Pump.h"
 #include "common/State.h"
 
+#include "BenchKit.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,6 +110,8 @@ int main(int argc, char* argv[]) {
     {
         QFile f(picture);
         f.open(QIODevice::WriteOnly);
+        const std::vector<char> header = bench::ClassicHeader(pictureSize);
+        f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
     Form1->Lines().SetModified(false);

@@ -4,6 +4,7 @@
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
+#include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/Estimate.h"
 #include "common/SafeWrite.h"
@@ -79,7 +80,13 @@ const Command kCommands[] = {
          "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
          "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
          "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
-         "      терминала записывает только с ключом --yes.\n"
+         "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
+         "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
+         "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
+         "      а файл другого вида (PNG, JPEG) запись портит целиком. Незаметна запись\n"
+         "      только в BMP без сжатия, палитры и масок, 16, 24 или 32 бита на точку\n"
+         "      (например, convert in.png BMP3:out.bmp). Что запись сделает с картинкой,\n"
+         "      говорит info.\n"
          "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
          "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
          "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
@@ -102,8 +109,9 @@ const Command kCommands[] = {
          "      нужно превысить (для пароля до 74 символов).\n")},
     {"info", QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
      QStringLiteral(
-         "      Размер файла, есть ли в нем скрытая запись и ее замещение бит, и сколько\n"
-         "      символов текста помещается при каждом замещении с паролем до 74 символов.\n")},
+         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
+         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
+         "      при каждом замещении с паролем до 74 символов.\n")},
 };
 
 const QString kPicture = QStringLiteral(
@@ -136,8 +144,9 @@ const QString kPassword = QStringLiteral(
     "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
     "  файла, Enter на терминале) принимается только как --no-password.\n");
 
-const QString kYes =
-    QStringLiteral("  --yes                согласие на замещение 4-8 бит без вопроса.\n");
+const QString kYes = QStringLiteral(
+    "  --yes                согласие без вопроса на замещение 4-8 бит и на шифрование,\n"
+    "                       которое испортит картинку.\n");
 
 const QString kPasswordCheck = QStringLiteral(
     "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
@@ -164,7 +173,8 @@ const QString kExitCodes = QStringLiteral(
     "  5  в картинке нет скрытой записи\n"
     "  6  пароль не совпал\n"
     "  7  несовпадение длин исходного и полученного текста\n"
-    "  8  замещение 4 бит и больше не подтверждено\n"
+    "  8  не подтверждены замещение 4 бит и больше или шифрование, которое испортит\n"
+    "     картинку\n"
     "  9  пустой текст\n"
     "  10 текст слишком большой\n"
     "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n");
@@ -230,7 +240,8 @@ void Define(QCommandLineParser& parser, const Help::Command& command) {
     }
     if (hide)
         parser.addOption(
-            {QStringLiteral("yes"), QStringLiteral("согласие на замещение 4-8 бит без вопроса")});
+            {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
+                                                   "шифрование, которое испортит картинку")});
     if (extract)
         parser.addOption({QStringLiteral("output"),
                           QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
@@ -554,6 +565,16 @@ bool PictureUnusable(const QString& path, int* code) {
     }
 }
 
+// A yes-or-no on the terminal; no terminal, no yes.
+bool AskYes(const QString& question) {
+    QByteArray answer;
+    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+        return false;
+    const QString a = QString::fromUtf8(answer).trimmed().toLower();
+    return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
+           a == QLatin1String("yes");
+}
+
 bool ConfirmDepth(const Options& o, int depth) {
     if (o.yes) {
         Say(Texts::DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
@@ -567,12 +588,24 @@ bool ConfirmDepth(const Options& o, int depth) {
                 .arg(depth));
         return false;
     }
-    QByteArray answer;
-    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+    return AskYes(question);
+}
+
+// Asked before the depth, where the picture's own format would suffer.
+bool ConfirmPicture(const Options& o, const HideDamage& damage) {
+    if (o.yes) {
+        Say(damage.Warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.KindName()));
+        return true;
+    }
+    const QString question = damage.Warning() + QLatin1Char('\n') + Texts::GoOnAnyway();
+    if (!Terminal::Available()) {
+        Say(question);
+        Say(QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
+                           "подтверждается ключом --yes.")
+                .arg(damage.KindName()));
         return false;
-    const QString a = QString::fromUtf8(answer).trimmed().toLower();
-    return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
-           a == QLatin1String("yes");
+    }
+    return AskYes(question);
 }
 
 int PasswordTooLong() {
@@ -593,8 +626,9 @@ int Hide(const Options& o) {
         return code;
     if (const int code = TakePassword(o, true))
         return code;
-    const HideOutcome out =
-        HideBody(picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); });
+    const HideOutcome out = HideBody(
+        picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); },
+        [&](const HideDamage& damage) { return ConfirmPicture(o, damage); });
     ForgetPassword();
     switch (out.result) {
     case CodecResult::Ok:
@@ -740,10 +774,20 @@ int Info(const Options& o) {
     const CodecResult header = ReadRecordHeader(picture, &depth, &reason);
     if (header != CodecResult::Ok && header != CodecResult::NotARecord)
         return PictureFailure(header, picture, reason);
-    const int64_t size = QFileInfo(picture).size();
+    PictureFile file;
+    if (!file.Open(picture, PictureFile::Access::ReadOnly))
+        return PictureFailure(file.OpenFailure() == PictureFile::Failure::Busy
+                                  ? CodecResult::Busy
+                                  : CodecResult::OpenFailed,
+                              picture, file.OpenError());
+    const int64_t size = file.Size();
+    const HideDamage damage = DamageOfHide(ReadPictureFormat(file), size, 0);
+    if (const QString failure = file.Close(); !failure.isEmpty())
+        return PictureFailure(CodecResult::OpenFailed, picture, failure);
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(GroupDigits(size));
+    out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.KindName(), damage.Effect());
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");

@@ -14,7 +14,7 @@ enum Code {
     NotARecord = 5, // no hidden record in the picture
     WrongPassword = 6,
     LengthMismatch = 7,
-    Declined = 8, // depth 4 or more not confirmed
+    Declined = 8, // depth 4 or more, or a picture that the hide would spoil, not confirmed
     EmptyText = 9,
     TooLarge = 10, // the text has more characters than a record can count
     Busy = 11,     // another hide or reading has the picture open

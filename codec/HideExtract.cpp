@@ -1,5 +1,6 @@
 #include "codec/HideExtract.h"
 
+#include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/State.h"
 #include "common/TextFile.h"
@@ -112,6 +113,15 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
         return;
     }
     const int depth = writer.Depth();
+    const HideDamage damage =
+        DamageOfHide(writer.File(), Password.size(), uint32_t(TotalChars), depth);
+    if (damage.AsksFirst() &&
+        host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                     damage.Warning() + QStringLiteral("\n\r") + Texts::GoOnAnyway()) !=
+            MsgResult::Yes) {
+        writer.Cancel();
+        return;
+    }
     if (depth >= 4) {
         if (host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                          Texts::DepthWarning(depth) + QStringLiteral("\n\r") +

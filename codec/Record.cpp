@@ -296,7 +296,7 @@ CodecResult RecordReader::Close(QString* error) {
 
 namespace {
 HideOutcome Hide(const QString& path, const QByteArray& password, int64_t totalChars,
-                 const std::function<bool(int)>& confirm,
+                 const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
                  const std::function<void(RecordWriter&)>& text) {
     HideOutcome out;
     RecordWriter writer;
@@ -306,7 +306,15 @@ HideOutcome Hide(const QString& path, const QByteArray& password, int64_t totalC
         return out;
     }
     out.depth = writer.Depth();
-    if (out.depth >= 4 && confirm && !confirm(out.depth)) {
+    bool goOn = true;
+    if (confirmPicture) {
+        const HideDamage damage =
+            DamageOfHide(writer.File(), password.size(), totalChars, out.depth);
+        goOn = !damage.AsksFirst() || confirmPicture(damage);
+    }
+    if (goOn && out.depth >= 4 && confirm)
+        goOn = confirm(out.depth);
+    if (!goOn) {
         writer.Cancel();
         out.result = CodecResult::Stopped;
         return out;
@@ -321,16 +329,19 @@ HideOutcome Hide(const QString& path, const QByteArray& password, int64_t totalC
 } // namespace
 
 HideOutcome HideLines(const QString& path, const QByteArray& password,
-                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm) {
-    return Hide(path, password, TotalCharsOf(lines), confirm, [&](RecordWriter& writer) {
-        for (const QByteArray& line : lines)
-            writer.WriteLine(line);
-    });
+                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm,
+                      const ConfirmPicture& confirmPicture) {
+    return Hide(path, password, TotalCharsOf(lines), confirm, confirmPicture,
+                [&](RecordWriter& writer) {
+                    for (const QByteArray& line : lines)
+                        writer.WriteLine(line);
+                });
 }
 
 HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
-                     const std::function<bool(int)>& confirm) {
-    return Hide(path, password, int64_t(body.size()) + 1, confirm,
+                     const std::function<bool(int)>& confirm,
+                     const ConfirmPicture& confirmPicture) {
+    return Hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture,
                 [&](RecordWriter& writer) { writer.WriteBody(body.constData(), body.size()); });
 }
 

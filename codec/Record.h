@@ -12,6 +12,7 @@
 
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
+#include "codec/PictureFormat.h"
 
 #include <QByteArray>
 #include <QList>
@@ -68,7 +69,7 @@ public:
     // Closes without having written anything (the user backed out).
     void Cancel() { file_.Close(); }
 
-    // Low-level access for tests.
+    // Low-level access: the picture's own headers before anything is written, and tests.
     PictureFile& File() { return file_; }
     const Cursor& Position() const { return cursor_; }
 
@@ -148,13 +149,18 @@ struct HideOutcome {
 };
 // Hides `lines` (not empty) with the count TotalCharsOf(lines). `confirm` is asked for
 // depths 4 to 8 and may back out (then nothing is written and the result is Stopped).
+// `confirmPicture`, where given, is asked before it when the hide would spoil the picture's
+// look or readability (HideDamage::AsksFirst), and may back out the same way.
+using ConfirmPicture = std::function<bool(const HideDamage& damage)>;
 HideOutcome HideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines,
-                      const std::function<bool(int depth)>& confirm = {});
+                      const std::function<bool(int depth)>& confirm = {},
+                      const ConfirmPicture& confirmPicture = {});
 // The same for a text held in the record's form, each line's characters followed by 13 (so
 // its count is body.size() + 1), which needs no copy of its own.
 HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
-                     const std::function<bool(int depth)>& confirm = {});
+                     const std::function<bool(int depth)>& confirm = {},
+                     const ConfirmPicture& confirmPicture = {});
 
 struct ExtractOutcome {
     CodecResult result = CodecResult::Ok;

@@ -32,6 +32,49 @@ inline QString GoOnAnyway() {
     return QStringLiteral("Все равно продолжать?");
 }
 
+// The question before a hide into a picture whose bytes from offset 54 on are not plain
+// pixels, one sentence for each harm; GoOnAnyway() follows. The parts in parentheses are the
+// picture's own: "RLE8", "8 бит на точку", "заголовок OS/2 2.x (64 байта)", "файл PNG".
+inline QString MasksWarning() {
+    return QStringLiteral("Цвета точек этой картинки читаются по маскам в ее заголовке, а "
+                          "шифрование изменит эти маски: цвета всех точек исказятся, а некоторые "
+                          "программы не откроют картинку.");
+}
+inline QString CompressedWarning(const QString& method) {
+    return QStringLiteral("Картинка сжата (%1), и шифрование изменит ее сжатые данные: большая "
+                          "часть точек исказится, а картинка может перестать открываться.")
+        .arg(method);
+}
+inline QString EmbeddedWarning(const QString& format) {
+    return QStringLiteral("Внутри картинки - сжатые данные %1, и шифрование их изменит: картинка, "
+                          "скорее всего, перестанет открываться.")
+        .arg(format);
+}
+inline QString IndicesWarning(const QString& bits) {
+    return QStringLiteral("Точки этой картинки - номера цветов палитры (%1), и шифрование "
+                          "изменит эти номера: точки станут совсем других цветов.")
+        .arg(bits);
+}
+inline QString ColourSpaceWarning() {
+    return QStringLiteral("В заголовке картинки задано ее цветовое пространство, а шифрование "
+                          "его сотрет: программы, которые его учитывают, покажут цвета иначе.");
+}
+inline QString HeaderWarning(const QString& header) {
+    return QStringLiteral("У картинки %1, и шифрование изменит его поля: некоторые программы "
+                          "могут не открыть картинку.")
+        .arg(header);
+}
+inline QString NotBmpWarning(const QString& what) {
+    return QStringLiteral("Это не картинка BMP%1: шифрование испортит файл, и он, скорее всего, "
+                          "перестанет открываться.")
+        .arg(what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what));
+}
+inline QString InconsistentWarning(const QString& why) {
+    return QStringLiteral("Заголовки картинки противоречат файлу (%1), так что это не обычная "
+                          "картинка BMP: после шифрования она может перестать открываться.")
+        .arg(why);
+}
+
 inline QString EmptyText() {
     return QStringLiteral("А что, собственно, ты собираешься записывать?");
 }

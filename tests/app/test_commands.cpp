@@ -3,14 +3,18 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
+#include "tests/support/Drive.h"
 #include "tests/support/Files.h"
+#include "tests/support/ImageMagick.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <optional>
@@ -224,6 +228,65 @@ private slots:
         QCOMPARE(uses[0].presetName, picture);
         QCOMPARE(passwordDialogs, QStringList{"TForm2"});
         QCOMPARE(ReadWhole(picture), PictureBytes(3000));
+    }
+
+    // A palette picture that ImageMagick wrote: the real question box comes up before anything
+    // is written, names the harm, and only its Yes lets the hide go on.
+    void formatQuestionInTheRealBox_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("No") << "&No" << false;
+        QTest::newRow("Yes") << "&Yes" << true;
+    }
+    void formatQuestionInTheRealBox() {
+        QFETCH(QString, button);
+        QFETCH(bool, written);
+        if (ConvertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = path("palette.bmp");
+        QString error;
+        QVERIFY2(MakePicture("palette 8", picture, &error), qPrintable(error));
+        const QByteArray before = ReadWhole(picture);
+        Lines text;
+        for (int i = 0; i < 40; ++i)
+            text << QByteArray(50, char('a' + i % 26));
+        setText(text);
+        MessageSeam::clear();
+        QString question;
+        QString result;
+        ModalSteps answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                          [&](QWidget* w) {
+                              question = qobject_cast<QMessageBox*>(w)->text();
+                              for (auto* b : w->findChildren<QAbstractButton*>())
+                                  if (b->text() == button)
+                                      QTest::mouseClick(b, Qt::LeftButton);
+                          });
+        // After a yes, the result comes up in a box of its own.
+        std::optional<ModalSteps> done;
+        if (written)
+            done.emplace(
+                [&](QWidget* w) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    return box && answer.ran() && box->text() != question;
+                },
+                [&](QWidget* w) {
+                    result = qobject_cast<QMessageBox*>(w)->text();
+                    QTest::keyClick(w, Qt::Key_Return);
+                });
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("pw"));
+        Form1->N12Click();
+        MessageSeam::enable();
+        QVERIFY(answer.ran());
+        QVERIFY(!answer.leftOpen());
+        QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
+                                          "точку), и шифрование изменит эти номера: точки станут "
+                                          "совсем других цветов.\nВсе равно продолжать?"));
+        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(ReadWhole(picture) != before, written);
+        if (written)
+            QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        CheckIdle();
     }
 
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {

@@ -79,7 +79,7 @@ private slots:
             QRandomGenerator gen(large ? 2 : 1);
             for (char& c : noise)
                 c = char(gen.generate() & 0xFF);
-            QVERIFY(WriteWhole(picture(large), noise));
+            QVERIFY(WriteWhole(picture(large), WithClassicHeader(noise)));
             QVERIFY(QFile::setPermissions(picture(large), QFileDevice::Permissions(0x6644)));
             const QString text = path("text.txt");
             QVERIFY(WriteWhole(text, large ? kLarge : kSmall));

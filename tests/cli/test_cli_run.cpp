@@ -3,6 +3,7 @@
 // script or a CI job.
 
 #include "tests/support/Files.h"
+#include "tests/support/ImageMagick.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -273,10 +274,10 @@ class TestCliRun : public QObject {
     QTemporaryDir dir_;
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    // A picture of `size` noise bytes, and the text file beside it.
+    // A classic BMP of `size` bytes with noise for pixels, and the text file beside it.
     QString Picture(const QString& name, qint64 size, quint32 seed = 1) {
         const QString path = Path(name);
-        if (!WriteWhole(path, Noise(size, seed)))
+        if (!WriteWhole(path, WithClassicHeader(Noise(size, seed))))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -694,6 +695,107 @@ private slots:
         QCOMPARE(ReadWhole(picture) == before, code != 0);
     }
 
+    // `info` names the kind of the picture and what a hide does there.
+    void infoNamesTheKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        const auto row = [](const char* kind, const char* line) {
+            QTest::newRow(kind) << QString::fromUtf8(kind)
+                                << QStringLiteral("Вид картинки:\t") + QString::fromUtf8(line);
+        };
+        row("classic 24", "обычный BMP, 24 бита на точку; шифрование незаметно: меняет только "
+                          "младшие биты точек");
+        row("V5 24", "BMP с заголовком V5, 24 бита на точку; шифрование незаметно: меняет только "
+                     "младшие биты точек и неиспользуемые поля заголовка");
+        row("OS/2 24", "BMP с заголовком OS/2 1.x, 24 бита на точку; шифрование незаметно: "
+                       "меняет только младшие биты точек");
+        row("V5 32 alpha", "BMP с масками цветов, 32 бита на точку, заголовок V5; шифрование "
+                           "испортит маски цветов, а с ними цвета всех точек; без вреда меняет "
+                           "неиспользуемые поля заголовка");
+        row("RLE8", "сжатый BMP (RLE8), 8 бит на точку, заголовок 40 байт; шифрование испортит "
+                    "сжатые данные (текст, в котором всего до 44 символов, при пароле до 74 "
+                    "символов до них не дойдет); без вреда меняет младшие биты цветов палитры");
+        row("V5 palette 4", "BMP с палитрой, 4 бита на точку, заголовок V5; шифрование испортит "
+                            "номера цветов точек; без вреда меняет неиспользуемые поля заголовка "
+                            "и младшие биты цветов палитры");
+        row("PNG", "не BMP: файл PNG; шифрование испортит файл");
+    }
+    void infoNamesTheKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        if (ConvertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = Path("kind.bmp");
+        QString error;
+        QVERIFY2(MakePicture(kind, picture, &error), qPrintable(error));
+        const Result r = Cli({"info", picture});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split('\n');
+        QVERIFY2(lines.contains(line), r.out.constData());
+    }
+
+    // Into a picture whose format a hide would spoil: without a terminal only --yes goes on,
+    // and the refusal says why. The question comes before the depth's.
+    void formatQuestionWithoutTerminal() {
+        if (ConvertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = Path("palette.bmp");
+        QString error;
+        QVERIFY2(MakePicture("palette 8", picture, &error), qPrintable(error));
+        const QByteArray before = ReadWhole(picture);
+        const QByteArray text = QByteArray(1000, 'z').append('\n').repeated(12); // depth 4
+        const QString textFile = Text("palette.txt", text);
+        const QString warning = "Точки этой картинки - номера цветов палитры (8 бит на точку), и "
+                                "шифрование изменит эти номера: точки станут совсем других "
+                                "цветов.";
+
+        const Result refused = Cli({"hide", picture, textFile, "--no-password"});
+        QCOMPARE(refused.code, 8);
+        QCOMPARE(refused.err, warning + "\nВсе равно продолжать?\n"
+                                        "Нет терминала для ответа: запись в картинку такого вида "
+                                        "(BMP с палитрой, 8 бит на точку, заголовок 40 байт) "
+                                        "подтверждается ключом --yes.\n"
+                                        "Картинка не изменена.\n");
+        QCOMPARE(ReadWhole(picture), before);
+
+        const Result yes = Cli({"hide", picture, textFile, "--no-password", "--yes"});
+        QCOMPARE(yes.code, 0);
+        QCOMPARE(yes.err, warning + " Вид картинки: BMP с палитрой, 8 бит на точку, заголовок 40 "
+                                    "байт (--yes).\n"
+                                    "Шифрование может повлиять на качество картинки. Замещение "
+                                    "бит: 4 (--yes).\n"
+                                    "Шифрование успешно завершено. Замещение бит: 4\n");
+        QCOMPARE(Cli({"extract", picture, "--no-password"}).out,
+                 QByteArray(text).replace("\n", "\r\n"));
+    }
+
+    // On a terminal the format question is asked, and only a yes writes.
+    void terminalFormatQuestion_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no") << QByteArray("нет\r") << 8;
+        QTest::newRow("yes") << QByteArray("да\r") << 0;
+    }
+    void terminalFormatQuestion() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, code);
+        if (ConvertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = Path("ttyformat.bmp");
+        QString error;
+        QVERIFY2(MakePicture("V5 32 alpha", picture, &error), qPrintable(error));
+        const QByteArray before = ReadWhole(picture);
+        PtyRun run({"hide", picture, Text("ttyformat.txt", "hidden"), "--no-password"});
+        QVERIFY(run.started());
+        QVERIFY2(run.WaitFor("Все равно продолжать? (да/нет)"), run.screen().constData());
+        QVERIFY(run.screen().contains("Цвета точек этой картинки читаются по маскам"));
+        run.Type(answer);
+        const int status = run.Wait();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), code);
+        QCOMPARE(ReadWhole(picture) == before, code != 0);
+    }
+
     void passwordOf255CharactersWorks() {
         const QString picture = Picture("long.bmp", 20000);
         const QByteArray pw(255, '\xE9');
@@ -983,8 +1085,9 @@ private slots:
         QVERIFY2(read.err.contains("Неверный формат открываемого файла."), qPrintable(read.err));
         QVERIFY(read.out.isEmpty());
         QVERIFY(Cli({"info", picture}).out.contains("Скрытая запись:\tнет"));
-        // The next hide that runs to its end makes a record again.
-        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password"}).code, 0);
+        // The next hide that runs to its end makes a record again (the zeros are no BMP: --yes).
+        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password", "--yes"}).code,
+                 0);
         QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("mended\r\n"));
         QFile::remove(picture);
         QFile::remove(oldText);

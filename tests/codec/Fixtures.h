@@ -4,12 +4,15 @@
 // straight from the layout, with no window and no whole-byte steps, so the codec's faster
 // paths are checked against something that shares none of their code.
 
+#include "tests/support/Files.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 
 #include <fcntl.h>
@@ -25,6 +28,11 @@ inline QByteArray Noise(qsizetype size, quint32 seed) {
     for (qsizetype i = 0; i < size; ++i)
         b[i] = char(gen.bounded(256));
     return b;
+}
+
+// The same noise as the pixels of a classic BMP, for hides that ask nothing of the format.
+inline QByteArray NoiseBmp(qsizetype size, quint32 seed) {
+    return WithClassicHeader(Noise(size, seed));
 }
 
 // The body and terminator of `lines`, as the record stores them before scrambling.
@@ -116,6 +124,80 @@ inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
 inline int64_t SizeForDepth(int passwordLength, int64_t totalChars, int depth) {
     return 8 * (passwordLength + totalChars + 5) / depth + 95;
 }
+
+// A BMP made by hand, header field by field, for the kinds and contradictions that no tool
+// writes on purpose. Unset figures follow from the others: the palette after the headers (and
+// the masks after a 40-byte header), the pixels after the palette, the file's end after them.
+struct Bmp {
+    int headerSize = 40;
+    int64_t width = 8;
+    int64_t height = 4;
+    int bits = 24;
+    uint32_t compression = 0;
+    uint32_t colours = 0;              // the header's count of palette entries
+    int64_t pixelOffset = -1;          // -1: right after the palette
+    int64_t fileSize = -1;             // -1: right after the pixels (compressed: 64 bytes of data)
+    QByteArray masks;                  // at 54 on, where the header or the compression has them
+    uint32_t colourSpace = 0x73524742; // "sRGB", for V4 and V5
+    bool gamma = false;                // V4 and V5: calibrated endpoints and gammas given
+    QByteArray magic = "BM";
+
+    int64_t PaletteEntries() const {
+        return colours > 0 ? colours : bits <= 8 ? int64_t(1) << bits : 0;
+    }
+    int64_t Row() const { return (width * bits + 31) / 32 * 4; }
+    QByteArray Bytes() const {
+        const bool os2 = headerSize == 12;
+        const int64_t masksAfter = headerSize == 40 && compression == 3   ? 12
+                                   : headerSize == 40 && compression == 6 ? 16
+                                                                          : 0;
+        const int64_t palette = 14 + headerSize + masksAfter;
+        const int64_t pixels =
+            pixelOffset >= 0 ? pixelOffset : palette + PaletteEntries() * (os2 ? 3 : 4);
+        const bool compressed =
+            compression == 1 || compression == 2 || compression == 4 || compression == 5;
+        const int64_t end = fileSize >= 0 ? fileSize
+                            : compressed  ? pixels + 64
+                                          : pixels + Row() * (height < 0 ? -height : height);
+        QByteArray b(qsizetype(std::max<int64_t>(end, 0)), '\0');
+        const auto put = [&](int64_t at, uint64_t v, int n) {
+            for (int i = 0; i < n && at + i < b.size(); ++i)
+                b[qsizetype(at + i)] = char(v >> (8 * i));
+        };
+        for (qsizetype i = 0; i < magic.size() && i < b.size(); ++i)
+            b[i] = magic[i];
+        put(2, uint64_t(end), 4);
+        put(10, uint64_t(pixels), 4);
+        put(14, uint64_t(headerSize), 4);
+        if (os2) {
+            put(18, uint64_t(width), 2);
+            put(20, uint64_t(height), 2);
+            put(22, 1, 2);
+            put(24, uint64_t(bits), 2);
+        } else {
+            put(18, uint64_t(width), 4);
+            put(22, uint64_t(height), 4);
+            put(26, 1, 2);
+            put(28, uint64_t(bits), 2);
+            if (headerSize >= 20)
+                put(30, compression, 4);
+            if (headerSize >= 36)
+                put(46, colours, 4);
+        }
+        for (qsizetype i = 0; i < masks.size(); ++i)
+            put(54 + i, uint8_t(masks[i]), 1);
+        if (headerSize >= 108) {
+            put(70, colourSpace, 4);
+            if (gamma)
+                for (int at = 74; at < 122; at += 4)
+                    put(at, 0x10000 + uint64_t(at), 4);
+        }
+        // Palette entries and pixels alike: a pattern with both low bits in every state.
+        for (int64_t at = palette; at < end; ++at)
+            put(at, uint64_t(at * 37 + 11), 1);
+        return b;
+    }
+};
 
 // Makes a file read-only even for a superuser (the immutable flag), so that a test of a
 // read-only picture means the same whoever runs it. Undo() before the directory goes.

@@ -3,8 +3,10 @@
 #include "Fixtures.h"
 #include "codec/HideExtract.h"
 #include "codec/PictureFile.h"
+#include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/State.h"
+#include "common/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 
@@ -127,6 +129,8 @@ private slots:
 
     void depthQuestions_data();
     void depthQuestions();
+    void formatQuestion_data();
+    void formatQuestion();
     void tooSmallPictures_data();
     void tooSmallPictures();
     void hidingLockAndProgress_data();
@@ -180,7 +184,7 @@ void TestHideExtract::depthQuestions() {
 
     const QList<QByteArray> lines = {"Первая строка", "вторая"};
     const QString path = Path("depth.bmp");
-    const QByteArray pic = fx::Noise(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
+    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "abc");
     FakeHost host;
@@ -205,6 +209,91 @@ void TestHideExtract::depthQuestions() {
     QCOMPARE(reader.text, lines);
 }
 
+// Where the picture's own format would suffer, the user is asked before the depth; No (or
+// closing the box) writes nothing and keeps the picture. Where nothing visible changes, or the
+// record ends before the part that would suffer, nothing is asked.
+void TestHideExtract::formatQuestion_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions"); // in order, before the result
+    QTest::addColumn<int>("depth");             // 0: nothing written
+
+    const QList<QByteArray> shortText = {"Первая строка", "вторая"};
+    QList<QByteArray> longText; // a record past an 8-bit palette at depth 1
+    for (int i = 0; i < 40; ++i)
+        longText << QByteArray(50, char('a' + i % 26));
+    const auto palette = [](int64_t size) {
+        fx::Bmp b;
+        b.bits = 8;
+        b.width = 4;
+        b.height = (size - 1078) / 4;
+        b.fileSize = size;
+        return b.Bytes();
+    };
+    const QByteArray big = palette(40000);
+    const QString indices = Texts::IndicesWarning(QStringLiteral("8 бит на точку"));
+    const int yes = int(MsgResult::Yes);
+    const int no = int(MsgResult::No);
+
+    QTest::newRow("palette, no") << big << longText << QList<int>{no} << QStringList{indices} << 0;
+    QTest::newRow("palette, box closed")
+        << big << longText << QList<int>{int(MsgResult::Closed)} << QStringList{indices} << 0;
+    QTest::newRow("palette, yes") << big << longText << QList<int>{yes} << QStringList{indices}
+                                  << 1;
+    // 2003 characters and a three-character password at depth 4.
+    const QByteArray deep = palette(fx::SizeForDepth(3, fx::TotalOf(longText), 4));
+    QTest::newRow("palette, yes, then the depth asked")
+        << deep << longText << QList<int>{yes, yes} << QStringList{indices, kQuality} << 4;
+    QTest::newRow("palette, yes, then no to the depth")
+        << deep << longText << QList<int>{yes, no} << QStringList{indices, kQuality} << 0;
+    QTest::newRow("a record that ends in the palette asks nothing")
+        << big << shortText << QList<int>{} << QStringList{} << 1;
+
+    fx::Bmp v5;
+    v5.headerSize = 124;
+    v5.width = 100;
+    v5.height = 100;
+    QTest::newRow("V5, 24 bits: only fields that readers ignore")
+        << v5.Bytes() << longText << QList<int>{} << QStringList{} << 1;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + fx::Noise(30000, 5);
+    QTest::newRow("a PNG named .bmp, no")
+        << png << shortText << QList<int>{no}
+        << QStringList{Texts::NotBmpWarning(QStringLiteral("файл PNG"))} << 0;
+}
+
+void TestHideExtract::formatQuestion() {
+    QFETCH(QByteArray, picture);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(int, depth);
+    const QString path = Path("format.bmp");
+    QVERIFY(WriteWhole(path, picture));
+    PrepareHide(path, "abc", lines);
+    FakeHost host;
+    host.text = lines;
+    for (int a : answers)
+        host.answers << MsgResult(a);
+    HideText(host);
+
+    Boxes expected;
+    for (const QString& q : questions)
+        expected << Question(q);
+    if (depth > 0)
+        expected << Info(kDone + QString::number(depth));
+    QCOMPARE(host.messages, expected);
+    QCOMPARE(PictureFileName, path);
+    if (depth == 0) {
+        QCOMPARE(ReadWhole(path), picture);
+        QCOMPARE(host.calls, QStringList(questions.size(), "message"));
+        return;
+    }
+    FakeHost reader;
+    QVERIFY(ExtractText(reader));
+    QCOMPARE(reader.text, lines);
+}
+
 // Too small pictures are refused before anything is written, and forgotten; they are no
 // record either.
 void TestHideExtract::tooSmallPictures_data() {
@@ -218,7 +307,7 @@ void TestHideExtract::tooSmallPictures_data() {
 void TestHideExtract::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = Path("small.bmp");
-    const QByteArray pic = fx::Noise(size, 22);
+    const QByteArray pic = fx::NoiseBmp(size, 22);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     FakeHost host;
@@ -253,7 +342,7 @@ void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = Path("lock.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw");
     FakeHost host;
     PictureFileSeam::Guard waits([&](PictureFile::Step step, int64_t, int64_t) {
@@ -284,7 +373,7 @@ void TestHideExtract::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = Path("xlock.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(5000, 24)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(5000, 24)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
 
     PictureFileName = path;
@@ -311,7 +400,7 @@ void TestHideExtract::extractionLockAndProgress() {
 void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = Path("round.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
     PrepareHide(path, QByteArray(1, DefaultKey));
     FakeHost host;
     Hide(host, lines);
@@ -357,7 +446,7 @@ void TestHideExtract::countThatDisagreesIsRefused() {
     QFETCH(qint64, count);
     QFETCH(Box, message);
     const QString path = Path("disagree.bmp");
-    const QByteArray pic = fx::Noise(8000, 26);
+    const QByteArray pic = fx::NoiseBmp(8000, 26);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     FakeHost host;
@@ -393,7 +482,7 @@ void TestHideExtract::extractFailures() {
 
     const QString path = Path("fail.bmp");
     QFile::remove(path);
-    const QByteArray noise = fx::Noise(3000, 27);
+    const QByteArray noise = fx::NoiseBmp(3000, 27);
     if (picture == "noise") {
         QVERIFY(WriteWhole(path, noise));
     } else if (picture == "depth0" || picture == "record") {
@@ -415,7 +504,7 @@ void TestHideExtract::extractFailures() {
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
 void TestHideExtract::lengthMismatchKeepsLines() {
-    QByteArray pic = fx::Noise(3000, 28);
+    QByteArray pic = fx::NoiseBmp(3000, 28);
     fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = Path("len.bmp");
     QVERIFY(WriteWhole(path, pic));
@@ -438,7 +527,7 @@ void TestHideExtract::stopDuringTextPhase() {
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
     const QString path = Path("stop.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(8000, 29)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 29)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
@@ -458,7 +547,7 @@ void TestHideExtract::stopDuringTextPhase() {
 
 void TestHideExtract::hideOverLongerRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(30000, 30)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(30000, 30)));
     QList<QByteArray> old;
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
@@ -477,7 +566,7 @@ void TestHideExtract::hideOverLongerRecord() {
 void TestHideExtract::hugeStoredCount() {
     const int64_t size = 1 << 20;
     QByteArray body = "first\rsecond\r" + fx::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
-    QByteArray pic = fx::Noise(size, 32);
+    QByteArray pic = fx::NoiseBmp(size, 32);
     fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     const QString path = Path("huge.bmp");
     QVERIFY(WriteWhole(path, pic));
@@ -496,7 +585,7 @@ void TestHideExtract::ioErrorMidHide() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("io.bmp");
-    const QByteArray pic = fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
+    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
@@ -515,7 +604,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("ioread.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
     PictureFileName = path;
     Password = "pw";
@@ -531,7 +620,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
 // Hiding into a read-only picture fails to open it; extracting from one works.
 void TestHideExtract::readOnlyPicture() {
     const QString path = Path("ro.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 35)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(4000, 35)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
     fx::ReadOnlyFile ro(path);
@@ -552,7 +641,7 @@ void TestHideExtract::readOnlyPicture() {
 
 void TestHideExtract::passwordTooLong() {
     const QString path = Path("long.bmp");
-    const QByteArray pic = fx::Noise(8000, 36);
+    const QByteArray pic = fx::NoiseBmp(8000, 36);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, QByteArray(256, 'q'));
     FakeHost host;
@@ -575,7 +664,7 @@ void TestHideExtract::pumpsAreBatched() {
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
     const QString path = Path("batch.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 37)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 37)));
     PrepareHide(path, "pw");
     FakeHost host;
     Hide(host, lines);
@@ -614,7 +703,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QFETCH(QList<QByteArray>, lines);
     const QString path = Path("layout.bmp");
     const QByteArray before =
-        fx::Noise(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
+        fx::NoiseBmp(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
     QVERIFY(WriteWhole(path, before));
     QByteArray expected = before;
     fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
@@ -633,7 +722,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     HideExtractSeam::setPumpIntervalMs(15);
     PictureFileSeam::setSyncDelayMs(200);
     const QString path = Path("slowdisk.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 41)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     PrepareHide(path, "pw");
     FakeHost host;
@@ -657,7 +746,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
 // Another hide or a reading holds the picture: the program says so and changes nothing.
 void TestHideExtract::busyPicture() {
     const QString path = Path("busy.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(8000, 39)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 39)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
     const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
@@ -691,7 +780,7 @@ void TestHideExtract::shortenedPictureSaysSo() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("cut.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
+    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw");
     int writes = 0;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {

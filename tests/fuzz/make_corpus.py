@@ -134,6 +134,44 @@ def settings_writer():
     write(t, "untrimmed", w(b"form", b"left", b"x", b"  [form] \r\n left = 1 \r\n\n", 1))
 
 
+def bmp(header=40, width=8, height=4, bits=24, compression=0, colours=0, entry=4, data=None,
+        masks=b"", size=None, space=b"BGRs"):
+    """A BMP's headers and its bytes, the figures as the headers give them."""
+    table = colours or (1 << bits if bits <= 8 else 0)
+    offset = 14 + header + len(masks if header == 40 else b"") + table * entry
+    row = (width * bits + 31) // 32 * 4
+    body = data if data is not None else picture(row * abs(height))
+    total = offset + len(body) if size is None else size
+    if header == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header, width, height, 1, bits, compression, len(body),
+                           2835, 2835, colours, 0)
+        info += masks if header > 40 else b""
+        if header >= 108:
+            info += space
+        info = info.ljust(header, b"\0")
+        if header == 40:
+            info += masks
+    out = b"BM" + struct.pack("<IHHI", total, 0, 0, offset) + info
+    out += bytes(picture(table * entry, 3)) + bytes(body)
+    return out[:total]
+
+
+def picture_format():
+    t = "fuzz_picture_format"
+    masks = struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    write(t, "classic", bmp())
+    write(t, "v5", bmp(header=124))
+    write(t, "v5_masks", bmp(header=124, bits=32, compression=3, masks=masks))
+    write(t, "masks_565", bmp(bits=16, compression=3, masks=struct.pack("<III", 0xF800, 0x7E0, 0x1F)))
+    write(t, "palette8", bmp(bits=8))
+    write(t, "rle8", bmp(bits=8, compression=1, data=b"\x04\x01\x00\x00\x00\x01"))
+    write(t, "os2", bmp(header=12, bits=8, entry=3))
+    write(t, "cut_short", bmp()[:80])
+    write(t, "png", b"\x89PNG\r\n\x1a\n" + bytes(picture(100)))
+
+
 def textfile():
     t = "fuzz_textfile"
     write(t, "crlf", b"first\r\nsecond\r\n")
@@ -144,6 +182,7 @@ def textfile():
 
 
 if __name__ == "__main__":
+    picture_format()
     record_reader()
     roundtrip()
     settings_reader()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -104,5 +105,27 @@ QByteArray PictureBytes(int size) {
     QByteArray b(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
         b[i] = static_cast<char>(i * 37 + 11);
-    return b;
+    return WithClassicHeader(b);
+}
+
+QByteArray WithClassicHeader(QByteArray bytes) {
+    const qint64 row = (bytes.size() - 54) / 4 * 4;
+    if (row < 4)
+        return bytes;
+    const auto put = [&](int at, quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            bytes[at + i] = char(v >> (8 * i));
+    };
+    std::fill(bytes.begin(), bytes.begin() + 54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, quint32(bytes.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(row / 3), 4); // width
+    put(22, 1, 4);                // height
+    put(26, 1, 2);                // planes
+    put(28, 24, 2);               // bits a pixel
+    put(34, quint32(row), 4);     // the pixels' size
+    return bytes;
 }

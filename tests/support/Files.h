@@ -47,3 +47,8 @@ QByteArray CrLfLines(const QList<QByteArray>& lines);
 
 // `size` bytes of a picture that holds no record, the same every time.
 QByteArray PictureBytes(int size);
+
+// `bytes` under a classic BMP header (40-byte header, 24 bits a pixel, pixels from 54, one row
+// as wide as the rest of the bytes allow): a picture that a hide takes without a question about
+// its format. Fewer than 58 bytes stay as they are.
+QByteArray WithClassicHeader(QByteArray bytes);

@@ -1,0 +1,502 @@
+#include "codec/PictureFormat.h"
+
+#include "codec/BitStream.h"
+#include "codec/PictureFile.h"
+#include "common/Texts.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+uint32_t U16(const QByteArray& h, int at) {
+    return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8;
+}
+uint32_t U32(const QByteArray& h, int at) {
+    return U16(h, at) | U16(h, at + 2) << 16;
+}
+
+bool Starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
+    return head.size() >= at + n && std::equal(magic, magic + n, head.constData() + at);
+}
+
+// What a file that is no BMP is, where its first bytes say it.
+QString MagicName(const QByteArray& head) {
+    if (Starts(head, "\x89PNG\r\n\x1A\n", 8))
+        return QStringLiteral("PNG");
+    if (Starts(head, "\xFF\xD8\xFF", 3))
+        return QStringLiteral("JPEG");
+    if (Starts(head, "GIF8", 4))
+        return QStringLiteral("GIF");
+    if (Starts(head, "II*\0", 4) || Starts(head, "MM\0*", 4))
+        return QStringLiteral("TIFF");
+    if (Starts(head, "RIFF", 4) && Starts(head, "WEBP", 4, 8))
+        return QStringLiteral("WebP");
+    return QString();
+}
+
+enum class Family { Os2v1, Os2v2, Windows, Unknown };
+
+Family FamilyOf(int64_t headerSize) {
+    switch (headerSize) {
+    case 12:
+        return Family::Os2v1;
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124:
+        return Family::Windows;
+    default:
+        if (headerSize >= 16 && headerSize <= 64)
+            return Family::Os2v2;
+        return Family::Unknown;
+    }
+}
+
+// The compression field's values.
+enum : uint32_t {
+    kNone = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3, // OS/2 2.x: Huffman 1D
+    kJpeg = 4,      // OS/2 2.x: RLE24
+    kPng = 5,
+    kAlphaBitFields = 6,
+};
+
+// V4/V5 colour-space types that make readers look further: a profile, linked or embedded.
+// Calibrated (0) counts only with endpoints or gammas given. "sRGB", "Win " and unknown
+// types leave the colours as they are.
+constexpr uint32_t kLinked = 0x4C494E4B;   // "LINK"
+constexpr uint32_t kEmbedded = 0x4D424544; // "MBED"
+
+PictureFormat Contradiction(PictureFormat f, const QString& why) {
+    f.kind = PictureKind::Inconsistent;
+    f.detail = why;
+    return f;
+}
+
+QString BitsName(int bits) {
+    const int last = bits % 10;
+    const bool teen = bits % 100 >= 11 && bits % 100 <= 14;
+    const char* word = !teen && last >= 2 && last <= 4 ? "бита" : "бит";
+    return QStringLiteral("%1 %2 на точку").arg(bits).arg(QString::fromUtf8(word));
+}
+
+QString BytesName(int64_t n) {
+    const int64_t last = n % 10;
+    const bool teen = n % 100 >= 11 && n % 100 <= 14;
+    const char* word = teen                     ? "байт"
+                       : last == 1              ? "байт"
+                       : last >= 2 && last <= 4 ? "байта"
+                                                : "байт";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
+// "V5", "OS/2 1.x", "40 байт": what follows the word "заголовок".
+QString HeaderName(int size) {
+    switch (size) {
+    case 12:
+        return QStringLiteral("OS/2 1.x");
+    case 52:
+        return QStringLiteral("V2");
+    case 56:
+        return QStringLiteral("V3");
+    case 108:
+        return QStringLiteral("V4");
+    case 124:
+        return QStringLiteral("V5");
+    default:
+        break;
+    }
+    if (FamilyOf(size) == Family::Os2v2)
+        return QStringLiteral("OS/2 2.x (%1)").arg(BytesName(size));
+    return BytesName(size);
+}
+
+QString JoinedWithAnd(const QStringList& parts) {
+    if (parts.size() < 2)
+        return parts.value(0);
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
+           parts.last();
+}
+
+QString NotBmpWhat(const PictureFormat& f) {
+    if (f.detail.isEmpty() || f.detail.startsWith(QLatin1String("файл")))
+        return f.detail;
+    return QStringLiteral("файл %1").arg(f.detail);
+}
+
+bool Embedded(const PictureFormat& f) {
+    return f.kind == PictureKind::Compressed &&
+           (f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
+}
+
+} // namespace
+
+PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
+    PictureFormat f;
+    f.fileSize = fileSize;
+    f.head = head.left(kHeadBytes);
+    if (!Starts(head, "BM", 2)) {
+        f.detail = MagicName(head);
+        return f;
+    }
+    const QString tooShort = QStringLiteral("файл короче заголовков BMP");
+    if (fileSize < 18 || head.size() < 18) {
+        f.detail = tooShort;
+        return f;
+    }
+    f.headerSize = int(std::min<uint32_t>(U32(head, 14), 1u << 30));
+    const Family family = FamilyOf(f.headerSize);
+    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
+        return Contradiction(f, QStringLiteral("заголовок %1").arg(BytesName(f.headerSize)));
+    if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
+        f.detail = tooShort;
+        return f;
+    }
+    f.pixelOffset = U32(head, 10);
+    int64_t colours = 0; // the palette's entries as the header gives them, 0: by the depth
+    if (family == Family::Os2v1) {
+        f.width = U16(head, 18);
+        f.height = U16(head, 20);
+        f.bitsPerPixel = int(U16(head, 24));
+    } else {
+        f.width = int32_t(U32(head, 18));
+        f.height = int32_t(U32(head, 22));
+        f.bitsPerPixel = int(U16(head, 28));
+        if (f.headerSize >= 20)
+            f.compression = U32(head, 30);
+        if (f.headerSize >= 36)
+            colours = U32(head, 46);
+    }
+    if (f.width <= 0 || f.height == 0)
+        return Contradiction(f, QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height));
+
+    // What the compression field says, and the depths it allows.
+    const bool os2 = family == Family::Os2v1 || family == Family::Os2v2;
+    const int bits = f.bitsPerPixel;
+    const bool plainBits =
+        bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    bool masks = false;
+    bool bitsFit = plainBits;
+    switch (f.compression) {
+    case kNone:
+        break;
+    case kRle8:
+        f.detail = QStringLiteral("RLE8");
+        bitsFit = bits == 8;
+        break;
+    case kRle4:
+        f.detail = QStringLiteral("RLE4");
+        bitsFit = bits == 4;
+        break;
+    case kBitFields:
+        if (os2) {
+            f.detail = QStringLiteral("Huffman 1D");
+            bitsFit = bits == 1;
+        } else {
+            masks = true;
+            bitsFit = bits == 16 || bits == 32;
+        }
+        break;
+    case kJpeg:
+        f.detail = os2 ? QStringLiteral("RLE24") : QStringLiteral("JPEG");
+        bitsFit = os2 ? bits == 24 : true;
+        break;
+    case kPng:
+        if (!os2) {
+            f.detail = QStringLiteral("PNG");
+            bitsFit = true;
+            break;
+        }
+        [[fallthrough]];
+    case kAlphaBitFields:
+        if (!os2 && f.headerSize == 40) {
+            masks = true;
+            bitsFit = bits == 16 || bits == 32;
+            break;
+        }
+        [[fallthrough]];
+    default:
+        return Contradiction(f, QStringLiteral("неизвестный вид сжатия %1").arg(f.compression));
+    }
+    if (!bitsFit)
+        return Contradiction(f, f.detail.isEmpty()
+                                    ? BitsName(bits)
+                                    : f.detail + QStringLiteral(" и ") + BitsName(bits));
+    const bool compressed = !f.detail.isEmpty();
+
+    // The masks: inside a header of 52 bytes or more, after a 40-byte one.
+    int64_t tableFrom = headerEnd;
+    if (masks || (!os2 && f.headerSize >= 52)) {
+        const int64_t count = f.headerSize >= 56 || f.compression == kAlphaBitFields ? 4 : 3;
+        if (masks) {
+            f.masksFrom = 54;
+            f.masksTo = 54 + 4 * count;
+        }
+        if (f.headerSize == 40)
+            tableFrom = f.masksTo;
+    }
+    if (f.headerSize == 108 || f.headerSize == 124) {
+        f.fieldsFrom = 70;
+        f.fieldsTo = headerEnd;
+        const uint32_t space = U32(head, 70);
+        bool calibrated = false;
+        for (int at = 74; at < 122 && !calibrated; ++at)
+            calibrated = head[at] != 0;
+        f.colourSpaceUsed = space == kLinked || space == kEmbedded || (space == 0 && calibrated);
+    } else if (family == Family::Os2v2 || family == Family::Unknown) {
+        f.fieldsFrom = std::max<int64_t>(54, f.masksTo);
+        f.fieldsTo = std::max(f.fieldsFrom, headerEnd);
+    }
+
+    if (f.pixelOffset < tableFrom)
+        return Contradiction(f, QStringLiteral("точки начинаются внутри заголовков"));
+    if (f.pixelOffset >= fileSize)
+        return Contradiction(f, QStringLiteral("точки начинаются за концом файла"));
+
+    // The colour table: given by the header, else as many entries as the depth has colours.
+    const bool indexed =
+        bits <= 8 && !(f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
+    const int64_t entry = family == Family::Os2v1 ? 3 : 4;
+    f.paletteFrom = tableFrom;
+    if (colours > 0) {
+        if (indexed && colours > (int64_t(1) << bits))
+            return Contradiction(
+                f, QStringLiteral("палитра из %1 цветов, а %2").arg(colours).arg(BitsName(bits)));
+        f.paletteTo = tableFrom + colours * entry;
+        if (f.paletteTo > f.pixelOffset)
+            return Contradiction(f, QStringLiteral("палитра заходит на точки"));
+    } else if (indexed) {
+        // Writers often leave the unused end of the table out.
+        f.paletteTo = std::min(tableFrom + (int64_t(1) << bits) * entry, f.pixelOffset);
+    } else {
+        f.paletteTo = tableFrom;
+    }
+    f.paletteUsed = indexed;
+
+    if (!compressed) {
+        // A file cut short keeps its kind: the bytes it has are what its headers say, and a
+        // hide does to them what it does to the whole. Not one row is a contradiction.
+        const int64_t row = (f.width * bits + 31) / 32 * 4;
+        f.rows = f.height < 0 ? -f.height : f.height;
+        f.rowsInFile = std::min(f.rows, (fileSize - f.pixelOffset) / row);
+        if (f.rowsInFile == 0)
+            return Contradiction(f, QStringLiteral("файл короче, чем нужно для его точек"));
+    }
+
+    if (compressed)
+        f.kind = PictureKind::Compressed;
+    else if (masks)
+        f.kind = PictureKind::BitFields;
+    else if (indexed)
+        f.kind = PictureKind::Palette;
+    else if (f.headerSize == 40)
+        f.kind = PictureKind::Classic;
+    else if (family == Family::Windows)
+        f.kind = PictureKind::ExtendedHeader;
+    else
+        f.kind = PictureKind::OtherHeader;
+    return f;
+}
+
+PictureFormat ReadPictureFormat(PictureFile& picture) {
+    const int64_t n = std::min<int64_t>(picture.Size(), kHeadBytes);
+    QByteArray head(n, Qt::Uninitialized);
+    for (int64_t i = 0; i < n; ++i)
+        head[qsizetype(i)] = char(picture.Read(i));
+    return ReadPictureFormat(head, picture.Size());
+}
+
+int64_t RecordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
+    const int64_t bits = 8 * (passwordLength + totalChars + 5);
+    return Record::kFieldsOffset + (bits + depth - 1) / depth;
+}
+
+namespace {
+
+// Whether the record changes any byte of [from, to). The header part (54 to 93) gets a known
+// bit in bit 0; from 94 on the bits are the scrambled text's, and a byte there counts as
+// changed.
+class RecordBits {
+public:
+    RecordBits(const QByteArray& head, int64_t end, int depth)
+        : head_(head), end_(end), depth_(depth) {}
+
+    bool Changes(int64_t from, int64_t to) const {
+        from = std::max(from, Record::kHeaderOffset);
+        to = std::min(to, end_);
+        for (int64_t at = from; at < to; ++at) {
+            if (at >= Record::kFieldsOffset || at >= head_.size())
+                return true;
+            const int64_t bit = at - Record::kHeaderOffset;
+            int value = depth_;
+            if (bit < 32)
+                value = Record::kSignature[bit / 8];
+            else if (depth_ == 0)
+                return true;
+            if (((uint8_t(head_[qsizetype(at)]) ^ (value >> (bit % 8))) & 1) != 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const QByteArray& head_;
+    int64_t end_;
+    int depth_;
+};
+
+} // namespace
+
+HideDamage DamageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
+    HideDamage d;
+    d.format = f;
+    const RecordBits record(f.head, std::min(recordEnd, f.fileSize), depth);
+    if (f.kind == PictureKind::NotBmp || f.kind == PictureKind::Inconsistent) {
+        if (record.Changes(0, f.fileSize))
+            d.harms |= Readability;
+        return d;
+    }
+    const auto mark = [&](int64_t from, int64_t to, unsigned harm) {
+        if (from < to && record.Changes(from, to))
+            d.harms |= harm;
+    };
+    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    if (f.masksTo > f.masksFrom)
+        mark(f.masksFrom, f.masksTo, ColourMasks);
+    else if (FamilyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
+        mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
+    if (f.headerSize == 108 || f.headerSize == 124)
+        mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
+    else
+        mark(f.fieldsFrom, f.fieldsTo, HeaderFields);
+    mark(f.paletteFrom, f.paletteTo, f.paletteUsed ? PaletteLowBits : IgnoredBytes);
+    const int64_t tablesEnd = std::max({headerEnd, f.masksTo, f.paletteTo});
+    mark(tablesEnd, f.pixelOffset, IgnoredBytes);
+    if (f.kind == PictureKind::Compressed) {
+        mark(f.pixelOffset, f.fileSize, CompressedData);
+    } else {
+        // A file cut short is pixels to its end, its last row unfinished.
+        const int64_t row = (f.width * f.bitsPerPixel + 31) / 32 * 4;
+        const int64_t pixelsEnd = f.rowsInFile < f.rows ? f.fileSize : f.pixelOffset + row * f.rows;
+        if (f.paletteUsed)
+            mark(f.pixelOffset, pixelsEnd, PixelIndices);
+        mark(pixelsEnd, f.fileSize, IgnoredBytes);
+    }
+    return d;
+}
+
+HideDamage DamageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
+                        int depth) {
+    return DamageOfHide(ReadPictureFormat(picture), RecordEnd(passwordLength, totalChars, depth),
+                        depth);
+}
+
+QString HideDamage::Warning() const {
+    const PictureFormat& f = format;
+    QStringList sentences;
+    if (harms & Readability)
+        sentences << (f.kind == PictureKind::Inconsistent ? Texts::InconsistentWarning(f.detail)
+                                                          : Texts::NotBmpWarning(NotBmpWhat(f)));
+    if (harms & HeaderFields)
+        sentences << Texts::HeaderWarning(
+            FamilyOf(f.headerSize) == Family::Unknown
+                ? QStringLiteral("заголовок необычного размера (%1)").arg(BytesName(f.headerSize))
+                : QStringLiteral("заголовок %1").arg(HeaderName(f.headerSize)));
+    if (harms & ColourMasks)
+        sentences << Texts::MasksWarning();
+    if (harms & CompressedData)
+        sentences << (Embedded(f) ? Texts::EmbeddedWarning(f.detail)
+                                  : Texts::CompressedWarning(f.detail));
+    if (harms & PixelIndices)
+        sentences << Texts::IndicesWarning(BitsName(f.bitsPerPixel));
+    if (harms & ColourSpace)
+        sentences << Texts::ColourSpaceWarning();
+    return sentences.join(QLatin1Char(' '));
+}
+
+namespace {
+QString KindOf(const PictureFormat& f) {
+    const QString bits = BitsName(f.bitsPerPixel);
+    const QString header = QStringLiteral("заголовок ") + HeaderName(f.headerSize);
+    switch (f.kind) {
+    case PictureKind::Classic:
+        if (f.pixelOffset != 54)
+            return QStringLiteral("обычный BMP, %1, точки со смещения %2")
+                .arg(bits)
+                .arg(f.pixelOffset);
+        return QStringLiteral("обычный BMP, %1").arg(bits);
+    case PictureKind::ExtendedHeader:
+    case PictureKind::OtherHeader:
+        return QStringLiteral("BMP с заголовком %1, %2").arg(HeaderName(f.headerSize), bits);
+    case PictureKind::BitFields:
+        return QStringLiteral("BMP с масками цветов, %1, %2").arg(bits, header);
+    case PictureKind::Compressed:
+        if (Embedded(f))
+            return QStringLiteral("BMP с картинкой %1 внутри, %2").arg(f.detail, header);
+        return QStringLiteral("сжатый BMP (%1), %2, %3").arg(f.detail, bits, header);
+    case PictureKind::Palette:
+        return QStringLiteral("BMP с палитрой, %1, %2").arg(bits, header);
+    case PictureKind::Inconsistent:
+        return QStringLiteral("BMP с противоречивыми заголовками: %1").arg(f.detail);
+    case PictureKind::NotBmp:
+        break;
+    }
+    const QString what = NotBmpWhat(f);
+    return what.isEmpty() ? QStringLiteral("не BMP") : QStringLiteral("не BMP: %1").arg(what);
+}
+} // namespace
+
+QString HideDamage::KindName() const {
+    QString name = KindOf(format);
+    if (format.rowsInFile < format.rows)
+        name += QStringLiteral(", файл обрезан (в нем %1 из %2 строк точек)")
+                    .arg(format.rowsInFile)
+                    .arg(format.rows);
+    return name;
+}
+
+QString HideDamage::Effect() const {
+    const PictureFormat& f = format;
+    QStringList spoiled;
+    if (harms & Readability)
+        spoiled << QStringLiteral("файл");
+    if (harms & HeaderFields)
+        spoiled << QStringLiteral("поля заголовка");
+    if (harms & ColourMasks)
+        spoiled << QStringLiteral("маски цветов, а с ними цвета всех точек");
+    if (harms & CompressedData)
+        spoiled << QStringLiteral("сжатые данные");
+    if (harms & PixelIndices)
+        spoiled << QStringLiteral("номера цветов точек");
+    if (harms & ColourSpace)
+        spoiled << QStringLiteral("цветовое пространство");
+    QStringList harmless;
+    const bool plainPixels = f.kind == PictureKind::Classic ||
+                             f.kind == PictureKind::ExtendedHeader ||
+                             f.kind == PictureKind::OtherHeader;
+    if (plainPixels)
+        harmless << QStringLiteral("младшие биты точек");
+    if (harms & IgnoredBytes)
+        harmless << QStringLiteral("неиспользуемые поля заголовка");
+    if (harms & PaletteLowBits)
+        harmless << QStringLiteral("младшие биты цветов палитры");
+    if (spoiled.isEmpty())
+        return QStringLiteral("шифрование незаметно: меняет только %1")
+            .arg(JoinedWithAnd(harmless));
+    QString text = QStringLiteral("шифрование испортит %1").arg(JoinedWithAnd(spoiled));
+    // A short text at one bit a byte ends before the indices or the compressed data.
+    const int64_t spared = (f.pixelOffset - Record::kFieldsOffset) / 8 - kEstimatePassword - 5;
+    if ((harms & (PixelIndices | CompressedData)) && spared > 0)
+        text += QStringLiteral(" (текст, в котором всего до %1 символов, при пароле до %2 "
+                               "символов до них не дойдет)")
+                    .arg(spared)
+                    .arg(kEstimatePassword);
+    if (!harmless.isEmpty())
+        text += QStringLiteral("; без вреда меняет %1").arg(JoinedWithAnd(harmless));
+    return text;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// What kind of picture a file is, told from its headers alone (never a decode), and what a
+// hide would spoil in it. The record always goes from offset 54 on, whatever the picture: only
+// a classic BMP (a 40-byte header, no compression, 16, 24 or 32 bits a pixel) has plain pixels
+// there. Elsewhere the bytes from 54 on may be colour masks, a palette, compressed data, more
+// header, or no picture at all. Reading a record never looks at any of this.
+
+#include <QString>
+#include <cstdint>
+
+class PictureFile;
+
+enum class PictureKind {
+    Classic,        // 40-byte header, plain pixels of 16, 24 or 32 bits
+    ExtendedHeader, // V2 to V5 header (pixels at 122 or 138 for V4 and V5), plain pixels
+    BitFields,      // colour masks tell where each colour lies in a 16- or 32-bit pixel
+    Compressed,     // RLE4, RLE8, RLE24, Huffman, or a JPEG or PNG inside
+    Palette,        // 1, 4 or 8 bits a pixel: indices into a colour table
+    OtherHeader,    // OS/2 headers and header sizes that no other kind has
+    Inconsistent,   // BMP headers that contradict each other or the file
+    NotBmp,         // no "BM" (a PNG, a JPEG, anything), or shorter than the headers
+};
+
+struct PictureFormat {
+    PictureKind kind = PictureKind::NotBmp;
+    int64_t fileSize = 0;
+    int headerSize = 0; // the info header's: 12 and 16-64 OS/2, 40, 52, 56, 108 V4, 124 V5
+    int64_t width = 0;
+    int64_t height = 0; // negative: the rows run from the top down
+    int bitsPerPixel = 0;
+    uint32_t compression = 0; // as the header stores it; its meaning depends on the header
+    int64_t pixelOffset = 0;
+    int64_t rows = 0;       // of pixels, uncompressed
+    int64_t rowsInFile = 0; // fewer than `rows` where the file was cut short
+    // Byte ranges of the file, `to` exclusive; empty where the picture has none.
+    int64_t masksFrom = 0, masksTo = 0;     // colour masks that the pixels are read by
+    int64_t paletteFrom = 0, paletteTo = 0; // the colour table, used or not
+    bool paletteUsed = false;               // the pixels are indices into it
+    int64_t fieldsFrom = 0, fieldsTo = 0;   // header fields after the masks (V4, V5, OS/2 2.x)
+    bool colourSpaceUsed = false;           // V4/V5: calibrated colours or a colour profile
+    // For Compressed: "RLE8", "JPEG", ...; for NotBmp: "PNG", "JPEG", "GIF", ... or empty;
+    // for Inconsistent: what contradicts what.
+    QString detail;
+    QByteArray head; // the first bytes it was read from
+};
+
+// `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter).
+inline constexpr int kHeadBytes = 160;
+PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize);
+// Through a picture that is already open (and locked): its first bytes, nothing written.
+PictureFormat ReadPictureFormat(PictureFile& picture);
+
+// One past the last picture byte that the record of such a text can change: the header at
+// one bit a byte from 54, then the fields at `depth` bits a byte from 94.
+int64_t RecordEnd(int64_t passwordLength, int64_t totalChars, int depth);
+
+// What a hide changes besides the low bits of plain pixels.
+enum HideHarm : unsigned {
+    // Harmless: the picture looks and reads as before.
+    IgnoredBytes = 1u << 0,   // header fields that readers do not use, bytes before the pixels
+    PaletteLowBits = 1u << 1, // the palette's colours, by the low bits only
+    // The look or the file's readability suffers: the user is asked first.
+    ColourMasks = 1u << 2,    // every pixel's colour is read through them
+    CompressedData = 1u << 3, // the stream no longer decodes as it did
+    PixelIndices = 1u << 4,   // a pixel's index changed is another colour altogether
+    ColourSpace = 1u << 5,    // calibrated colours or a profile that colour-managed readers use
+    HeaderFields = 1u << 6,   // fields of a header whose readers may refuse it changed
+    Readability = 1u << 7,    // not a BMP, or a BMP whose headers contradict the file
+};
+inline constexpr unsigned kHarmsThatAsk =
+    ColourMasks | CompressedData | PixelIndices | ColourSpace | HeaderFields | Readability;
+
+struct HideDamage {
+    PictureFormat format;
+    unsigned harms = 0;
+
+    bool AsksFirst() const { return (harms & kHarmsThatAsk) != 0; }
+    // The question's text, without "Все равно продолжать?": one sentence for each harm that
+    // asks. Empty where nothing asks.
+    QString Warning() const;
+    // The kind, as `info` names it: "обычный BMP, 24 бита на точку".
+    QString KindName() const;
+    // What a hide does there, as `info` says it.
+    QString Effect() const;
+};
+
+// What a record that changes the bytes from 54 up to `recordEnd` does to this picture, the
+// header part (54 to 93) taken bit by bit as it will be written. `depth` 0: not known yet, and
+// the depth byte's bits count as changed.
+HideDamage DamageOfHide(const PictureFormat& format, int64_t recordEnd, int depth);
+// The same for a picture that is open for the hide.
+HideDamage DamageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
+                        int depth);

@@ -1,0 +1,85 @@
+#include "tests/support/ImageMagick.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+struct Recipe {
+    const char* kind;
+    bool alpha; // made from the source with an alpha channel
+    QStringList args;
+    const char* format; // the output's coder, "BMP3:", ...
+};
+
+const QList<Recipe>& Recipes() {
+    static const QList<Recipe> recipes = {
+        {"classic 24", false, {}, "BMP3:"},
+        {"classic 32", true, {"-define", "bmp3:alpha=true"}, "BMP3:"},
+        {"V5 24", false, {}, "BMP:"},
+        {"V5 32 alpha", true, {}, "BMP:"},
+        {"RGB565", false, {"-define", "bmp:subtype=RGB565"}, "BMP:"},
+        {"RLE8", false, {"-type", "Palette", "-compress", "RLE"}, "BMP3:"},
+        {"palette 1", false, {"-monochrome", "-compress", "None"}, "BMP3:"},
+        {"palette 4", false, {"-colors", "16", "-compress", "None"}, "BMP3:"},
+        {"palette 8", false, {"-type", "Palette", "-compress", "None"}, "BMP3:"},
+        {"V5 palette 4", false, {"-colors", "16", "-compress", "None"}, "BMP:"},
+        {"OS/2 24", false, {}, "BMP2:"},
+        {"OS/2 palette 8", false, {"-type", "Palette"}, "BMP2:"},
+        {"PNG", false, {}, "PNG:"},
+        {"JPEG", false, {"-quality", "90"}, "JPEG:"},
+    };
+    return recipes;
+}
+
+} // namespace
+
+QString ConvertProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("convert"));
+}
+
+bool Convert(const QStringList& args, QString* error) {
+    QProcess p;
+    p.start(ConvertProgram(), args);
+    if (!p.waitForStarted() || !p.waitForFinished(60000)) {
+        *error = QStringLiteral("convert did not run: ") + p.errorString();
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+QStringList PictureKinds() {
+    QStringList kinds;
+    for (const Recipe& r : Recipes())
+        kinds << QLatin1String(r.kind);
+    return kinds;
+}
+
+bool MakePicture(const QString& kind, const QString& path, QString* error) {
+    const QString dir = QFileInfo(path).absolutePath();
+    const QString source = dir + QStringLiteral("/source.png");
+    const QString withAlpha = dir + QStringLiteral("/source-alpha.png");
+    if (!QFileInfo::exists(source) &&
+        !Convert({"-size", "200x150", "gradient:red-blue", "(", "-size", "150x200",
+                  "gradient:yellow-black", "-rotate", "90", ")", "-compose", "Screen", "-composite",
+                  source},
+                 error))
+        return false;
+    if (!QFileInfo::exists(withAlpha) &&
+        !Convert({source, "(", "-size", "200x150", "gradient:white-gray20", ")", "-alpha", "off",
+                  "-compose", "CopyOpacity", "-composite", withAlpha},
+                 error))
+        return false;
+    for (const Recipe& r : Recipes())
+        if (kind == QLatin1String(r.kind))
+            return Convert(QStringList{r.alpha ? withAlpha : source} + r.args +
+                               QStringList{QLatin1String(r.format) + path},
+                           error);
+    *error = QStringLiteral("no such kind: ") + kind;
+    return false;
+}
