@@ -114,7 +114,7 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
     }
     const int depth = writer.Depth();
     const HideDamage damage =
-        DamageOfHide(writer.File(), Password.size(), uint32_t(TotalChars), depth);
+        DamageOfHide(writer.File(), Password.size(), uint32_t(totalChars), depth);
     if (damage.AsksFirst() &&
         host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.Warning() + QStringLiteral("\n\r") + Texts::GoOnAnyway()) !=

@@ -270,12 +270,11 @@ void TestHideExtract::formatQuestion() {
     QFETCH(int, depth);
     const QString path = Path("format.bmp");
     QVERIFY(WriteWhole(path, picture));
-    PrepareHide(path, "abc", lines);
+    PrepareHide(path, "abc");
     FakeHost host;
-    host.text = lines;
     for (int a : answers)
         host.answers << MsgResult(a);
-    HideText(host);
+    Hide(host, lines);
 
     Boxes expected;
     for (const QString& q : questions)
