@@ -15,16 +15,18 @@ namespace {
 std::optional<KeyCosts> g_seamCosts;
 
 constexpr int64_t kMostTotalChars = std::numeric_limits<int32_t>::max();
-constexpr int kMasterKeySize = 32;
-constexpr int kCipherKeySize = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
-constexpr uint64_t kCipherKeyId = 1;
-constexpr uint64_t kKeyCheckId = 2;
-constexpr char kKeyContext[crypto_kdf_CONTEXTBYTES] = {'Z', 'o', 'r', 'v', 'S', 'e', 'a', 'l'};
+using L::kCipherKeyId;
+using L::kCipherKeySize;
+using L::kKeyCheckId;
+using L::kKeyContext;
+using L::kMasterKeySize;
 
 static_assert(L::kSaltSize == crypto_pwhash_SALTBYTES);
 static_assert(L::kNonceSize == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 static_assert(L::kTagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
 static_assert(L::kArgon2id13 == crypto_pwhash_ALG_ARGON2ID13);
+static_assert(L::kCipherKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+static_assert(sizeof L::kKeyContext == crypto_kdf_CONTEXTBYTES);
 static_assert(L::kKeyCheckSize >= crypto_kdf_BYTES_MIN);
 static_assert(L::kHeaderSumSize >= crypto_generichash_BYTES_MIN);
 
@@ -114,6 +116,10 @@ bool IsBase64Char(char c) {
 // Decodes one whole line into `out`; false unless every character is taken. A line of 76
 // characters that is not the last must give exactly 57 bytes, padding nowhere.
 bool DecodeLine(const QByteArray& line, unsigned char* out, size_t room, size_t* got) {
+    // libsodium 1.0.18's decoder takes the bytes 128 to 255 for digits too.
+    for (char c : line)
+        if (!IsBase64Char(c) && c != '=')
+            return false;
     const char* end = nullptr;
     if (sodium_base642bin(out, room, line.constData(), size_t(line.size()), nullptr, got, &end,
                           sodium_base64_VARIANT_ORIGINAL) != 0)
@@ -125,6 +131,9 @@ bool DecodeLine(const QByteArray& line, unsigned char* out, size_t room, size_t*
 bool BeginsBody(const QByteArray& line) {
     if (line.size() < 8)
         return false;
+    for (int i = 0; i < 8; ++i)
+        if (!IsBase64Char(line[i]))
+            return false;
     unsigned char start[6];
     size_t got = 0;
     const char* end = nullptr;
@@ -433,22 +442,26 @@ int64_t TextPayloadBytes(const QList<QByteArray>& lines) {
 }
 
 SealOutcome SealText(const QList<QByteArray>& lines, const QByteArray& password) {
-    for (const QByteArray& line : lines) {
-        if (!LineAllowed(line)) {
-            SealOutcome out;
-            out.result = SealResult::LineNotAllowed;
-            return out;
+    const int64_t payloadBytes = TextPayloadBytes(lines);
+    // A text too large for the record is refused by its size, before its lines are read.
+    if (!password.isEmpty() &&
+        CarrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMostTotalChars) {
+        for (const QByteArray& line : lines) {
+            if (!LineAllowed(line)) {
+                SealOutcome out;
+                out.result = SealResult::LineNotAllowed;
+                return out;
+            }
         }
     }
-    return Seal(CarrierKind::SealedText, TextPayloadBytes(lines), password,
-                [&lines](unsigned char* to) {
-                    for (const QByteArray& line : lines) {
-                        std::memcpy(to, line.constData(), size_t(line.size()));
-                        to += line.size();
-                        *to++ = '\r';
-                        *to++ = '\n';
-                    }
-                });
+    return Seal(CarrierKind::SealedText, payloadBytes, password, [&lines](unsigned char* to) {
+        for (const QByteArray& line : lines) {
+            std::memcpy(to, line.constData(), size_t(line.size()));
+            to += line.size();
+            *to++ = '\r';
+            *to++ = '\n';
+        }
+    });
 }
 
 SealOutcome SealFile(const QByteArray& bytes, const QByteArray& password) {

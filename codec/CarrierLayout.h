@@ -22,6 +22,10 @@
 // Plain file:
 //   14  n  the payload
 //   14+n 32  checksum: BLAKE2b-256 of the marker line, bytes 0 to 13 and the payload
+//
+// Keys: Argon2id makes a 32-byte master key of the password and the salt; libsodium's
+// crypto_kdf derives from it, in the context "ZorvSeal", subkey 1 (32 bytes) as the cipher key
+// and subkey 2 (16 bytes) as the key check.
 
 #include <cstdint>
 
@@ -49,6 +53,12 @@ inline constexpr int kHeaderSumSize = 16;
 inline constexpr int kSealedHeaderSize = 95;
 inline constexpr int kTagSize = 16;
 inline constexpr uint8_t kArgon2id13 = 2;
+
+inline constexpr int kMasterKeySize = 32;
+inline constexpr int kCipherKeySize = 32;
+inline constexpr char kKeyContext[8] = {'Z', 'o', 'r', 'v', 'S', 'e', 'a', 'l'};
+inline constexpr uint64_t kCipherKeyId = 1;
+inline constexpr uint64_t kKeyCheckId = 2;
 
 inline constexpr int kPlainHeaderSize = kCommonSize;
 inline constexpr int kPlainSumSize = 32;
