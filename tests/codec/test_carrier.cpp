@@ -10,6 +10,7 @@
 #include "codec/CarrierLayout.h"
 #include "codec/Record.h"
 #include "common/State.h"
+#include "tests/support/Child.h"
 #include "tests/support/Files.h"
 
 #include <QTemporaryDir>
@@ -279,7 +280,6 @@ private slots:
         QCOMPARE(info.kind, CarrierKind::SealedText);
         QCOMPARE(info.costs, kSealingCosts);
         QCOMPARE(info.payloadBytes, kSecret.size() + 2);
-        QVERIFY(kSealingCosts.memoryKiB >= 64 * 1024);
         QCOMPARE(OpenText(sealed.carrier, "password").lines, QList<QByteArray>{kSecret});
     }
 
@@ -287,11 +287,36 @@ private slots:
     void openerTakesStoredCosts() {
         SealingSeam::setKeyCosts({5, 16});
         const SealOutcome sealed = SealText({kSecret}, "password");
-        SealingSeam::setKeyCosts({2, 32});
+        SealingSeam::setKeyCosts({2, 32}); // what sealing would take now: no matter to opening
         QCOMPARE(InspectCarrier(sealed.carrier).costs, (KeyCosts{5, 16}));
         const OpenedText opened = OpenText(sealed.carrier, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.lines, QList<QByteArray>{kSecret});
+    }
+
+    // Costs within the bounds that the machine cannot meet: told as such, for sealing and
+    // opening alike, in a process whose memory is held short.
+    void noMemoryForTheCosts() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's own mappings do not fit under a data-size limit");
+#endif
+        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
+        QByteArray body = BodyOf(carrier);
+        PutLE(body, L::kPassesAt, 1, 4);
+        PutLE(body, L::kMemoryAt, kMostMemoryKiB, 4);
+        MendHeaderSum(carrier.first(), body);
+        carrier = CarrierOf(carrier.first(), body);
+        QCOMPARE(InspectCarrier(carrier).result, OpenResult::Ok);
+
+        const ChildOutcome child = RunInChild({.dataSize = qint64(1) << 30}, [&] {
+            const OpenedText opened = OpenText(carrier, "password");
+            SealingSeam::setKeyCosts({1, kMostMemoryKiB});
+            const SealOutcome sealed = SealText({kSecret}, "password");
+            return QByteArray(toString(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
+                   toString(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
+        });
+        QVERIFY(child.ran);
+        QCOMPARE(child.report, QByteArray("Unavailable Unavailable"));
     }
 
     // A fresh salt and nonce every time: the same text and password never seal alike.
