@@ -19,15 +19,19 @@
 //
 // Recognition. A text is taken for a carrier only when its first line is exactly a marker
 // line and its second line begins a body: it decodes to the magic, or it is a full line of
-// 76 base64 characters. A user's text that only starts with the same words, or quotes the
-// marker over a line of its own, stays an ordinary text. Once taken, every fault is damage.
+// 76 base64 characters. A user's text that only starts with the same words, or has the
+// marker line over lines of its own, stays an ordinary text. Once taken, every fault is
+// damage.
 // A text whose first or second line begins a body behind a wrong first line is a carrier
 // whose marker line was changed or lost: damaged too.
 //
 // Telling a wrong password from damage. The header has a checksum of its own, checked before
 // the key is derived, so damage to the header (costs, salt, nonce, key check, length) is told
 // as damage. With the header sound, a key check that does not match means another password;
-// a key check that matches and a tag that does not means a damaged payload.
+// a key check that matches and a tag that does not means a damaged payload. The checksum is
+// no key: a header forged with a fresh checksum gives another key (told as a wrong password)
+// or a tag that fails, never a payload. The key check costs 16 bytes, and spares a guesser only
+// the tag over the payload, nothing beside the key derivation it must still run per guess.
 //
 // In the record, a carrier goes under the built-in key of an empty password, never under the
 // user's: a wrong password that the record's own check lets through ("passwoXd" for

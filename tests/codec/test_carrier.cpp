@@ -21,16 +21,24 @@
 
 namespace L = CarrierLayout;
 
-char* toString(const OpenResult& r) {
+const char* NameOf(OpenResult r) {
     static const char* const names[] = {"Ok",        "NotACarrier", "WrongPassword", "Damaged",
                                         "OtherKind", "NewerFormat", "Unavailable"};
-    return qstrdup(names[int(r)]);
+    return names[int(r)];
+}
+
+char* toString(const OpenResult& r) {
+    return qstrdup(NameOf(r));
+}
+
+const char* NameOf(SealResult r) {
+    static const char* const names[] = {"Ok", "EmptyPassword", "LineNotAllowed", "TooLarge",
+                                        "Unavailable"};
+    return names[int(r)];
 }
 
 char* toString(const SealResult& r) {
-    static const char* const names[] = {"Ok", "EmptyPassword", "LineNotAllowed", "TooLarge",
-                                        "Unavailable"};
-    return qstrdup(names[int(r)]);
+    return qstrdup(NameOf(r));
 }
 
 namespace {
@@ -312,8 +320,8 @@ private slots:
             const OpenedText opened = OpenText(carrier, "password");
             SealingSeam::setKeyCosts({1, kMostMemoryKiB});
             const SealOutcome sealed = SealText({kSecret}, "password");
-            return QByteArray(toString(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
-                   toString(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
+            return QByteArray(NameOf(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
+                   NameOf(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
         });
         QVERIFY(child.ran);
         QCOMPARE(child.report, QByteArray("Unavailable Unavailable"));
@@ -434,7 +442,7 @@ private slots:
                 // The version digit may turn into another version's.
                 if (result == OpenResult::NewerFormat && at < marker - 1)
                     continue;
-                QVERIFY2(result == OpenResult::NotACarrier, where + " " + toString(result));
+                QVERIFY2(result == OpenResult::NotACarrier, where + " " + NameOf(result));
                 // Or the text lost every body line: a 0 ended it, or the only line's end went.
                 QVERIFY2(at < recognised || lines.size() < 2, where);
             }
