@@ -400,17 +400,17 @@ private slots:
     // Each bit of the carrier as the record holds it, line ends included, changed one at a
     // time and read back as the record's reader reads it.
     void everyBitFlipIsCaught_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("sealed text") << int(CarrierKind::SealedText);
-        QTest::newRow("sealed file") << int(CarrierKind::SealedFile);
-        QTest::newRow("plain file") << int(CarrierKind::PlainFile);
+        QTest::addColumn<CarrierKind>("kind");
+        QTest::newRow("sealed text") << CarrierKind::SealedText;
+        QTest::newRow("sealed file") << CarrierKind::SealedFile;
+        QTest::newRow("plain file") << CarrierKind::PlainFile;
     }
     void everyBitFlipIsCaught() {
-        QFETCH(int, kind);
+        QFETCH(CarrierKind, kind);
         const QByteArray payload = kSecret + "\r\n";
-        const SealOutcome sealed = kind == int(CarrierKind::SealedText) ? SealText({kSecret}, "pw")
-                                   : kind == int(CarrierKind::SealedFile) ? SealFile(payload, "pw")
-                                                                          : WrapFile(payload);
+        const SealOutcome sealed = kind == CarrierKind::SealedText   ? SealText({kSecret}, "pw")
+                                   : kind == CarrierKind::SealedFile ? SealFile(payload, "pw")
+                                                                     : WrapFile(payload);
         QCOMPARE(sealed.result, SealResult::Ok);
         const QByteArray body = RecordBody(sealed.carrier);
         // Where a flip may leave no carrier to be recognised: the marker line and its line end,
@@ -426,7 +426,7 @@ private slots:
                 const QList<QByteArray> lines = ReadAsRecord(changed);
                 const QByteArray where = QByteArray::number(at) + ":" + QByteArray::number(bit);
                 OpenResult result;
-                if (kind == int(CarrierKind::SealedText)) {
+                if (kind == CarrierKind::SealedText) {
                     const OpenedText o = OpenText(lines, "pw");
                     QVERIFY2(o.lines.isEmpty(), where);
                     result = o.result;
