@@ -5,6 +5,8 @@ The inputs follow each target's layout (see the comment at the top of its source
 are FuzzedDataProvider's random-length strings (a backslash doubled, a backslash and another
 byte ending the string), integers are taken from the end of the input.
 """
+import base64
+import hashlib
 import os
 import struct
 
@@ -172,6 +174,34 @@ def picture_format():
     write(t, "png", b"\x89PNG\r\n\x1a\n" + bytes(picture(100)))
 
 
+def plain_carrier(payload: bytes) -> bytes:
+    """A plain file's carrier as the record's body holds it, each line ended by 13."""
+    marker = b"ZORVEL FILE 1"
+    body = b"ZRVC" + bytes([1, 3]) + struct.pack("<Q", len(payload)) + payload
+    body += hashlib.blake2b(marker + body, digest_size=32).digest()
+    b64 = base64.b64encode(body)
+    lines = [marker] + [b64[i:i + 76] for i in range(0, len(b64), 76)]
+    return b"".join(l + b"\r" for l in lines)
+
+
+def carrier():
+    t = "fuzz_carrier"
+    read, sealed_text, sealed_file, plain_file = 0, 1, 3, 5
+    write(t, "plain_file", string(b"") + plain_carrier(b"key file\0\1" * 9) + bytes([read]))
+    write(t, "ordinary_text", string(b"pw") + b"first line\rsecond\r" + bytes([read]))
+    write(t, "marker_over_a_word", string(b"pw") + b"ZORVEL SEALED TEXT 1\rhello\r" +
+          bytes([read]))
+    write(t, "later_version", string(b"pw") + b"ZORVEL SEALED TEXT 2\r" + b"A" * 76 + b"\r" +
+          bytes([read]))
+    write(t, "seal_text", string(b"secret") + string(b"line one\n\nline two") +
+          bytes([sealed_text]))
+    write(t, "seal_text_changed", string(b"secret") + string(b"line one") + b"\x01\x20\x00" +
+          bytes([sealed_text]))
+    write(t, "seal_file", string(b"secret") + string(bytes(range(1, 40))) + bytes([sealed_file]))
+    write(t, "wrap_file", string(b"") + string(b"abc") + b"\x80\x05\x00" + bytes([plain_file]))
+    write(t, "empty_password", string(b"") + string(b"abc") + bytes([sealed_text]))
+
+
 def textfile():
     t = "fuzz_textfile"
     write(t, "crlf", b"first\r\nsecond\r\n")
@@ -182,6 +212,7 @@ def textfile():
 
 
 if __name__ == "__main__":
+    carrier()
     picture_format()
     record_reader()
     roundtrip()

@@ -16,6 +16,11 @@ bool ApplyChildLimits(const ChildLimits& limits) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
     }
+    if (limits.dataSize >= 0) {
+        const rlimit limit{rlim_t(limits.dataSize), rlim_t(limits.dataSize)};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+            return false;
+    }
     if (limits.asNobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         return false;

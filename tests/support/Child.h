@@ -2,7 +2,8 @@
 
 // Running part of a test in a child process under limits that must not touch the test itself:
 // a file-size limit (SIGXFSZ ignored, so a write past it fails with EFBIG as on any limit the
-// caller meets) or an ordinary user's permissions.
+// caller meets), a data-size limit (an allocation past it fails as on a machine short of
+// memory) or an ordinary user's permissions.
 
 #include <QByteArray>
 #include <functional>
@@ -10,6 +11,7 @@
 struct ChildLimits {
     qint64 fileSize = -1;  // RLIMIT_FSIZE in bytes; -1 for none
     bool asNobody = false; // drop to the user and group kNobody (tests/support/Files.h)
+    qint64 dataSize = -1;  // RLIMIT_DATA in bytes, anonymous mappings included; -1 for none
 };
 
 // For a child about to run a program (QProcess::setChildProcessModifier): only calls that are

@@ -1,0 +1,151 @@
+#pragma once
+
+// A carrier is an ordinary text of the record whose lines hold a sealed text or a file's
+// bytes, in ASCII only, so that every build and every Windows-1251 reader carries it as it
+// is:
+//
+//   ZORVEL SEALED TEXT 1         marker line: what it holds and the format's version
+//   ZRVC... (base64)             body lines, 76 characters each (57 bytes), the last 1 to 76
+//   ...
+//
+// The markers are "ZORVEL SEALED TEXT 1", "ZORVEL SEALED FILE 1" and "ZORVEL FILE 1" (a file
+// that is not sealed). CarrierLayout.h lays out the body.
+//
+// Sealed: Argon2id (libsodium's crypto_pwhash) turns the password and a random salt into a
+// master key, under costs stored in the body; from it come the cipher key and a key check
+// value. XChaCha20-Poly1305 with a random nonce encrypts the payload, with the marker line
+// and the header as associated data. The payload of a sealed text is its Windows-1251 lines,
+// each followed by CR LF.
+//
+// Recognition. A text is taken for a carrier only when its first line is exactly a marker
+// line and its second line begins a body: it decodes to the magic, or it is a full line of
+// 76 base64 characters. A user's text that only starts with the same words, or has the
+// marker line over lines of its own, stays an ordinary text. Once taken, every fault is
+// damage.
+// A text whose first or second line begins a body behind a wrong first line is a carrier
+// whose marker line was changed or lost: damaged too.
+//
+// Telling a wrong password from damage. The header has a checksum of its own, checked before
+// the key is derived, so damage to the header (costs, salt, nonce, key check, length) is told
+// as damage. With the header sound, a key check that does not match means another password;
+// a key check that matches and a tag that does not means a damaged payload. The checksum is
+// no key: a header forged with a fresh checksum gives another key (told as a wrong password)
+// or a tag that fails, never a payload. The key check costs 16 bytes, and spares a guesser only
+// the tag over the payload, nothing beside the key derivation it must still run per guess.
+//
+// In the record, a carrier goes under the built-in key of an empty password, never under the
+// user's: a wrong password that the record's own check lets through ("passwoXd" for
+// "password") would give the carrier back garbled by the record's key stream, which no
+// opener can tell from an ordinary text. Reading then takes the record with the built-in key
+// first and opens a carrier found there with the password typed; anything else is read again
+// with the password typed, as before. Give an opener the lines the record's reader gave.
+//
+// Nothing of the payload leaves on a failure; the key, the master key and the decrypted copy
+// the carrier's code made are wiped.
+
+#include "common/SeamGuard.h"
+
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+
+enum class CarrierKind : uint8_t {
+    SealedText = 1,
+    SealedFile = 2,
+    PlainFile = 3,
+};
+
+// Argon2id's costs: passes over the memory, and the memory in KiB.
+struct KeyCosts {
+    uint32_t passes = 0;
+    uint32_t memoryKiB = 0;
+    bool operator==(const KeyCosts&) const = default;
+};
+
+// What sealing uses: about half a second and 256 MiB on the machine it was chosen on.
+inline constexpr KeyCosts kSealingCosts{3, 256 * 1024};
+
+// What an opener accepts from a carrier, so that a later version can raise the costs while a
+// damaged or hostile carrier cannot make it allocate or spin without end: libsodium's
+// minimums up to 4 GiB, 32 passes, and 16 GiB passes in all (about 20 times sealing's costs).
+inline constexpr KeyCosts kLeastCosts{1, 8};
+inline constexpr uint32_t kMostPasses = 32;
+inline constexpr uint32_t kMostMemoryKiB = 4u * 1024 * 1024;
+inline constexpr uint64_t kMostWorkKiB = uint64_t(16) * 1024 * 1024;
+bool CostsAccepted(const KeyCosts& costs);
+
+enum class SealResult {
+    Ok,
+    EmptyPassword,  // an empty password is no secret; the caller passes the one typed, never
+                    // the built-in key that stands for an empty one
+    LineNotAllowed, // a line holds a 0, a 10 or a 13, which no line of the record holds
+    TooLarge,       // the carrier would have more characters than the record can count
+    Unavailable,    // no memory for the key derivation, or the library could not start
+};
+
+enum class OpenResult {
+    Ok,
+    NotACarrier,   // an ordinary text: the caller takes it as it is
+    WrongPassword, // a sound header whose key check another password gives
+    Damaged,       // a changed bit, a cut or added line, bad base64, absurd parameters
+    OtherKind,     // a sound carrier of another kind: a file where a text was asked for, or
+                   // the reverse
+    NewerFormat,   // a marker of a later version of the format, over body lines
+    Unavailable,   // no memory for the stored costs, or the library could not start
+};
+
+struct SealOutcome {
+    SealResult result = SealResult::Ok;
+    QList<QByteArray> carrier; // the record's lines on Ok, else empty
+};
+
+struct OpenedText {
+    OpenResult result = OpenResult::Ok;
+    QList<QByteArray> lines; // on Ok only
+};
+
+struct OpenedFile {
+    OpenResult result = OpenResult::Ok;
+    CarrierKind kind = CarrierKind::PlainFile; // on Ok and OtherKind
+    QByteArray bytes;                          // on Ok only
+};
+
+// The lines (Windows-1251, each without its line end) sealed with `password`.
+SealOutcome SealText(const QList<QByteArray>& lines, const QByteArray& password);
+// The lines that SealText() was given. A file carrier gives OtherKind.
+OpenedText OpenText(const QList<QByteArray>& carrier, const QByteArray& password);
+
+// Any bytes, sealed with `password` (not empty), or in a plain carrier that only checks them.
+SealOutcome SealFile(const QByteArray& bytes, const QByteArray& password);
+SealOutcome WrapFile(const QByteArray& bytes);
+// The bytes of a sealed or plain file carrier; `password` is not used for a plain one. A
+// sealed text gives OtherKind.
+OpenedFile OpenFile(const QList<QByteArray>& carrier, const QByteArray& password);
+
+// What a text is, without a password and without deriving a key: Ok with the kind, the
+// payload's length and, for a sealed one, the stored costs; NotACarrier, Damaged or
+// NewerFormat otherwise. A plain file's checksum is checked here too.
+struct CarrierInfo {
+    OpenResult result = OpenResult::NotACarrier;
+    CarrierKind kind = CarrierKind::PlainFile;
+    int64_t payloadBytes = 0;
+    KeyCosts costs; // sealed kinds only
+};
+CarrierInfo InspectCarrier(const QList<QByteArray>& lines);
+
+// The record's character count (1, plus each line's length + 1) of the carrier of a payload
+// of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.
+int64_t CarrierTotalChars(CarrierKind kind, int64_t payloadBytes);
+// The payload of a sealed text of these lines: each line's length + 2.
+int64_t TextPayloadBytes(const QList<QByteArray>& lines);
+
+// Test seam: sealing with other key costs, so that tests of large texts do not spend their
+// time in the key derivation. An opener always takes the costs the carrier stores.
+namespace SealingSeam {
+void setKeyCosts(KeyCosts costs);
+void clear();
+
+struct Guard : SeamGuard<clear> {
+    explicit Guard(KeyCosts costs) { setKeyCosts(costs); }
+};
+} // namespace SealingSeam

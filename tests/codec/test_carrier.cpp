@@ -1,0 +1,750 @@
+// Sealed texts and file carriers: round trips, through the record too, wrong passwords, damage
+// of every kind, texts that only look like carriers, and what sealing refuses.
+//
+// The key derivation runs at its least costs (SealingSeam) except where a test says otherwise;
+// the opener always takes the costs a carrier stores.
+
+#include "Fixtures.h"
+#include "codec/BitStream.h"
+#include "codec/Carrier.h"
+#include "codec/CarrierLayout.h"
+#include "codec/Record.h"
+#include "common/State.h"
+#include "tests/support/Child.h"
+#include "tests/support/Files.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <sodium.h>
+
+namespace L = CarrierLayout;
+
+const char* NameOf(OpenResult r) {
+    static const char* const names[] = {"Ok",        "NotACarrier", "WrongPassword", "Damaged",
+                                        "OtherKind", "NewerFormat", "Unavailable"};
+    return names[int(r)];
+}
+
+char* toString(const OpenResult& r) {
+    return qstrdup(NameOf(r));
+}
+
+const char* NameOf(SealResult r) {
+    static const char* const names[] = {"Ok", "EmptyPassword", "LineNotAllowed", "TooLarge",
+                                        "Unavailable"};
+    return names[int(r)];
+}
+
+char* toString(const SealResult& r) {
+    return qstrdup(NameOf(r));
+}
+
+namespace {
+
+constexpr KeyCosts kCheap{1, 8};
+const QByteArray kRecordKey(1, DefaultKey); // the record's key of a carrier
+
+// Every code a record line can hold but 0: 1 to 255 without 10 and 13.
+QByteArray EveryCharacter() {
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n' && c != '\r')
+            all += char(c);
+    return all;
+}
+
+// "Тайна", "Пустая строка ниже" in Windows-1251.
+const QByteArray kSecret("\xD2\xE0\xE9\xED\xE0");
+const QByteArray kEmptyBelow("\xCF\xF3\xF1\xF2\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0 \xED\xE8\xE6\xE5");
+
+// The body lines decoded with the toolkit's own base64, which shares no code with the carrier.
+QByteArray BodyOf(const QList<QByteArray>& carrier) {
+    QByteArray b64;
+    for (qsizetype i = 1; i < carrier.size(); ++i)
+        b64 += carrier[i];
+    return QByteArray::fromBase64(b64);
+}
+
+QList<QByteArray> CarrierOf(const QByteArray& marker, const QByteArray& body) {
+    const QByteArray b64 = body.toBase64();
+    QList<QByteArray> lines{marker};
+    for (qsizetype at = 0; at < b64.size(); at += L::kLineChars)
+        lines << b64.mid(at, L::kLineChars);
+    return lines;
+}
+
+// After a change to a sealed header: its checksum made good again, so that the change
+// reaches the checks behind it.
+void MendHeaderSum(const QByteArray& marker, QByteArray& body) {
+    crypto_generichash_state s;
+    crypto_generichash_init(&s, nullptr, 0, L::kHeaderSumSize);
+    crypto_generichash_update(&s, reinterpret_cast<const unsigned char*>(marker.constData()),
+                              size_t(marker.size()));
+    crypto_generichash_update(&s, reinterpret_cast<const unsigned char*>(body.constData()),
+                              L::kHeaderSumAt);
+    crypto_generichash_final(&s, reinterpret_cast<unsigned char*>(body.data()) + L::kHeaderSumAt,
+                             L::kHeaderSumSize);
+}
+
+void PutLE(QByteArray& body, int at, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i, v >>= 8)
+        body[at + i] = char(v & 0xFF);
+}
+
+// The lines as the record's body holds them, each ended by 13, and back as its reader takes
+// them: a 13 ends a line, a 0 ends the text and drops the line it ends.
+QByteArray RecordBody(const QList<QByteArray>& lines) {
+    QByteArray b;
+    for (const QByteArray& l : lines)
+        b += l + '\r';
+    return b;
+}
+
+QList<QByteArray> ReadAsRecord(const QByteArray& body) {
+    QList<QByteArray> lines;
+    QByteArray line;
+    for (char c : body) {
+        if (c == '\0')
+            return lines;
+        if (c == '\r') {
+            lines << line;
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+const unsigned char* U(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+
+QByteArray MarkerFor(CarrierKind kind) {
+    return kind == CarrierKind::SealedText ? "ZORVEL SEALED TEXT 1" : "ZORVEL SEALED FILE 1";
+}
+
+// The cipher key and the key check of a sealed header, as the layout derives them.
+void KeysOf(const QByteArray& header, const QByteArray& password, unsigned char* key,
+            unsigned char* check) {
+    unsigned char master[L::kMasterKeySize];
+    const uint32_t passes = uint32_t(uint8_t(header[L::kPassesAt])) |
+                            uint32_t(uint8_t(header[L::kPassesAt + 1])) << 8 |
+                            uint32_t(uint8_t(header[L::kPassesAt + 2])) << 16 |
+                            uint32_t(uint8_t(header[L::kPassesAt + 3])) << 24;
+    const uint32_t memory = uint32_t(uint8_t(header[L::kMemoryAt])) |
+                            uint32_t(uint8_t(header[L::kMemoryAt + 1])) << 8 |
+                            uint32_t(uint8_t(header[L::kMemoryAt + 2])) << 16 |
+                            uint32_t(uint8_t(header[L::kMemoryAt + 3])) << 24;
+    QVERIFY(crypto_pwhash(master, sizeof master, password.constData(), size_t(password.size()),
+                          U(header) + L::kSaltAt, passes, size_t(memory) * 1024,
+                          crypto_pwhash_ALG_ARGON2ID13) == 0);
+    crypto_kdf_derive_from_key(key, L::kCipherKeySize, L::kCipherKeyId, L::kKeyContext, master);
+    crypto_kdf_derive_from_key(check, L::kKeyCheckSize, L::kKeyCheckId, L::kKeyContext, master);
+}
+
+// A sealed carrier of any payload, made from the layout with libsodium alone.
+QList<QByteArray> BuildSealed(CarrierKind kind, const QByteArray& payload,
+                              const QByteArray& password) {
+    const QByteArray marker = MarkerFor(kind);
+    QByteArray body(L::kSealedHeaderSize, '\0');
+    body.replace(0, 4, "ZRVC");
+    body[L::kVersionAt] = char(L::kVersion);
+    body[L::kKindAt] = char(kind);
+    PutLE(body, L::kLengthAt, uint64_t(payload.size()), 8);
+    body[L::kDerivationAt] = char(crypto_pwhash_ALG_ARGON2ID13);
+    PutLE(body, L::kPassesAt, kCheap.passes, 4);
+    PutLE(body, L::kMemoryAt, kCheap.memoryKiB, 4);
+    randombytes_buf(body.data() + L::kSaltAt, L::kSaltSize);
+    randombytes_buf(body.data() + L::kNonceAt, L::kNonceSize);
+    unsigned char key[L::kCipherKeySize], check[L::kKeyCheckSize];
+    KeysOf(body, password, key, check);
+    std::memcpy(body.data() + L::kKeyCheckAt, check, sizeof check);
+    MendHeaderSum(marker, body);
+    const QByteArray ad = marker + body;
+    QByteArray cipher(payload.size() + L::kTagSize, '\0');
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char*>(cipher.data()), nullptr, U(payload),
+        uint64_t(payload.size()), U(ad), uint64_t(ad.size()), nullptr, U(body) + L::kNonceAt, key);
+    return CarrierOf(marker, body + cipher);
+}
+
+// The payload of a sealed carrier, taken apart from the layout with libsodium alone.
+QByteArray DecryptHere(const QList<QByteArray>& carrier, const QByteArray& password) {
+    const QByteArray body = BodyOf(carrier);
+    const QByteArray header = body.left(L::kSealedHeaderSize);
+    unsigned char key[L::kCipherKeySize], check[L::kKeyCheckSize];
+    KeysOf(header, password, key, check);
+    if (header.mid(L::kKeyCheckAt, L::kKeyCheckSize) !=
+        QByteArray(reinterpret_cast<const char*>(check), sizeof check))
+        return "<wrong key check>";
+    const QByteArray ad = carrier.first() + header;
+    const QByteArray cipher = body.mid(L::kSealedHeaderSize);
+    QByteArray plain(cipher.size() - L::kTagSize, '\0');
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), nullptr, nullptr, U(cipher),
+            uint64_t(cipher.size()), U(ad), uint64_t(ad.size()), U(header) + L::kNonceAt, key) != 0)
+        return "<tag refused>";
+    return plain;
+}
+
+bool IsPrintableAscii(const QList<QByteArray>& lines) {
+    for (const QByteArray& l : lines)
+        for (char c : l)
+            if (c < 32 || c > 126)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class TestCarrier : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() { QVERIFY(sodium_init() >= 0); }
+    void init() { SealingSeam::setKeyCosts(kCheap); }
+    void cleanup() { SealingSeam::clear(); }
+
+    void textRoundTrip_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("one line") << QList<QByteArray>{kSecret};
+        QTest::newRow("an empty line among others")
+            << QList<QByteArray>{kEmptyBelow, "", kSecret, "", "last"};
+        QTest::newRow("every Windows-1251 character in one line")
+            << QList<QByteArray>{EveryCharacter()};
+        QList<QByteArray> each;
+        for (char c : EveryCharacter())
+            each << QByteArray(1, c);
+        QTest::newRow("every Windows-1251 character a line") << each;
+        QTest::newRow("300,000 lines") << ManyLines(300000, 30);
+        QTest::newRow("one line of 1 MiB") << QList<QByteArray>{QByteArray(1 << 20, '\xE0')};
+        QTest::newRow("no lines") << QList<QByteArray>{};
+    }
+    void textRoundTrip() {
+        QFETCH(QList<QByteArray>, lines);
+        const SealOutcome sealed = SealText(lines, "password");
+        QCOMPARE(sealed.result, SealResult::Ok);
+        const QList<QByteArray>& c = sealed.carrier;
+        QCOMPARE(c.first(), QByteArray("ZORVEL SEALED TEXT 1"));
+        QVERIFY(IsPrintableAscii(c));
+        for (qsizetype i = 1; i + 1 < c.size(); ++i)
+            QCOMPARE(c[i].size(), L::kLineChars);
+        QVERIFY(c.last().size() >= 1 && c.last().size() <= L::kLineChars);
+        QCOMPARE(TotalCharsOf(c),
+                 CarrierTotalChars(CarrierKind::SealedText, TextPayloadBytes(lines)));
+        // The payload is exactly the lines each followed by CR LF, and nothing of it shows.
+        QCOMPARE(BodyOf(c).size(), L::kSealedHeaderSize + CrLfLines(lines).size() + L::kTagSize);
+        if (!lines.isEmpty() && lines.first().size() >= 4)
+            QVERIFY(!RecordBody(c).contains(lines.first()));
+
+        const OpenedText opened = OpenText(c, "password");
+        QCOMPARE(opened.result, OpenResult::Ok);
+        QCOMPARE(opened.lines, lines);
+    }
+
+    // Through a real picture: a reader that knows only the record gives the ASCII lines, and
+    // opening them gives what the unsealed hide gives.
+    void throughTheRecord_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("one line") << QList<QByteArray>{kSecret};
+        QTest::newRow("an empty line among others") << QList<QByteArray>{kEmptyBelow, "", kSecret};
+        QTest::newRow("every Windows-1251 character") << QList<QByteArray>{EveryCharacter()};
+    }
+    void throughTheRecord() {
+        QFETCH(QList<QByteArray>, lines);
+        const QString plain = dir_.filePath("plain.bmp");
+        const QString sealedPic = dir_.filePath("sealed.bmp");
+        QVERIFY(WriteWhole(plain, PictureBytes(20000)));
+        QVERIFY(WriteWhole(sealedPic, PictureBytes(20000)));
+
+        QCOMPARE(HideLines(plain, "password", lines).result, CodecResult::Ok);
+        const ExtractOutcome unsealed = ExtractLines(plain, "password");
+        QCOMPARE(unsealed.result, CodecResult::Ok);
+
+        const SealOutcome sealed = SealText(lines, "password");
+        QCOMPARE(sealed.result, SealResult::Ok);
+        QCOMPARE(HideLines(sealedPic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
+        const ExtractOutcome read = ExtractLines(sealedPic, kRecordKey);
+        QCOMPARE(read.result, CodecResult::Ok);
+        QCOMPARE(read.lines, sealed.carrier);
+        QVERIFY(IsPrintableAscii(read.lines));
+
+        const OpenedText opened = OpenText(read.lines, "password");
+        QCOMPARE(opened.result, OpenResult::Ok);
+        QCOMPARE(opened.lines, unsealed.lines);
+    }
+
+    // The product's own costs are what sealing stores, and they open.
+    void sealingStoresItsCosts() {
+        SealingSeam::clear();
+        const SealOutcome sealed = SealText({kSecret}, "password");
+        QCOMPARE(sealed.result, SealResult::Ok);
+        const CarrierInfo info = InspectCarrier(sealed.carrier);
+        QCOMPARE(info.result, OpenResult::Ok);
+        QCOMPARE(info.kind, CarrierKind::SealedText);
+        QCOMPARE(info.costs, kSealingCosts);
+        QCOMPARE(info.payloadBytes, kSecret.size() + 2);
+        QCOMPARE(OpenText(sealed.carrier, "password").lines, QList<QByteArray>{kSecret});
+    }
+
+    // Costs other than sealing's own, as a later version may store, are taken from the carrier.
+    void openerTakesStoredCosts() {
+        SealingSeam::setKeyCosts({5, 16});
+        const SealOutcome sealed = SealText({kSecret}, "password");
+        SealingSeam::setKeyCosts({2, 32}); // what sealing would take now: no matter to opening
+        QCOMPARE(InspectCarrier(sealed.carrier).costs, (KeyCosts{5, 16}));
+        const OpenedText opened = OpenText(sealed.carrier, "password");
+        QCOMPARE(opened.result, OpenResult::Ok);
+        QCOMPARE(opened.lines, QList<QByteArray>{kSecret});
+    }
+
+    // Costs within the bounds that the machine cannot meet: told as such, for sealing and
+    // opening alike, in a process whose memory is held short.
+    void noMemoryForTheCosts() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's own mappings do not fit under a data-size limit");
+#endif
+        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
+        QByteArray body = BodyOf(carrier);
+        PutLE(body, L::kPassesAt, 1, 4);
+        PutLE(body, L::kMemoryAt, kMostMemoryKiB, 4);
+        MendHeaderSum(carrier.first(), body);
+        carrier = CarrierOf(carrier.first(), body);
+        QCOMPARE(InspectCarrier(carrier).result, OpenResult::Ok);
+
+        const ChildOutcome child = RunInChild({.dataSize = qint64(1) << 30}, [&] {
+            const OpenedText opened = OpenText(carrier, "password");
+            SealingSeam::setKeyCosts({1, kMostMemoryKiB});
+            const SealOutcome sealed = SealText({kSecret}, "password");
+            return QByteArray(NameOf(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
+                   NameOf(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
+        });
+        QVERIFY(child.ran);
+        QCOMPARE(child.report, QByteArray("Unavailable Unavailable"));
+    }
+
+    // A fresh salt and nonce every time: the same text and password never seal alike.
+    void sealsNeverRepeat() {
+        const QList<QByteArray> a = SealText({kSecret}, "password").carrier;
+        const QList<QByteArray> b = SealText({kSecret}, "password").carrier;
+        QCOMPARE(a.size(), b.size());
+        const QByteArray ba = BodyOf(a), bb = BodyOf(b);
+        QVERIFY(ba.mid(L::kSaltAt, L::kSaltSize) != bb.mid(L::kSaltAt, L::kSaltSize));
+        QVERIFY(ba.mid(L::kNonceAt, L::kNonceSize) != bb.mid(L::kNonceAt, L::kNonceSize));
+        QCOMPARE(OpenText(b, "password").result, OpenResult::Ok);
+    }
+
+    void wrongPasswords_data() {
+        QTest::addColumn<QByteArray>("right");
+        QTest::addColumn<QByteArray>("wrong");
+        QTest::addColumn<bool>("passesTheRecordsCheck");
+        QTest::newRow("passwoXd for password")
+            << QByteArray("password") << QByteArray("passwoXd") << true;
+        QTest::newRow("secreX for secret") << QByteArray("secret") << QByteArray("secreX") << true;
+        QTest::newRow("two characters swapped")
+            << QByteArray("secret") << QByteArray("secrte") << false;
+        QTest::newRow("one character more")
+            << QByteArray("password") << QByteArray("password1") << false;
+        QTest::newRow("one character less")
+            << QByteArray("password") << QByteArray("passwor") << false;
+        QTest::newRow("another case") << QByteArray("password") << QByteArray("Password") << false;
+        QTest::newRow("Cyrillic look-alike")
+            << QByteArray("pass") << QByteArray("p\xE0ss") << false;
+        QTest::newRow("empty") << QByteArray("password") << QByteArray() << false;
+        QTest::newRow("the built-in key of an empty password")
+            << QByteArray("password") << QByteArray(1, char(181)) << false;
+    }
+    void wrongPasswords() {
+        QFETCH(QByteArray, right);
+        QFETCH(QByteArray, wrong);
+        QFETCH(bool, passesTheRecordsCheck);
+        const QList<QByteArray> text{kSecret, "", kEmptyBelow};
+        const SealOutcome sealed = SealText(text, right);
+        QCOMPARE(sealed.result, SealResult::Ok);
+
+        if (passesTheRecordsCheck) {
+            const QString pic = dir_.filePath("pic.bmp");
+            QVERIFY(WriteWhole(pic, PictureBytes(20000)));
+            // Under the user's password the record lets this one through, with the text
+            // garbled: a carrier would come back garbled too and pass for an ordinary text.
+            QCOMPARE(HideLines(pic, right, text).result, CodecResult::Ok);
+            const ExtractOutcome garbled = ExtractLines(pic, wrong);
+            QCOMPARE(garbled.result, CodecResult::Ok);
+            QVERIFY(garbled.lines != text);
+            QCOMPARE(HideLines(pic, right, sealed.carrier).result, CodecResult::Ok);
+            QCOMPARE(OpenText(ExtractLines(pic, wrong).lines, wrong).result,
+                     OpenResult::NotACarrier);
+
+            // Hence a carrier goes under the built-in key, and comes back whole to be refused.
+            QCOMPARE(HideLines(pic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
+            const ExtractOutcome read = ExtractLines(pic, kRecordKey);
+            QCOMPARE(read.result, CodecResult::Ok);
+            const OpenedText opened = OpenText(read.lines, wrong);
+            QCOMPARE(opened.result, OpenResult::WrongPassword);
+            QVERIFY(opened.lines.isEmpty());
+        }
+        const OpenedText opened = OpenText(sealed.carrier, wrong);
+        QCOMPARE(opened.result, OpenResult::WrongPassword);
+        QVERIFY(opened.lines.isEmpty());
+
+        const SealOutcome file = SealFile(RecordBody(text), right);
+        const OpenedFile openedFile = OpenFile(file.carrier, wrong);
+        QCOMPARE(openedFile.result, OpenResult::WrongPassword);
+        QVERIFY(openedFile.bytes.isEmpty());
+    }
+
+    // Each bit of the carrier as the record holds it, line ends included, changed one at a
+    // time and read back as the record's reader reads it.
+    void everyBitFlipIsCaught_data() {
+        QTest::addColumn<CarrierKind>("kind");
+        QTest::newRow("sealed text") << CarrierKind::SealedText;
+        QTest::newRow("sealed file") << CarrierKind::SealedFile;
+        QTest::newRow("plain file") << CarrierKind::PlainFile;
+    }
+    void everyBitFlipIsCaught() {
+        QFETCH(CarrierKind, kind);
+        const QByteArray payload = kSecret + "\r\n";
+        const SealOutcome sealed = kind == CarrierKind::SealedText   ? SealText({kSecret}, "pw")
+                                   : kind == CarrierKind::SealedFile ? SealFile(payload, "pw")
+                                                                     : WrapFile(payload);
+        QCOMPARE(sealed.result, SealResult::Ok);
+        const QByteArray body = RecordBody(sealed.carrier);
+        // Where a flip may leave no carrier to be recognised: the marker line and its line end,
+        // and the start of the first body line, which decodes to the magic.
+        const qsizetype marker = sealed.carrier.first().size() + 1;
+        const qsizetype recognised = marker + 8;
+
+        int damaged = 0;
+        for (qsizetype at = 0; at < body.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                QByteArray changed = body;
+                changed[at] = char(changed[at] ^ (1 << bit));
+                const QList<QByteArray> lines = ReadAsRecord(changed);
+                const QByteArray where = QByteArray::number(at) + ":" + QByteArray::number(bit);
+                OpenResult result;
+                if (kind == CarrierKind::SealedText) {
+                    const OpenedText o = OpenText(lines, "pw");
+                    QVERIFY2(o.lines.isEmpty(), where);
+                    result = o.result;
+                } else {
+                    const OpenedFile o = OpenFile(lines, "pw");
+                    QVERIFY2(o.bytes.isEmpty(), where);
+                    result = o.result;
+                }
+                if (result == OpenResult::Damaged) {
+                    ++damaged;
+                    continue;
+                }
+                // The version digit may turn into another version's.
+                if (result == OpenResult::NewerFormat && at < marker - 1)
+                    continue;
+                QVERIFY2(result == OpenResult::NotACarrier, where + " " + NameOf(result));
+                // Or the text lost every body line: a 0 ended it, or the only line's end went.
+                QVERIFY2(at < recognised || lines.size() < 2, where);
+            }
+        }
+        qInfo("%d of %lld flips told as damage", damaged, qlonglong(body.size() * 8));
+    }
+
+    void damage_data() {
+        QTest::addColumn<std::function<void(QList<QByteArray>&)>>("change");
+        QTest::addColumn<OpenResult>("expected");
+        QTest::addColumn<OpenResult>("seenWithoutKey"); // what InspectCarrier() can tell
+        using Change = std::function<void(QList<QByteArray>&)>;
+        const OpenResult damaged = OpenResult::Damaged;
+        // A change to the decoded body of a sealed text, the header checksum made good.
+        auto inBody = [](std::function<void(QByteArray&)> edit) -> Change {
+            return [edit](QList<QByteArray>& c) {
+                QByteArray body = BodyOf(c);
+                edit(body);
+                MendHeaderSum(c.first(), body);
+                c = CarrierOf(c.first(), body);
+            };
+        };
+        QTest::newRow("a body line cut")
+            << Change([](auto& c) { c.removeAt(2); }) << damaged << damaged;
+        QTest::newRow("the last line cut")
+            << Change([](auto& c) { c.removeLast(); }) << damaged << damaged;
+        QTest::newRow("all body lines cut") << Change([](auto& c) { c = {c.first()}; })
+                                            << OpenResult::NotACarrier << OpenResult::NotACarrier;
+        QTest::newRow("a base64 line added")
+            << Change([](auto& c) { c.append("QUJD"); }) << damaged << damaged;
+        QTest::newRow("an ordinary line added")
+            << Change([](auto& c) { c.append(kSecret); }) << damaged << damaged;
+        QTest::newRow("an empty line added")
+            << Change([](auto& c) { c.append(""); }) << damaged << damaged;
+        QTest::newRow("a line doubled")
+            << Change([](auto& c) { c.insert(2, c[2]); }) << damaged << damaged;
+        QTest::newRow("two lines swapped")
+            << Change([](auto& c) { c.swapItemsAt(1, 2); }) << damaged << damaged;
+        QTest::newRow("the marker line lost")
+            << Change([](auto& c) { c.removeFirst(); }) << damaged << damaged;
+        QTest::newRow("the marker line of another kind")
+            << Change([](auto& c) { c.first() = "ZORVEL SEALED FILE 1"; }) << damaged << damaged;
+        QTest::newRow("the marker line with a space after it")
+            << Change([](auto& c) { c.first() += ' '; }) << damaged << damaged;
+        QTest::newRow("a character outside base64")
+            << Change([](auto& c) { c[2][10] = '*'; }) << damaged << damaged;
+        QTest::newRow("padding inside a line")
+            << Change([](auto& c) { c[2][10] = '='; }) << damaged << damaged;
+        QTest::newRow("a line ended with a space")
+            << Change([](auto& c) { c.last() += ' '; }) << damaged << damaged;
+        QTest::newRow("a ciphertext byte changed")
+            << inBody([](QByteArray& b) { b[L::kSealedHeaderSize] = char(b[95] ^ 1); }) << damaged
+            << OpenResult::Ok;
+        QTest::newRow("the tag changed")
+            << inBody([](QByteArray& b) { b[b.size() - 1] = char(b[b.size() - 1] ^ 0x80); })
+            << damaged << OpenResult::Ok;
+        QTest::newRow("the nonce changed")
+            << inBody([](QByteArray& b) { b[L::kNonceAt] = char(b[L::kNonceAt] ^ 1); }) << damaged
+            << OpenResult::Ok;
+        QTest::newRow("the salt changed")
+            << inBody([](QByteArray& b) { b[L::kSaltAt] = char(b[L::kSaltAt] ^ 1); })
+            // The key is another one then, as a wrong password would make it: the limit of
+            // what can be told once the header checksum is made good.
+            << OpenResult::WrongPassword << OpenResult::Ok;
+        QTest::newRow("the header checksum changed") << Change([](auto& c) {
+            QByteArray body = BodyOf(c);
+            body[L::kHeaderSumAt] = char(body[L::kHeaderSumAt] ^ 1);
+            c = CarrierOf(c.first(), body);
+        }) << damaged << damaged;
+        QTest::newRow("the length field one more")
+            << inBody([](QByteArray& b) { b[L::kLengthAt] = char(b[L::kLengthAt] + 1); }) << damaged
+            << damaged;
+        QTest::newRow("another version in the body")
+            << inBody([](QByteArray& b) { b[L::kVersionAt] = 2; }) << damaged << damaged;
+        QTest::newRow("another kind in the body")
+            << inBody([](QByteArray& b) { b[L::kKindAt] = char(CarrierKind::SealedFile); })
+            << damaged << damaged;
+        QTest::newRow("an unknown key derivation")
+            << inBody([](QByteArray& b) { b[L::kDerivationAt] = 1; }) << damaged << damaged;
+        // These would take hours or terabytes if they were tried; that the test ends with
+        // Damaged, not Unavailable, shows that they are refused before the key derivation.
+        QTest::newRow("4 TiB of memory")
+            << inBody([](QByteArray& b) { PutLE(b, L::kMemoryAt, 0xFFFFFFFFu, 4); }) << damaged
+            << damaged;
+        QTest::newRow("4 billion passes")
+            << inBody([](QByteArray& b) { PutLE(b, L::kPassesAt, 0xFFFFFFFFu, 4); }) << damaged
+            << damaged;
+        QTest::newRow("32 passes over 1 GiB, over the work bound") << inBody([](QByteArray& b) {
+            PutLE(b, L::kPassesAt, 32, 4);
+            PutLE(b, L::kMemoryAt, 1024 * 1024, 4);
+        }) << damaged << damaged;
+        QTest::newRow("no passes")
+            << inBody([](QByteArray& b) { PutLE(b, L::kPassesAt, 0, 4); }) << damaged << damaged;
+        QTest::newRow("less memory than Argon2id takes")
+            << inBody([](QByteArray& b) { PutLE(b, L::kMemoryAt, 7, 4); }) << damaged << damaged;
+    }
+    void damage() {
+        QFETCH(std::function<void(QList<QByteArray>&)>, change);
+        QFETCH(OpenResult, expected);
+        QFETCH(OpenResult, seenWithoutKey);
+        // Three body lines at least, so that a middle one can go.
+        const QList<QByteArray> text{kSecret, kEmptyBelow, kSecret, kEmptyBelow};
+        QList<QByteArray> carrier = SealText(text, "password").carrier;
+        QVERIFY(carrier.size() >= 4);
+        change(carrier);
+        const OpenedText opened = OpenText(carrier, "password");
+        QCOMPARE(opened.result, expected);
+        QVERIFY(opened.lines.isEmpty());
+        QCOMPARE(InspectCarrier(carrier).result, seenWithoutKey);
+    }
+
+    // The mended-checksum helper is only worth its rows if an untouched body passes with it.
+    void mendedChecksumChangesNothing() {
+        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
+        QByteArray body = BodyOf(carrier);
+        MendHeaderSum(carrier.first(), body);
+        QCOMPARE(CarrierOf(carrier.first(), body), carrier);
+    }
+
+    void ordinaryTexts_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        const QByteArray marker("ZORVEL SEALED TEXT 1");
+        QTest::newRow("no lines") << QList<QByteArray>{};
+        QTest::newRow("one ordinary line") << QList<QByteArray>{kSecret};
+        QTest::newRow("starts with the marker's words")
+            << QList<QByteArray>{marker + " - so the first line reads", kSecret};
+        QTest::newRow("the marker line alone") << QList<QByteArray>{marker};
+        QTest::newRow("the marker line over an ordinary line")
+            << QList<QByteArray>{marker, kEmptyBelow};
+        QTest::newRow("the marker line over a short word") << QList<QByteArray>{marker, "hello"};
+        QTest::newRow("the marker line over a line of 75 letters")
+            << QList<QByteArray>{marker, QByteArray(75, 'a')};
+        QTest::newRow("base64 lines without a marker")
+            << CarrierOf("not a marker", fx::Noise(300, 1)).mid(1);
+        QTest::newRow("a marker of the same words in small letters")
+            << QList<QByteArray>{"zorvel sealed text 1", QByteArray(76, 'A')};
+    }
+    void ordinaryTexts() {
+        QFETCH(QList<QByteArray>, lines);
+        QCOMPARE(OpenText(lines, "password").result, OpenResult::NotACarrier);
+        QCOMPARE(OpenFile(lines, "password").result, OpenResult::NotACarrier);
+        QCOMPARE(InspectCarrier(lines).result, OpenResult::NotACarrier);
+    }
+
+    void newerFormat_data() {
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<OpenResult>("expected");
+        QTest::newRow("version 2") << QByteArray("ZORVEL SEALED TEXT 2") << OpenResult::NewerFormat;
+        QTest::newRow("version 10 of a file")
+            << QByteArray("ZORVEL FILE 10") << OpenResult::NewerFormat;
+        QTest::newRow("a version with a leading zero")
+            << QByteArray("ZORVEL SEALED TEXT 01") << OpenResult::Damaged;
+        QTest::newRow("no version") << QByteArray("ZORVEL SEALED TEXT ") << OpenResult::Damaged;
+    }
+    void newerFormat() {
+        QFETCH(QByteArray, marker);
+        QFETCH(OpenResult, expected);
+        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
+        carrier.first() = marker;
+        QCOMPARE(OpenText(carrier, "password").result, expected);
+        QCOMPARE(InspectCarrier(carrier).result, expected);
+    }
+
+    void sealRefusals_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<SealResult>("expected");
+        QTest::newRow("empty password")
+            << QList<QByteArray>{kSecret} << QByteArray() << SealResult::EmptyPassword;
+        QTest::newRow("a 0 inside a line") << QList<QByteArray>{"ab", QByteArray("a\0b", 3)}
+                                           << QByteArray("pw") << SealResult::LineNotAllowed;
+        QTest::newRow("a 13 inside a line")
+            << QList<QByteArray>{"a\rb"} << QByteArray("pw") << SealResult::LineNotAllowed;
+        QTest::newRow("a 10 at a line's end")
+            << QList<QByteArray>{"ab\n"} << QByteArray("pw") << SealResult::LineNotAllowed;
+        // 1,700 lines of 1 MiB that share one buffer: more than the record can count, refused
+        // before anything of that size is made.
+        QTest::newRow("more than the record counts")
+            << QList<QByteArray>(1700, QByteArray(1 << 20, 'a')) << QByteArray("pw")
+            << SealResult::TooLarge;
+    }
+    void sealRefusals() {
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QByteArray, password);
+        QFETCH(SealResult, expected);
+        const SealOutcome sealed = SealText(lines, password);
+        QCOMPARE(sealed.result, expected);
+        QVERIFY(sealed.carrier.isEmpty());
+    }
+
+    void fileRefusals() {
+        QCOMPARE(SealFile("bytes", QByteArray()).result, SealResult::EmptyPassword);
+        // The largest payload the record can count, and one byte more.
+        int64_t most = 1;
+        while (CarrierTotalChars(CarrierKind::PlainFile, most * 2) <= INT32_MAX)
+            most *= 2;
+        for (int64_t step = most / 2; step > 0; step /= 2)
+            if (CarrierTotalChars(CarrierKind::PlainFile, most + step) <= INT32_MAX)
+                most += step;
+        const QByteArray tooLarge(qsizetype(most + 1), Qt::Uninitialized);
+        const SealOutcome wrapped = WrapFile(tooLarge);
+        QCOMPARE(wrapped.result, SealResult::TooLarge);
+        QVERIFY(wrapped.carrier.isEmpty());
+        QCOMPARE(SealFile(tooLarge, "pw").result, SealResult::TooLarge);
+    }
+
+    // Known ahead for the depth and the estimate: the carrier's own count, at every length
+    // around the ends of lines and of base64 groups.
+    void totalCharsKnownAhead() {
+        for (int n = 0; n < 200; ++n) {
+            const QByteArray bytes = fx::Noise(n, quint32(n));
+            QCOMPARE(TotalCharsOf(SealFile(bytes, "pw").carrier),
+                     CarrierTotalChars(CarrierKind::SealedFile, n));
+            QCOMPARE(TotalCharsOf(WrapFile(bytes).carrier),
+                     CarrierTotalChars(CarrierKind::PlainFile, n));
+        }
+    }
+
+    void fileRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("sealed");
+        const QByteArray big = fx::Noise(100 * 1000 * 1000, 100);
+        QByteArray every;
+        for (int c = 0; c < 256; ++c)
+            every += char(c);
+        for (bool sealed : {true, false}) {
+            const char* how = sealed ? "sealed" : "plain";
+            QTest::addRow("0 bytes, %s", how) << QByteArray("") << sealed;
+            QTest::addRow("1 byte, %s", how) << QByteArray(1, '\0') << sealed;
+            QTest::addRow("every byte value, %s", how) << every << sealed;
+            QTest::addRow("100 MB, %s", how) << big << sealed;
+        }
+    }
+    void fileRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, sealed);
+        const SealOutcome out = sealed ? SealFile(bytes, "password") : WrapFile(bytes);
+        QCOMPARE(out.result, SealResult::Ok);
+        QCOMPARE(out.carrier.first(),
+                 QByteArray(sealed ? "ZORVEL SEALED FILE 1" : "ZORVEL FILE 1"));
+        QVERIFY(IsPrintableAscii(out.carrier));
+        const OpenedFile opened = OpenFile(out.carrier, "password");
+        QCOMPARE(opened.result, OpenResult::Ok);
+        QCOMPARE(opened.kind, sealed ? CarrierKind::SealedFile : CarrierKind::PlainFile);
+        QVERIFY(opened.bytes == bytes); // QCOMPARE would print 100 MB on a failure
+        QCOMPARE(InspectCarrier(out.carrier).payloadBytes, bytes.size());
+        // The other opener refuses it whole.
+        const OpenedText asText = OpenText(out.carrier, "password");
+        QCOMPARE(asText.result, OpenResult::OtherKind);
+        QVERIFY(asText.lines.isEmpty());
+    }
+
+    void plainFileNeedsNoPassword() {
+        const SealOutcome out = WrapFile("key file");
+        QCOMPARE(OpenFile(out.carrier, QByteArray()).bytes, QByteArray("key file"));
+        QCOMPARE(OpenFile(out.carrier, "anything").bytes, QByteArray("key file"));
+    }
+
+    void textIsNoFile() {
+        const SealOutcome out = SealText({kSecret}, "password");
+        const OpenedFile opened = OpenFile(out.carrier, "password");
+        QCOMPARE(opened.result, OpenResult::OtherKind);
+        QCOMPARE(opened.kind, CarrierKind::SealedText);
+        QVERIFY(opened.bytes.isEmpty());
+    }
+
+    // The format as CarrierLayout.h lays it out, built and taken apart here with libsodium
+    // alone: carriers already in pictures must stay readable whatever the code becomes.
+    void formatAsLaidOut() {
+        const QList<QByteArray> lines{kSecret, "", kEmptyBelow};
+        const QList<QByteArray> built =
+            BuildSealed(CarrierKind::SealedText, CrLfLines(lines), "password");
+        const OpenedText opened = OpenText(built, "password");
+        QCOMPARE(opened.result, OpenResult::Ok);
+        QCOMPARE(opened.lines, lines);
+
+        const SealOutcome sealed = SealText(lines, "password");
+        QCOMPARE(DecryptHere(sealed.carrier, "password"), CrLfLines(lines));
+        const QByteArray body = BodyOf(sealed.carrier);
+        QCOMPARE(body.left(6), QByteArray("ZRVC\x01\x01"));
+        QCOMPARE(uint8_t(body[L::kDerivationAt]), uint8_t(crypto_pwhash_ALG_ARGON2ID13));
+    }
+
+    // A sealed payload that is not lines each ended by CR LF comes from no sealer of ours: it
+    // is refused, and none of it shows.
+    void malformedTextPayload_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("no line end") << QByteArray("abc");
+        QTest::newRow("a last line without its LF") << QByteArray("ab\r\ncd\r");
+        QTest::newRow("a CR alone") << QByteArray("a\rb\r\n");
+        QTest::newRow("an LF alone") << QByteArray("a\nb\r\n");
+        QTest::newRow("a 0 in a line") << QByteArray("a\0b\r\n", 5);
+        QTest::newRow("LF CR") << QByteArray("ab\n\r");
+    }
+    void malformedTextPayload() {
+        QFETCH(QByteArray, payload);
+        const OpenedText opened =
+            OpenText(BuildSealed(CarrierKind::SealedText, payload, "password"), "password");
+        QCOMPARE(opened.result, OpenResult::Damaged);
+        QVERIFY(opened.lines.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCarrier)
+#include "test_carrier.moc"
