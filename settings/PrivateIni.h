@@ -16,8 +16,8 @@ inline constexpr char PrivateBackupName[] = "private.ini~1";
 // The largest settings file that is read or written. The program's own file is about 300
 // bytes, and notes kept in it by hand stay far below this; a larger file is no settings file
 // of ours, so it is neither read (its settings fall back to the defaults) nor rewritten, and a
-// rewrite that would make the file larger is not made. At this size the thirteen rewrites of a
-// closing still take only milliseconds.
+// rewrite that would make the file larger is not made. Even at this size a closing's thirteen
+// rewrites take a fraction of a second.
 inline constexpr qint64 PrivateFileSizeLimit = qint64(1) << 20;
 
 // The value of `key` in the section IniSection, trimmed; empty when the file, the section or
