@@ -24,6 +24,7 @@
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
+#include <QList>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {

@@ -17,6 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVEL_CLANG_ASAN
+#endif
+#endif
+
 namespace {
 
 const QString kIni = QStringLiteral("private.ini");
@@ -577,7 +583,7 @@ private slots:
         QTest::newRow("sparse file of 4 GiB") << (qint64(4) << 30) << QByteArray(";;;;");
     }
     void memoryNearTheFileSize() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(ZORVEL_CLANG_ASAN)
         QSKIP("the address sanitizer keeps freed memory aside: no bound on growth to check");
 #endif
         QFETCH(qint64, size);
