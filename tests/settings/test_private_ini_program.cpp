@@ -88,12 +88,12 @@ private slots:
         QCOMPARE(Mode(ini), mode);
         const QByteArray after = ReadWhole(ini);
         if (!rewritten) {
+            // Not replaced. (A file replaced thirteen times may well get its first inode back.)
             QCOMPARE(Inode(ini), inode);
             QCOMPARE(after.size(), before.size());
             QVERIFY(after == before);
             return;
         }
-        QVERIFY(Inode(ini) != inode);
         QVERIFY(after.startsWith(QByteArray(padding, '\r') + "[FORM]\r\nLEFT="));
         // The same settings again, but for where the window was put, which it chose itself.
         QVERIFY(after.size() - before.size() < 10);
