@@ -247,8 +247,13 @@ bool SafeFile::open() {
         if (fd_ >= 0 || errno != EEXIST)
             break;
     }
+    if (!exists && newAttributes_) {
+        st.st_mode = newMode_;
+        st.st_uid = newOwner_;
+        st.st_gid = newGroup_;
+    }
     if (fd_ >= 0) {
-        if (exists) {
+        if (exists || newAttributes_) {
             // Owner first: changing it would clear set-id bits that the mode brings back.
             if (::geteuid() == 0 && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
                 // the new file keeps root as its owner

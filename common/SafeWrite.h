@@ -41,6 +41,15 @@ public:
 
     // A FIFO that nobody reads makes open() fail at once instead of waiting for a reader.
     void setNoWait(bool noWait) { noWait_ = noWait; }
+    // A file that does not exist yet is made with these permission bits and, for root, this
+    // owner, as an existing one keeps its own: for a file that takes the place of one moved
+    // aside first.
+    void setNewFileAttributes(unsigned mode, unsigned owner, unsigned group) {
+        newAttributes_ = true;
+        newMode_ = mode;
+        newOwner_ = owner;
+        newGroup_ = group;
+    }
 
     bool open();
     bool write(const char* data, qsizetype size);
@@ -70,6 +79,10 @@ private:
     int fd_ = -1;
     Way way_ = Way::None;
     bool noWait_ = false;
+    bool newAttributes_ = false;
+    unsigned newMode_ = 0;
+    unsigned newOwner_ = 0;
+    unsigned newGroup_ = 0;
     bool failed_ = false;
     QString error_;
     QByteArray buffer_;

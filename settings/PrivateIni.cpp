@@ -6,19 +6,26 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // How a rewrite keeps the settings safe: the new content is computed from the old file read
 // whole, the old file is renamed to the backup name, and the new "private.ini" is brought in
-// complete and synced by SafeFile (it never exists half-written). Only then is the backup
-// deleted. So whenever "private.ini" exists it is complete, and a backup beside it is stale;
-// a backup alone is the old file of a rewrite that was cut short.
+// complete and synced by SafeFile (it never exists half-written), with the old file's
+// permissions and owner. Only then is the backup deleted. So whenever "private.ini" exists it
+// is complete, and a backup beside it is stale; a backup alone is the old file of a rewrite
+// that was cut short.
 //
 // Only a plain file of our own is renamed. A "private.ini" that is a symlink is written
 // through the link (its target is replaced, the link stays), one that is a device or a FIFO
 // is written directly and never read, and the backup name is used only while nothing else
 // holds it; a backup is deleted or put back only when it is a plain file.
+//
+// Reading and rewriting walk the data once, line by line as views into it: a file of a
+// million empty lines costs no more than one long line of the same size.
 
 namespace {
 
@@ -45,21 +52,59 @@ bool isAbsent(const char* name) {
     return ::lstat(name, &st) != 0 && errno == ENOENT;
 }
 
-bool readWhole(const char* name, QByteArray& data) {
-    QFile file(QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
+// The whole file, when it is a regular file of at most PrivateFileSizeLimit bytes. Read up to
+// one byte past the limit, so that a file growing meanwhile is refused all the same.
+bool readBounded(const char* name, QByteArray& data) {
+    // Not held up by a FIFO put in the file's place since it was looked at.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    data = file.readAll();
-    const bool ok = file.error() == QFileDevice::NoError;
-    file.close();
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PrivateFileSizeLimit;
+    qsizetype got = 0;
+    if (ok)
+        data.resize(qsizetype(st.st_size) + 1);
+    while (ok) {
+        if (got == data.size()) {
+            if (data.size() > PrivateFileSizeLimit) {
+                ok = false;
+                break;
+            }
+            data.resize(qsizetype(std::min<qint64>(data.size() * 2, PrivateFileSizeLimit + 1)));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        got += n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        data.truncate(got);
+    else
+        data.clear();
     return ok;
 }
 
-bool saveWhole(const char* name, const QByteArray& content) {
+// A settings file that its owner took the write permission from, or that this process may not
+// write, is the user's choice to keep it as it stands: it is read, never replaced.
+bool keptAsItIs(const char* name, const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0;
+}
+
+// `like`: the file whose permissions and owner a new file takes.
+bool saveWhole(const char* name, const QByteArray& content, const struct stat* like) {
     if (faulty(PrivateIniSeam::CreateNew))
         return false;
+    SafeFile file(QString::fromLatin1(name));
     // No waiting for a reader of a FIFO: closing the program must not hang on it.
-    return WriteWholeFile(QString::fromLatin1(name), content, nullptr, true);
+    file.setNoWait(true);
+    if (like)
+        file.setNewFileAttributes(like->st_mode & 07777, like->st_uid, like->st_gid);
+    return file.open() && file.write(content) && file.commit();
 }
 
 bool restoreBackup() {
@@ -99,86 +144,106 @@ QByteArray headerLine(const QByteArray& section) {
     return UpperText("[" + TrimText(section) + "]");
 }
 
-// Whether a trimmed line is a pair of `wantedKey` (upper-cased); *eq is its first "=".
-bool isPairOf(const QByteArray& line, const QByteArray& wantedKey, qsizetype* eq) {
-    *eq = line.indexOf('=');
-    return *eq >= 0 && UpperText(TrimText(line.left(*eq))) == wantedKey;
+QByteArrayView trimmed(QByteArrayView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && static_cast<uint8_t>(text[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
-bool startsSection(const QByteArray& trimmed) {
-    return !trimmed.isEmpty() && trimmed[0] == '[';
+// Whether `text` upper-cased is `upper`; a copy is upper-cased only when the lengths match.
+bool isUpperOf(QByteArrayView text, const QByteArray& upper) {
+    return text.size() == upper.size() && UpperText(text.toByteArray()) == upper;
+}
+
+// Whether a trimmed line is a pair of `wantedKey` (upper-cased); *eq is its first "=".
+bool isPairOf(QByteArrayView line, const QByteArray& wantedKey, qsizetype* eq) {
+    *eq = line.indexOf('=');
+    return *eq >= 0 && isUpperOf(trimmed(line.first(*eq)), wantedKey);
+}
+
+bool startsSection(QByteArrayView trimmedLine) {
+    return !trimmedLine.isEmpty() && trimmedLine[0] == '[';
 }
 
 } // namespace
 
-QList<QByteArray> SplitPrivateLines(const QByteArray& data) {
-    QList<QByteArray> lines;
-    qsizetype end = data.indexOf('\x1a');
-    if (end < 0)
-        end = data.size();
-    qsizetype pos = 0;
-    while (pos < end) {
-        qsizetype cr = data.indexOf('\r', pos);
-        if (cr < 0 || cr >= end) {
-            lines.append(data.mid(pos, end - pos));
-            break;
-        }
-        lines.append(data.mid(pos, cr - pos));
-        pos = cr + 1;
-        if (pos < end && data[pos] == '\n')
-            ++pos;
-    }
-    return lines;
+PrivateLines::PrivateLines(QByteArrayView data) : data_(data) {
+    const qsizetype stop = data.indexOf('\x1a');
+    if (stop >= 0)
+        data_ = data.first(stop);
 }
 
-QByteArray RewritePrivateLines(const QList<QByteArray>& oldLines, bool fileExisted,
-                               const QByteArray& section, const QByteArray& key,
-                               const QByteArray& value) {
+bool PrivateLines::next(PrivateLine& line) {
+    if (pos_ >= data_.size())
+        return false;
+    const QByteArrayView rest = data_.sliced(pos_);
+    const qsizetype cr = rest.indexOf('\r');
+    if (cr < 0) {
+        line = {rest, {}};
+        pos_ = data_.size();
+        return true;
+    }
+    const qsizetype endSize = cr + 1 < rest.size() && rest[cr + 1] == '\n' ? 2 : 1;
+    line = {rest.first(cr), rest.sliced(cr, endSize)};
+    pos_ += cr + endSize;
+    return true;
+}
+
+QByteArray RewritePrivateData(QByteArrayView old, bool fileExisted, const QByteArray& section,
+                              const QByteArray& key, const QByteArray& value) {
     const QByteArray header = headerLine(section);
     const QByteArray wantedKey = UpperText(TrimText(key));
     const QByteArray pair = wantedKey + "=" + TrimText(value);
+    const QByteArrayView crLf("\r\n");
 
     QByteArray out;
-    auto put = [&out](const QByteArray& line) {
+    out.reserve(old.size() + header.size() + pair.size() + 3 * crLf.size());
+    auto put = [&out, crLf](QByteArrayView line, QByteArrayView end) {
         out += line;
-        out += "\r\n";
+        out += end.isEmpty() ? crLf : end;
     };
     if (!fileExisted) {
-        put(header);
-        put(pair);
+        put(header, crLf);
+        put(pair, crLf);
         return out;
     }
 
     bool sectionSeen = false;
     bool pairWritten = false;
-    for (const QByteArray& line : oldLines) {
-        const QByteArray trimmed = TrimText(line);
+    PrivateLines lines(old);
+    PrivateLine line;
+    while (lines.next(line)) {
+        const QByteArrayView text = trimmed(line.text);
         if (pairWritten) {
-            put(trimmed);
+            put(text, line.end);
             continue;
         }
-        if (UpperText(trimmed) == header) {
+        if (isUpperOf(text, header)) {
             sectionSeen = true;
-        } else if (sectionSeen && startsSection(trimmed)) {
-            put(pair);
+        } else if (sectionSeen && startsSection(text)) {
+            put(pair, crLf);
             pairWritten = true;
-            put(trimmed);
+            put(text, line.end);
             continue;
         }
         qsizetype eq = 0;
-        if (sectionSeen && isPairOf(trimmed, wantedKey, &eq)) {
-            put(pair);
+        if (sectionSeen && isPairOf(text, wantedKey, &eq)) {
+            put(pair, crLf);
             pairWritten = true;
             continue;
         }
-        put(trimmed);
+        put(text, line.end);
     }
     if (!pairWritten) {
         if (!sectionSeen) {
-            put(QByteArray());
-            put(header);
+            put({}, crLf);
+            put(header, crLf);
         }
-        put(pair);
+        put(pair, crLf);
     }
     return out;
 }
@@ -187,21 +252,24 @@ QByteArray ReadPrivateValue(const QByteArray& key) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     QByteArray data;
-    if (!source || !readWhole(source, data))
+    if (!source || !readBounded(source, data))
         return QByteArray();
 
-    const QList<QByteArray> lines = SplitPrivateLines(data);
     const QByteArray header = headerLine(IniSection);
     const QByteArray wantedKey = UpperText(TrimText(key));
-    qsizetype i = 0;
-    while (i < lines.size() && UpperText(TrimText(lines[i])) != header)
-        ++i;
-    for (++i; i < lines.size(); ++i) {
-        const QByteArray trimmed = TrimText(lines[i]);
+    PrivateLines lines(data);
+    PrivateLine line;
+    bool inSection = false;
+    while (lines.next(line)) {
+        const QByteArrayView text = trimmed(line.text);
+        if (!inSection) {
+            inSection = isUpperOf(text, header);
+            continue;
+        }
         qsizetype eq = 0;
-        if (isPairOf(trimmed, wantedKey, &eq))
-            return TrimText(trimmed.mid(eq + 1));
-        if (startsSection(trimmed))
+        if (isPairOf(text, wantedKey, &eq))
+            return trimmed(text.sliced(eq + 1)).toByteArray();
+        if (startsSection(text))
             break;
     }
     return QByteArray();
@@ -211,14 +279,19 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     if (!source) {
-        saveWhole(PrivateFileName, RewritePrivateLines({}, false, IniSection, key, value));
+        const QByteArray content = RewritePrivateData({}, false, IniSection, key, value);
+        if (content.size() <= PrivateFileSizeLimit)
+            saveWhole(PrivateFileName, content, nullptr);
         return;
     }
-    QByteArray old;
-    if (!readWhole(source, old))
-        return; // nothing to build on: leave the file as it is
-    const QByteArray content =
-        RewritePrivateLines(SplitPrivateLines(old), true, IniSection, key, value);
+    struct stat old {};
+    QByteArray oldData;
+    if (::stat(source, &old) != 0 || keptAsItIs(source, old) || !readBounded(source, oldData))
+        return; // nothing to build on, or not ours to replace: leave the file as it is
+    const QByteArray content = RewritePrivateData(oldData, true, IniSection, key, value);
+    oldData = QByteArray();
+    if (content.size() > PrivateFileSizeLimit)
+        return; // the reader would refuse it
 
     if (source == PrivateFileName &&
         !(isPlainFile(PrivateFileName) && isAbsent(PrivateBackupName) &&
@@ -227,10 +300,10 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
         // A link, or a backup name held by something that cannot be cleared away: replace the
         // file in one step without the backup, which leaves the old one whole on failure all
         // the same.
-        saveWhole(PrivateFileName, content);
+        saveWhole(PrivateFileName, content, &old);
         return;
     }
-    if (!saveWhole(PrivateFileName, content)) {
+    if (!saveWhole(PrivateFileName, content, &old)) {
         restoreBackup(); // failing that, the next call finds the backup and uses it
         return;
     }

@@ -1,16 +1,17 @@
 // Any old settings file, section, key and value through the writer, in a scratch directory
 // made the current one. On every input:
-//  - the new file is the old file's lines, trimmed and in order, each ended by CR LF, with one
-//    edit: a pair line of the key replaced by the new pair line, the new pair line put before
-//    the header of the section that follows or at the end, or an empty line, the header and
-//    the pair line added at the end; a missing file becomes the header and the pair line;
+//  - the new file is the old file's lines, trimmed and in order, each with the line end it had
+//    (CR or CR LF; CR LF for a last line that had none), with one edit: a pair line of the key
+//    replaced by the new pair line, the new pair line put before the header of the section that
+//    follows or at the end, or an empty line, the header and the pair line added at the end; a
+//    missing file becomes the header and the pair line;
 //  - no backup is left behind.
 // Where the reader can see the written pair as the writer meant it, reading the key back gives
 // the value, trimmed. It cannot when the section, the key or the value holds a CR or a Ctrl+Z
 // (they split or end the line), when the key holds "=" (the value would start early), when
 // the header itself reads as a pair of the key (a section name with "="), or when the wanted
 // header is repeated before the writer's place: the writer goes on through a repeated header,
-// the reader stops at it.
+// the reader stops at it. The lines the writer makes end with CR LF.
 // Where the value reads back, writing it again changes nothing, unless the key begins with
 // "[": the writer then takes its own pair line for the next section's header and puts a
 // second one before it.
@@ -23,37 +24,54 @@
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
+#include <QList>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
 
+// A line of a settings file and the line end that closed it: "\r", "\r\n", or none for a last
+// line closed by the end of the data.
+struct Line {
+    QByteArray text;
+    QByteArray end;
+};
+
 // The lines of a settings file: a line ends at CR, an LF right after it belongs to the line
 // end, Ctrl+Z ends the data.
-QList<QByteArray> Lines(const QByteArray& data) {
-    QList<QByteArray> lines;
+QList<Line> Lines(const QByteArray& data) {
+    QList<Line> lines;
     QByteArray line;
     bool open = false;
     for (qsizetype i = 0; i < data.size() && data[i] != '\x1a'; ++i) {
         if (data[i] == '\r') {
-            lines.append(line);
+            QByteArray end("\r");
+            if (i + 1 < data.size() && data[i + 1] == '\n') {
+                end += '\n';
+                ++i;
+            }
+            lines.append({line, end});
             line.clear();
             open = false;
-            if (i + 1 < data.size() && data[i + 1] == '\n')
-                ++i;
         } else {
             line.append(data[i]);
             open = true;
         }
     }
     if (open)
-        lines.append(line);
+        lines.append({line, QByteArray()});
     return lines;
 }
 
-QByteArray Joined(const QList<QByteArray>& lines, qsizetype from, qsizetype to) {
+// An old line as the writer copies it (its text already trimmed).
+QByteArray Copied(const Line& line) {
+    return line.text + (line.end.isEmpty() ? QByteArray("\r\n") : line.end);
+}
+
+// Lines the writer makes itself.
+QByteArray Made(const QList<QByteArray>& lines) {
     QByteArray out;
-    for (qsizetype i = from; i < to; ++i)
-        out += lines[i] + "\r\n";
+    for (const QByteArray& l : lines)
+        out += l + "\r\n";
     return out;
 }
 
@@ -67,26 +85,26 @@ bool StartsSection(const QByteArray& trimmed) {
 }
 
 // Whether `now` is `old` (trimmed lines) with exactly one of the edits the writer may make.
-bool OneEdit(const QList<QByteArray>& old, const QByteArray& now, const QByteArray& header,
+bool OneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& header,
              const QByteArray& upperKey, const QByteArray& pair) {
     const qsizetype n = old.size();
-    QList<qsizetype> at(n + 1, 0); // byte offset of each old line in the joined old lines
+    QList<qsizetype> at(n + 1, 0); // byte offset of each old line in the copied old lines
     for (qsizetype i = 0; i < n; ++i)
-        at[i + 1] = at[i] + old[i].size() + 2;
+        at[i + 1] = at[i] + Copied(old[i]).size();
     qsizetype head = 0; // old lines found unchanged at the start of `now`
-    while (head < n && now.mid(at[head], old[head].size() + 2) == old[head] + "\r\n")
+    while (head < n && now.mid(at[head], at[head + 1] - at[head]) == Copied(old[head]))
         ++head;
     qsizetype tail = 0; // and at its end
     while (tail < n) {
-        const QByteArray l = old[n - 1 - tail] + "\r\n";
+        const QByteArray l = Copied(old[n - 1 - tail]);
         const qsizetype end = now.size() - (at[n] - at[n - tail]);
         if (end < l.size() || now.mid(end - l.size(), l.size()) != l)
             break;
         ++tail;
     }
     bool headerSeen = false;
-    for (const QByteArray& l : old)
-        headerSeen = headerSeen || UpperText(l) == header;
+    for (const Line& l : old)
+        headerSeen = headerSeen || UpperText(l.text) == header;
 
     struct Edit {
         QList<QByteArray> put;
@@ -94,15 +112,15 @@ bool OneEdit(const QList<QByteArray>& old, const QByteArray& now, const QByteArr
     };
     const Edit edits[] = {{{pair}, 1}, {{pair}, 0}, {{QByteArray(), header, pair}, 0}};
     for (const Edit& e : edits) {
-        const QByteArray put = Joined(e.put, 0, e.put.size());
+        const QByteArray put = Made(e.put);
         for (qsizetype i = std::max<qsizetype>(0, n - e.dropped - tail);
              i <= std::min(head, n - e.dropped); ++i) {
             if (now.size() != at[i] + put.size() + (at[n] - at[i + e.dropped]) ||
                 now.mid(at[i], put.size()) != put)
                 continue;
-            if (e.dropped == 1 && PairOf(old[i], upperKey))
+            if (e.dropped == 1 && PairOf(old[i].text, upperKey))
                 return true;
-            if (e.dropped == 0 && e.put.size() == 1 && (i == n || StartsSection(old[i])))
+            if (e.dropped == 0 && e.put.size() == 1 && (i == n || StartsSection(old[i].text)))
                 return true;
             if (e.put.size() == 3 && i == n && !headerSeen)
                 return true;
@@ -112,7 +130,7 @@ bool OneEdit(const QList<QByteArray>& old, const QByteArray& now, const QByteArr
 }
 
 // Whether the reader finds the written pair where the writer put it (see the top).
-bool ReadableBack(const QList<QByteArray>& old, const QByteArray& section, const QByteArray& key,
+bool ReadableBack(const QList<Line>& old, const QByteArray& section, const QByteArray& key,
                   const QByteArray& value, const QByteArray& header, const QByteArray& upperKey) {
     for (const QByteArray* text : {&section, &key, &value})
         if (text->contains('\r') || text->contains('\x1a'))
@@ -120,12 +138,12 @@ bool ReadableBack(const QList<QByteArray>& old, const QByteArray& section, const
     if (upperKey.contains('=') || PairOf(header, upperKey))
         return false;
     qsizetype i = 0;
-    while (i < old.size() && UpperText(old[i]) != header)
+    while (i < old.size() && UpperText(old[i].text) != header)
         ++i;
     for (++i; i < old.size(); ++i) {
-        if (UpperText(old[i]) == header)
+        if (UpperText(old[i].text) == header)
             return false;
-        if (StartsSection(old[i]) || PairOf(old[i], upperKey))
+        if (StartsSection(old[i].text) || PairOf(old[i].text, upperKey))
             break;
     }
     return true;
@@ -149,12 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (where == 2)
         fuzz::WriteFile(PrivateBackupName, content);
 
-    QList<QByteArray> old;
+    QList<Line> old;
     if (where != 0) {
-        const QList<QByteArray> raw = Lines(content);
-        FUZZ_CHECK(SplitPrivateLines(content) == raw);
-        for (const QByteArray& l : raw)
-            old.append(TrimText(l));
+        const QList<Line> raw = Lines(content);
+        PrivateLines walked(content);
+        PrivateLine line;
+        for (const Line& l : raw) {
+            FUZZ_CHECK(walked.next(line));
+            FUZZ_CHECK(line.text == l.text && line.end == l.end);
+            old.append({TrimText(l.text), l.end});
+        }
+        FUZZ_CHECK(!walked.next(line));
     }
     const QByteArray header = UpperText("[" + TrimText(section) + "]");
     const QByteArray upperKey = UpperText(TrimText(key));

@@ -11,7 +11,17 @@
 #include <QFileInfo>
 #include <QTest>
 #include <memory>
+#include <new>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVEL_CLANG_ASAN
+#endif
+#endif
 
 namespace {
 
@@ -44,6 +54,55 @@ QByteArray Found(const QString& name) {
 QByteArray Cp1251(const char16_t* text) {
     return ToWin1251(QStringView(text));
 }
+
+// "uid:gid" of a file, links followed.
+QString Owner(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("%1:%2").arg(st.st_uid).arg(st.st_gid);
+}
+
+// For a child of the test: lets its address space grow by `bytes` at most from here on, so
+// that work needing more fails at once instead of running the machine short.
+bool LimitGrowth(qint64 bytes) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    const rlim_t cap = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + bytes);
+    const rlimit limit{cap, cap};
+    return pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// The settings of a start and a closing: what the program reads and writes, in its order.
+QByteArray StartAndClose() {
+    QByteArray seen;
+    IniSection = "Form";
+    for (const char* key : {"Left", "Top", "Width", "Height"})
+        seen += ReadPrivateValue(key) + ';';
+    for (const char* key : {"Left", "Top", "Width", "Height"})
+        WritePrivateValue(key, "700");
+    IniSection = "Font";
+    for (const char* key : {"Color", "Name", "Size", "Bold", "Italic", "UnderLine", "StrikeOut"})
+        WritePrivateValue(key, "1");
+    IniSection = "Close";
+    WritePrivateValue("Date", "05.03.2004");
+    WritePrivateValue("Time", "09:05");
+    return seen;
+}
+
+// A umask that a test sets for a while: a file the writer makes anew would get 0644 under it.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t old_;
+};
 
 } // namespace
 
@@ -189,8 +248,23 @@ private slots:
         QTest::newRow("lines ended by LF alone are one line")
             << QByteArray("[FORM]\nLEFT=1\n") << form << left << v
             << QByteArray("[FORM]\nLEFT=1\r\n\r\n[FORM]\r\nLEFT=120\r\n");
-        QTest::newRow("CR alone read as a line end, written as CR LF")
+        QTest::newRow("CR alone read as a line end and kept as it is")
             << QByteArray("[FORM]\rTOP=2\r") << form << left << v
+            << QByteArray("[FORM]\rTOP=2\rLEFT=120\r\n");
+        QTest::newRow("a run of line ends is not doubled")
+            << QByteArray("\r\r\r[FORM]\r\r\n\r\rTOP=2\r") << form << left << v
+            << QByteArray("\r\r\r[FORM]\r\r\n\r\rTOP=2\rLEFT=120\r\n");
+        QTest::newRow("replaced pair line ends with CR LF")
+            << QByteArray("[FORM]\rLEFT=1\rTOP=2\r") << form << left << v
+            << QByteArray("[FORM]\rLEFT=120\r\nTOP=2\r");
+        QTest::newRow("a line of LFs alone is one blank line")
+            << QByteArray("\n\n\n\n") << form << left << v
+            << QByteArray("\r\n\r\n[FORM]\r\nLEFT=120\r\n");
+        QTest::newRow("LFs before a header are trimmed from its line")
+            << QByteArray("\n\n\n[FORM]\rTOP=2\r") << form << left << v
+            << QByteArray("[FORM]\rTOP=2\rLEFT=120\r\n");
+        QTest::newRow("what follows Ctrl+Z is no data and is dropped")
+            << QByteArray("[FORM]\r\nTOP=2\r\n\x1a[FONT]\r\n") << form << left << v
             << QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n");
         QTest::newRow("Cyrillic section found without case")
             << Cp1251(u"[ШРИФТ]\r\nРАЗМЕР=1\r\n") << Cp1251(u"шрифт") << Cp1251(u"размер")
@@ -451,6 +525,197 @@ private slots:
         QCOMPARE(ReadPrivateValue("Top"), top);
         QCOMPARE(Found(kIni), iniAfter);
         QCOMPARE(Found(kBackup), backupAfter);
+    }
+
+    // Files near, at and past the size bound, padded with line breaks before the settings: one
+    // past it is neither read nor rewritten, and a rewrite that would pass it is not made.
+    void sizeBound_data() {
+        QTest::addColumn<char>("fill");
+        QTest::addColumn<qint64>("size"); // the whole file, padding and settings
+        QTest::addColumn<QByteArray>("top");
+        QTest::addColumn<bool>("rewritten");
+
+        const qint64 limit = PrivateFileSizeLimit;
+        QTest::newRow("CR, 1 KiB under the bound")
+            << '\r' << limit - 1024 << QByteArray("2") << true;
+        QTest::newRow("CR, at the bound: no room for the new pair")
+            << '\r' << limit << QByteArray("2") << false;
+        QTest::newRow("CR, 1 byte over the bound") << '\r' << limit + 1 << QByteArray() << false;
+        QTest::newRow("LF, 1 KiB under the bound") << '\n'
+                                                   << limit - 1024 << QByteArray("2") << true;
+        QTest::newRow("LF, 1 byte over the bound") << '\n' << limit + 1 << QByteArray() << false;
+    }
+    void sizeBound() {
+        QFETCH(char, fill);
+        QFETCH(qint64, size);
+        QFETCH(QByteArray, top);
+        QFETCH(bool, rewritten);
+        const QByteArray settings("[FORM]\r\nTOP=2\r\n");
+        const QByteArray padding(size - settings.size(), fill);
+        QVERIFY(WriteWhole(kIni, padding + settings));
+        const quint64 inode = Inode(kIni);
+
+        QVERIFY(PrivateFileExists());
+        QCOMPARE(ReadPrivateValue("Top"), top);
+        WritePrivateValue("Left", "120");
+        const QByteArray after = ReadWhole(kIni);
+        QCOMPARE(Entries("."), QStringList{kIni});
+        if (!rewritten) {
+            QCOMPARE(Inode(kIni), inode);
+            QCOMPARE(after.size(), padding.size() + settings.size());
+            QVERIFY(after == padding + settings);
+            return;
+        }
+        // A CR is a line end and stays one; LFs alone are the blank start of the header's line.
+        const QByteArray kept = fill == '\r' ? padding : QByteArray();
+        QCOMPARE(after.size(), kept.size() + settings.size() + 10);
+        QVERIFY(after == kept + settings + "LEFT=120\r\n");
+        QCOMPARE(ReadPrivateValue("Left"), QByteArray("120"));
+    }
+
+    // A start and a closing take memory near the file's size: a million empty lines under
+    // the bound, or a sparse file of 4 GiB far past it, in a few MiB beyond the file.
+    void memoryNearTheFileSize_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QByteArray>("seen");
+        QTest::newRow("CR, 1 KiB under the bound: a million empty lines")
+            << PrivateFileSizeLimit - 1024 << QByteArray("1;2;3;4;");
+        QTest::newRow("sparse file of 4 GiB") << (qint64(4) << 30) << QByteArray(";;;;");
+    }
+    void memoryNearTheFileSize() {
+#if defined(__SANITIZE_ADDRESS__) || defined(ZORVEL_CLANG_ASAN)
+        QSKIP("the address sanitizer keeps freed memory aside: no bound on growth to check");
+#endif
+        QFETCH(qint64, size);
+        QFETCH(QByteArray, seen);
+        const QByteArray settings("[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=3\r\nHEIGHT=4\r\n");
+        QFile file(kIni);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const bool sparse = size > PrivateFileSizeLimit;
+        if (sparse) {
+            QVERIFY(file.resize(size - settings.size()));
+            QVERIFY(file.seek(size - settings.size()));
+        } else {
+            QVERIFY(file.write(QByteArray(size - settings.size(), '\r')) > 0);
+        }
+        QVERIFY(file.write(settings) == settings.size());
+        file.close();
+        const quint64 inode = Inode(kIni);
+        // The text helpers' tables and the like are made once, outside the limit.
+        QVERIFY(QDir().mkdir("warm-up"));
+        QVERIFY(QDir::setCurrent("warm-up"));
+        StartAndClose();
+        QVERIFY(QDir::setCurrent(cwd_->path()));
+
+        const ChildOutcome child = RunInChild({}, [] {
+            if (!LimitGrowth(qint64(8) << 20))
+                return QByteArray("no limit");
+            try {
+                return StartAndClose();
+            } catch (const std::bad_alloc&) {
+                return QByteArray("out of memory");
+            }
+        });
+        QVERIFY(child.ran);
+        QCOMPARE(child.report, seen);
+        if (sparse) {
+            QCOMPARE(QFileInfo(kIni).size(), size);
+            QCOMPARE(Inode(kIni), inode);
+            return;
+        }
+        const QByteArray closed =
+            QByteArray(size - settings.size(), '\r') +
+            "[FORM]\r\nLEFT=700\r\nTOP=700\r\nWIDTH=700\r\nHEIGHT=700\r\n\r\n[FONT]\r\n"
+            "COLOR=1\r\nNAME=1\r\nSIZE=1\r\nBOLD=1\r\nITALIC=1\r\nUNDERLINE=1\r\n"
+            "STRIKEOUT=1\r\n\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n";
+        const QByteArray after = ReadWhole(kIni);
+        QCOMPARE(after.size(), closed.size());
+        QVERIFY(after == closed);
+    }
+
+    // A rewrite keeps the file's permissions and, for root, its owner; a file made read-only
+    // is not replaced. Under a umask that gives new files 0644.
+    void rewriteKeepsPermissions_data() {
+        QTest::addColumn<unsigned>("mode");
+        QTest::addColumn<bool>("otherOwner"); // owned by another user and group (root only)
+        QTest::addColumn<QString>("where");   // "file", "link" or "backup" (cut-short rewrite)
+        QTest::addColumn<bool>("replaced");
+
+        QTest::newRow("0600") << 0600u << false << "file" << true;
+        QTest::newRow("0640 of another user and group") << 0640u << true << "file" << true;
+        QTest::newRow("0444: read-only") << 0444u << false << "file" << false;
+        QTest::newRow("0464: read-only for its owner") << 0464u << false << "file" << false;
+        QTest::newRow("link to a 0600 file") << 0600u << false << "link" << true;
+        QTest::newRow("link to a 0444 file") << 0444u << false << "link" << false;
+        QTest::newRow("0600 backup of a cut-short rewrite") << 0600u << true << "backup" << true;
+    }
+    void rewriteKeepsPermissions() {
+        QFETCH(unsigned, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(QString, where);
+        QFETCH(bool, replaced);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("only root gives a file to another user");
+        const Umask umask(022);
+        const QByteArray old("[FORM]\r\nTOP=2\r\n");
+        const QString stored = where == "link"     ? QStringLiteral("elsewhere/settings.ini")
+                               : where == "backup" ? kBackup
+                                                   : kIni;
+        if (where == "link") {
+            QVERIFY(QDir().mkdir("elsewhere"));
+            QVERIFY(QFile::link(stored, kIni));
+        }
+        QVERIFY(WriteWhole(stored, old));
+        QVERIFY(::chmod(QFile::encodeName(stored).constData(), mode) == 0);
+        if (otherOwner)
+            QVERIFY(::chown(QFile::encodeName(stored).constData(), 1234, 5678) == 0);
+        const QString owner = Owner(stored);
+        const quint64 inode = Inode(stored);
+        // A backup that cannot be put back is built on where it lies.
+        const PrivateIniSeam::Guard faults(where == "backup" ? PrivateIniSeam::RestoreBackup
+                                                             : PrivateIniSeam::None);
+
+        WritePrivateValue("Left", "120");
+        const QString written = where == "backup" ? kIni : stored;
+        QCOMPARE(Mode(written), mode);
+        QCOMPARE(Owner(written), owner);
+        QCOMPARE(ReadWhole(written), replaced ? old + "LEFT=120\r\n" : old);
+        QCOMPARE(Inode(written) != inode, replaced);
+        if (where == "link")
+            QCOMPARE(NodeKind(kIni), QStringLiteral("link to settings.ini"));
+        QCOMPARE(Found(kBackup), kAbsent);
+    }
+
+    // As an ordinary user: the user's own 0600 file keeps its mode; a file of another user
+    // that this user may not write is left alone, even in a folder where it could be renamed.
+    void rewriteAsAnOrdinaryUser_data() {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("own 0600 file") << true;
+        QTest::newRow("another user's 0644 file") << false;
+    }
+    void rewriteAsAnOrdinaryUser() {
+        QFETCH(bool, own);
+        if (::geteuid() != 0)
+            QSKIP("needs root to become another user");
+        const Umask umask(022);
+        const QByteArray old("[FORM]\r\nTOP=2\r\n");
+        QVERIFY(WriteWhole(kIni, old));
+        QVERIFY(::chmod(QFile::encodeName(kIni).constData(), own ? 0600 : 0644) == 0);
+        if (own)
+            QVERIFY(::chown(QFile::encodeName(kIni).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0777) == 0);
+        const QString owner = Owner(kIni);
+        const ChildOutcome child = RunInChild({-1, true}, [] {
+            WritePrivateValue("Left", "120");
+            return ReadPrivateValue("Top");
+        });
+        QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0700) == 0);
+        QVERIFY(child.ran);
+        QCOMPARE(child.report, QByteArray("2"));
+        QCOMPARE(Owner(kIni), owner);
+        QCOMPARE(Mode(kIni), own ? 0600u : 0644u);
+        QCOMPARE(ReadWhole(kIni), own ? old + "LEFT=120\r\n" : old);
+        QCOMPARE(Entries("."), QStringList{kIni});
     }
 
 private:

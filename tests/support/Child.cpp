@@ -39,6 +39,10 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArra
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // A crash ends the child at once: the test's own crash handler, inherited, would wait
+        // on a debugger for a process that nobody looks at.
+        for (const int crash : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            ::signal(crash, SIG_DFL);
         if (!ApplyChildLimits(limits))
             ::_exit(2);
         const QByteArray report = body();

@@ -1,0 +1,113 @@
+#include "tests/support/XServer.h"
+
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+XServer::~XServer() {
+    if (connection_)
+        xcb_disconnect(connection_);
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(10000))
+            xvfb_.kill();
+        xvfb_.waitForFinished(10000);
+    }
+}
+
+bool XServer::start() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) {
+        error_ = QStringLiteral("Xvfb is not installed");
+        return false;
+    }
+    // The server picks a free display itself and writes its number when it is ready.
+    xvfb_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!xvfb_.waitForStarted()) {
+        error_ = QStringLiteral("Xvfb did not start");
+        return false;
+    }
+    const bool answered = QTest::qWaitFor(
+        [&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; }, 60000);
+    const QByteArray number = xvfb_.readLine().trimmed();
+    if (!answered || number.isEmpty()) {
+        error_ = QStringLiteral("Xvfb gave no display: ") +
+                 QString::fromLocal8Bit(xvfb_.readAllStandardError());
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number);
+    connection_ = xcb_connect(display_.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection_)) {
+        error_ = QStringLiteral("cannot connect to ") + display_;
+        return false;
+    }
+    return true;
+}
+
+uint32_t XServer::atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const uint32_t a = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+uint32_t XServer::mappedWindowOf(qint64 pid) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
+    if (!tree)
+        return 0;
+    uint32_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        xcb_get_property_reply_t* prop = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        const bool ours = prop && xcb_get_property_value_length(prop) == 4 &&
+                          *static_cast<const uint32_t*>(xcb_get_property_value(prop)) == pid;
+        std::free(prop);
+        if (!ours)
+            continue;
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            found = children[i];
+        std::free(attributes);
+    }
+    std::free(tree);
+    return found;
+}
+
+uint32_t XServer::waitForWindow(qint64 pid, int ms) {
+    uint32_t window = 0;
+    return QTest::qWaitFor([&] { return (window = mappedWindowOf(pid)) != 0; }, ms) ? window : 0;
+}
+
+QSize XServer::size(uint32_t window) {
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    const QSize s = g ? QSize(g->width, g->height) : QSize();
+    std::free(g);
+    return s;
+}
+
+bool XServer::requestClose(uint32_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(connection_, sent);
+    const bool ok = error == nullptr;
+    std::free(error);
+    return ok;
+}

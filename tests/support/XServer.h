@@ -1,0 +1,41 @@
+#pragma once
+
+// An X server of the test's own (Xvfb, no window manager) for running the real program as a
+// separate process, and what a window manager would do to its windows: find the one a
+// process shows, read its size, and ask it to close as the frame's close button does.
+
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+struct xcb_connection_t;
+
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Starts the server and connects to it; false (with the reason in error()) when Xvfb is
+    // missing or does not come up.
+    bool start();
+    QString error() const { return error_; }
+    QString display() const { return display_; } // ":N"
+
+    // The mapped top-level window of process `pid`, or 0; waits up to `ms` for it to appear.
+    uint32_t waitForWindow(qint64 pid, int ms);
+    QSize size(uint32_t window);
+    // Sends WM_DELETE_WINDOW, the close request of a window's frame.
+    bool requestClose(uint32_t window);
+
+private:
+    uint32_t atom(const char* name);
+    uint32_t mappedWindowOf(qint64 pid);
+
+    QProcess xvfb_;
+    xcb_connection_t* connection_ = nullptr;
+    QString display_;
+    QString error_;
+};
