@@ -8,6 +8,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +110,59 @@ QStringList KeysIn(const QString& roff) {
     return keys;
 }
 
+// An interactive bash on a terminal of its own, where Tab is pressed as a person presses it.
+class InteractiveBash {
+public:
+    explicit InteractiveBash(const QString& folder) {
+        const QByteArray where = QFile::encodeName(folder);
+        pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            if (chdir(where.constData()) != 0)
+                _exit(126);
+            setenv("TERM", "dumb", 1);
+            setenv("PS1", "$ ", 1);
+            unsetenv("HISTFILE");
+            execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+            _exit(127);
+        }
+    }
+    ~InteractiveBash() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    InteractiveBash(const InteractiveBash&) = delete;
+    InteractiveBash& operator=(const InteractiveBash&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool type(const QByteArray& keys) {
+        return write(fd_, keys.constData(), size_t(keys.size())) == keys.size();
+    }
+    // What the terminal shows until `wanted` appears; the deadline only ends a run that hangs.
+    bool waitFor(const QByteArray& wanted) {
+        for (int rounds = 0; rounds < 300 && !screen_.contains(wanted); ++rounds) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                char buffer[4096];
+                const ssize_t n = read(fd_, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                screen_.append(buffer, n);
+            }
+        }
+        return screen_.contains(wanted);
+    }
+    const QByteArray& screen() const { return screen_; }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    QByteArray screen_;
+};
+
 } // namespace
 
 class TestCompletion : public QObject {
@@ -195,6 +254,33 @@ private slots:
         QCOMPARE(o.words, expected);
         if (!expected.isEmpty())
             QCOMPARE(o.filenames, filenames);
+    }
+
+    // Tab in a real shell: the completion is registered for the name, the words it offers are
+    // put on the line quoted as file names, and a folder ends in "/". A function of that name
+    // shows the words as the shell then passes them.
+    void tabCompletesInARealShell_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("passed");
+        QTest::newRow("a command") << QByteArray("zorvel-cli ext\t\n") << QByteArray("<extract>");
+        QTest::newRow("a folder ends in a slash")
+            << QByteArray("zorvel-cli info su\t\n") << QByteArray("<info><sub/>");
+        QTest::newRow("a name with a space is quoted")
+            << QByteArray("zorvel-cli info wi\t\n") << QByteArray("<info><with space.bmp>");
+        QTest::newRow("a key, then its value") << QByteArray("zorvel-cli extract --enc\tu\t\n")
+                                               << QByteArray("<extract><--encoding><utf-8>");
+    }
+    void tabCompletesInARealShell() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, passed);
+        InteractiveBash bash(folder_.path());
+        QVERIFY(bash.started());
+        // The marker is printed as two words so that the echo of the line does not hold it.
+        QVERIFY(bash.type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
+                          "' && echo rea''dy\n"));
+        QVERIFY2(bash.waitFor("ready"), bash.screen().constData());
+        QVERIFY(bash.type(typed));
+        QVERIFY2(bash.waitFor(passed + "\r\n"), bash.screen().constData());
     }
 
     // The completion and the manual page follow the program: a key that zorvel-cli's help
