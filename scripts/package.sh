@@ -35,10 +35,16 @@ zorvel ($version) unstable; urgency=medium
  -- The Zorvel developers <zorvel@example.org>  $(LC_ALL=C date -R -u -d "$released")
 EOF
 
-# The tests are run by scripts/test.sh, not a second time here.
-(cd "$source" &&
+# The tests are run by scripts/test.sh, not a second time here. debhelper prints every
+# compiler command: they go to a log, shown only when the build fails.
+echo "== building zorvel $version (log: $out/build.log) =="
+if ! (cd "$source" &&
     DEB_BUILD_OPTIONS="nocheck parallel=$(nproc) ${DEB_BUILD_OPTIONS-}" \
-        dpkg-buildpackage -b -us -uc)
+        dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1; then
+    tail -n 60 "$out/build.log"
+    echo "The package did not build; the whole log is $out/build.log." >&2
+    exit 1
+fi
 deb=$out/zorvel_${version}_$(dpkg --print-architecture).deb
 
 echo "== checking $deb =="
