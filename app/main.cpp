@@ -3,6 +3,9 @@
 #include "common/ErrorReport.h"
 
 #include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,9 +21,26 @@ public:
     }
 };
 
+// "--version" among the options (those before "--") is answered before the application
+// object exists, so it needs no display. -1 when not asked.
+int AnswerVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") != 0)
+            continue;
+        if (std::fputs("zorvel " ZORVEL_VERSION "\n", stdout) >= 0 && std::fflush(stdout) == 0)
+            return 0;
+        std::fprintf(stderr, "zorvel: ошибка записи в стандартный вывод: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const int answered = AnswerVersion(argc, argv); answered >= 0)
+        return answered;
     ZorvelApplication app(argc, argv);
     SetUpToolkit();
 

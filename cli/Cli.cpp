@@ -114,6 +114,8 @@ const Command kCommands[] = {
          "      при каждом замещении с паролем до 74 символов.\n")},
 };
 
+const QString kVersion = QStringLiteral("  zorvel-cli --version\n      Версия программы.\n");
+
 const QString kPicture = QStringLiteral(
     "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
     "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
@@ -808,6 +810,7 @@ QString HelpText() {
     QString text = Help::kHeader + QLatin1Char('\n');
     for (const Help::Command& c : Help::kCommands)
         text += c.synopsis + c.about + QLatin1Char('\n');
+    text += Help::kVersion + QLatin1Char('\n');
     return text + Help::kPicture + QLatin1Char('\n') + Help::kText + QLatin1Char('\n') +
            Help::kPassword + Help::kYes + QLatin1Char('\n') + Help::kPasswordCheck +
            QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
@@ -834,7 +837,10 @@ int RunCli(const QStringList& args) {
         const bool help = args.first() == QLatin1String("help");
         QCommandLineParser top;
         top.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+        top.addOption({QStringLiteral("version"), QString()});
         top.parse(program + args);
+        if (!help && top.isSet(QStringLiteral("version")))
+            return Finish(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
         if (const Help::Command* about = help ? Help::Find(args.value(1)) : nullptr) {
             QCommandLineParser parser;
             Define(parser, *about);

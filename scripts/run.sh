@@ -2,5 +2,5 @@
 # Sets up, builds and starts the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" -DBUILD_TESTING=OFF
 exec "$root/${ZORVEL_BUILD_DIR:-build}/app/zorvel" "$@"

@@ -1,0 +1,95 @@
+// Both programs tell their version when started as they are from a shell with no display at
+// all: no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM.
+
+#include <QProcess>
+#include <QTest>
+#include <sys/resource.h>
+
+namespace {
+
+struct Run {
+    bool finished = false; // exited by itself, not killed or crashed
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run WithoutDisplay(const QString& program, const QStringList& args,
+                   const QString& stdoutFile = QString()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProgram(program);
+    p.setArguments(args);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    // A program that fails for want of a display aborts; that leaves no core file behind.
+    p.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    });
+    p.start();
+    if (!p.waitForStarted())
+        return {};
+    p.closeWriteChannel();
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.finished = p.exitStatus() == QProcess::NormalExit;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace
+
+class TestVersion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsItsVersion_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the program with its window")
+            << QStringLiteral(ZORVEL_GUI) << QByteArrayLiteral("zorvel");
+        QTest::newRow("the command-line companion")
+            << QStringLiteral(ZORVEL_CLI) << QByteArrayLiteral("zorvel-cli");
+    }
+    void printsItsVersion() {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, name);
+        const Run r = WithoutDisplay(program, {QStringLiteral("--version")});
+        QVERIFY(r.finished);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, name + ' ' + EXPECTED_VERSION + '\n');
+        QCOMPARE(r.code, 0);
+    }
+
+    // Without the answer coming first, the same start fails: the environment really has no
+    // display. After "--" the word is a file name, so the window is wanted.
+    void withoutTheKeyTheWindowNeedsADisplay() {
+        const Run r = WithoutDisplay(QStringLiteral(ZORVEL_GUI),
+                                     {QStringLiteral("--"), QStringLiteral("--version")});
+        QVERIFY(!r.finished || r.code != 0);
+        QVERIFY(!r.out.contains(EXPECTED_VERSION));
+    }
+
+    void aVersionThatCannotBeWrittenIsAFailure_data() { printsItsVersion_data(); }
+    void aVersionThatCannotBeWrittenIsAFailure() {
+        QFETCH(QString, program);
+        const Run r =
+            WithoutDisplay(program, {QStringLiteral("--version")}, QStringLiteral("/dev/full"));
+        QVERIFY(r.finished);
+        QVERIFY(r.code != 0);
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("стандартный вывод")),
+                 r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVersion)
+#include "test_version.moc"
