@@ -1,5 +1,7 @@
 #include "app/PicText.h"
+#include "app/SignalEnding.h"
 #include "app/Toolkit.h"
+#include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
 
 #include <QApplication>
@@ -21,13 +23,18 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    EndingSignals::IgnoreFileSizeLimitSignal();
+    // Before anything else: a signal from now on waits for the event loop.
+    const int noted = EndingSignals::EndThroughPipe();
     ZorvelApplication app(argc, argv);
     SetUpToolkit();
 
     CreateProgramWindows();
+    SignalEnding ending(*Form1, noted);
 
     Form1->show();
     const int result = QApplication::exec();
+    ending.endIfNoted();
     delete Form1;
     return result;
 }

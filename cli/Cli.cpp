@@ -683,8 +683,7 @@ int Extract(const Options& o) {
     const CodecResult outcome = reader.Outcome();
     QString ioError;
     if (reader.Close(&ioError) != CodecResult::Ok) {
-        if (!save.discard())
-            Say(QStringLiteral("Файл \"%1\": %2").arg(*o.output, save.errorString()));
+        save.discard();
         return IoFailure(ioError);
     }
     if (o.output ? !(written && save.commit()) : !(written && FinishOut())) {
