@@ -160,6 +160,7 @@ public:
             qWarning("short write to the terminal");
     }
     QByteArray screen() const { return screen_; }
+    bool Signal(int sig) { return kill(pid_, sig) == 0; }
 
 private:
     int master_ = -1;
@@ -657,17 +658,31 @@ private slots:
         QCOMPARE(ReadWhole(Path("tty.out")), QByteArray("on a terminal\r\n"));
     }
 
-    void terminalBackAfterInterrupt() {
+    // Ended at the password prompt, echo off: the echo comes back, the output is not touched,
+    // and the program ends of the signal.
+    void terminalBackAfterASignal_data() {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminalBackAfterASignal() {
+        QFETCH(int, sig);
         const QString picture = Picture("ctrlc.bmp", 5000);
-        PtyRun run({"extract", picture});
+        const QString output = Text("ctrlc.out", "old output");
+        PtyRun run({"extract", picture, "--output", output});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
         QVERIFY(run.WaitForQuiet());
-        run.Type("half\x03"); // Ctrl+C
+        if (sig == SIGINT)
+            run.Type("half\x03");
+        else
+            QVERIFY(run.Signal(sig));
         const int status = run.Wait();
         QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGINT);
+        QCOMPARE(WTERMSIG(status), sig);
         QVERIFY(run.Echo());
+        QCOMPARE(ReadWhole(output), QByteArray("old output"));
     }
 
     // On a terminal the depth question is asked, and only a yes writes.
