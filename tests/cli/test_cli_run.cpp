@@ -769,10 +769,12 @@ private slots:
         for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
             QVERIFY2(help.contains(QString("\n  %1 ").arg(code)),
                      qPrintable(QString::number(code)));
-        // What a hide does to the picture and what an interruption leaves, and what the
-        // password check cannot see.
-        for (const char* words : {"меняется на месте", "прервана", "не содержащая записи",
-                                  "passwoXd", "secreX", "контрольной суммы"})
+        QVERIFY(help.contains("\n  128+N "));
+        // What a hide does to the picture and what an interruption leaves, what the password
+        // check cannot see, and what an output in a locked folder or a signal leaves.
+        for (const char* words :
+             {"меняется на месте", "прервана", "не содержащая записи", "passwoXd", "secreX",
+              "контрольной суммы", "не переписывается на месте", "удаляет свой"})
             QVERIFY2(help.contains(QString::fromUtf8(words)), words);
     }
 
