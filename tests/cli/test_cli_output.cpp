@@ -319,12 +319,11 @@ private slots:
         } else {
             QCOMPARE(ShellStatus(status), 0); // it had ended, with the text written
         }
+        // The stop comes a little after the moment: the write may have gone on meanwhile.
         if (renamed || !landed)
             QVERIFY(now == kLarge);
-        else if (moment == IN_CLOSE_WRITE)
-            QVERIFY(now == kOld || now == kLarge);
         else
-            QVERIFY(now == kOld);
+            QVERIFY(now == kOld || now == kLarge);
         QCOMPARE(Entries(folder), QStringList{"out.txt"});
     }
 };
