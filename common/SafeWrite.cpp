@@ -245,9 +245,10 @@ bool SafeFile::open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_ =
             "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
-        // Armed before the file exists: a signal in between finds nothing to remove.
+        // Armed before the file exists: a signal in between finds nothing to remove. Every
+        // place taken means as many files being written at once.
         if (!removedOnEnd_.arm(folder_, temp_)) {
-            createError = ENAMETOOLONG;
+            createError = EMFILE;
             break;
         }
         fd_ = ::openat(folder_, temp_.constData(),
