@@ -236,6 +236,17 @@ void TForm1::SetControlEnabled(const char* name, bool enabled) {
 void TForm1::LockForHiding(bool on) {
     for (const char* name : kHidingLock)
         SetControlEnabled(name, !on);
+    if (on)
+        hideWriting_ = true;
+    else
+        finishHideWriting();
+}
+
+void TForm1::finishHideWriting() {
+    if (!hideWriting_)
+        return;
+    hideWriting_ = false;
+    emit hideWritten();
 }
 
 void TForm1::LockForExtraction(bool on) {
@@ -572,6 +583,9 @@ void TForm1::Pump() {
 }
 
 MsgResult TForm1::Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+    // While the lock is on, the hide asks nothing: a message is its failure, once the writing
+    // is over.
+    finishHideWriting();
     return ::Message(sound, kind, buttons, text);
 }
 

@@ -131,6 +131,13 @@ public:
     // The caption follows TextFileName.
     void UpdateCaption();
 
+    // True from the moment a hide begins to write until its record is written or given up.
+    bool HideWriting() const { return hideWriting_; }
+
+signals:
+    // A hide has finished writing: its outcome is on the disk, before it is reported.
+    void hideWritten();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -145,11 +152,13 @@ private:
     void createToolbar();
     void createTextArea();
     void applyOuterSize();
+    void finishHideWriting();
 
     Document lines_;
     QSize wantedOuter_;
     int32_t fontColor_;
     bool shownOnce_ = false;
+    bool hideWriting_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,7 @@
 #include "app/PicText.h"
+#include "app/SignalEnding.h"
 #include "app/Toolkit.h"
+#include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
 
 #include <QApplication>
@@ -41,13 +43,18 @@ int AnswerVersion(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (const int answered = AnswerVersion(argc, argv); answered >= 0)
         return answered;
+    EndingSignals::IgnoreFileSizeLimitSignal();
+    // Before anything else: a signal from now on waits for the event loop.
+    const int noted = EndingSignals::EndThroughPipe();
     ZorvelApplication app(argc, argv);
     SetUpToolkit();
 
     CreateProgramWindows();
+    SignalEnding ending(*Form1, noted);
 
     Form1->show();
     const int result = QApplication::exec();
+    ending.endIfNoted();
     delete Form1;
     return result;
 }

@@ -1,28 +1,13 @@
 #include "cli/Terminal.h"
 
+#include "common/EndingSignals.h"
+
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
-
-// What a signal handler needs to put the terminal back.
-volatile sig_atomic_t g_restore = 0;
-int g_fd = -1;
-struct termios g_saved;
-
-// Ctrl+Z is left alone: the shell puts its own terminal settings back when a job stops.
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void RestoreAndReraise(int sig) {
-    if (g_restore)
-        tcsetattr(g_fd, TCSAFLUSH, &g_saved);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
 
 class Tty {
 public:
@@ -83,16 +68,9 @@ bool ReadSecret(const QString& prompt, QByteArray* typed) {
     tty.Write(prompt.toUtf8());
     struct termios saved;
     const bool haveTermios = tcgetattr(tty.fd(), &saved) == 0;
-    struct sigaction old[std::size(kSignals)];
     if (haveTermios) {
-        g_fd = tty.fd();
-        g_saved = saved;
-        struct sigaction sa {};
-        sa.sa_handler = RestoreAndReraise;
-        sigemptyset(&sa.sa_mask);
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &sa, &old[i]);
-        g_restore = 1;
+        // Ctrl+Z is left alone: the shell puts its own terminal settings back when a job stops.
+        EndingSignals::HoldTerminal(tty.fd(), saved);
         struct termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO | ECHONL);
         quiet.c_lflag |= ICANON;
@@ -101,10 +79,7 @@ bool ReadSecret(const QString& prompt, QByteArray* typed) {
     const bool ok = tty.ReadLine(typed);
     if (haveTermios) {
         tcsetattr(tty.fd(), TCSAFLUSH, &saved);
-        g_restore = 0;
-        for (size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &old[i], nullptr);
-        g_fd = -1;
+        EndingSignals::ReleaseTerminal();
     }
     tty.Write("\n"); // the user's Enter was not echoed
     return ok;

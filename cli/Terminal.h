@@ -13,8 +13,9 @@ namespace Terminal {
 bool Available();
 
 // Shows `prompt`, reads one line with echo off and gives the bytes typed, without the line end.
-// The terminal's settings are put back also when the read is interrupted by a signal
-// (Ctrl+C). False when there is no terminal or it was closed (end of input).
+// The terminal's settings are put back also when the program ends of a signal meanwhile
+// (Ctrl+C, kill), by the ending that main() sets up (common/EndingSignals.h). False when there
+// is no terminal or it was closed (end of input).
 bool ReadSecret(const QString& prompt, QByteArray* typed);
 
 // Shows `question` and reads one line with echo on. False when there is no terminal.

@@ -200,8 +200,6 @@ bool SafeFile::open() {
     offset_ = 0;
     synced_ = 0;
     syncError_ = 0;
-    oldSize_ = 0;
-    oldBytes_.clear();
     buffer_.clear();
     temp_.clear();
 
@@ -240,43 +238,54 @@ bool SafeFile::open() {
         return fail(errno);
     const QByteArray dir = dirOf(target_);
     const QByteArray base = baseOf(target_).left(200);
+    folder_ = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return fail(errno);
+    int createError = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = dir + "/." + base + "." +
-                QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
-        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd_ >= 0 || errno != EEXIST)
+        temp_ =
+            "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+        // Armed before the file exists: a signal in between finds nothing to remove. Every
+        // place taken means as many files being written at once.
+        if (!removedOnEnd_.arm(folder_, temp_)) {
+            createError = EMFILE;
             break;
+        }
+        fd_ = ::openat(folder_, temp_.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ >= 0)
+            break;
+        createError = errno;
+        removedOnEnd_.disarm();
+        if (createError != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temp_.clear();
+        closeFolder();
+        if (!exists)
+            return fail(createError);
+        // Written in place, a write cut short would leave a mix of the new text and the old.
+        error_ = QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
+                                "файл на месте программа не станет: прерванная запись смешала бы "
+                                "прежний текст с новым. Файл не изменен")
+                     .arg(QFile::decodeName(dir), qt_error_string(createError));
+        failed_ = true;
+        return false;
     }
     if (!exists && newAttributes_) {
         st.st_mode = newMode_;
         st.st_uid = newOwner_;
         st.st_gid = newGroup_;
     }
-    if (fd_ >= 0) {
-        if (exists || newAttributes_) {
-            // Owner first: changing it would clear set-id bits that the mode brings back.
-            if (::geteuid() == 0 && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-                // the new file keeps root as its owner
-            }
-            ::fchmod(fd_, st.st_mode & 07777);
+    if (exists || newAttributes_) {
+        // Owner first: changing it would clear set-id bits that the mode brings back.
+        if (::geteuid() == 0 && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+            // the new file keeps root as its owner
         }
-        way_ = Way::Replace;
-        return true;
+        ::fchmod(fd_, st.st_mode & 07777);
     }
-    const int createError = errno;
-    temp_.clear();
-    if (!exists)
-        return fail(createError);
-
-    // The folder takes no new file: write the old one in place, keeping what it overwrites.
-    fd_ = ::open(target_.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    struct stat now {};
-    if (fd_ < 0 || ::fstat(fd_, &now) != 0 || !S_ISREG(now.st_mode)) {
-        closeFd();
-        return fail(createError);
-    }
-    oldSize_ = now.st_size;
-    way_ = Way::InPlace;
+    way_ = Way::Replace;
     return true;
 }
 
@@ -304,28 +313,6 @@ bool SafeFile::flushBuffer() {
 }
 
 bool SafeFile::writeOut(const char* data, qsizetype size) {
-    if (way_ == Way::InPlace && offset_ < oldSize_) {
-        const qint64 keep = std::min<qint64>(size, oldSize_ - offset_);
-        const qsizetype at = oldBytes_.size();
-        oldBytes_.resize(at + keep);
-        qint64 got = 0;
-        while (got < keep) {
-            const ssize_t n =
-                ::pread(fd_, oldBytes_.data() + at + got, size_t(keep - got), offset_ + got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                oldBytes_.resize(at);
-                return fail(errno);
-            }
-            if (n == 0) { // shortened meanwhile: that is its old length now
-                oldSize_ = offset_ + got;
-                break;
-            }
-            got += n;
-        }
-        oldBytes_.resize(at + got);
-    }
     int err = 0;
     bool ok = false;
     if (way_ == Way::Direct) {
@@ -340,46 +327,6 @@ bool SafeFile::writeOut(const char* data, qsizetype size) {
     return ok || fail(err);
 }
 
-bool SafeFile::restoreInPlace() {
-    waitSync();
-    int err = 0;
-    bool ok = true;
-    // Only what was overwritten goes back: past that the old bytes are still there, and a
-    // file-size limit may not even let them be written.
-    const qint64 changed = std::min<qint64>(offset_, oldBytes_.size());
-    qint64 done = 0;
-    while (ok && done < changed) {
-        const ssize_t n = ::pwrite(fd_, oldBytes_.constData() + done, size_t(changed - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            ok = false;
-        } else {
-            done += n;
-        }
-    }
-    struct stat now {};
-    if (ok && ::fstat(fd_, &now) == 0 && now.st_size != oldSize_ &&
-        ::ftruncate(fd_, oldSize_) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && ::fsync(fd_) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        const QString reason = qt_error_string(err);
-        error_ =
-            error_.isEmpty()
-                ? QStringLiteral("прежнее содержимое не восстановлено: %1").arg(reason)
-                : QStringLiteral("%1; прежнее содержимое не восстановлено: %2").arg(error_, reason);
-        failed_ = true;
-    }
-    return ok;
-}
-
 bool SafeFile::commit() {
     if (fd_ < 0)
         return failed_ ? false : fail(EBADF);
@@ -387,8 +334,6 @@ bool SafeFile::commit() {
     waitSync();
     if (ok && syncError_ != 0)
         ok = fail(syncError_);
-    if (ok && way_ == Way::InPlace && ::ftruncate(fd_, offset_) != 0)
-        ok = fail(errno);
     if (ok && ::fsync(fd_) != 0) {
         // A device, FIFO or terminal has nothing to sync.
         const bool nothingToSync =
@@ -407,35 +352,40 @@ bool SafeFile::commit() {
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temp_.constData(), target_.constData()) != 0) {
+    if (::close(fd) != 0 ||
+        ::renameat(folder_, temp_.constData(), folder_, baseOf(target_).constData()) != 0) {
         fail(errno);
-        ::unlink(temp_.constData());
-        temp_.clear();
-        way_ = Way::None;
+        discard();
         return false;
     }
     temp_.clear();
     way_ = Way::None;
     // The rename is only durable once the folder is synced; a folder that cannot be synced is
     // no reason to call the save failed, since the new file is complete and in place.
-    const int d = ::open(dirOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int d = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d >= 0) {
         ::fsync(d);
         ::close(d);
     }
+    closeFolder();
     return true;
 }
 
-bool SafeFile::discard() {
-    const bool restored = !(fd_ >= 0 && way_ == Way::InPlace) || restoreInPlace();
+void SafeFile::closeFolder() {
+    // Still in use by an ending that has begun: left open, the program is ending.
+    if (removedOnEnd_.disarm() && folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+}
+
+void SafeFile::discard() {
     closeFd();
     if (!temp_.isEmpty())
-        ::unlink(temp_.constData());
+        ::unlinkat(folder_, temp_.constData(), 0);
     temp_.clear();
+    closeFolder();
     buffer_.clear();
-    oldBytes_.clear();
     way_ = Way::None;
-    return restored;
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error, bool noWait) {

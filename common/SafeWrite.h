@@ -9,16 +9,20 @@
 // - A symlink is followed: its target is replaced and the link stays a link.
 // - What is not a regular file (a device, a FIFO, a terminal, a descriptor such as
 //   /dev/stdout) is written directly; it is never renamed over or replaced.
-// - Where the folder allows no temporary file but the old file is writable, the old file is
-//   written in place. Each of its bytes is read before it is overwritten, and on any failure
-//   (or a discard) those bytes are written back and the old length restored. Only if that
-//   restoring fails as well can the file be left changed, and the error says so.
+// - Where the folder allows no temporary file, an existing file is not written at all: written
+//   in place, a write cut short (a kill, a power cut) would leave the new text's start over the
+//   old text's end. The error says why.
+// - While the temporary file exists, a program that ends of a signal removes it
+//   (common/EndingSignals.h); it is made and renamed through a descriptor of its folder, so a
+//   change of the current folder meanwhile changes nothing.
 // - A long file is synced to the disk behind the writing (by a thread of its own, a few
 //   megabytes at a time), so the commit waits only for what came last; a failure there fails
 //   the commit as any other would.
 //
 // Plain POSIX calls rather than QSaveFile: a buffered QSaveFile misses a write that fails in
 // its last flush, renames over devices and FIFOs, and never syncs the folder.
+
+#include "common/EndingSignals.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +35,6 @@ public:
         None,    // not open
         Replace, // a temporary file renamed over the target
         Direct,  // not a regular file: written as it is
-        InPlace, // no temporary file allowed: the old bytes kept to be put back
     };
 
     explicit SafeFile(const QString& path);
@@ -57,9 +60,8 @@ public:
     // Flushes, syncs and puts the new content in place; false leaves the target as it was
     // (where it can be: written directly, what was written stays written).
     bool commit();
-    // Leaves the target as it was; false only where bytes written in place could not be put
-    // back (errorString() then says so).
-    bool discard();
+    // Leaves the target as it was (written directly, what was written stays written).
+    void discard();
 
     Way way() const { return way_; }
     QString errorString() const { return error_; }
@@ -68,14 +70,16 @@ private:
     bool fail(int err);
     bool flushBuffer();
     bool writeOut(const char* data, qsizetype size);
-    bool restoreInPlace();
     void syncBehind();
     void waitSync();
     void closeFd();
+    void closeFolder();
 
     QString path_;
     QByteArray target_; // the file written once links are followed (encoded name)
-    QByteArray temp_;   // Replace: the temporary file
+    int folder_ = -1;   // Replace: the target's folder
+    QByteArray temp_;   // Replace: the temporary file's name in that folder
+    EndingSignals::RemovedOnEnd removedOnEnd_;
     int fd_ = -1;
     Way way_ = Way::None;
     bool noWait_ = false;
@@ -86,10 +90,8 @@ private:
     bool failed_ = false;
     QString error_;
     QByteArray buffer_;
-    qint64 offset_ = 0;   // bytes written so far
-    qint64 oldSize_ = 0;  // InPlace: the old length
-    QByteArray oldBytes_; // InPlace: the old bytes overwritten so far
-    std::thread syncer_;  // the sync behind the writing, while it runs
+    qint64 offset_ = 0;  // bytes written so far
+    std::thread syncer_; // the sync behind the writing, while it runs
     std::atomic<bool> syncing_ = false;
     std::atomic<int> syncError_ = 0;
     qint64 synced_ = 0; // bytes written when the last sync behind began

@@ -145,6 +145,11 @@ bool FormClose(StartupHost& host) {
     }
     if (ExtractionIdle && !host.ConfirmSaveChanges())
         return false;
+    StoreClosingSettings(host);
+    return true;
+}
+
+void StoreClosingSettings(StartupHost& host) {
     ExtractionIdle = true; // a running extraction stops at its next check
     QDir::setCurrent(StartDir);
 
@@ -168,5 +173,4 @@ bool FormClose(StartupHost& host) {
     IniSection = "Close";
     WritePrivateValue("Date", DateStamp());
     WritePrivateValue("Time", TimeStamp());
-    return true;
 }

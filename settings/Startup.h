@@ -36,3 +36,8 @@ void FormCreate(StartupHost& host);
 // question is cancelled; nothing is changed then. Otherwise stops a running extraction and
 // stores the bounds, the font and the time of closing in the start-up directory.
 bool FormClose(StartupHost& host);
+
+// What a closing that goes ahead does, without asking anything: stops a running extraction and
+// stores the bounds, the font and the time of closing in the start-up directory. Also the
+// ending on a signal (a log-out), where no question could be answered.
+void StoreClosingSettings(StartupHost& host);

@@ -5,6 +5,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/PicText.h"
+#include "common/EndingSignals.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "tests/support/Child.h"
@@ -117,6 +118,7 @@ private slots:
         const QStringList entries = Entries(folder);
         setText(large ? kLarge : kSmall);
         const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [&] {
+            EndingSignals::IgnoreFileSizeLimitSignal(); // as the program does
             saveAs(file);
             return Outcome();
         });
@@ -174,14 +176,9 @@ private slots:
     }
 
     // A folder that an ordinary user cannot add a file to, with a text file that user may
-    // write: saved in place; when that fails, the old bytes are put back and the failure shown.
-    void folderWithoutRoomForATemporaryFile_data() {
-        QTest::addColumn<qint64>("limit");
-        QTest::newRow("saved in place") << qint64(-1);
-        QTest::newRow("past a file-size limit") << qint64(100000);
-    }
+    // write: not rewritten in place, where a save cut short would mix the new text and the old;
+    // the failure is shown and the old file stays as it was.
     void folderWithoutRoomForATemporaryFile() {
-        QFETCH(qint64, limit);
         const QString folder = path("locked");
         const QString file = folder + "/text.txt";
         QVERIFY(QDir().mkdir(folder));
@@ -190,17 +187,20 @@ private slots:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         const quint64 inode = Inode(file);
         setText(kLarge);
-        const ChildOutcome child = RunInChild({limit, true}, [&] {
+        const ChildOutcome child = RunInChild({-1, true}, [&] {
             save(file);
             return Outcome();
         });
         QVERIFY(child.ran);
-        const bool fails = limit >= 0;
+        const QString reason =
+            QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
+                           "файл на месте программа не станет: прерванная запись смешала бы "
+                           "прежний текст с новым. Файл не изменен")
+                .arg(folder, qt_error_string(EACCES));
         QCOMPARE(QString::fromUtf8(child.report),
-                 QString::fromUtf8(Expected(
-                     fails ? QStringList{Failure(file, qt_error_string(EFBIG))} : QStringList(),
-                     fails, QStringLiteral("Зорвел: ") + file)));
-        QCOMPARE(ReadWhole(file), fails ? kOld : CrLfLines(kLarge));
+                 QString::fromUtf8(Expected({Failure(file, reason, true)}, true,
+                                            QStringLiteral("Зорвел: ") + file)));
+        QCOMPARE(ReadWhole(file), kOld);
         QCOMPARE(Inode(file), inode);
         QCOMPARE(Entries(folder), QStringList{"text.txt"});
     }

@@ -1,10 +1,12 @@
 // What `zorvel-cli extract --output FILE` leaves on disk when the output cannot be written, when
-// it is a link, a device or a FIFO, when it is the picture itself, and when its folder takes no
-// new file. Every run is a session of its own, without a terminal.
+// it is a link, a device or a FIFO, when it is the picture itself, when its folder takes no new
+// file, and when a signal ends the run half-way; and a hide past a file-size limit. Every run is
+// a session of its own, without a terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
+#include "tests/support/FolderWatch.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -14,8 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -218,19 +224,9 @@ private slots:
     }
 
     // A folder that an ordinary user cannot add a file to, with an output file that user may
-    // write: the file is written in place; when that fails its old bytes are put back.
-    void folderWithoutRoomForATemporaryFile_data() {
-        QTest::addColumn<bool>("large");
-        QTest::addColumn<qint64>("limit");
-        QTest::addColumn<int>("code");
-        QTest::newRow("small text written in place") << false << qint64(-1) << 0;
-        QTest::newRow("large text written in place") << true << qint64(-1) << 0;
-        QTest::newRow("large text past a file-size limit") << true << qint64(100000) << 3;
-    }
+    // write: not rewritten in place, where a kill half-way would leave the new text's start over
+    // the old text's end. Refused with the reason, exit 3, the old file whole.
     void folderWithoutRoomForATemporaryFile() {
-        QFETCH(bool, large);
-        QFETCH(qint64, limit);
-        QFETCH(int, code);
         const QString folder = path("locked");
         const QString output = folder + "/out.txt";
         QVERIFY(QDir().mkdir(folder));
@@ -238,12 +234,96 @@ private slots:
         QVERIFY(QFile::setPermissions(output, QFileDevice::Permissions(0x6666)));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         const quint64 inode = Inode(output);
-        const Result r = extract(large, output, {limit, true});
-        QCOMPARE(r.code, code);
-        if (code != 0)
-            QVERIFY2(r.err.contains(qt_error_string(EFBIG)), qPrintable(r.err));
-        QCOMPARE(ReadWhole(output), code == 0 ? (large ? kLarge : kSmall) : kOld);
+        const Result r = extract(true, output, {-1, true});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains(QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2)")
+                                    .arg(folder, qt_error_string(EACCES))),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Файл не изменен")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Дешифрование завершено.")));
+        QCOMPARE(ReadWhole(output), kOld);
         QCOMPARE(Inode(output), inode);
+        QCOMPARE(Entries(folder), QStringList{"out.txt"});
+    }
+
+    // A hide past a file-size limit, the signal of the limit at its default: never the end of
+    // the program. Written with plain writes, the picture's bytes past the limit fail with the
+    // system's reason, exit 3, and the picture reads as no record; written through a mapping,
+    // which no file-size limit concerns, the hide ends well and the text reads back whole.
+    void hidePastAFileSizeLimit() {
+        const QString pic = path("limited.bmp");
+        QVERIFY(QFile::copy(picture(false), pic));
+        QVERIFY(WriteWhole(path("new.txt"), QByteArray("a new line\r\n").repeated(20)));
+        const Result r =
+            Cli({"hide", pic, path("new.txt"), "--no-password"}, ChildLimits{1000, false});
+        QVERIFY2(r.code == 3 || r.code == 0, qPrintable(QString::number(r.code) + r.err));
+        const Result back = Cli({"extract", pic, "--no-password"});
+        if (r.code == 3) {
+            QVERIFY2(r.err.contains(qt_error_string(EFBIG)), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(QStringLiteral("Шифрование успешно завершено")),
+                     qPrintable(r.err));
+            QCOMPARE(back.code, 5);
+        } else {
+            QCOMPARE(back.code, 0);
+            QCOMPARE(back.out, QByteArray("a new line\r\n").repeated(20));
+        }
+        QCOMPARE(Entries(dir_.path()),
+                 (QStringList{"large.bmp", "limited.bmp", "new.txt", "small.bmp"}));
+    }
+
+    // SIGINT, SIGTERM or SIGHUP at a moment of the write of --output, as the kernel reports it:
+    // the temporary file made, its first block written, it closed (complete, not yet renamed),
+    // or renamed into place. Whatever the moment, no temporary file stays, the output is the
+    // old text whole or the new one whole, and the program ends of the signal, which a shell
+    // reads as 128 + its number.
+    void signalDuringTheOutput_data() {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<uint32_t>("moment");
+        const struct {
+            const char* name;
+            uint32_t mask;
+        } moments[] = {{"temporary file made", IN_CREATE},
+                       {"first block written", IN_MODIFY},
+                       {"complete, not yet renamed", IN_CLOSE_WRITE},
+                       {"renamed into place", IN_MOVED_TO}};
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+            for (const auto& m : moments)
+                QTest::addRow("SIG%s, %s", sigabbrev_np(sig), m.name) << sig << m.mask;
+    }
+    void signalDuringTheOutput() {
+        QFETCH(int, sig);
+        QFETCH(uint32_t, moment);
+        const QString folder = path("signalled");
+        QVERIFY(QDir().mkdir(folder));
+        const QString output = folder + "/out.txt";
+        QVERIFY(WriteWhole(output, kOld));
+        FolderWatch watch(folder, moment);
+        QVERIFY(watch.watching());
+        ProgramRun run(QStringLiteral(ZORVEL_CLI),
+                       {"extract", picture(true), "--no-password", "--output", output});
+        QVERIFY(run.started());
+        const bool renamed = moment == IN_MOVED_TO;
+        QVERIFY(watch.WaitFor(
+            moment,
+            [&](const QByteArray& name) {
+                return renamed ? name == "out.txt" : IsTemporaryOf(name, "out.txt");
+            },
+            [&] { return run.Ended(); }));
+        const bool landed = run.SignalWhereItIs(sig);
+        const int status = run.Wait();
+        const QByteArray now = ReadWhole(output);
+        if (landed) {
+            QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+            QCOMPARE(WTERMSIG(status), sig);
+            QCOMPARE(ShellStatus(status), 128 + sig);
+        } else {
+            QCOMPARE(ShellStatus(status), 0); // it had ended, with the text written
+        }
+        // The stop comes a little after the moment: the write may have gone on meanwhile.
+        if (renamed || !landed)
+            QVERIFY(now == kLarge);
+        else
+            QVERIFY(now == kOld || now == kLarge);
         QCOMPARE(Entries(folder), QStringList{"out.txt"});
     }
 };

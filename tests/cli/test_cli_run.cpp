@@ -161,6 +161,7 @@ public:
             qWarning("short write to the terminal");
     }
     QByteArray screen() const { return screen_; }
+    bool Signal(int sig) { return kill(pid_, sig) == 0; }
 
 private:
     int master_ = -1;
@@ -658,17 +659,31 @@ private slots:
         QCOMPARE(ReadWhole(Path("tty.out")), QByteArray("on a terminal\r\n"));
     }
 
-    void terminalBackAfterInterrupt() {
+    // Ended at the password prompt, echo off: the echo comes back, the output is not touched,
+    // and the program ends of the signal.
+    void terminalBackAfterASignal_data() {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminalBackAfterASignal() {
+        QFETCH(int, sig);
         const QString picture = Picture("ctrlc.bmp", 5000);
-        PtyRun run({"extract", picture});
+        const QString output = Text("ctrlc.out", "old output");
+        PtyRun run({"extract", picture, "--output", output});
         QVERIFY(run.started());
         QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
         QVERIFY(run.WaitForQuiet());
-        run.Type("half\x03"); // Ctrl+C
+        if (sig == SIGINT)
+            run.Type("half\x03");
+        else
+            QVERIFY(run.Signal(sig));
         const int status = run.Wait();
         QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGINT);
+        QCOMPARE(WTERMSIG(status), sig);
         QVERIFY(run.Echo());
+        QCOMPARE(ReadWhole(output), QByteArray("old output"));
     }
 
     // On a terminal the depth question is asked, and only a yes writes.
@@ -856,10 +871,12 @@ private slots:
         for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
             QVERIFY2(help.contains(QString("\n  %1 ").arg(code)),
                      qPrintable(QString::number(code)));
-        // What a hide does to the picture and what an interruption leaves, and what the
-        // password check cannot see.
-        for (const char* words : {"меняется на месте", "прервана", "не содержащая записи",
-                                  "passwoXd", "secreX", "контрольной суммы"})
+        QVERIFY(help.contains("\n  128+N "));
+        // What a hide does to the picture and what an interruption leaves, what the password
+        // check cannot see, and what an output in a locked folder or a signal leaves.
+        for (const char* words :
+             {"меняется на месте", "прервана", "не содержащая записи", "passwoXd", "secreX",
+              "контрольной суммы", "не переписывается на месте", "удаляет свой"})
             QVERIFY2(help.contains(QString::fromUtf8(words)), words);
     }
 

@@ -1,20 +1,23 @@
 // The one routine through which the project writes files: what it does with links, nodes that
-// are not regular files, descriptors, permissions, and a folder that takes no new file.
+// are not regular files, descriptors, permissions, a folder that takes no new file, and a
+// signal half-way.
 
+#include "common/EndingSignals.h"
 #include "common/SafeWrite.h"
 #include "tests/support/Child.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
-#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <optional>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -178,74 +181,106 @@ private slots:
         QCOMPARE(Entries(dir_.path()), QStringList{"redirected.txt"});
     }
 
-    // A folder that takes no new file, with a target that may be written: the target is
-    // written in place, and on any failure its old bytes are put back.
+    // A folder that takes no new file: an existing target is not written in place, where a
+    // write cut short would mix the new text and the old; a new one cannot be made.
     void folderWithoutRoomForATemporaryFile_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<qint64>("limit"); // file-size limit, -1 for none
-        QTest::addColumn<bool>("fullDisk");
-        QTest::addColumn<bool>("discarded"); // the writer gives up after writing
+        QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("failure");
-        const QString tooLarge = qt_error_string(EFBIG);
-        QTest::newRow("small text written in place")
-            << kSmall << qint64(-1) << false << false << QString();
-        QTest::newRow("large text written in place")
-            << kLarge << qint64(-1) << false << false << QString();
-        QTest::newRow("small text past a file-size limit: old bytes back")
-            << QByteArray("a new text that is longer than the old one\r\n") << qint64(30) << false
-            << false << tooLarge;
-        QTest::newRow("large text past a file-size limit: old bytes back")
-            << kLarge << qint64(100000) << false << false << tooLarge;
-        QTest::newRow("large text on a full disk: old bytes back")
-            << kLarge << qint64(-1) << true << false << qt_error_string(ENOSPC);
-        QTest::newRow("given up after writing: old bytes back")
-            << kLarge << qint64(-1) << false << true << QString();
+        QTest::newRow("existing file is refused, not rewritten in place")
+            << true
+            << QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а "
+                              "переписывать файл на месте программа не станет: прерванная "
+                              "запись смешала бы прежний текст с новым. Файл не изменен")
+                   .arg(dir_.filePath("locked"), qt_error_string(EACCES));
+        QTest::newRow("new file cannot be made") << false << qt_error_string(EACCES);
     }
     void folderWithoutRoomForATemporaryFile() {
-        QFETCH(QByteArray, text);
-        QFETCH(qint64, limit);
-        QFETCH(bool, fullDisk);
-        QFETCH(bool, discarded);
+        QFETCH(bool, exists);
         QFETCH(QString, failure);
-        std::optional<SmallDisk> disk;
-        if (fullDisk) {
-            disk.emplace("1m");
-            if (!disk->mounted())
-                QSKIP("cannot mount a small file system here");
-        }
-        const QString base = fullDisk ? disk->path() : dir_.path();
         QVERIFY(OpenToEveryone(dir_.path()));
-        QVERIFY(OpenToEveryone(base));
-        const QString folder = base + "/locked";
+        const QString folder = path("locked");
         const QString file = folder + "/out.txt";
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(WriteWhole(file, kOld));
-        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        if (exists) {
+            QVERIFY(WriteWhole(file, kOld));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        }
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
-        if (fullDisk)
-            QVERIFY(disk->fill());
         const quint64 inode = Inode(file);
-
-        const ChildOutcome child = RunInChild({limit, true}, [&] {
+        const ChildOutcome child = RunInChild({-1, true}, [&] {
             SafeFile out(file);
-            if (!out.open())
-                return "open: " + out.errorString().toUtf8();
-            const QByteArray way = out.way() == SafeFile::Way::InPlace ? "in place" : "other";
-            if (discarded)
-                return way + (out.write(text) && out.discard() ? " discarded" : " not put back");
-            if (!out.write(text) || !out.commit())
-                return way + " failed: " + out.errorString().toUtf8();
-            return way + " done";
+            return out.open() ? QByteArray("opened") : "open: " + out.errorString().toUtf8();
         });
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
-        const QByteArray report = discarded           ? "in place discarded"
-                                  : failure.isEmpty() ? "in place done"
-                                                      : "in place failed: " + failure.toUtf8();
-        QCOMPARE(child.report, report);
-        QCOMPARE(ReadWhole(file), failure.isEmpty() && !discarded ? text : kOld);
+        QCOMPARE(QString::fromUtf8(child.report), "open: " + failure);
+        QCOMPARE(ReadWhole(file), exists ? kOld : QByteArray("<missing>"));
         QCOMPARE(Inode(file), inode);
-        QCOMPARE(Entries(folder), QStringList{"out.txt"});
+        QCOMPARE(Entries(folder), exists ? QStringList{"out.txt"} : QStringList());
+    }
+
+    // A signal that lands half-way through a write, as the programs set up their ending: the
+    // command line's removes the temporary file at once and ends of the signal, whichever
+    // thread takes it; the window's lets the write end and ends after it; one ignored when the
+    // program started changes nothing. The old file stays whole unless the write ended.
+    void signalHalfWayThroughAWrite_data() {
+        QTest::addColumn<QString>("ending"); // "at once", "through the pipe" or "ignored"
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("otherThread"); // the signal goes to a thread that does not write
+        QTest::newRow("SIGINT") << "at once" << int(SIGINT) << false;
+        QTest::newRow("SIGTERM") << "at once" << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << "at once" << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM taken by another thread") << "at once" << int(SIGTERM) << true;
+        QTest::newRow("SIGTERM through the window's pipe")
+            << "through the pipe" << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP ignored at the start (nohup)") << "ignored" << int(SIGHUP) << false;
+    }
+    void signalHalfWayThroughAWrite() {
+        QFETCH(QString, ending);
+        QFETCH(int, sig);
+        QFETCH(bool, otherThread);
+        const QString file = path("out.txt");
+        QVERIFY(WriteWhole(file, kOld));
+        const ChildOutcome child = RunInChild({}, [&] {
+            if (ending == "ignored")
+                ::signal(sig, SIG_IGN);
+            const bool pipe = ending == "through the pipe";
+            if (pipe)
+                EndingSignals::EndThroughPipe();
+            else
+                EndingSignals::EndAtOnce();
+            SafeFile out(file);
+            if (!out.open() || !out.write(kLarge.left(kLarge.size() / 2)))
+                return "write: " + out.errorString().toUtf8();
+            if (otherThread) {
+                // Only the other thread can take it; it ends the program while this one waits.
+                std::thread taker([] { ::pause(); });
+                sigset_t only;
+                sigemptyset(&only);
+                sigaddset(&only, sig);
+                pthread_sigmask(SIG_BLOCK, &only, nullptr);
+                ::kill(::getpid(), sig);
+                taker.join();
+            } else {
+                ::raise(sig);
+            }
+            if (!out.write(kLarge.mid(kLarge.size() / 2)) || !out.commit())
+                return "commit: " + out.errorString().toUtf8();
+            if (pipe)
+                EndingSignals::EndNow(EndingSignals::TakeNotedSignal());
+            return QByteArray("committed");
+        });
+        const bool written = ending != "at once";
+        if (ending == "ignored") {
+            QVERIFY(child.ran);
+            QCOMPARE(child.report, QByteArray("committed"));
+        } else {
+            QVERIFY2(WIFSIGNALED(child.status), child.report.constData());
+            QCOMPARE(WTERMSIG(child.status), sig);
+            QCOMPARE(ShellStatus(child.status), 128 + sig);
+        }
+        QCOMPARE(ReadWhole(file), written ? kLarge : kOld);
+        QCOMPARE(Entries(dir_.path()), QStringList{"out.txt"});
     }
 
     // A file of many megabytes is synced to the disk behind the writing: it still ends up
@@ -262,6 +297,7 @@ private slots:
         const QString file = path("long.txt");
         QVERIFY(WriteWhole(file, kOld));
         const ChildOutcome child = RunInChild({limit, false}, [&] {
+            EndingSignals::IgnoreFileSizeLimitSignal(); // as the programs do
             SafeFile out(file);
             if (!out.open())
                 return "open: " + out.errorString().toUtf8();

@@ -1,3 +1,4 @@
+#include "common/EndingSignals.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
@@ -381,6 +382,7 @@ private slots:
             QVERIFY(disk->fill());
         const QStringList before = Entries(".");
         const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [] {
+            EndingSignals::IgnoreFileSizeLimitSignal(); // as the program does
             WritePrivateValue("Left", "1234567890");
             return QByteArray("written");
         });
@@ -471,7 +473,8 @@ private slots:
     }
 
     // A start-up folder that takes no new file, with a settings file that may be written: the
-    // file is rewritten in place.
+    // file is not rewritten in place, where a closing cut short would leave it half old, half
+    // new; the settings stored before stay as they were.
     void folderWithoutRoomForATemporaryFile() {
         QVERIFY(OpenToEveryone(cwd_->path()));
         QVERIFY(WriteWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
@@ -484,8 +487,8 @@ private slots:
         });
         QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
-        QCOMPARE(child.report, QByteArray("120"));
-        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(child.report, QByteArray());
+        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\n"));
         QCOMPARE(Inode(kIni), inode);
         QCOMPARE(Entries("."), QStringList{kIni});
     }

@@ -2,16 +2,26 @@
 
 #include "tests/support/Files.h"
 
+#include <QFile>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 bool ApplyChildLimits(const ChildLimits& limits) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sig != SIGKILL && sig != SIGSTOP)
+            ::sigaction(sig, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (limits.fileSize >= 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{rlim_t(limits.fileSize), rlim_t(limits.fileSize)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
@@ -72,5 +82,82 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArra
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     out.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.status = status;
     return out;
+}
+
+int ShellStatus(int status) {
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+ProgramRun::ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits,
+                       const QString& folder, const QStringList& environment) {
+    // Everything the child needs is made before the fork.
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString& a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const QString& e : environment)
+        env.push_back(e.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(folder);
+
+    pid_ = ::fork();
+    if (pid_ != 0)
+        return;
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if ((!dir.isEmpty() && ::chdir(dir.constData()) != 0) || !ApplyChildLimits(limits))
+        ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+}
+
+ProgramRun::~ProgramRun() {
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ProgramRun::SignalWhereItIs(int sig) {
+    if (Ended() || ::kill(pid_, SIGSTOP) != 0)
+        return false;
+    siginfo_t info{};
+    if (::waitid(P_PID, id_t(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
+        info.si_code != CLD_STOPPED)
+        return false;
+    // Taken, so that Wait() sees how it ended and not that it stopped.
+    ::waitid(P_PID, id_t(pid_), &info, WSTOPPED);
+    return ::kill(pid_, sig) == 0 && ::kill(pid_, SIGCONT) == 0;
+}
+
+bool ProgramRun::Signal(int sig) {
+    return ::kill(pid_, sig) == 0;
+}
+
+bool ProgramRun::Ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+}
+
+int ProgramRun::Wait() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    return status;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
-// Running part of a test in a child process under limits that must not touch the test itself:
-// a file-size limit (SIGXFSZ ignored, so a write past it fails with EFBIG as on any limit the
-// caller meets), a data-size limit (an allocation past it fails as on a machine short of
-// memory) or an ordinary user's permissions.
+// Running part of a test, or one of the programs, in a child process under limits that must
+// not touch the test itself: a file-size limit, a data-size limit (an allocation past it fails
+// as on a machine short of memory) or an ordinary user's permissions. A child starts with every
+// signal at its default disposition and none blocked, as from a shell, so that what a limit or
+// a signal does to it is what the program itself makes of it (a test runner may have ignored or
+// blocked some).
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <functional>
+#include <sys/types.h>
+#include <vector>
 
 struct ChildLimits {
     qint64 fileSize = -1;  // RLIMIT_FSIZE in bytes; -1 for none
@@ -14,15 +20,45 @@ struct ChildLimits {
     qint64 dataSize = -1;  // RLIMIT_DATA in bytes, anonymous mappings included; -1 for none
 };
 
-// For a child about to run a program (QProcess::setChildProcessModifier): only calls that are
-// safe between fork and exec. False when a limit could not be set.
+// For a child about to run a program (QProcess::setChildProcessModifier): the default signal
+// dispositions, then the limits; only calls that are safe between fork and exec. False when a
+// limit could not be set.
 bool ApplyChildLimits(const ChildLimits& limits);
 
 struct ChildOutcome {
     bool ran = false;  // the child ran `body` to its end
     QByteArray report; // what `body` returned
+    int status = 0;    // its wait status
 };
 
 // Runs `body` in a fork()ed copy of this process under `limits` and hands back what it
 // returned. QTest checks inside `body` reach nobody: let it return what it saw.
 ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArray()>& body);
+
+// How a wait status reads in a shell's $?: the exit code, or 128 + the signal's number.
+int ShellStatus(int status);
+
+// One of the programs started in the background in a session of its own (so with no
+// terminal), its standard input, output and error on /dev/null, in `folder` when given, with
+// `environment` added. Killed and reaped if the test leaves it running.
+class ProgramRun {
+public:
+    ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits = {},
+               const QString& folder = QString(), const QStringList& environment = {});
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Stops it where it is, makes `sig` wait for it and lets it go on, so that the signal
+    // lands at the moment of the stop whatever it does next. False when it had ended before
+    // the stop.
+    bool SignalWhereItIs(int sig);
+    bool Signal(int sig);
+    bool Ended() const;
+    int Wait(); // the wait status
+
+private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};

@@ -1,0 +1,44 @@
+#include "app/SignalEnding.h"
+
+#include "app/PicText.h"
+#include "common/EndingSignals.h"
+#include "settings/Startup.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+SignalEnding::SignalEnding(TForm1& window, int noted) : window_(window) {
+    if (noted < 0)
+        return;
+    notifier_ = new QSocketNotifier(noted, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SignalEnding::take);
+    connect(&window_, &TForm1::hideWritten, this, [this] {
+        if (pending_ != 0)
+            end(pending_);
+    });
+}
+
+void SignalEnding::endIfNoted() {
+    if (const int sig = EndingSignals::TakeNotedSignal())
+        end(sig);
+}
+
+void SignalEnding::take() {
+    const int sig = EndingSignals::TakeNotedSignal();
+    if (sig == 0 || pending_ != 0)
+        return;
+    if (!window_.HideWriting())
+        end(sig);
+    pending_ = sig;
+    // A window opened from within the hide's event handling (the about or estimate window, a
+    // warning) holds the hide until it closes: closed, it lets the hide go on to its end.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal())
+            w->close();
+}
+
+void SignalEnding::end(int sig) {
+    StoreClosingSettings(window_);
+    EndingSignals::EndNow(sig);
+}

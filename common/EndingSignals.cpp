@@ -1,0 +1,167 @@
+#include "common/EndingSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+// A place is free, being filled by its owner, armed (seen by an ending), or claimed by an
+// ending that is using it. Only an armed place changes hands, by compare-and-swap, so that an
+// ending on another thread never reads a name that is being written.
+enum State : int { Free, Filling, Armed, Claimed };
+static_assert(std::atomic<int>::is_always_lock_free, "a handler may only use lock-free atomics");
+
+constexpr int kPlaces = 32; // a program writes one or two files at a time
+constexpr size_t kNameSize = 256;
+
+struct Place {
+    std::atomic<int> state{Free};
+    int folder = -1;
+    char name[kNameSize] = {};
+};
+Place g_places[kPlaces];
+
+struct TerminalPlace {
+    std::atomic<int> state{Free};
+    int fd = -1;
+    termios saved{};
+};
+TerminalPlace g_terminal;
+
+int g_pipe[2] = {-1, -1};
+
+// Every signal whose default action ends the program and that a script, a terminal or a
+// session may send; SIGPIPE stays as it is, as the writes that can meet it hold it back.
+const int kAtOnce[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM,
+                       SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
+// The window leaves SIGQUIT and the rest to their default: a core of a program that hangs is
+// what SIGQUIT is for, and only the event loop could clean up.
+const int kThroughPipe[] = {SIGHUP, SIGINT, SIGTERM};
+
+void cleanUp() {
+    for (Place& p : g_places) {
+        int armed = Armed;
+        if (p.state.compare_exchange_strong(armed, Claimed))
+            ::unlinkat(p.folder, p.name, 0);
+    }
+    int armed = Armed;
+    if (g_terminal.state.compare_exchange_strong(armed, Claimed))
+        ::tcsetattr(g_terminal.fd, TCSAFLUSH, &g_terminal.saved);
+}
+
+extern "C" void endAtOnce(int sig) {
+    EndingSignals::EndNow(sig);
+}
+
+extern "C" void noteOnPipe(int sig) {
+    const int saved = errno;
+    const char byte = char(sig);
+    // A full pipe already holds a signal to end with.
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+template <size_t N> void install(const int (&which)[N], void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (const int sig : which)
+        sigaddset(&sa.sa_mask, sig); // one ending at a time
+    for (const int sig : which) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+} // namespace
+
+namespace EndingSignals {
+
+void IgnoreFileSizeLimitSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void EndAtOnce() {
+    install(kAtOnce, endAtOnce);
+}
+
+int EndThroughPipe() {
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    install(kThroughPipe, noteOnPipe);
+    return g_pipe[0];
+}
+
+int TakeNotedSignal() {
+    char byte = 0;
+    ssize_t n = 0;
+    do
+        n = g_pipe[0] < 0 ? 0 : ::read(g_pipe[0], &byte, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 1 ? int(static_cast<unsigned char>(byte)) : 0;
+}
+
+void EndNow(int sig) {
+    cleanUp();
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(sig, &plain, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig); // a signal whose default action does not end the program
+}
+
+bool RemovedOnEnd::arm(int folder, const QByteArray& name) {
+    disarm();
+    if (size_t(name.size()) >= kNameSize || name.contains('\0'))
+        return false;
+    for (int i = 0; i < kPlaces; ++i) {
+        int free = Free;
+        if (!g_places[i].state.compare_exchange_strong(free, Filling))
+            continue;
+        g_places[i].folder = folder;
+        std::memcpy(g_places[i].name, name.constData(), size_t(name.size()));
+        g_places[i].name[name.size()] = '\0';
+        g_places[i].state.store(Armed);
+        slot_ = i;
+        return true;
+    }
+    return false;
+}
+
+bool RemovedOnEnd::disarm() {
+    if (slot_ < 0)
+        return true;
+    int armed = Armed;
+    const bool freed = g_places[slot_].state.compare_exchange_strong(armed, Free);
+    slot_ = -1;
+    return freed;
+}
+
+void HoldTerminal(int fd, const termios& saved) {
+    int free = Free;
+    if (!g_terminal.state.compare_exchange_strong(free, Filling))
+        return;
+    g_terminal.fd = fd;
+    g_terminal.saved = saved;
+    g_terminal.state.store(Armed);
+}
+
+void ReleaseTerminal() {
+    int armed = Armed;
+    g_terminal.state.compare_exchange_strong(armed, Free);
+}
+
+} // namespace EndingSignals
