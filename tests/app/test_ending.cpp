@@ -107,14 +107,14 @@ int RunScenario(const QByteArray& scenario) {
         ExtractText(*Form1);
     } else if (scenario.startsWith("hide")) {
         Form1->Lines().SetLines(HiddenLines(), true);
-        MeasureText(Form1->Lines());
+        const MeasuredText measured = MeasureText(Form1->Lines());
         PictureFileName = QStringLiteral("picture.bmp");
         const bool windowOpen = scenario == "hide with the about window";
         RaiseAtFirstPump(SIGTERM, [windowOpen] {
             if (windowOpen)
                 Form5->exec();
         });
-        HideText(*Form1);
+        HideText(*Form1, measured.lines, measured.counts.total);
     } else if (scenario == "save") {
         Form1->Lines().SetLines(SavedLines(), true);
         TextFileName = QStringLiteral("text.txt");
