@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -226,7 +227,7 @@ private slots:
     void namesThatAreNoUtf8_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QList<QByteArray>>("files");
-        QTest::addColumn<QByteArray>("preset"); // empty: a plain file beside them
+        QTest::addColumn<QByteArray>("preset"); // empty: none
         QTest::addColumn<QString>("typed");     // empty: the preset kept
         QTest::addColumn<QByteArray>("chosen"); // empty: refused
         QTest::addColumn<QStringList>("named"); // in the refusal
@@ -269,10 +270,13 @@ private slots:
                 QCOMPARE(::mkdir(folder.filePath(f.left(f.indexOf('/'))).constData(), 0755), 0);
             QVERIFY(WriteRaw(folder.filePath(f), "x"));
         }
-        QVERIFY(WriteRaw(folder.filePath("plain"), "x"));
         MessageSeam::Guard boxes;
         FileDialog d(FileDialog::Kind(kind), &parent);
-        d.SetFileName(FileNameFromBytes(folder.filePath(preset.isEmpty() ? "plain" : preset)));
+        // Without a preset the dialog opens in the current folder. A preset it cannot list
+        // stays selected there while the folder is read and may disable its Open button.
+        QCOMPARE(::chdir(folder.path().constData()), 0);
+        if (!preset.isEmpty())
+            d.SetFileName(FileNameFromBytes(folder.filePath(preset)));
         bool ok = false;
         QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -282,8 +286,13 @@ private slots:
                 QTest::keyClick(edit, Qt::Key_Delete);
                 TypeText(edit, typed);
             }
-            for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-                QTest::keyClick(Focused(), Qt::Key_Return);
+            // Its Open or Save button, clicked: once the folder is read, the completion list
+            // holds Enter pressed in the name field here.
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            QVERIFY(buttons);
+            for (QAbstractButton* b : buttons->buttons())
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    QTest::mouseClick(b, Qt::LeftButton);
         }));
         const QList<MessageSeam::Event> shown = MessageSeam::takeBoxes();
         if (chosen.isEmpty()) {
