@@ -21,25 +21,41 @@ constexpr int64_t kMaxUtf8Bytes = 3 * (kMaxTextChars - 1) + 3;
 class MeasureSink : public LineSink {
 public:
     MeasureSink(QByteArray* body, int64_t room)
-        : body_(body), room_(room), bodyRoom_(room < 0 ? INT64_MAX : room - 1) {}
+        : body_(body), room_(room), bodyRoom_(room < 0 ? INT64_MAX : room - 1),
+          keeping_(body != nullptr) {}
 
     void Chars(const char* data, qsizetype n) override {
-        // The measure's own rule: a line with a code above 32 is not blank.
-        if (!lineHasText_)
-            lineHasText_ = std::any_of(data, data + n, [](char c) { return uint8_t(c) > 32; });
-        Keep(data, n);
         measure_.Chars(data, n);
+        if (keeping_) {
+            if (int64_t(body_->size()) + n <= bodyRoom_) {
+                body_->append(data, n);
+                return;
+            }
+            // Past the room: what is kept ends with a whole line, and from here on only
+            // blank lines may follow.
+            keeping_ = false;
+            lineHasText_ = HasText(body_->constData() + lineStart_, body_->size() - lineStart_);
+        }
+        if (room_ >= 0 && !lineHasText_)
+            lineHasText_ = HasText(data, n);
     }
     void LineEnd() override {
-        Keep("\r", 1);
+        if (keeping_) {
+            if (body_->size() < bodyRoom_)
+                body_->append('\r');
+            else
+                keeping_ = false;
+        }
         if (measure_.LineEnd())
             keptBytes_ = body_ ? body_->size() : 0;
         lineHasText_ = false;
+        lineStart_ = body_ ? body_->size() : 0;
     }
     // As read, blank lines at the end included: what the limit is about.
     bool Stopped() const override { return TooLarge() || TooSmall(); }
     bool TooLarge() const { return measure_.TotalAsRead() > kMaxTextChars; }
-    // The count the text will have at least, once a line with text in it is ended.
+    // The count the text will have at least: a line with text in it is kept once it ends.
+    // Within the room the line is not looked at, the count being no more than one past it.
     bool TooSmall() const {
         if (room_ < 0)
             return false;
@@ -54,13 +70,9 @@ public:
     }
 
 private:
-    void Keep(const char* data, qsizetype n) {
-        if (!body_ || !keeping_)
-            return;
-        if (int64_t(body_->size()) + n > bodyRoom_)
-            keeping_ = false; // what is kept is a whole line up to here, never part of one
-        else
-            body_->append(data, n);
+    // The measure's rule: a line with a code above 32 is not blank.
+    static bool HasText(const char* data, qsizetype n) {
+        return std::any_of(data, data + n, [](char c) { return uint8_t(c) > 32; });
     }
 
     QByteArray* body_;
@@ -68,8 +80,9 @@ private:
     const int64_t bodyRoom_; // the body holds one byte fewer than the count
     TextMeasure measure_;
     qsizetype keptBytes_ = 0;
-    bool keeping_ = true;
-    bool lineHasText_ = false;
+    qsizetype lineStart_ = 0; // where the current line begins in the body
+    bool keeping_;
+    bool lineHasText_ = false; // known only once the room is passed
 };
 
 // Windows-1251 code of each character of the basic plane, -1 where there is none; the same
