@@ -1,5 +1,7 @@
 #include "app/FileDialogs.h"
 
+#include "common/FileName.h"
+#include "common/MessageBox.h"
 #include "dialogs/FormKit.h"
 
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <deque>
+#include <dirent.h>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,43 @@ public:
             setPixmap(QPixmap::fromImage(image));
     }
 };
+
+// The dialog's file model decodes names as the toolkit does, each byte that is not UTF-8 as
+// U+FFFD, and lists no file whose name it cannot decode so, since it then finds nothing under
+// the decoded name. What it gives back is therefore matched here, part by part, against the
+// real names of each folder as the model would show them: a name that holds U+FFFD, typed or
+// pasted by the user, reaches the one file that looks like it, or a new file of exactly the
+// name typed when none does. Where several do, none of them is taken: their names are put in
+// *lookAlikes.
+std::optional<QString> RealName(const QString& shown, QStringList* lookAlikes) {
+    const QChar replacement(0xFFFD);
+    if (!shown.contains(replacement))
+        return shown;
+    const QStringList parts = shown.split(QLatin1Char('/'));
+    QByteArray real = FileNameBytes(parts.first());
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QList<QByteArray> matches;
+        if (part.contains(replacement)) {
+            if (DIR* dir = ::opendir(real.isEmpty() ? "/" : real.constData())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    const QByteArray name(entry->d_name);
+                    if (name != "." && name != ".." && QFile::decodeName(name) == part)
+                        matches << name;
+                }
+                ::closedir(dir);
+            }
+        }
+        if (matches.size() > 1) {
+            for (const QByteArray& m : matches)
+                *lookAlikes << ShownFileName(FileNameFromBytes(m));
+            lookAlikes->sort();
+            return std::nullopt;
+        }
+        real += '/' + (matches.isEmpty() ? FileNameBytes(part) : matches.first());
+    }
+    return FileNameFromBytes(real);
+}
 
 } // namespace
 
@@ -83,8 +125,7 @@ QStringList FileDialog::nameFilters() const {
 }
 
 QString FileDialog::WithDefaultSuffix(const QString& path) const {
-    const QFileInfo info(path);
-    if (info.exists() || info.fileName().contains(QLatin1Char('.')))
+    if (FileExists(path) || QFileInfo(path).fileName().contains(QLatin1Char('.')))
         return path;
     return path + QLatin1Char('.') + DefaultSuffix();
 }
@@ -114,8 +155,13 @@ bool FileDialog::Execute() {
         // No default suffix in the dialog: it would add it to an existing "noext" too.
         dialog.setSizeGripEnabled(true);
         new FirstShowCentring(&dialog, FirstShowCentring::Parent);
-        if (!fileName_.isEmpty()) {
-            const QFileInfo info(fileName_);
+        // The name held is shown as the model would show it, and given back as it is when the
+        // user keeps it.
+        const QString preset = fileName_.isEmpty()
+                                   ? QString()
+                                   : QFileInfo(LossyFileName(fileName_)).absoluteFilePath();
+        if (!preset.isEmpty()) {
+            const QFileInfo info(preset);
             dialog.setDirectory(info.absolutePath());
             dialog.selectFile(info.fileName());
         } else {
@@ -131,10 +177,26 @@ bool FileDialog::Execute() {
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        chosen = WithDefaultSuffix(dialog.selectedFiles().constFirst());
+        const QString shown = dialog.selectedFiles().constFirst();
+        QStringList lookAlikes;
+        const std::optional<QString> real = !preset.isEmpty() && shown == preset
+                                                ? QFileInfo(fileName_).absoluteFilePath()
+                                                : RealName(shown, &lookAlikes);
+        if (!real) {
+            Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+                    QStringLiteral("Имя \"%1\" подходит к нескольким файлам, чьи имена записаны "
+                                   "не в UTF-8: %2. Какой из них выбран, не узнать; "
+                                   "переименуйте их.")
+                        .arg(shown, lookAlikes.join(QStringLiteral(", "))));
+            return false;
+        }
+        chosen = WithDefaultSuffix(*real);
     }
     fileName_ = chosen;
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    // The folder by its real name: QDir would take its lossy one.
+    if (::chdir(FileNameBytes(QFileInfo(chosen).absolutePath()).constData()) != 0) {
+        // the current folder stays: a later dialog opens where it did
+    }
     return true;
 }
 

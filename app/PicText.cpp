@@ -6,6 +6,7 @@
 #include "app/TextArea.h"
 #include "codec/HideExtract.h"
 #include "common/ErrorReport.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -376,7 +376,7 @@ void TForm1::N2Click() {
 }
 
 bool TForm1::chosenFileExists(const QString& path) {
-    if (QFileInfo(path).isFile())
+    if (IsRegularFile(path))
         return true;
     ::Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
               QStringLiteral("Выбранный файл не найден."));
@@ -422,9 +422,10 @@ bool TForm1::saveAs() {
     if (!SaveDialog.Execute())
         return false;
     const QString path = SaveDialog.FileName();
-    if (QFileInfo::exists(path) &&
-        ::Message(Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
-                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(path)) !=
+    if (FileExists(path) &&
+        ::Message(
+            Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
+            QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(ShownFileName(path))) !=
             MsgResult::Yes)
         return false;
     writeText(path);

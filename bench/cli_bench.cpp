@@ -6,6 +6,9 @@
 //   extract --output  against reading the picture plus writing a file of the text's size,
 //                     synced (dd conv=fdatasync) as the output is before it replaces anything
 //   peak memory       max RSS of the whole process, against the text's size + 32 MiB
+//   hide from a pipe  the same text through `cat`, against the hide from the file
+//   endless pipe      `yes` into a hide, which ends as too small once the text cannot fit
+//                     at depth 8: its peak against the picture's room + 32 MiB
 //
 // Each figure is the median of several runs, the page cache warm. Every run starts with the
 // picture synced (untimed), so none pays for the dirty pages of the one before.
@@ -18,10 +21,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +83,66 @@ Run Spawn(const std::vector<std::string>& args) {
             line += a + ' ';
         Die("failed: " + line);
     }
+    return r;
+}
+
+// `args` with its standard input fed by `feeder` through a pipe, its other streams on
+// /dev/null; dies unless it exits with one of `codes`. The feeder is ended once the program
+// has: an endless one keeps writing until then.
+Run SpawnFed(const std::vector<std::string>& feeder, const std::vector<std::string>& args,
+             std::initializer_list<int> codes, int* code = nullptr) {
+    const auto argvOf = [](const std::vector<std::string>& v) {
+        std::vector<char*> argv;
+        for (const std::string& a : v)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        return argv;
+    };
+    std::vector<char*> feederArgv = argvOf(feeder);
+    std::vector<char*> argv = argvOf(args);
+    int fds[2];
+    if (pipe(fds) != 0)
+        Die("no pipe");
+    const pid_t feeding = fork();
+    if (feeding == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(fds[1], 1);
+        dup2(null, 2);
+        close(fds[0]);
+        close(fds[1]);
+        execvp(feederArgv[0], feederArgv.data());
+        _exit(127);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(fds[0], 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        close(fds[0]);
+        close(fds[1]);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[0]);
+    close(fds[1]);
+    int status = 0;
+    struct rusage ru {};
+    if (feeding < 0 || pid < 0 || wait4(pid, &status, 0, &ru) != pid)
+        Die("cannot run " + args[0]);
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    r.peakKiB = ru.ru_maxrss;
+    kill(feeding, SIGTERM);
+    waitpid(feeding, nullptr, 0);
+    const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::find(codes.begin(), codes.end(), exit) == codes.end())
+        Die("failed with " + std::to_string(exit) + ": " + args[0] + " " + args[1]);
+    if (code)
+        *code = exit;
     return r;
 }
 
@@ -191,7 +256,9 @@ int main() {
     Spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
     Spawn(hide);
 
-    Figures fHide, fCopySynced, fCopy, fExtract, fRead, fReference;
+    const std::vector<std::string> hidePipe{cli, "hide", picture, "-", "--no-password", "--yes"};
+    Figures fHide, fCopySynced, fCopy, fExtract, fRead, fReference, fPipe, fEndless;
+    int endlessCode = 0;
     for (int i = 0; i < runs; ++i) {
         // Taken in turns, so that a slow moment of the machine falls on all of them alike.
         fCopySynced.Add(Spawn(copySynced));
@@ -206,6 +273,10 @@ int main() {
         const Run read = Spawn(readPicture);
         fRead.Add(read);
         fReference.Add(read, Spawn(writeText));
+        Settle(picture);
+        fPipe.Add(SpawnFed({"cat", text}, hidePipe, {0}));
+        // An older build reads on to the text limit (exit 10).
+        fEndless.Add(SpawnFed({"yes"}, hidePipe, {4, 10}, &endlessCode));
     }
 
     std::printf("hide\n");
@@ -224,10 +295,19 @@ int main() {
     Ratio("extract / (read + synced write)", Median(fExtract.wall) / Median(fReference.wall), 1.5);
     Ratio("cpu: extract / (read + synced write)", Median(fExtract.cpu) / Median(fReference.cpu), 0);
 
+    std::printf("hide from a pipe\n");
+    Row("cat TEXT | zorvel-cli hide -", fPipe);
+    Row(("yes | zorvel-cli hide - (exit " + std::to_string(endlessCode) + ")").c_str(), fEndless);
+    Ratio("pipe / file", Median(fPipe.wall) / Median(fHide.wall), 0);
+    Ratio("cpu: pipe / file", Median(fPipe.cpu) / Median(fHide.cpu), 0);
+
     const double limit = double(textBytes) / double(kMiB) + 32;
+    const double room = double(CharsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
     std::printf("peak memory (max RSS of the whole process)\n");
     Memory("zorvel-cli hide", Median(fHide.peak), limit);
     Memory("zorvel-cli extract --output", Median(fExtract.peak), limit);
+    Memory("cat TEXT | zorvel-cli hide -", Median(fPipe.peak), limit);
+    Memory("yes | zorvel-cli hide -", Median(fEndless.peak), room);
 
     unlink(picture.c_str());
     unlink(text.c_str());

@@ -7,6 +7,7 @@
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/Estimate.h"
+#include "common/FileName.h"
 #include "common/SafeWrite.h"
 #include "common/State.h"
 #include "common/Text8.h"
@@ -15,21 +16,22 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTranslator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// Messages are UTF-8 whatever the names in them hold.
 void Say(const QString& text) {
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes = (ShownFileName(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -105,7 +107,8 @@ const Command kCommands[] = {
          "      запись смешала бы прежний текст с новым (код 3, ФАЙЛ прежний).\n"
          "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
          "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
-         "      самой картинкой (под любым именем или ссылкой), не принимается (код 2).\n"
+         "      самой картинкой (под любым именем или ссылкой), не принимается (код 2),\n"
+         "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
          "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
          "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
          "      (или уже новым целиком), код - 128 + номер сигнала.\n")},
@@ -134,7 +137,9 @@ const QString kText = QStringLiteral(
     "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
     "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
     "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
-    "бесконечный ввод прерывается, как только текст превысил этот предел.\n"
+    "бесконечный ввод прерывается, как только текст превысил этот предел. hide\n"
+    "прекращает чтение раньше, как только текст уже не поместится в картинку даже при\n"
+    "замещении 8 бит (код 4).\n"
     "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
     "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
     "                       не заменяются: текст не принимается (с номером строки).\n"
@@ -165,15 +170,17 @@ const QString kPasswordCheck = QStringLiteral(
     "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
     "(например, sha256sum).\n");
 
-const QString kNames = QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе "
-                                      "\"--help\".\n"
-                                      "Сообщения выводятся на стандартный поток ошибок.\n");
+const QString kNames =
+    QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
+                   "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
+                   "сообщение показывает как \\xFF.\n"
+                   "Сообщения выводятся на стандартный поток ошибок.\n");
 
 const QString kExitCodes = QStringLiteral(
     "Коды завершения:\n"
     "  0  готово\n"
     "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-    "     слишком длинный пароль, --output на саму картинку)\n"
+    "     слишком длинный пароль, вывод extract на саму картинку)\n"
     "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
     "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
     "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
@@ -376,11 +383,20 @@ std::optional<QString> Take(const QCommandLineParser& p, Options* o) {
     return std::nullopt;
 }
 
-bool OpenInput(QFile& file, const QString& path) {
+// Opens the file of that name, or standard input for "-"; -1 with errno set on failure.
+int OpenInput(const QString& path) {
     if (path == QLatin1String("-"))
-        return file.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        return STDIN_FILENO;
+    // A FIFO is waited for like any pipe: a script may open its other end later.
+    int fd = -1;
+    do
+        fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
 }
 
 QString ShownName(const QString& path) {
@@ -388,22 +404,17 @@ QString ShownName(const QString& path) {
 }
 
 // The text to hide or measure, with its trailing blank lines gone; with `keepBody` its bytes
-// too, in the record's form. 0, or the exit code.
-int ReadText(const Options& o, bool keepBody, TextInput* in) {
+// too, in the record's form. A text of more than `room` characters ends the reading as too
+// large for the picture as soon as that is certain (-1: no picture to bound it). 0, or the
+// exit code.
+int ReadText(const Options& o, bool keepBody, TextInput* in, int64_t room = -1) {
     const QString path = o.positional.last();
-    int fd = STDIN_FILENO;
-    if (path != QLatin1String("-")) {
-        // A FIFO is waited for like any pipe: a script may open its other end later.
-        do
-            fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            Say(QStringLiteral("Не удается открыть текст \"%1\": %2")
-                    .arg(path, QString::fromLocal8Bit(strerror(errno))));
-            return Exit::FileError;
-        }
+    const int fd = OpenInput(path);
+    if (fd < 0) {
+        Say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, SystemText(errno)));
+        return Exit::FileError;
     }
-    *in = ReadTextInput(fd, o.encoding, keepBody);
+    *in = ReadTextInput(fd, o.encoding, keepBody, room);
     if (fd != STDIN_FILENO)
         ::close(fd);
     switch (in->status) {
@@ -415,6 +426,9 @@ int ReadText(const Options& o, bool keepBody, TextInput* in) {
     case TextInput::Status::TooLarge:
         Say(TextTooLargeMessage());
         return Exit::TooLarge;
+    case TextInput::Status::TooSmall:
+        Say(Texts::PictureTooSmall());
+        return Exit::TooSmall;
     case TextInput::Status::NotUtf8:
         Say(QStringLiteral("Строка %1: байты, которые не составляют символ UTF-8; текст не "
                            "принят.")
@@ -440,22 +454,28 @@ int ReadText(const Options& o, bool keepBody, TextInput* in) {
 
 // The first line of a password file, up to CR or LF, as bytes. 0, or the exit code.
 int ReadPasswordFile(const QString& path, QByteArray* password) {
-    QFile file;
-    if (!OpenInput(file, path)) {
+    const int fd = OpenInput(path);
+    if (fd < 0) {
         Say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
-                .arg(ShownName(path), file.errorString()));
+                .arg(ShownName(path), SystemText(errno)));
         return Exit::FileError;
     }
     password->clear();
     // Byte by byte from a pipe, so nothing after the first line is taken from it; a password
     // longer than the record can store stops the reading early.
+    int code = 0;
     for (;;) {
         char c = 0;
-        const qint64 n = file.read(&c, 1);
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             Say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
-                    .arg(ShownName(path), file.errorString()));
-            return Exit::FileError;
+                    .arg(ShownName(path), SystemText(errno)));
+            password->fill(0);
+            password->clear();
+            code = Exit::FileError;
+            break;
         }
         if (n == 0 || c == '\r' || c == '\n')
             break;
@@ -463,7 +483,9 @@ int ReadPasswordFile(const QString& path, QByteArray* password) {
         if (password->size() > Record::kMaxPassword)
             break;
     }
-    return 0;
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return code;
 }
 
 // A password typed on the terminal, converted from the terminal's UTF-8.
@@ -626,12 +648,23 @@ int IoFailure(const QString& error) {
     return Exit::FileError;
 }
 
+// The picture's length in bytes, -1 when it cannot be had.
+int64_t PictureSize(const QString& path) {
+    struct stat st {};
+    return ::stat(FileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 int Hide(const Options& o) {
     const QString picture = o.positional[0];
-    TextInput text;
-    if (const int code = ReadText(o, true, &text))
-        return code;
+    // The picture first: its length bounds the text, so that an endless or huge input ends
+    // as soon as it can no longer fit at the deepest depth. The password is taken after the
+    // text, so the bound is the shortest one's, the built-in key's single character.
     if (int code = 0; PictureUnusable(picture, &code))
+        return code;
+    const int64_t size = PictureSize(picture);
+    TextInput text;
+    if (const int code =
+            ReadText(o, true, &text, size < 0 ? -1 : CharsThatFit(size, Record::kMaxDepth, 1)))
         return code;
     if (const int code = TakePassword(o, true))
         return code;
@@ -663,6 +696,16 @@ int Hide(const Options& o) {
     }
 }
 
+// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
+// under a name that is nowhere among the arguments.
+bool StandardOutputIs(const QString& path) {
+    struct stat out {};
+    struct stat file {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 &&
+           ::stat(FileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
+           out.st_ino == file.st_ino;
+}
+
 int Extract(const Options& o) {
     const QString picture = o.positional[0];
     if (int code = 0; PictureUnusable(picture, &code))
@@ -671,6 +714,10 @@ int Extract(const Options& o) {
         return UsageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
                                          "записался бы на ее место")
                               .arg(*o.output, picture));
+    if (!o.output && StandardOutputIs(picture))
+        return UsageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
+                                         "записался бы на ее место")
+                              .arg(picture));
     if (const int code = TakePassword(o, false))
         return code;
     RecordReader reader;
@@ -745,7 +792,7 @@ int Extract(const Options& o) {
 
 int Finish(const QString& text) {
     errno = 0;
-    if (!WriteOut(text.toUtf8()) || !FinishOut()) {
+    if (!WriteOut(ShownFileName(text).toUtf8()) || !FinishOut()) {
         const int error = errno;
         Say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
                 .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));

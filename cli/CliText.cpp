@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,24 +15,52 @@ namespace {
 constexpr int64_t kMaxUtf8Bytes = 3 * (kMaxTextChars - 1) + 3;
 
 // Measures the lines and, when asked, keeps them in the record's form up to the last line
-// that is not blank, so that the blank lines at the end can be dropped.
+// that is not blank, so that the blank lines at the end can be dropped. With a room, the body
+// keeps no more than the room's bytes: anything past them is too much for the picture, unless
+// it is all blank lines at the end.
 class MeasureSink : public LineSink {
 public:
-    explicit MeasureSink(QByteArray* body) : body_(body) {}
+    MeasureSink(QByteArray* body, int64_t room)
+        : body_(body), room_(room), bodyRoom_(room < 0 ? INT64_MAX : room - 1),
+          keeping_(body != nullptr) {}
 
     void Chars(const char* data, qsizetype n) override {
-        if (body_)
-            body_->append(data, n);
         measure_.Chars(data, n);
+        if (keeping_) {
+            if (int64_t(body_->size()) + n <= bodyRoom_) {
+                body_->append(data, n);
+                return;
+            }
+            // Past the room: what is kept ends with a whole line, and from here on only
+            // blank lines may follow.
+            keeping_ = false;
+            lineHasText_ = HasText(body_->constData() + lineStart_, body_->size() - lineStart_);
+        }
+        if (room_ >= 0 && !lineHasText_)
+            lineHasText_ = HasText(data, n);
     }
     void LineEnd() override {
-        if (body_)
-            body_->append('\r');
+        if (keeping_) {
+            if (body_->size() < bodyRoom_)
+                body_->append('\r');
+            else
+                keeping_ = false;
+        }
         if (measure_.LineEnd())
             keptBytes_ = body_ ? body_->size() : 0;
+        lineHasText_ = false;
+        lineStart_ = body_ ? body_->size() : 0;
     }
     // As read, blank lines at the end included: what the limit is about.
-    bool Stopped() const override { return measure_.TotalAsRead() > kMaxTextChars; }
+    bool Stopped() const override { return TooLarge() || TooSmall(); }
+    bool TooLarge() const { return measure_.TotalAsRead() > kMaxTextChars; }
+    // The count the text will have at least: a line with text in it is kept once it ends.
+    // Within the room the line is not looked at, the count being no more than one past it.
+    bool TooSmall() const {
+        if (room_ < 0)
+            return false;
+        return (lineHasText_ ? measure_.TotalAsRead() : measure_.Counts().total) > room_;
+    }
 
     // Drops the blank lines at the end; the rest is the text.
     TextCounts Finish() {
@@ -41,9 +70,19 @@ public:
     }
 
 private:
+    // The measure's rule: a line with a code above 32 is not blank.
+    static bool HasText(const char* data, qsizetype n) {
+        return std::any_of(data, data + n, [](char c) { return uint8_t(c) > 32; });
+    }
+
     QByteArray* body_;
+    const int64_t room_;
+    const int64_t bodyRoom_; // the body holds one byte fewer than the count
     TextMeasure measure_;
     qsizetype keptBytes_ = 0;
+    qsizetype lineStart_ = 0; // where the current line begins in the body
+    bool keeping_;
+    bool lineHasText_ = false; // known only once the room is passed
 };
 
 // Windows-1251 code of each character of the basic plane, -1 where there is none; the same
@@ -166,10 +205,30 @@ private:
     int held_ = 0;
 };
 
-template <class Read> TextInput Take(TextEncoding encoding, bool keepBody, const Read& readInto) {
+// The body takes its memory once, as much as the text can take: growing it step by step would
+// hold the old and the new copy at once. `most` is -1 where nothing bounds it.
+void Reserve(QByteArray* body, int64_t most) {
+    if (most <= 0)
+        return;
+    try {
+        body->reserve(qsizetype(std::min<int64_t>(most, kMaxTextChars)));
+    } catch (const std::bad_alloc&) {
+        // no such block to be had at once: the body grows as it comes
+    }
+}
+
+template <class Read>
+TextInput Take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeHint,
+               const Read& readInto) {
     TextInput in;
     try {
-        MeasureSink measure(keepBody ? &in.body : nullptr);
+        if (keepBody) {
+            const int64_t bodyRoom = room < 0 ? -1 : room - 1;
+            Reserve(&in.body, sizeHint < 0   ? bodyRoom
+                              : bodyRoom < 0 ? sizeHint
+                                             : std::min(sizeHint, bodyRoom));
+        }
+        MeasureSink measure(keepBody ? &in.body : nullptr, room);
         Utf8Sink utf8(measure);
         const bool isUtf8 = encoding == TextEncoding::Utf8;
         LineSplitter splitter(isUtf8 ? static_cast<LineSink&>(utf8) : measure);
@@ -191,7 +250,8 @@ template <class Read> TextInput Take(TextEncoding encoding, bool keepBody, const
         }
         if (measure.Stopped()) {
             in.body = QByteArray();
-            in.status = TextInput::Status::TooLarge;
+            in.status =
+                measure.TooLarge() ? TextInput::Status::TooLarge : TextInput::Status::TooSmall;
             return in;
         }
         in.counts = measure.Finish();
@@ -232,22 +292,30 @@ void AppendUtf8(const QByteArray& line, QByteArray* out) {
     out->resize(p - out->data());
 }
 
-TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody) {
-    return Take(encoding, keepBody, [fd](LineSplitter& splitter, bool utf8, QString* reason) {
-        // UTF-8 takes more bytes than its characters: the sink counts the characters.
-        return utf8 ? ReadTextBlocks(fd, splitter, reason, kMaxUtf8Bytes, kMaxUtf8Bytes + 1)
-                    : ReadTextBlocks(fd, splitter, reason);
-    });
+TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room) {
+    // A regular file's body is never longer than the file: a character takes a byte or more,
+    // a line break one or two.
+    struct stat st {};
+    const int64_t sizeHint =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : int64_t(-1);
+    return Take(encoding, keepBody, room, sizeHint,
+                [fd](LineSplitter& splitter, bool utf8, QString* reason) {
+                    // UTF-8 takes more bytes than its characters: the sink counts the characters.
+                    return utf8 ? ReadTextBlocks(fd, splitter, reason, kMaxUtf8Bytes,
+                                                 kMaxUtf8Bytes + 1)
+                                : ReadTextBlocks(fd, splitter, reason);
+                });
 }
 
 TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody,
-                         qsizetype block) {
-    return Take(encoding, keepBody, [&](LineSplitter& splitter, bool, QString*) {
-        const qsizetype step = block > 0 ? block : std::max<qsizetype>(bytes.size(), 1);
-        for (qsizetype at = 0; at < bytes.size(); at += step)
-            if (!splitter.Feed(bytes.constData() + at, std::min(step, bytes.size() - at)) ||
-                splitter.Sink().Stopped())
-                break;
-        return TextRead::Ok;
-    });
+                         qsizetype block, int64_t room) {
+    return Take(
+        encoding, keepBody, room, bytes.size(), [&](LineSplitter& splitter, bool, QString*) {
+            const qsizetype step = block > 0 ? block : std::max<qsizetype>(bytes.size(), 1);
+            for (qsizetype at = 0; at < bytes.size(); at += step)
+                if (!splitter.Feed(bytes.constData() + at, std::min(step, bytes.size() - at)) ||
+                    splitter.Sink().Stopped())
+                    break;
+            return TextRead::Ok;
+        });
 }

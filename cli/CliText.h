@@ -17,6 +17,7 @@ struct TextInput {
         Ok,
         ReadFailed, // `reason` has the system's text
         TooLarge,   // more than kMaxTextChars characters, as read
+        TooSmall,   // more characters than the picture's room (ReadTextInput's `room`)
         NotUtf8,    // bytes that are no UTF-8 on `line`
         NotWin1251, // `character` on `line` has no Windows-1251 code
         NoMemory,
@@ -35,10 +36,15 @@ struct TextInput {
 // a line). UTF-8 input is converted as it comes; the first byte that is not UTF-8 or character
 // without a Windows-1251 code ends the reading. With `keepBody` false only the counts are
 // kept, so measuring a text of any length takes a block of memory.
-TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody);
+//
+// `room`, when not negative, is the most characters (the count TextCounts::total) that can be
+// hidden: the reading ends with TooSmall as soon as a line that is not blank takes the text
+// past it. Blank lines past it are counted but not kept, since they may yet turn out to be the
+// trailing ones that are dropped, so the body never takes more memory than the room.
+TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room = -1);
 // The same over bytes in memory, handed over `block` bytes at a time (0: all at once).
 TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
-                         qsizetype block = 0);
+                         qsizetype block = 0, int64_t room = -1);
 
 // Appends the UTF-8 form of the Windows-1251 `line` to *out (what ToUnicode(line).toUtf8()
 // gives, without the two copies).

@@ -1,11 +1,13 @@
 #include "cli/Cli.h"
 #include "common/EndingSignals.h"
+#include "common/FileName.h"
 
 int main(int argc, char** argv) {
     EndingSignals::IgnoreFileSizeLimitSignal();
     EndingSignals::EndAtOnce();
+    // File names come as the bytes they were given; the keys are ASCII, which is the same.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << FileNameFromBytes(QByteArray(argv[i]));
     return RunCli(args);
 }

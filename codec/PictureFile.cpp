@@ -1,6 +1,7 @@
 #include "codec/PictureFile.h"
 
-#include <QFile>
+#include "common/FileName.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -147,7 +148,7 @@ bool PictureFile::Refuse(Failure failure, const QString& reason) {
 
 PictureFile::Failure PictureFile::Probe(const QString& path, QString* reason) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(FileNameBytes(path).constData(), &st) != 0) {
         *reason = SystemText(errno);
         return Failure::CannotOpen;
     }
@@ -172,7 +173,7 @@ bool PictureFile::Open(const QString& path, Access access) {
     const Failure probed = Probe(path, &reason);
     if (probed != Failure::None)
         return Refuse(probed, reason);
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     struct stat st {};
     // No O_CREAT: a missing picture is never created; no O_TRUNC: it keeps its bytes.
     // O_NONBLOCK in case something else has taken the name meanwhile.

@@ -1,6 +1,7 @@
 #include "common/SafeWrite.h"
 
-#include <QFile>
+#include "common/FileName.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -203,7 +204,7 @@ bool SafeFile::open() {
     buffer_.clear();
     temp_.clear();
 
-    const QByteArray name = QFile::encodeName(path_);
+    const QByteArray name = FileNameBytes(path_);
     if (name.isEmpty())
         return fail(ENOENT);
     struct stat st {};
@@ -401,7 +402,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 bool SameFile(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::stat(FileNameBytes(a).constData(), &sa) == 0 &&
+           ::stat(FileNameBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -1,10 +1,10 @@
 #include "common/TextFile.h"
 
 #include "common/Estimate.h"
+#include "common/FileName.h"
 #include "common/SafeWrite.h"
 #include "common/Texts.h"
 
-#include <QFile>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -176,14 +176,14 @@ QByteArray FormatText(const TextContent& text) {
 }
 
 bool LoadTextFile(const QString& path, TextContent* text, QString* error) {
+    const QString shown = ShownFileName(path);
     // O_NONBLOCK: a FIFO nobody writes into must not hang the window at the open.
     int fd = -1;
     do
-        fd = ::open(QFile::encodeName(path).constData(),
-                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, SystemText(errno));
+        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(shown, SystemText(errno));
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -195,11 +195,11 @@ bool LoadTextFile(const QString& path, TextContent* text, QString* error) {
     const TextRead read = ReadTextBlocks(fd, splitter, &reason);
     ::close(fd);
     if (read == TextRead::Failed) {
-        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(path, reason);
+        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shown, reason);
         return false;
     }
     if (read == TextRead::TooLarge) {
-        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(path) + TextTooLargeMessage();
+        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(shown) + TextTooLargeMessage();
         return false;
     }
     text->endsWithBreak = splitter.Finish();
@@ -211,7 +211,7 @@ bool SaveTextFile(const QString& path, const TextContent& text, QString* error) 
     SafeFile file(path);
     file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
     if (!file.open()) {
-        *error = Texts::CannotCreateFile(path, file.errorString());
+        *error = Texts::CannotCreateFile(ShownFileName(path), file.errorString());
         return false;
     }
     // Line by line: a large text is not copied whole once more.
@@ -221,7 +221,8 @@ bool SaveTextFile(const QString& path, const TextContent& text, QString* error) 
     if (ok && text.endsWithBreak && !text.lines.isEmpty())
         ok = file.write("\r\n", 2);
     if (!ok || !file.commit()) {
-        *error = QStringLiteral("Ошибка записи файла \"%1\": %2").arg(path, file.errorString());
+        *error = QStringLiteral("Ошибка записи файла \"%1\": %2")
+                     .arg(ShownFileName(path), file.errorString());
         return false;
     }
     return true;

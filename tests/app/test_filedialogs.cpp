@@ -1,11 +1,14 @@
 #include "app/FileDialogs.h"
 #include "app/Toolkit.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
+#include "tests/support/RawNames.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -15,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +217,100 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(d.FileName(), QDir(dir.path()).absoluteFilePath(chosen));
         QCOMPARE(QDir::currentPath(), QDir(dir.path()).absolutePath());
+    }
+
+    // Names that are not UTF-8. The dialog's model lists no such file (it looks for it under
+    // the name it decoded, each such byte as U+FFFD, and finds nothing), so a user reaches one
+    // by typing or pasting that name: it is taken as the one real file that looks so, refused
+    // with a message when several do, and a new file of exactly the name typed when none does.
+    // A preset name is given back as it was when the user keeps it.
+    void namesThatAreNoUtf8_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QByteArray>("preset"); // empty: none
+        QTest::addColumn<QString>("typed");     // empty: the preset kept
+        QTest::addColumn<QByteArray>("chosen"); // empty: refused
+        QTest::addColumn<QStringList>("named"); // in the refusal
+        const QString r = QStringLiteral("\uFFFD");
+        QTest::newRow("the one file that looks so")
+            << int(FileDialog::OpenPicture) << QList<QByteArray>{"pic\xFF.bmp", "pic.bmp"}
+            << QByteArray() << "pic" + r + ".bmp" << QByteArray("pic\xFF.bmp") << QStringList();
+        QTest::newRow("two bytes, in a save dialog")
+            << int(FileDialog::SaveText) << QList<QByteArray>{"o\xFF\xFE.txt"} << QByteArray()
+            << "o" + r + r + ".txt" << QByteArray("o\xFF\xFE.txt") << QStringList();
+        QTest::newRow("a folder that is not UTF-8")
+            << int(FileDialog::OpenText) << QList<QByteArray>{"d\x80/notes.txt"} << QByteArray()
+            << "d" + r + "/notes.txt" << QByteArray("d\x80/notes.txt") << QStringList();
+        QTest::newRow("several look alike")
+            << int(FileDialog::OpenText) << QList<QByteArray>{"o\xFF.txt", "o\xFE.txt"}
+            << QByteArray() << "o" + r + ".txt" << QByteArray()
+            << QStringList{"o\\xFE.txt", "o\\xFF.txt"};
+        QTest::newRow("one is U+FFFD itself")
+            << int(FileDialog::OpenText) << QList<QByteArray>{"o\xFF.txt", "o\xEF\xBF\xBD.txt"}
+            << QByteArray() << "o" + r + ".txt" << QByteArray()
+            << QStringList{"o\\xFF.txt", "o" + r + ".txt"};
+        QTest::newRow("a new name with U+FFFD")
+            << int(FileDialog::SaveText) << QList<QByteArray>{"o\xFF.bin"} << QByteArray()
+            << "n" + r + ".txt" << QByteArray("n\xEF\xBF\xBD.txt") << QStringList();
+        QTest::newRow("the preset kept among look-alikes")
+            << int(FileDialog::SavePicture) << QList<QByteArray>{"p\xFF.bmp", "p\xFE.bmp"}
+            << QByteArray("p\xFE.bmp") << QString() << QByteArray("p\xFE.bmp") << QStringList();
+    }
+    void namesThatAreNoUtf8() {
+        QFETCH(int, kind);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QByteArray, preset);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QStringList, named);
+        RawTempDir folder;
+        QVERIFY(folder.isValid());
+        for (const QByteArray& f : files) {
+            if (f.contains('/'))
+                QCOMPARE(::mkdir(folder.filePath(f.left(f.indexOf('/'))).constData(), 0755), 0);
+            QVERIFY(WriteRaw(folder.filePath(f), "x"));
+        }
+        MessageSeam::Guard boxes;
+        FileDialog d(FileDialog::Kind(kind), &parent);
+        // Without a preset the dialog opens in the current folder. A preset it cannot list
+        // stays selected there while the folder is read and may disable its Open button.
+        QCOMPARE(::chdir(folder.path().constData()), 0);
+        if (!preset.isEmpty())
+            d.SetFileName(FileNameFromBytes(folder.filePath(preset)));
+        bool ok = false;
+        QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            if (!typed.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(edit, Qt::Key_Delete);
+                TypeText(edit, typed);
+            }
+            // Its Open or Save button, clicked: once the folder is read, the completion list
+            // holds Enter pressed in the name field here.
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            QVERIFY(buttons);
+            for (QAbstractButton* b : buttons->buttons())
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    QTest::mouseClick(b, Qt::LeftButton);
+        }));
+        const QList<MessageSeam::Event> shown = MessageSeam::takeBoxes();
+        if (chosen.isEmpty()) {
+            QVERIFY(!ok);
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].kind, MsgKind::Error);
+            for (const QString& name : named)
+                QVERIFY2(shown[0].text.contains(name), qPrintable(shown[0].text));
+            return;
+        }
+        QVERIFY(ok);
+        QVERIFY(shown.isEmpty());
+        const QByteArray real = folder.filePath(chosen);
+        QCOMPARE(FileNameBytes(d.FileName()), real);
+        QVERIFY(IsRegularFile(d.FileName()) == files.contains(chosen));
+        char cwd[4096];
+        QVERIFY(::getcwd(cwd, sizeof cwd));
+        QCOMPARE(QByteArray(cwd), real.left(real.lastIndexOf('/')));
     }
 
     // The standard dialogs speak Russian; the message boxes keep the captions and the button

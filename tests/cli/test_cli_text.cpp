@@ -100,6 +100,47 @@ private slots:
         }
     }
 
+    // A picture's room, in characters of the record's count: a text past it is too small as
+    // soon as a line with text in it goes past, in blocks of any size; blank lines past it
+    // are the trailing ones, dropped, and never kept in the body.
+    void room_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QByteArray>("body"); // empty: too small
+        QTest::newRow("the room filled")
+            << QByteArray("abcd\n") << false << qint64(6) << QByteArray("abcd\r");
+        QTest::newRow("one past") << QByteArray("abcde\n") << false << qint64(6) << QByteArray();
+        QTest::newRow("one past, no line break at the end")
+            << QByteArray("abcde") << false << qint64(6) << QByteArray();
+        QTest::newRow("blank lines past the room")
+            << QByteArray("ab\n\n\n\n\n\n\n\n") << false << qint64(6) << QByteArray("ab\r");
+        QTest::newRow("a line of spaces past the room")
+            << QByteArray("ab\n           ") << false << qint64(6) << QByteArray("ab\r");
+        QTest::newRow("text after blank lines past the room")
+            << QByteArray("ab\n\n\n\n\n\nc") << false << qint64(6) << QByteArray();
+        QTest::newRow("text at the end of a line of spaces past the room")
+            << QByteArray("ab\n          x\n") << false << qint64(6) << QByteArray();
+        QTest::newRow("UTF-8 counted as converted")
+            << QByteArray("Жж\n") << true << qint64(4) << QByteArray("\xC6\xE6\r");
+        QTest::newRow("no room, a text") << QByteArray("a") << false << qint64(0) << QByteArray();
+    }
+    void room() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, utf8);
+        QFETCH(qint64, room);
+        QFETCH(QByteArray, body);
+        const TextEncoding e = utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251;
+        for (qsizetype block = 0; block < text.size(); ++block) {
+            const TextInput in = ParseTextInput(text, e, true, block, room);
+            QCOMPARE(int(in.status),
+                     int(body.isEmpty() ? TextInput::Status::TooSmall : TextInput::Status::Ok));
+            QCOMPARE(in.body, body);
+            if (!body.isEmpty())
+                QCOMPARE(in.counts.total, body.size() + 1);
+        }
+    }
+
     void decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("utf8");

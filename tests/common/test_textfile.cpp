@@ -1,5 +1,7 @@
+#include "common/FileName.h"
 #include "common/TextFile.h"
 #include "tests/support/Files.h"
+#include "tests/support/RawNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +107,24 @@ private slots:
         TextContent back;
         QVERIFY(LoadTextFile(path, &back, &error));
         QCOMPARE(back.lines, (Lines{"x", "y"}));
+    }
+
+    // A name that is not UTF-8 is saved under, replaced and read from exactly its bytes, and
+    // named in the failure's text as \xHH.
+    void nameThatIsNoUtf8() {
+        RawTempDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = FileNameFromBytes(dir.filePath("t\xFF\x80.txt"));
+        QString error;
+        QVERIFY2(SaveTextFile(path, TextContent{{"old"}, true}, &error), qPrintable(error));
+        QVERIFY2(SaveTextFile(path, TextContent{{"x", "y"}, false}, &error), qPrintable(error));
+        QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{"t\xFF\x80.txt"});
+        QCOMPARE(ReadRaw(dir.filePath("t\xFF\x80.txt")), QByteArray("x\r\ny"));
+        TextContent back;
+        QVERIFY2(LoadTextFile(path, &back, &error), qPrintable(error));
+        QCOMPARE(back.lines, (Lines{"x", "y"}));
+        QVERIFY(!LoadTextFile(FileNameFromBytes(dir.filePath("gone\xFE.txt")), &back, &error));
+        QVERIFY2(error.contains("gone\\xFE.txt"), qPrintable(error));
     }
 
     void failuresAreDescribedAndKeepTheOldFile() {

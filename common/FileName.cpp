@@ -1,0 +1,158 @@
+#include "common/FileName.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool IsEscape(char16_t c) {
+    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
+}
+
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+int SequenceAt(const uint8_t* p, const uint8_t* end, char32_t* code) {
+    const uint8_t b = p[0];
+    int need = 0;
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    char32_t c = 0;
+    if (b < 0x80) {
+        *code = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        c = b & 0x0F;
+        low = b == 0xE0 ? 0xA0 : 0x80;
+        high = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        c = b & 0x07;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (end - p <= need)
+        return 0;
+    for (int i = 1; i <= need; ++i) {
+        if (p[i] < low || p[i] > high)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    *code = c;
+    return need + 1;
+}
+
+void AppendUtf8(char32_t c, QByteArray* out) {
+    if (c < 0x80) {
+        out->append(char(c));
+    } else if (c < 0x800) {
+        out->append(char(0xC0 | (c >> 6)));
+        out->append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->append(char(0xE0 | (c >> 12)));
+        out->append(char(0x80 | ((c >> 6) & 0x3F)));
+        out->append(char(0x80 | (c & 0x3F)));
+    } else {
+        out->append(char(0xF0 | (c >> 18)));
+        out->append(char(0x80 | ((c >> 12) & 0x3F)));
+        out->append(char(0x80 | ((c >> 6) & 0x3F)));
+        out->append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+bool StatOf(const QString& name, struct stat* st) {
+    const QByteArray bytes = FileNameBytes(name);
+    return !bytes.isEmpty() && ::stat(bytes.constData(), st) == 0;
+}
+
+} // namespace
+
+QString FileNameFromBytes(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const uint8_t* const end = p + bytes.size();
+    QString name;
+    name.reserve(bytes.size());
+    while (p < end) {
+        char32_t code = 0;
+        const int n = SequenceAt(p, end, &code);
+        if (n == 0) {
+            name.append(QChar(char16_t(kEscapeBase + *p)));
+            ++p;
+            continue;
+        }
+        if (code < 0x10000) {
+            name.append(QChar(char16_t(code)));
+        } else {
+            name.append(QChar(QChar::highSurrogate(code)));
+            name.append(QChar(QChar::lowSurrogate(code)));
+        }
+        p += n;
+    }
+    return name;
+}
+
+QByteArray FileNameBytes(const QString& name) {
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name[i].unicode();
+        if (IsEscape(c)) {
+            bytes.append(char(c - kEscapeBase));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && name[i + 1].isLowSurrogate()) {
+            AppendUtf8(QChar::surrogateToUcs4(c, name[i + 1].unicode()), &bytes);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            AppendUtf8(0xFFFD, &bytes); // no decoded name holds it; as the toolkit writes it
+        } else {
+            AppendUtf8(c, &bytes);
+        }
+    }
+    return bytes;
+}
+
+bool HasRawBytes(const QString& name) {
+    for (const QChar c : name)
+        if (IsEscape(c.unicode()))
+            return true;
+    return false;
+}
+
+QString ShownFileName(const QString& name) {
+    if (!HasRawBytes(name))
+        return name;
+    QString shown;
+    shown.reserve(name.size() + 16);
+    for (const QChar c : name) {
+        if (IsEscape(c.unicode()))
+            shown +=
+                QLatin1String("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString LossyFileName(const QString& name) {
+    return HasRawBytes(name) ? QFile::decodeName(FileNameBytes(name)) : name;
+}
+
+bool FileExists(const QString& name) {
+    struct stat st {};
+    return StatOf(name, &st);
+}
+
+bool IsRegularFile(const QString& name) {
+    struct stat st {};
+    return StatOf(name, &st) && S_ISREG(st.st_mode);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// File names are bytes to the system, and nothing makes them UTF-8. The toolkit's own
+// conversions (QFile::encodeName and decodeName, QFileInfo, QFile) replace what is not UTF-8
+// with U+FFFD, so a name that holds such bytes reaches another file, or none. Every user's
+// path goes through these two instead: valid UTF-8 is decoded as such, and each byte that is
+// not part of it becomes the lone surrogate U+DC00 + byte (U+DC80 to U+DCFF), which decoding
+// never gives otherwise. So bytes -> QString -> bytes is the identity for every name.
+
+#include <QByteArray>
+#include <QString>
+
+QString FileNameFromBytes(const QByteArray& bytes);
+QByteArray FileNameBytes(const QString& name);
+
+// True when the name holds bytes that are not UTF-8.
+bool HasRawBytes(const QString& name);
+
+// The name as a message shows it, always valid UTF-8: each byte that is not UTF-8 is written
+// as \xHH. Any other text passes unchanged, so whole messages may go through it.
+QString ShownFileName(const QString& name);
+
+// The name as the toolkit's dialogs and models show the same file: each byte that is not
+// UTF-8 as U+FFFD.
+QString LossyFileName(const QString& name);
+
+// stat() of the real name: whether anything is there, and whether it is a regular file.
+bool FileExists(const QString& name);
+bool IsRegularFile(const QString& name);

@@ -1,0 +1,193 @@
+// zorvel-cli's standard streams as a shell sets them up: a hide that reads an endless or huge
+// pipe stops as soon as the text can no longer fit in the picture, in memory near the
+// picture's room; an extract whose standard output is the picture itself is refused before
+// anything is written. Every run is the real program, in a session of its own.
+
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
+#include "tests/support/RawNames.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QByteArray kCli(ZORVEL_CLI);
+
+// The most characters that a picture of `size` bytes takes, at depth 8 with a one-character
+// password (the built-in key): 8 * (1 + count + 5) < 8 * (size - 94).
+qint64 Room(qint64 size) {
+    return (8 * (size - 94) - 1) / 8 - 6;
+}
+
+// Long enough that a text written over the picture from its start reaches the record at 54.
+const QByteArray kText = QByteArray(80, 'a') + "\n" + QByteArray(80, 'b') + "\n";
+const QByteArray kExtracted = QByteArray(80, 'a') + "\r\n" + QByteArray(80, 'b') + "\r\n";
+
+QByteArray Digest(const QByteArray& path) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    std::vector<char> block(1 << 20);
+    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+        hash.addData(QByteArrayView(block.data(), n));
+    ::close(fd);
+    return hash.result().toHex();
+}
+
+} // namespace
+
+class TestCliStreams : public QObject {
+    Q_OBJECT
+    RawTempDir dir_;
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void hideBoundedByThePicture_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("extracted");
+        const qint64 big = qint64(48) << 20;
+        const qint64 small = 1000; // room for 899 characters: one line of 897
+        const QByteArray fits = QByteArray(897, 'x') + "\n";
+        const QByteArray blanks(2000, '\n');
+        QTest::newRow("endless lines")
+            << QByteArray("y\n") << true << false << false << big << 4 << QByteArray();
+        QTest::newRow("one endless line")
+            << QByteArray("y") << true << false << false << big << 4 << QByteArray();
+        QTest::newRow("endless UTF-8 lines")
+            << QByteArray("Жизнь\n") << true << false << true << big << 4 << QByteArray();
+        QTest::newRow("exactly the room")
+            << fits << false << false << false << small << 0 << QByteArray(897, 'x') + "\r\n";
+        QTest::newRow("exactly the room, from a file")
+            << fits << false << true << false << small << 0 << QByteArray(897, 'x') + "\r\n";
+        QTest::newRow("one character past the room")
+            << QByteArray(898, 'x') + "\n"
+            << false << false << false << small << 4 << QByteArray();
+        QTest::newRow("blank lines past the room")
+            << "a\n" + blanks << false << false << false << small << 0 << QByteArray("a\r\n");
+        QTest::newRow("a line of spaces past the room")
+            << "a\n" + QByteArray(2000, ' ') + "\n"
+            << false << false << false << small << 0 << QByteArray("a\r\n");
+        QTest::newRow("text after blank lines past the room")
+            << "a\n" + blanks + "b\n"
+            << false << false << false << small << 4 << QByteArray();
+    }
+    // Refused as too small as soon as that is certain, having read a block past the room at
+    // most; blank lines past the room may still be the trailing ones, which are dropped.
+    void hideBoundedByThePicture() {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, endless);
+        QFETCH(bool, fromFile);
+        QFETCH(bool, utf8);
+        QFETCH(qint64, size);
+        QFETCH(int, code);
+        QFETCH(QByteArray, extracted);
+        // Made and compared without holding it: the peak memory of a child counts what this
+        // process held when it forked.
+        const QByteArray picture = dir_.filePath("bound.bmp");
+        QVERIFY(WriteRaw(picture, PictureBytes(int(std::min<qint64>(size, 1 << 20)))));
+        QCOMPARE(::truncate(picture.constData(), size), 0);
+        const QByteArray before = Digest(picture);
+        QList<QByteArray> args{"hide", picture, "-", "--no-password", "--yes"};
+        if (fromFile) {
+            args[2] = dir_.filePath("bound.txt");
+            QVERIFY(WriteRaw(args[2], input));
+        }
+        if (utf8)
+            args << "--encoding"
+                 << "utf-8";
+        const ProgramResult r =
+            RunProgram(kCli, args, {.input = fromFile ? QByteArray() : input, .endless = endless});
+        QVERIFY2(r.code == code, r.err.constData());
+        if (code == 4) {
+            QVERIFY2(r.err.contains("Картинка слишком маленькая."), r.err.constData());
+            QCOMPARE(Digest(picture), before);
+        } else {
+            QCOMPARE(RunProgram(kCli, {"extract", picture, "--no-password"}).out, extracted);
+        }
+        if (endless) {
+            // A character takes at most two bytes of these inputs; the reading goes on for a
+            // block of 1 MiB and what the pipe holds.
+            QVERIFY2(r.fed < 2 * Room(size) + (4 << 20), QByteArray::number(r.fed));
+#if !defined(__SANITIZE_ADDRESS__)
+            QVERIFY2(r.peakKiB * 1024 < Room(size) + (24 << 20),
+                     QByteArray::number(qint64(r.peakKiB)) + " KiB");
+#endif
+        }
+    }
+
+    // Standard output opened on the picture by the shell, under its name or another: refused
+    // with exit 2 and nothing written, the record whole. Standard output onto another file is
+    // written as ever.
+    void extractOntoThePictureIsRefused_data() {
+        QTest::addColumn<QByteArray>("redirection");
+        QTest::addColumn<QList<QByteArray>>("keys");
+        QTest::addColumn<int>("code");
+        QTest::newRow("1<> the picture") << QByteArray("1<>") << QList<QByteArray>() << 2;
+        QTest::newRow(">> the picture") << QByteArray(">>") << QList<QByteArray>() << 2;
+        QTest::newRow("> a link to the picture")
+            << QByteArray("> link") << QList<QByteArray>() << 2;
+        QTest::newRow("--output - with 1<> the picture")
+            << QByteArray("1<>") << QList<QByteArray>{"--output", "-"} << 2;
+        QTest::newRow("--output /dev/stdout with >> the picture")
+            << QByteArray(">>") << QList<QByteArray>{"--output", "/dev/stdout"} << 2;
+        QTest::newRow("> another file") << QByteArray("> other") << QList<QByteArray>() << 0;
+    }
+    void extractOntoThePictureIsRefused() {
+        QFETCH(QByteArray, redirection);
+        QFETCH(QList<QByteArray>, keys);
+        QFETCH(int, code);
+        const QByteArray picture = dir_.filePath("o.bmp");
+        const QByteArray link = dir_.filePath("link.bmp");
+        const QByteArray other = dir_.filePath("other.txt");
+        ::unlink(link.constData());
+        ::unlink(other.constData());
+        QVERIFY(WriteRaw(picture, PictureBytes(20000)));
+        QVERIFY(WriteRaw(dir_.filePath("t.txt"), kText));
+        QCOMPARE(RunProgram(kCli, {"hide", picture, dir_.filePath("t.txt"), "--no-password"}).code,
+                 0);
+        QByteArray before = ReadRaw(picture);
+        int out = -1;
+        if (redirection == "1<>") {
+            out = ::open(picture.constData(), O_RDWR | O_CLOEXEC);
+        } else if (redirection == ">>") {
+            out = ::open(picture.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        } else if (redirection == "> link") {
+            QCOMPARE(::symlink("o.bmp", link.constData()), 0);
+            out = ::open(link.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            before = QByteArray(""); // what the shell's ">" leaves of the picture
+        } else {
+            out = ::open(other.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        }
+        QVERIFY(out >= 0);
+        ProgramStreams streams;
+        streams.stdoutFd = out;
+        const ProgramResult r = RunProgram(
+            kCli, QList<QByteArray>{"extract", picture, "--no-password"} + keys, streams);
+        ::close(out);
+        QVERIFY2(r.code == code, r.err.constData());
+        QCOMPARE(ReadRaw(picture), before);
+        if (code == 0) {
+            QCOMPARE(ReadRaw(other), kExtracted);
+            return;
+        }
+        QVERIFY2(r.err.contains("это сама картинка"), r.err.constData());
+        QVERIFY(!r.err.contains("Дешифрование завершено."));
+        if (redirection != "> link")
+            QCOMPARE(RunProgram(kCli, {"extract", picture, "--no-password"}).out, kExtracted);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliStreams)
+#include "test_cli_streams.moc"

@@ -1,0 +1,117 @@
+#include "tests/support/Process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void CloseFd(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& args,
+                         const ProgramStreams& run) {
+    ProgramResult result;
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
+        (run.stdoutFd < 0 && ::pipe2(out, O_CLOEXEC) != 0))
+        return result;
+    std::vector<QByteArray> bytes{program};
+    bytes.insert(bytes.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    // The test's own writes into a closed pipe must fail, not end it.
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(in[0], 0);
+        ::dup2(run.stdoutFd >= 0 ? run.stdoutFd : out[1], 1);
+        ::dup2(err[1], 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    CloseFd(in[0]);
+    CloseFd(out[1]);
+    CloseFd(err[1]);
+    if (pid < 0) {
+        CloseFd(in[1]);
+        CloseFd(out[0]);
+        CloseFd(err[0]);
+        ::sigaction(SIGPIPE, &old, nullptr);
+        return result;
+    }
+
+    QByteArray feed = run.input;
+    if (run.endless && !feed.isEmpty())
+        while (feed.size() < 65536)
+            feed += run.input;
+    qsizetype at = 0;
+    if (feed.isEmpty())
+        CloseFd(in[1]);
+    else
+        ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
+    char buf[65536];
+    while (in[1] >= 0 || out[0] >= 0 || err[0] >= 0) {
+        pollfd p[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        if (::poll(p, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (in[1] >= 0 && p[0].revents != 0) {
+            const ssize_t n = ::write(in[1], feed.constData() + at, size_t(feed.size() - at));
+            if (n > 0) {
+                result.fed += n;
+                at += n;
+                if (at == feed.size()) {
+                    at = 0;
+                    if (!run.endless)
+                        CloseFd(in[1]);
+                }
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                CloseFd(in[1]); // the program has stopped reading
+            }
+        }
+        for (int i : {1, 2}) {
+            int& fd = i == 1 ? out[0] : err[0];
+            if (fd < 0 || p[i].revents == 0)
+                continue;
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0)
+                (i == 1 ? result.out : result.err).append(buf, n);
+            else if (n == 0 || errno != EINTR)
+                CloseFd(fd);
+        }
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    ::sigaction(SIGPIPE, &old, nullptr);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peakKiB = usage.ru_maxrss;
+    return result;
+}
