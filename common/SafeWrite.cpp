@@ -270,7 +270,7 @@ bool SafeFile::open() {
         error_ = QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
                                 "файл на месте программа не станет: прерванная запись смешала бы "
                                 "прежний текст с новым. Файл не изменен")
-                     .arg(QFile::decodeName(dir), qt_error_string(createError));
+                     .arg(ShownFileName(FileNameFromBytes(dir)), qt_error_string(createError));
         failed_ = true;
         return false;
     }
