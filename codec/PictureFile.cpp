@@ -22,7 +22,7 @@ int64_t g_readBudget = -1;
 int64_t g_writeBudget = -1;
 QString g_faultText;
 PictureFile::StepHook g_hook;
-int g_syncDelayMs = 0;
+int g_waitingCalls = -1;
 
 QString SystemText(int error) {
     if (error == ENOENT)
@@ -122,14 +122,14 @@ void setStepHook(PictureFile::StepHook hook) {
     g_hook = std::move(hook);
 }
 
-void setSyncDelayMs(int ms) {
-    g_syncDelayMs = ms;
+void setWaitingCalls(int calls) {
+    g_waitingCalls = calls;
 }
 
 void clear() {
     setFaults(-1, -1);
     g_hook = nullptr;
-    g_syncDelayMs = 0;
+    g_waitingCalls = -1;
 }
 
 } // namespace PictureFileSeam
@@ -334,9 +334,7 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
     if (g_hook)
         g_hook(Step::Sync, -1, -1);
     int error = 0;
-    const auto sync = [this, &error, delay = g_syncDelayMs] {
-        if (delay > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const auto sync = [this, &error] {
         int rc = 0;
         do
             rc = ::fdatasync(fd_);
@@ -356,8 +354,13 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
             done = true;
             cv.notify_one();
         });
+        const int calls = g_waitingCalls;
+        for (int i = 0; i < calls; ++i)
+            whileWaiting();
         std::unique_lock<std::mutex> hold(m);
         while (!cv.wait_for(hold, std::chrono::milliseconds(5), [&] { return done; })) {
+            if (calls >= 0)
+                continue;
             hold.unlock();
             whileWaiting();
             hold.lock();

@@ -160,9 +160,11 @@ void setFaults(int64_t readBudget, int64_t writeBudget,
 // Called at each step, so that a test can see the order of the work and change the file in
 // between.
 void setStepHook(PictureFile::StepHook hook);
-// Every wait for the disk takes at least this long, as on a slow disk.
-void setSyncDelayMs(int ms);
-void clear(); // no faults, no hook, no delay
+// A wait for the disk with something to do meanwhile does it exactly `calls` times, however
+// fast or slow the disk is, so that what a test sees of the wait is the same on every run; a
+// negative number: as often as the disk's own time asks for (the default).
+void setWaitingCalls(int calls);
+void clear(); // no faults, no hook, the disk's own time
 
 struct Guard : SeamGuard<clear> {
     Guard() = default;

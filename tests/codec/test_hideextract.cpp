@@ -121,6 +121,9 @@ private slots:
         ResetSharedState();
         ExtractionIdle = true;
         HideExtractSeam::setPumpIntervalMs(0);
+        // The wait for the disk at the end of a hide pumps no events of its own: what the host
+        // records is the same however long the disk takes.
+        PictureFileSeam::setWaitingCalls(0);
     }
     void cleanup() {
         PictureFileSeam::clear();
@@ -147,6 +150,7 @@ private slots:
     void readOnlyPicture();
     void passwordTooLong();
     void pumpsAreBatched();
+    void windowAliveWhileTheBodyGoesToTheDisk_data();
     void windowAliveWhileTheBodyGoesToTheDisk();
     void finalBytesAsTheLayoutSays_data();
     void finalBytesAsTheLayoutSays();
@@ -601,12 +605,20 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QVERIFY(ReadWhole(path) == expected);
 }
 
-// Waiting for a slow disk to take the body, the window goes on handling its events, with the
-// lock on and the progress window up, while the picture still reads as no record; only then
-// is the record made valid and the progress window closed.
+// Waiting for the disk to take the body, the window goes on handling its events, with the lock
+// on and the progress window up, while the picture still reads as no record; only then is the
+// record made valid and the progress window closed. A disk that takes three calls of the wait
+// gives exactly three more pumps; on the disk's own time there are as many as it takes, each
+// of them still before the record is valid.
+void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk_data() {
+    QTest::addColumn<int>("waitingCalls");
+    QTest::newRow("a disk that takes three calls of the wait") << 3;
+    QTest::newRow("the disk's own time") << -1;
+}
+
 void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
-    HideExtractSeam::setPumpIntervalMs(15);
-    PictureFileSeam::setSyncDelayMs(200);
+    QFETCH(int, waitingCalls);
+    PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = Path("slowdisk.bmp");
     QVERIFY(WriteWhole(path, fx::Noise(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
@@ -618,10 +630,21 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
         validAtPump << ((uint8_t(ReadWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
     };
     HideText(host);
-    QCOMPARE(host.messages.size(), 1);
-    QCOMPARE(host.messages.first().text, kDone + "1");
-    // One pump after the last line, then the ones while the body went to the disk.
-    QVERIFY2(host.pumps >= 4, qPrintable(QString::number(host.pumps)));
+    QCOMPARE(host.messages, Boxes{Info(kDone + "1")});
+    // One pump after each line, then the ones while the body went to the disk.
+    if (waitingCalls >= 0) {
+        QCOMPARE(host.pumps, int(lines.size()) + waitingCalls);
+        QStringList expected{"center", "lock hiding", "show"};
+        for (int i = 0; i < lines.size() + waitingCalls; ++i)
+            expected << "show";
+        expected << "close progress"
+                 << "unlock hiding"
+                 << "message";
+        QCOMPARE(host.Frame(), expected);
+    } else {
+        QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
+    }
+    QCOMPARE(validAtPump.size(), host.pumps);
     QVERIFY(!validAtPump.contains(true));
     const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
     QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
