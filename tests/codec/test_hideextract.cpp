@@ -684,8 +684,8 @@ void TestHideExtract::busyPicture() {
     QCOMPARE(ReadWhole(path), pic);
 }
 
-// A picture cut short by someone else during the hide: the error box tells that, the file
-// keeps the length it was cut to.
+// A picture cut short by someone else during the hide: the error box tells that, and that
+// the hide did not change the length, which holds: the file keeps the length it was cut to.
 void TestHideExtract::shortenedPictureSaysSo() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
@@ -694,9 +694,12 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw", lines);
     int writes = 0;
+    qint64 cut = -1;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
-        if (step == PictureFile::Step::Write && ++writes == 3)
+        if (step == PictureFile::Step::Write && ++writes == 3) {
+            cut = from;
             QVERIFY(QFile::resize(path, from));
+        }
     });
     FakeHost host;
     host.text = lines;
@@ -704,9 +707,12 @@ void TestHideExtract::shortenedPictureSaysSo() {
     PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);
-    QVERIFY2(host.messages[0].text.startsWith(QStringLiteral("Файл картинки стал короче")),
-             qPrintable(host.messages[0].text));
-    QCOMPARE(writes, 3); // nothing more after the failure
+    const QString& text = host.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Файл картинки стал короче")) &&
+                 text.endsWith(QStringLiteral("Запись прервана, длина файла не изменена.")),
+             qPrintable(text));
+    QVERIFY(cut > 0);
+    QCOMPARE(QFileInfo(path).size(), cut);
     FakeHost reader;
     QVERIFY(!ExtractText(reader));
     QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});
