@@ -10,30 +10,46 @@ Cursor StartCursor(PictureFile& file) {
     return c;
 }
 
-// The writer's and the reader's runs: many values at a time, moved by BitRuns, the writer's
-// in the picture's window and the reader's in place; a value across the end of the window or
-// of the file, and the one key position past the password, go the plain way.
+// The writer's and the reader's runs: many values at a time, moved by BitRuns in the picture's
+// bytes in place; a value across the end of the file, and the one key position past the
+// password, go the plain way.
 
 void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
               uint8_t depth) {
-    while (n > 0) {
-        int64_t room = 0;
-        uint8_t* p = file.Window(c.ByteOffset, &room);
-        const uint8_t* run = keys.Run();
-        // Values whose bits, and the byte the cursor ends on, lie inside the window.
-        const int64_t m =
-            std::min({n, (room * depth - c.BitIndex - 1) / 8, int64_t(KeyStream::kRun)});
-        if (m <= 0 || !run) {
+    while (n > 0 && !file.HasError()) {
+        // Values whose bits, and the byte the cursor ends on, lie inside the file and inside
+        // one stretch changed in place.
+        const int64_t room = std::min(file.Size() - c.ByteOffset, PictureFile::kMaxWindow);
+        const int64_t m = std::min(n, (room * depth - c.BitIndex - 1) / 8);
+        if (m <= 0 || !keys.Run()) {
             PutByte(file, c, *values++, keys.Next(), depth);
             --n;
             continue;
         }
-        const BitRuns::End end = BitRuns::Put(p, c.BitIndex, values, run, m, depth);
-        keys.Skip(m);
-        file.Touched(c.ByteOffset, c.ByteOffset + end.bytes + (end.bit > 0 ? 1 : 0));
-        c.ByteOffset += end.bytes;
-        c.BitIndex = end.bit;
-        c.CurrentByte = p[end.bytes];
+        const int bit = c.BitIndex;
+        const int64_t span = (bit + 8 * m) / depth + 1;
+        int64_t bytes = 0;
+        int endBit = bit;
+        uint8_t next = 0;
+        // Only plain memory and the key position change in here: a fault may stop it anywhere,
+        // and the run is lost then anyway.
+        const bool changed = file.WriteInPlace(c.ByteOffset, span, [&](uint8_t* p) {
+            for (int64_t done = 0; done < m;) {
+                const int64_t k = std::min(m - done, int64_t(KeyStream::kRun));
+                const BitRuns::End end =
+                    BitRuns::Put(p + bytes, endBit, values + done, keys.Run(), k, depth);
+                keys.Skip(k);
+                bytes += end.bytes;
+                endBit = end.bit;
+                done += k;
+            }
+            next = p[bytes];
+        });
+        if (!changed)
+            return;
+        c.ByteOffset += bytes;
+        c.BitIndex = endBit;
+        c.CurrentByte = next;
         values += m;
         n -= m;
     }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -23,7 +24,8 @@ int64_t g_readBudget = -1;
 int64_t g_writeBudget = -1;
 QString g_faultText;
 PictureFile::StepHook g_hook;
-int g_syncDelayMs = 0;
+int g_waitingCalls = -1;
+constexpr int64_t kWritableStep = int64_t(1) << 20;
 
 QString SystemText(int error) {
     if (error == ENOENT)
@@ -31,10 +33,12 @@ QString SystemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Reading through a memory map, a page past the end of a file that another program cut short
-// meanwhile faults with SIGBUS instead of giving a short read. The handler turns that fault,
-// and only that one (in this thread, inside the bytes being read in place), into a jump back
-// to where the reading began; any other SIGBUS goes where it went before.
+// Through a memory map, a page past the end of a file that another program cut short
+// meanwhile faults with SIGBUS, for a read as for a store, instead of giving a short read or
+// growing the file; so does a store that needs a block the disk has no room for. The handler
+// turns that fault, and only that one (in this thread, inside the bytes being read or changed
+// in place), into a jump back to where the work began; any other SIGBUS goes where it went
+// before.
 struct BusGuard {
     sigjmp_buf jump;
     const uint8_t* from;
@@ -78,22 +82,27 @@ void CatchBus() {
     sigaction(SIGBUS, &on, &g_busBefore);
 }
 
-// use(from, context) with the guard on; false when it faulted.
-__attribute__((noinline)) bool Guarded(const uint8_t* from, const uint8_t* to,
-                                       void (*use)(const uint8_t*, void*), void* context) {
+// work(p, context) with the guard on over the mapped bytes [p, p + n); false when it faulted.
+__attribute__((noinline)) bool Guarded(uint8_t* p, int64_t n, void (*work)(uint8_t*, void*),
+                                       void* context) {
     BusGuard guard;
-    guard.from = from;
-    guard.to = to;
+    guard.from = p;
+    guard.to = p + n;
     if (sigsetjmp(guard.jump, 0) != 0) {
         t_busGuard = nullptr;
         return false;
     }
     t_busGuard = &guard;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    use(from, context);
+    work(p, context);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     t_busGuard = nullptr;
     return true;
+}
+
+QString NoMapText(int error) {
+    return QStringLiteral("картинку нельзя отобразить в память для записи: %1")
+        .arg(SystemText(error));
 }
 
 QString ReadOnlyText() {
@@ -123,14 +132,14 @@ void setStepHook(PictureFile::StepHook hook) {
     g_hook = std::move(hook);
 }
 
-void setSyncDelayMs(int ms) {
-    g_syncDelayMs = ms;
+void setWaitingCalls(int calls) {
+    g_waitingCalls = calls;
 }
 
 void clear() {
     setFaults(-1, -1);
     g_hook = nullptr;
-    g_syncDelayMs = 0;
+    g_waitingCalls = -1;
 }
 
 } // namespace PictureFileSeam
@@ -212,6 +221,17 @@ bool PictureFile::Open(const QString& path, Access access) {
     faultText_ = g_faultText;
     noMap_ = false;
     readInPlace_ = 0;
+    changeFrom_ = 0;
+    changeTo_ = 0;
+    // Writing goes only through the map: a file system that gives none is refused now, with
+    // nothing written. Writing there with write() instead could grow a picture that another
+    // program cuts short meanwhile back to its old length, and nothing could tell.
+    if (readWrite_ && size_ > 0 && !Map(0, std::min(size_, kFirstWindow))) {
+        const int error = mapError_;
+        ::close(fd_);
+        fd_ = -1;
+        return Refuse(Failure::CannotOpen, NoMapText(error));
+    }
     return true;
 }
 
@@ -227,9 +247,50 @@ void PictureFile::FailShortened(int64_t needed) {
     text += now >= 0 ? QStringLiteral("%1 байт вместо %2").arg(now).arg(size_)
                      : QStringLiteral("нужен байт %1 из %2").arg(needed).arg(size_);
     text += QStringLiteral("; его изменила другая программа.");
+    // True as it stands: the picture is written only through its map, which cannot grow it.
     if (readWrite_)
         text += QStringLiteral(" Запись прервана, длина файла не изменена.");
     Fail(text);
+}
+
+void PictureFile::FailFault(int64_t from, int64_t to) {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < to) {
+        FailShortened(to);
+        return;
+    }
+    int error = EIO;
+    // The file is whole, so a store found no block to go to: a hole of a sparse picture or a
+    // copy-on-write block on a full disk. Asking for the blocks tells which; it cannot change
+    // the length either.
+    if (readWrite_ && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(to - from)) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        error = errno;
+    Fail(SystemText(error));
+}
+
+bool PictureFile::LengthKept() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Fail(SystemText(errno));
+        return false;
+    }
+    if (int64_t(st.st_size) < size_) {
+        FailShortened(size_);
+        return false;
+    }
+    return true;
+}
+
+bool PictureFile::Spend(int64_t& budget, int64_t n) {
+    if (budget >= 0 && budget < n) {
+        budget = 0;
+        Fail(faultText_);
+        return false;
+    }
+    if (budget >= 0)
+        budget -= n;
+    return true;
 }
 
 bool PictureFile::ReadBlock(int64_t offset, int64_t n) {
@@ -296,36 +357,49 @@ void PictureFile::Flush() {
         return;
     if (g_hook)
         g_hook(Step::Write, from, from + n);
-    if (writeBudget_ >= 0 && writeBudget_ < n) {
-        writeBudget_ = 0;
-        Fail(faultText_);
-        return;
+    if (Spend(writeBudget_, n))
+        Store(from, bytes, n);
+}
+
+bool PictureFile::Store(int64_t offset, const uint8_t* bytes, int64_t n) {
+    struct Copy {
+        const uint8_t* bytes;
+        int64_t n;
+    } copy{bytes, n};
+    return ChangeMapped(
+        offset, n,
+        [](uint8_t* p, void* c) {
+            const auto* k = static_cast<const Copy*>(c);
+            std::memcpy(p, k->bytes, size_t(k->n));
+        },
+        &copy);
+}
+
+bool PictureFile::ChangeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*),
+                               void* context) {
+    if (!Map(offset, n)) {
+        if (!HasError())
+            Fail(SystemText(mapError_));
+        return false;
     }
-    if (writeBudget_ >= 0)
-        writeBudget_ -= n;
-    // A picture that another program cut short meanwhile is never grown back by a write
-    // past its new end, and a record with a part cut off is never finished.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        Fail(SystemText(errno));
-        return;
+    if (offset + n > writableTo_) {
+        // One call makes writable the pages that a store each would fault in one by one:
+        // these bytes' and, of those announced, up to a step further.
+        static const int64_t page = ::sysconf(_SC_PAGESIZE);
+        const int64_t from = std::max(offset, writableTo_) / page * page;
+        int64_t to = offset + n;
+        if (offset >= changeFrom_ && offset < changeTo_)
+            to = std::max(to, std::min(changeTo_, from + kWritableStep));
+        to = std::min(mapStart_ + mapLength_, (to + page - 1) / page * page);
+        ::madvise(map_ + (from - mapStart_), size_t(to - from), MADV_POPULATE_WRITE);
+        writableTo_ = to;
     }
-    if (int64_t(st.st_size) < size_) {
-        FailShortened(from + n);
-        return;
+    if (!Guarded(map_ + (offset - mapStart_), n, work, context)) {
+        FailFault(offset, offset + n);
+        return false;
     }
-    int64_t done = 0;
-    while (done < n) {
-        const ssize_t put = ::pwrite(fd_, bytes + done, size_t(n - done), off_t(from + done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            Fail(SystemText(put < 0 ? errno : ENOSPC));
-            return;
-        }
-        done += put;
-        wrote_ = true;
-    }
+    wrote_ = true;
+    return true;
 }
 
 void PictureFile::Sync(const std::function<void()>& whileWaiting) {
@@ -334,10 +408,10 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
         return;
     if (g_hook)
         g_hook(Step::Sync, -1, -1);
+    // The stores through the map made their pages dirty in the page cache as they went in,
+    // so the file's own sync takes them as it takes any other write.
     int error = 0;
-    const auto sync = [this, &error, delay = g_syncDelayMs] {
-        if (delay > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const auto sync = [this, &error] {
         int rc = 0;
         do
             rc = ::fdatasync(fd_);
@@ -357,8 +431,13 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
             done = true;
             cv.notify_one();
         });
+        const int calls = g_waitingCalls;
+        for (int i = 0; i < calls; ++i)
+            whileWaiting();
         std::unique_lock<std::mutex> hold(m);
         while (!cv.wait_for(hold, std::chrono::milliseconds(5), [&] { return done; })) {
+            if (calls >= 0)
+                continue;
             hold.unlock();
             whileWaiting();
             hold.lock();
@@ -366,9 +445,54 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
         hold.unlock();
         worker.join();
     }
+    wrote_ = false;
     if (error != 0)
         Fail(SystemText(error));
-    wrote_ = false;
+    else
+        LengthKept(); // a store past the new end that did not fault went nowhere
+}
+
+void PictureFile::Commit(int64_t offset, uint8_t mask, uint8_t bits) {
+    Flush();
+    if (!IsOpen() || HasError())
+        return;
+    if (!readWrite_ || offset < 0 || offset >= size_) {
+        Fail(readWrite_ ? QStringLiteral("Запись не помещается в картинке.") : ReadOnlyText());
+        return;
+    }
+    if (g_hook)
+        g_hook(Step::Write, offset, offset + 1);
+    if (!Spend(writeBudget_, 1))
+        return;
+    struct Swap {
+        uint8_t mask;
+        uint8_t bits;
+        uint8_t before;
+        uint8_t after;
+    } swap{mask, bits, 0, 0};
+    const auto exchange = [](uint8_t* p, void* c) {
+        auto* s = static_cast<Swap*>(c);
+        s->before = *p;
+        s->after = uint8_t((s->before & ~s->mask) | (s->bits & s->mask));
+        *p = s->after;
+    };
+    if (!ChangeMapped(offset, 1, exchange, &swap))
+        return;
+    const bool inWindow = uint64_t(offset - start_) < uint64_t(length_);
+    if (inWindow)
+        buf_[size_t(offset - start_)] = swap.after;
+    Sync();
+    if (!HasError())
+        return;
+    // Put back where the map still has it; the failure stays the one to report.
+    const uint8_t before = swap.before;
+    swap = {0xFF, before, 0, 0};
+    if (map_ && offset >= mapStart_ && offset < mapStart_ + mapLength_ &&
+        Guarded(map_ + (offset - mapStart_), 1, exchange, &swap)) {
+        if (inWindow)
+            buf_[size_t(offset - start_)] = before;
+        ::fdatasync(fd_);
+    }
 }
 
 uint8_t PictureFile::ReadSlow(int64_t offset) {
@@ -398,23 +522,37 @@ void PictureFile::WriteSlow(int64_t offset, uint8_t value) {
     MarkDirty(offset - start_, offset - start_ + 1);
 }
 
-uint8_t* PictureFile::Window(int64_t offset, int64_t* available) {
-    *available = 0;
-    if (!IsOpen() || offset < 0 || offset >= size_)
-        return nullptr;
-    if (uint64_t(offset - start_) >= uint64_t(length_))
-        MoveWindow(offset);
-    *available = start_ + length_ - offset;
-    return buf_.data() + (offset - start_);
+void PictureFile::WillChange(int64_t from, int64_t to) {
+    changeFrom_ = std::max<int64_t>(from, 0);
+    changeTo_ = std::min(to, size_);
 }
 
-void PictureFile::Touched(int64_t from, int64_t to) {
-    if (!writable_) {
-        if (!readWrite_)
-            Fail(ReadOnlyText());
-        return;
+bool PictureFile::WriteInPlace(int64_t offset, int64_t n, void (*change)(uint8_t*, void*),
+                               void* context) {
+    if (!IsOpen() || HasError())
+        return false;
+    if (!readWrite_) {
+        Fail(ReadOnlyText());
+        return false;
     }
-    MarkDirty(from - start_, to - start_);
+    if (offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset) {
+        Fail(QStringLiteral("Запись не помещается в картинке."));
+        return false;
+    }
+    // What the window holds goes first, and a window over these bytes would write back what
+    // they were before.
+    Flush();
+    if (HasError())
+        return false;
+    if (offset < start_ + length_ && start_ < offset + n) {
+        length_ = 0;
+        writable_ = false;
+    }
+    if (g_hook)
+        g_hook(Step::Write, offset, offset + n);
+    if (!Spend(readBudget_, n) || !Spend(writeBudget_, n))
+        return false;
+    return ChangeMapped(offset, n, change, context);
 }
 
 bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*),
@@ -431,8 +569,15 @@ bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8
         }
         if (readBudget_ >= 0)
             readBudget_ -= n;
-        const uint8_t* p = map_ + (offset - mapStart_);
-        if (!Guarded(p, p + n, use, context)) {
+        struct Read {
+            void (*use)(const uint8_t*, void*);
+            void* context;
+        } read{use, context};
+        const auto look = [](uint8_t* p, void* r) {
+            const auto* k = static_cast<const Read*>(r);
+            k->use(p, k->context);
+        };
+        if (!Guarded(map_ + (offset - mapStart_), n, look, &read)) {
             // A page of the file could not be had: cut off, or unreadable.
             struct stat st {};
             if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < offset + n)
@@ -465,21 +610,24 @@ bool PictureFile::Map(int64_t offset, int64_t n) {
     static const int64_t page = ::sysconf(_SC_PAGESIZE);
     const int64_t start = offset / page * page;
     const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
-    void* p = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd_, off_t(start));
+    const int access = readWrite_ ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* p = ::mmap(nullptr, size_t(length), access, MAP_SHARED, fd_, off_t(start));
     if (p == MAP_FAILED) {
+        mapError_ = errno;
         noMap_ = true;
         return false;
     }
     CatchBus();
-    map_ = static_cast<const uint8_t*>(p);
+    map_ = static_cast<uint8_t*>(p);
     mapStart_ = start;
     mapLength_ = length;
+    writableTo_ = start;
     return true;
 }
 
 bool PictureFile::DropMap() {
     if (map_)
-        ::munmap(const_cast<uint8_t*>(map_), size_t(mapLength_));
+        ::munmap(map_, size_t(mapLength_));
     map_ = nullptr;
     mapStart_ = 0;
     mapLength_ = 0;
@@ -502,12 +650,18 @@ bool PictureFile::DropMap() {
 QString PictureFile::Close() {
     if (!IsOpen())
         return error_;
-    DropMap();
-    if (readWrite_)
+    if (readWrite_) {
         Sync();
-    else
+        // Let go first and look then: a cut made at any moment while the lock was held is
+        // seen, so that a hide reported done never had its picture cut under it.
+        ::flock(fd_, LOCK_UN);
+        if (!HasError())
+            LengthKept();
+    } else {
         Flush();
-    if (::close(fd_) != 0) // releases the lock as well
+    }
+    DropMap();
+    if (::close(fd_) != 0) // releases a reader's lock as well
         Fail(SystemText(errno));
     fd_ = -1;
     buf_.clear();

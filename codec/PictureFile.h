@@ -1,11 +1,16 @@
 #pragma once
 
-// The picture as a plain sequence of bytes, seen through a window of up to 1 MiB. Only an
-// existing regular file is opened; it is never created, truncated or extended. Reads and
-// writes go to the file in blocks, and the first input/output error is kept until Close()
-// reports it, so the bit writer and reader never test for errors byte by byte. After that
-// first error nothing more is written. A picture open for reading only is also read in place,
-// through a memory map, for the long runs of the reader.
+// The picture as a plain sequence of bytes. Only an existing regular file is opened; it is
+// never created, truncated or extended. Single bytes go through a window of up to 1 MiB; long
+// runs are read and changed in place, through a memory map. The first input/output error is
+// kept until Close() reports it, so the bit writer and reader never test for errors byte by
+// byte. After that first error nothing more is written.
+//
+// A picture open for writing is written only through a shared memory map of it, never with
+// write(): a store past the end of a file that another program cut short meanwhile faults
+// instead of growing the file back, and the fault becomes the error that says so. A file
+// system that cannot map the file is refused when the picture is opened, before anything is
+// written.
 //
 // An open picture carries an advisory lock for as long as it is open: exclusive when it is
 // open for writing, shared when for reading, so that two hides, or a hide and a reading,
@@ -65,12 +70,6 @@ public:
         WriteSlow(offset, value);
     }
 
-    // Bulk access: makes `offset` part of the window and returns a pointer to it, with the
-    // number of bytes that follow it in the window (0 and nullptr past the end). A caller that
-    // changes bytes through the pointer reports them with Touched().
-    uint8_t* Window(int64_t offset, int64_t* available);
-    void Touched(int64_t from, int64_t to); // file offsets, `to` exclusive, inside the window
-
     // Bulk reading in place: calls use(p) with p pointing at the file's bytes [offset,
     // offset + n), which must lie inside Size(), n at most kMaxWindow. A picture open for
     // reading only is read through a memory map, without a copy; one open for writing through
@@ -88,20 +87,49 @@ public:
     bool ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t* p, void* context),
                      void* context);
 
+    // Bulk writing in place: calls change(p) with p pointing at the file's bytes [offset,
+    // offset + n), which must lie inside Size(), n at most kMaxWindow, to be read and changed
+    // there. False, with the error kept, where they could not be had or changed: a picture
+    // that another program cut short meanwhile (a store past its new end faults, and `change`
+    // is stopped where it was), a disk with no room for a block the file did not have yet.
+    // Like ReadInPlace()'s `use`, `change` may be stopped anywhere, so it must only work on
+    // the bytes and on plain memory, with nothing of its own to free or destroy.
+    template <class Change> bool WriteInPlace(int64_t offset, int64_t n, Change&& change) {
+        return WriteInPlace(
+            offset, n,
+            [](uint8_t* p, void* c) { (*static_cast<std::remove_reference_t<Change>*>(c))(p); },
+            static_cast<void*>(std::addressof(change)));
+    }
+    bool WriteInPlace(int64_t offset, int64_t n, void (*change)(uint8_t* p, void* context),
+                      void* context);
+    // The bytes [from, to) are about to be changed from their start on: their pages are made
+    // writable ahead of the stores, in large steps, and no page outside them is (a sparse
+    // picture gets no block it would not have got anyway).
+    void WillChange(int64_t from, int64_t to);
+
     // Writes back what is pending and waits until it is on the disk, so that whatever is
-    // written afterwards cannot reach the disk before it. Where `whileWaiting` is given, the
-    // wait happens on a thread of its own and `whileWaiting` is called every few milliseconds
-    // meanwhile (a window goes on handling its events); it must not touch this file.
+    // written afterwards cannot reach the disk before it; then makes sure the picture was not
+    // cut short meanwhile. Where `whileWaiting` is given, the wait happens on a thread of its
+    // own and `whileWaiting` is called every few milliseconds meanwhile (a window goes on
+    // handling its events); it must not touch this file.
     void Sync(const std::function<void()>& whileWaiting = {});
+
+    // The change that makes what was written valid, made last: the bits `mask` of the byte
+    // at `offset` become those of `bits`, and the byte goes to the disk at once. Where that
+    // wait fails or the picture turns out cut short meanwhile, the byte is put back as it
+    // was, so that a picture reported as failed does not hold the change. Nothing is written
+    // after an earlier failure.
+    void Commit(int64_t offset, uint8_t mask, uint8_t bits);
 
     bool HasError() const { return !error_.isEmpty(); }
     // Writes back what is pending, waits for the disk if anything was written, and closes.
-    // Returns the text of the first input/output error of the whole session, or an empty
-    // string.
+    // A picture open for writing is let go (its lock) before a last look at its length, so
+    // that one cut short at any moment while the lock was held is reported. Returns the text
+    // of the first input/output error of the whole session, or an empty string.
     QString Close();
 
-    // What a test seam may watch: before each block is read from or written to a picture, and
-    // before each wait for the disk (`from` == `to` == -1).
+    // What a test seam may watch: right before each block is read from or written to a
+    // picture, and before each wait for the disk (`from` == `to` == -1).
     enum class Step { Read, Write, Sync };
     using StepHook = std::function<void(Step step, int64_t from, int64_t to)>;
 
@@ -115,8 +143,13 @@ private:
     bool MoveWindow(int64_t offset);
     bool ReadBlock(int64_t offset, int64_t n);
     void Flush();
+    bool Store(int64_t offset, const uint8_t* bytes, int64_t n);
+    bool ChangeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*), void* context);
+    bool Spend(int64_t& budget, int64_t n);
     void Fail(const QString& text);
     void FailShortened(int64_t needed);
+    void FailFault(int64_t from, int64_t to);
+    bool LengthKept();
     bool Refuse(Failure failure, const QString& reason);
     bool Map(int64_t offset, int64_t n);
     bool DropMap();
@@ -138,10 +171,14 @@ private:
     int64_t nextWindow_ = kFirstWindow;
     int64_t dirtyFrom_ = INT64_MAX; // relative to start_
     int64_t dirtyTo_ = 0;
-    const uint8_t* map_ = nullptr;
+    uint8_t* map_ = nullptr; // writable where the picture is open for writing
     int64_t mapStart_ = 0;
     int64_t mapLength_ = 0;
-    bool noMap_ = false;      // the file system gave no map: the window does it all
+    bool noMap_ = false;     // the file system gave no map: a reading goes through the window
+    int mapError_ = 0;       // why
+    int64_t writableTo_ = 0; // the map's pages before this file offset are writable already
+    int64_t changeFrom_ = 0; // what WillChange() announced
+    int64_t changeTo_ = 0;
     int64_t readInPlace_ = 0; // one past the last byte read through a map
     QString error_;
     Failure failure_ = Failure::None;
@@ -160,9 +197,11 @@ void setFaults(int64_t readBudget, int64_t writeBudget,
 // Called at each step, so that a test can see the order of the work and change the file in
 // between.
 void setStepHook(PictureFile::StepHook hook);
-// Every wait for the disk takes at least this long, as on a slow disk.
-void setSyncDelayMs(int ms);
-void clear(); // no faults, no hook, no delay
+// A wait for the disk with something to do meanwhile does it exactly `calls` times, however
+// fast or slow the disk is, so that what a test sees of the wait is the same on every run; a
+// negative number: as often as the disk's own time asks for (the default).
+void setWaitingCalls(int calls);
+void clear(); // no faults, no hook, the disk's own time
 
 struct Guard : SeamGuard<clear> {
     Guard() = default;

@@ -55,6 +55,9 @@ void RecordWriter::WriteHeader() {
 void RecordWriter::WriteFields() {
     if (file_.HasError())
         return;
+    // Everything from here on lies in the bytes the fields and the text take.
+    const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
+    file_.WillChange(Record::kFieldsOffset, Record::kFieldsOffset + (bits + depth_ - 1) / depth_);
     const uint8_t depth = uint8_t(depth_);
     PutByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.Key(), depth);
     keys_.SetKeyIndex(2);
@@ -93,12 +96,9 @@ void RecordWriter::WriteTerminator() {
 CodecResult RecordWriter::Close(QString* error, const std::function<void()>& whileWaiting) {
     if (terminated_ && file_.IsOpen()) {
         file_.Sync(whileWaiting);
-        if (!file_.HasError()) {
-            // Bits 1 to 7 of the first character and the rest of the header are already
-            // in place; this puts bit 0 of the first header byte right.
-            Cursor head = StartCursor(file_);
-            PutByte(file_, head, uint8_t(Record::kSignature[0]), 0, 1);
-        }
+        // Bits 1 to 7 of the first character and the rest of the header are already in
+        // place; what is left is bit 0 of the first header byte.
+        file_.Commit(Record::kHeaderOffset, 1, uint8_t(Record::kSignature[0]));
         terminated_ = false;
     }
     const QString text = file_.Close();

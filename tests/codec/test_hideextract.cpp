@@ -121,6 +121,9 @@ private slots:
         ResetSharedState();
         ExtractionIdle = true;
         HideExtractSeam::setPumpIntervalMs(0);
+        // The wait for the disk at the end of a hide pumps no events of its own: what the host
+        // records is the same however long the disk takes.
+        PictureFileSeam::setWaitingCalls(0);
     }
     void cleanup() {
         PictureFileSeam::clear();
@@ -150,6 +153,7 @@ private slots:
     void readOnlyPicture();
     void passwordTooLong();
     void pumpsAreBatched();
+    void windowAliveWhileTheBodyGoesToTheDisk_data();
     void windowAliveWhileTheBodyGoesToTheDisk();
     void finalBytesAsTheLayoutSays_data();
     void finalBytesAsTheLayoutSays();
@@ -344,25 +348,17 @@ void TestHideExtract::hidingLockAndProgress() {
     QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw");
     FakeHost host;
-    PictureFileSeam::Guard waits([&](PictureFile::Step step, int64_t, int64_t) {
-        if (step == PictureFile::Step::Sync)
-            host.calls << "disk";
-    });
     Hide(host, lines);
 
-    QStringList expected{"disk", "center", "lock hiding", "show"}; // the header on the disk
+    QStringList expected{"center", "lock hiding", "show"};
     for (int i = 0; i < lines.size(); ++i)
         expected << "show";
-    expected << "disk"; // the body
-    const QStringList frame = host.Frame();
-    QCOMPARE(frame.mid(0, expected.size()), expected);
-    QStringList end = frame.mid(expected.size());
-    end.removeAll("show");
-    end.removeAll("disk");
-    QCOMPARE(end, (QStringList{"close progress", "unlock hiding", "message"}));
+    expected << "close progress"
+             << "unlock hiding"
+             << "message";
+    QCOMPARE(host.Frame(), expected);
     QCOMPARE(host.progress, progress);
-    const qsizetype bodyWait = host.calls.indexOf("disk", host.calls.indexOf("disk") + 1);
-    QCOMPARE(host.calls.mid(0, bodyWait).count("pump"), lines.size());
+    QCOMPARE(host.pumps, int(lines.size()));
     QCOMPARE(host.messages, Boxes{Info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
@@ -714,12 +710,20 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QVERIFY(ReadWhole(path) == expected);
 }
 
-// Waiting for a slow disk to take the body, the window goes on handling its events, with the
-// lock on and the progress window up, while the picture still reads as no record; only then
-// is the record made valid and the progress window closed.
+// Waiting for the disk to take the body, the window goes on handling its events, with the lock
+// on and the progress window up, while the picture still reads as no record; only then is the
+// record made valid and the progress window closed. A disk that takes three calls of the wait
+// gives exactly three more pumps; on the disk's own time there are as many as it takes, each
+// of them still before the record is valid.
+void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk_data() {
+    QTest::addColumn<int>("waitingCalls");
+    QTest::newRow("a disk that takes three calls of the wait") << 3;
+    QTest::newRow("the disk's own time") << -1;
+}
+
 void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
-    HideExtractSeam::setPumpIntervalMs(15);
-    PictureFileSeam::setSyncDelayMs(200);
+    QFETCH(int, waitingCalls);
+    PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = Path("slowdisk.bmp");
     QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
@@ -730,10 +734,21 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
         validAtPump << ((uint8_t(ReadWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
     };
     Hide(host, lines);
-    QCOMPARE(host.messages.size(), 1);
-    QCOMPARE(host.messages.first().text, kDone + "1");
-    // One pump after the last line, then the ones while the body went to the disk.
-    QVERIFY2(host.pumps >= 4, qPrintable(QString::number(host.pumps)));
+    QCOMPARE(host.messages, Boxes{Info(kDone + "1")});
+    // One pump after each line, then the ones while the body went to the disk.
+    if (waitingCalls >= 0) {
+        QCOMPARE(host.pumps, int(lines.size()) + waitingCalls);
+        QStringList expected{"center", "lock hiding", "show"};
+        for (int i = 0; i < lines.size() + waitingCalls; ++i)
+            expected << "show";
+        expected << "close progress"
+                 << "unlock hiding"
+                 << "message";
+        QCOMPARE(host.Frame(), expected);
+    } else {
+        QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
+    }
+    QCOMPARE(validAtPump.size(), host.pumps);
     QVERIFY(!validAtPump.contains(true));
     const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
     QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
@@ -772,8 +787,8 @@ void TestHideExtract::busyPicture() {
     QCOMPARE(ReadWhole(path), pic);
 }
 
-// A picture cut short by someone else during the hide: the error box tells that, the file
-// keeps the length it was cut to.
+// A picture cut short by someone else during the hide: the error box tells that, and that
+// the hide did not change the length, which holds: the file keeps the length it was cut to.
 void TestHideExtract::shortenedPictureSaysSo() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
@@ -782,18 +797,24 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw");
     int writes = 0;
+    qint64 cut = -1;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
-        if (step == PictureFile::Step::Write && ++writes == 3)
+        if (step == PictureFile::Step::Write && ++writes == 3) {
+            cut = from;
             QVERIFY(QFile::resize(path, from));
+        }
     });
     FakeHost host;
     Hide(host, lines);
     PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);
-    QVERIFY2(host.messages[0].text.startsWith(QStringLiteral("Файл картинки стал короче")),
-             qPrintable(host.messages[0].text));
-    QCOMPARE(writes, 3); // nothing more after the failure
+    const QString& text = host.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Файл картинки стал короче")) &&
+                 text.endsWith(QStringLiteral("Запись прервана, длина файла не изменена.")),
+             qPrintable(text));
+    QVERIFY(cut > 0);
+    QCOMPARE(QFileInfo(path).size(), cut);
     FakeHost reader;
     QVERIFY(!ExtractText(reader));
     QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});

@@ -54,6 +54,7 @@ private slots:
     void fastPathMatchesBitByBit();
     void readInPlace_data();
     void readInPlace();
+    void writeInPlaceBesideSingleBytes();
     void readerAcrossMapWindows_data();
     void readerAcrossMapWindows();
     void windowEnds_data();
@@ -360,6 +361,43 @@ void TestRecord::readInPlace() {
             QFAIL(qPrintable(QStringLiteral("%1 bytes at %2 differ").arg(n).arg(offset)));
     }
     QCOMPARE(file.Close(), QString());
+}
+
+// Single bytes and runs changed in place mix in any order: what the window held unwritten
+// goes to the file before a run over it, the window gives the run's bytes afterwards, and a
+// run that would reach past the end is refused with nothing written.
+void TestRecord::writeInPlaceBesideSingleBytes() {
+    const QByteArray bytes = fx::Noise(100000, 52);
+    const QString path = Path("writeinplace.bmp");
+    QVERIFY(WriteWhole(path, bytes));
+    QByteArray expected = bytes;
+    const auto flip = [](uint8_t* p, int64_t n) {
+        for (int64_t i = 0; i < n; ++i)
+            p[i] = uint8_t(~p[i]);
+    };
+    PictureFile file;
+    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
+    file.Write(5000, 0x11); // still in the window
+    expected[5000] = char(0x11);
+    QVERIFY(file.WriteInPlace(4990, 30, [&](uint8_t* p) { flip(p, 30); }));
+    for (int i = 4990; i < 5020; ++i)
+        expected[i] = char(~uint8_t(expected[i]));
+    QCOMPARE(file.Read(5000), uint8_t(expected[5000]));
+    QCOMPARE(file.Read(5019), uint8_t(expected[5019]));
+    file.Write(5010, 0x22);
+    expected[5010] = char(0x22);
+    QVERIFY(file.WriteInPlace(99990, 10, [&](uint8_t* p) { flip(p, 10); }));
+    for (int i = 99990; i < 100000; ++i)
+        expected[i] = char(~uint8_t(expected[i]));
+    QCOMPARE(file.Close(), QString());
+    QCOMPARE(ReadWhole(path), expected);
+
+    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
+    bool called = false;
+    QVERIFY(!file.WriteInPlace(99995, 10, [&](uint8_t*) { called = true; }));
+    QVERIFY(!called);
+    QCOMPARE(file.Close(), QStringLiteral("Запись не помещается в картинке."));
+    QCOMPARE(ReadWhole(path), expected);
 }
 
 // Records longer than one memory map of the picture: the reader takes its values across the

@@ -6,9 +6,12 @@
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 #include "tests/support/Files.h"
+#include "tests/support/NoMapDisk.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -146,7 +149,7 @@ private slots:
         QCOMPARE(steps[1], QStringLiteral("sync"));
         // ... the body ...
         QCOMPARE(steps[steps.size() - 3], QStringLiteral("sync"));
-        QCOMPARE(steps[steps.size() - 2], QStringLiteral("write 54-63")); // bit 0 of byte 54
+        QCOMPARE(steps[steps.size() - 2], QStringLiteral("write 54-55")); // bit 0 of byte 54
         QCOMPARE(steps[steps.size() - 1], QStringLiteral("sync"));
         for (qsizetype i = 2; i < steps.size() - 3; ++i)
             QVERIFY2(steps[i].startsWith("write") &&
@@ -228,54 +231,110 @@ private slots:
         QCOMPARE(ExtractLines(path, "pw").lines, Lines{"second"});
     }
 
-    // Another program cuts the picture short while the hide runs: nothing is written past the
-    // new end (the file keeps the length it was cut to), the failure says what happened, and
-    // the picture reads as no record.
+    // Another program cuts the picture short right before a block of the hide goes out, at the
+    // start, in the middle and at the end of the record, to a length inside the page the block
+    // begins in, to the page's end or to almost nothing: the hide never grows the file back,
+    // its failure says what happened (and that the length is the one it was cut to, which
+    // holds), it writes nothing past the page that holds the new end, and the picture reads
+    // as no record, also where the block was the one that makes the record valid.
     void shortenedWhileHiding_data() {
-        QTest::addColumn<int>("atWrite");  // the block write before which the file is cut
-        QTest::addColumn<qint64>("cutTo"); // 0: to the start of that block
-        QTest::newRow("cut before the third block, to its start") << 3 << qint64(0);
-        QTest::newRow("cut inside the body, to a few bytes") << 4 << qint64(100);
-        QTest::newRow("cut before the final signature") << -1 << qint64(5000);
+        QTest::addColumn<QString>("block"); // which write: header, first, middle, last, commit
+        QTest::addColumn<qint64>("cutTo");  // -1: to the block's start; -2: to its page's start
+        QTest::newRow("start: the header, to nothing") << "header" << qint64(0);
+        QTest::newRow("start: the header, to 19 bytes") << "header" << qint64(19);
+        QTest::newRow("start: the first line, to its start") << "first" << qint64(-1);
+        QTest::newRow("middle: a line, to its start") << "middle" << qint64(-1);
+        QTest::newRow("middle: a line, to its page's start") << "middle" << qint64(-2);
+        QTest::newRow("middle: a line, to 100 bytes") << "middle" << qint64(100);
+        QTest::newRow("end: the last block of the body, to its start") << "last" << qint64(-1);
+        QTest::newRow("end: the final signature, to 5000 bytes") << "commit" << qint64(5000);
+        QTest::newRow("end: the final signature, to 19 bytes") << "commit" << qint64(19);
     }
     void shortenedWhileHiding() {
-        QFETCH(int, atWrite);
+        QFETCH(QString, block);
         QFETCH(qint64, cutTo);
         const QString path = Path("cut.bmp");
         const Lines text = ManyLines(6000, 500, 9);
         const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
-        QVERIFY(WriteWhole(path, fx::Noise(size, 10)));
-        int writes = 0;
-        int64_t cut = -1;
-        int writesAfterCut = 0;
-        QString error;
+        const QByteArray picture = fx::Noise(size, 10);
+        const int64_t page = ::sysconf(_SC_PAGESIZE);
+
+        // The blocks of a whole hide, which goes the same way every time.
+        QList<QPair<int64_t, int64_t>> blocks;
+        QVERIFY(WriteWhole(path, picture));
         {
             PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
+                if (step == PictureFile::Step::Write)
+                    blocks << qMakePair(from, to);
+            });
+            QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        }
+        // header, fields, the lines, the signature
+        QVERIFY(blocks.size() > 8);
+        QCOMPARE(blocks.first(), qMakePair(int64_t(54), int64_t(95)));
+        QCOMPARE(blocks.last().first, int64_t(54));
+        const QHash<QString, qsizetype> which = {{"header", 0},
+                                                 {"first", 2},
+                                                 {"middle", blocks.size() / 2},
+                                                 {"last", blocks.size() - 2},
+                                                 {"commit", blocks.size() - 1}};
+        const qsizetype at = which.value(block);
+        const int64_t start = blocks[at].first;
+        const int64_t cut = cutTo == -1 ? start : cutTo == -2 ? start / page * page : cutTo;
+        QVERIFY(cut < size);
+
+        QVERIFY(WriteWhole(path, picture));
+        qsizetype writes = 0;
+        QList<int64_t> afterCut; // where the writes after the cut began
+        HideOutcome out;
+        {
+            PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
                 if (step != PictureFile::Step::Write)
                     return;
-                ++writes;
-                if (cut >= 0) {
-                    ++writesAfterCut;
-                    return;
-                }
-                // -1: the last write, the signature's, which starts at 54 again.
-                const bool now = atWrite > 0 ? writes == atWrite : (writes > 2 && from == 54);
-                if (now) {
-                    cut = cutTo > 0 ? cutTo : from;
+                if (writes++ == at)
                     QVERIFY(::truncate(QFile::encodeName(path).constData(), cut) == 0);
-                }
-                Q_UNUSED(to);
+                else if (writes > at)
+                    afterCut << from;
             });
-            const HideOutcome out = HideLines(path, "pw", text);
-            QCOMPARE(out.result, CodecResult::IoError);
-            error = out.error;
+            out = HideLines(path, "pw", text);
         }
-        QVERIFY(cut >= 0);
-        QVERIFY2(error.contains(QStringLiteral("стал короче")) &&
-                     error.contains(QString::number(cut)) && error.contains(QString::number(size)),
-                 qPrintable(error));
-        QCOMPARE(writesAfterCut, 0);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY2(
+            out.error.startsWith(QStringLiteral("Файл картинки стал короче")) &&
+                out.error.contains(QStringLiteral("%1 байт вместо %2").arg(cut).arg(size)) &&
+                out.error.endsWith(QStringLiteral("Запись прервана, длина файла не изменена.")),
+            qPrintable(out.error));
         QCOMPARE(QFileInfo(path).size(), cut);
+        const int64_t endOfPage = (cut + page - 1) / page * page;
+        for (int64_t from : afterCut)
+            QVERIFY2(
+                from < endOfPage,
+                qPrintable(QStringLiteral("a write at %1 after the cut to %2").arg(from).arg(cut)));
+        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+        QVERIFY(!HeaderIsRecord(path));
+    }
+
+    // A sparse picture on a full disk: a store into a hole finds no block to go to. The hide
+    // fails with the disk's own words, not as a picture cut short, and leaves no record.
+    void sparsePictureOnAFullDisk() {
+        SmallDisk disk("256k");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here");
+        const QString path = disk.path("sparse.bmp");
+        const Lines text = ManyLines(1000, 300, 19);
+        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(fx::Noise(4096, 20)) == 4096); // the header's page holds data
+            QVERIFY(f.resize(size));
+        }
+        QVERIFY(size > 512 * 1024); // more than the disk could ever hold
+        QVERIFY(disk.fill());
+        const HideOutcome out = HideLines(path, "pw", text);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(QFileInfo(path).size(), size);
         QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
     }
 
@@ -398,6 +457,26 @@ private slots:
         QCOMPARE(out.result, CodecResult::IoError);
         QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+    }
+
+    // A picture on a file system that cannot map it into memory is refused for a hide before
+    // anything is written, with the reason (a write there could grow back a picture cut short
+    // meanwhile), and is still read, without a map.
+    void pictureThatCannotBeMapped() {
+        const Lines text = {"kept", "as it was"};
+        QByteArray picture = fx::Noise(20000, 21);
+        fx::RefWrite(picture, {"QZMR", 1, "pw", -1, -1, fx::BodyOf(text)});
+        NoMapDisk disk(picture);
+        if (!disk.mounted())
+            QSKIP("cannot mount a FUSE file system here");
+        const HideOutcome out = HideLines(disk.path(), "pw", {"lost"});
+        QCOMPARE(out.result, CodecResult::OpenFailed);
+        QVERIFY2(out.error.contains(QStringLiteral("нельзя отобразить в память")),
+                 qPrintable(out.error));
+        QCOMPARE(disk.bytes(), picture);
+        const ExtractOutcome back = ExtractLines(disk.path(), "pw");
+        QCOMPARE(back.result, CodecResult::Ok);
+        QCOMPARE(back.lines, text);
     }
 
     // Names that are not a regular file are refused before anything is opened or read, a FIFO

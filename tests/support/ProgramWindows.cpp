@@ -14,6 +14,7 @@
 #include <memory>
 
 ProgramWindows::ProgramWindows(ProgramOptions options) : options_(options) {
+    WaitForTheDiskOnce();
     if (options_.dialogSeams) {
         files_.emplace();
         fonts_.emplace();
@@ -53,6 +54,7 @@ void ProgramWindows::reset() {
     }
     PumpSeam::clear();
     PictureFileSeam::clear();
+    WaitForTheDiskOnce();
     ResetSharedState();
     StartDir = startDir_; // the windows stay, and so does the folder they started in
     if (Form1 == nullptr)
@@ -61,6 +63,10 @@ void ProgramWindows::reset() {
     Form1->UpdateCaption();
     Form1->SaveDialog.SetFileName(QString());
     Form1->SavePictureDialog.SetFileName(QString());
+}
+
+void ProgramWindows::WaitForTheDiskOnce() {
+    PictureFileSeam::setWaitingCalls(1);
 }
 
 void CheckIdle() {

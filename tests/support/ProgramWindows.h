@@ -48,6 +48,11 @@ public:
     void reset();
 
 private:
+    // A hide's wait for the disk handles the events exactly once, however fast or slow the
+    // disk is, so that what a test counts of the pumps is the same on every run and a command
+    // can be given during that wait.
+    static void WaitForTheDiskOnce();
+
     ProgramOptions options_;
     TempCwd folder_;
     SoundSeam::Guard sound_;
