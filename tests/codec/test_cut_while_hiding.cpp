@@ -83,7 +83,7 @@ Hide StartHide(const QByteArray& picture, const QByteArray& text, const QByteArr
         dup2(err, 1);
         dup2(err, 2);
         execl(ZORVEL_CLI, ZORVEL_CLI, "hide", picture.constData(), text.constData(),
-              "--no-password", static_cast<char*>(nullptr));
+              "--no-password", "--yes", static_cast<char*>(nullptr));
         _exit(127);
     }
     return h;
@@ -107,7 +107,7 @@ private slots:
         const QByteArray textFile = QFile::encodeName(dir.filePath("text.txt"));
         const QByteArray messages = QFile::encodeName(dir.filePath("messages.txt"));
         QVERIFY(WriteWhole(QFile::decodeName(textFile), FillingText()));
-        QByteArray original = fx::Noise(kSize, 72);
+        QByteArray original = fx::NoiseBmp(kSize, 72);
         original[54] = char(original[54] | 1); // bit 0 as a finished record has it ('Q')
         const int64_t page = ::sysconf(_SC_PAGESIZE);
 
