@@ -1,6 +1,6 @@
 #include "app/SignalEnding.h"
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/EndingSignals.h"
 #include "settings/Startup.h"
 
@@ -8,12 +8,12 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-SignalEnding::SignalEnding(TForm1& window, int noted) : window_(window) {
+SignalEnding::SignalEnding(MainWindow& window, int noted) : window_(window) {
     if (noted < 0)
         return;
     notifier_ = new QSocketNotifier(noted, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalEnding::take);
-    connect(&window_, &TForm1::hideWritten, this, [this] {
+    connect(&window_, &MainWindow::hideWritten, this, [this] {
         if (pending_ != 0)
             end(pending_);
     });

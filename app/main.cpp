@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/SignalEnding.h"
 #include "app/Toolkit.h"
 #include "common/EndingSignals.h"
@@ -50,11 +50,11 @@ int main(int argc, char* argv[]) {
     SetUpToolkit();
 
     CreateProgramWindows();
-    SignalEnding ending(*Form1, noted);
+    SignalEnding ending(*mainWindow, noted);
 
-    Form1->show();
+    mainWindow->show();
     const int result = QApplication::exec();
     ending.endIfNoted();
-    delete Form1;
+    delete mainWindow;
     return result;
 }

@@ -4,7 +4,7 @@
 //
 //   app_bench [lines]        (default 300000 lines, about 20 MiB)
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     QDir::setCurrent(dir.path());
     MessageSeam::enable(); // every message box answered at once, nothing shown
     CreateProgramWindows();
-    Form1->show();
+    mainWindow->show();
     QCoreApplication::processEvents();
 
     const QList<QByteArray> book = makeBook(count);
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     // The yardstick: the same text into the text area in one piece, laid out and painted.
     QElapsedTimer t;
     t.start();
-    Form1->Lines().SetLines(book, true);
+    mainWindow->Lines().SetLines(book, true);
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 
@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
-    Form1->Lines().SetModified(false);
+    mainWindow->Lines().SetModified(false);
     TotalChars = 0;
     PrintableChars = 0;
     // the counters as the commands leave them
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*Form1, Form1->Lines().Snapshot(), TotalChars);
+    HideText(*mainWindow, mainWindow->Lines().Snapshot(), TotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
@@ -133,16 +133,16 @@ int main(int argc, char* argv[]) {
     const int hidePumps = watch.pumps;
     const auto hideBoxes = MessageSeam::takeBoxes();
 
-    Form1->Lines().Clear();
+    mainWindow->Lines().Clear();
     QCoreApplication::processEvents();
     watch.start();
     t.restart();
-    const bool ok = ExtractText(*Form1);
+    const bool ok = ExtractText(*mainWindow);
     const double extractMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double extractGap = watch.longest / 1e6;
     const double extractFirst = watch.first / 1e6;
-    const bool same = Form1->Lines().Lines() == book;
+    const bool same = mainWindow->Lines().Lines() == book;
     const auto extractBoxes = MessageSeam::takeBoxes();
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
@@ -159,6 +159,6 @@ int main(int argc, char* argv[]) {
     std::printf("extract: %8.1f ms  ratio %.2fx (target <= 1.5x), %d pumps, longest gap %.1f ms "
                 "(target <= 50 ms), first pump after %.1f ms\n",
                 extractMs, extractMs / loadMs, watch.pumps, extractGap, extractFirst);
-    delete Form1;
+    delete mainWindow;
     return same ? 0 : 1;
 }

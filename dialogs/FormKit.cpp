@@ -176,9 +176,9 @@ QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     return IsWin1251(input) ? Acceptable : Invalid;
 }
 
-TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
+FixedDialog::FixedDialog(QWidget* parent) : ShowHandler(parent) {}
 
-void TFormBase::SetUpForm() {
+void FixedDialog::SetUpForm() {
     ApplyFormFont(this);
     const QSize client = size(); // from the form's .ui
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -189,7 +189,7 @@ void TFormBase::SetUpForm() {
     MakeEnterPressButtons(this);
 }
 
-void TFormBase::keyPressEvent(QKeyEvent* event) {
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

@@ -95,10 +95,10 @@ protected:
 // The program's modal dialog windows. A form lays out its controls with setupUi(this) and
 // then calls SetUpForm. Esc closes nothing: they end only through their own buttons or the
 // close button of the title bar.
-class TFormBase : public ShowHandler<QDialog> {
+class FixedDialog : public ShowHandler<QDialog> {
     Q_OBJECT
 public:
-    explicit TFormBase(QWidget* parent = nullptr);
+    explicit FixedDialog(QWidget* parent = nullptr);
 
 protected:
     // The windows' font; a frame that cannot be resized, with only a close button, round the

@@ -31,6 +31,6 @@ public:
     virtual void SetFontSize(int points) = 0;
     virtual void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) = 0;
     virtual bool ExitButtonEnabled() const = 0; // SpeedButton4: disabled exactly while a hide runs
-    virtual void ShowProgressInFront() = 0;     // Form4 shown again and raised
+    virtual void ShowProgressInFront() = 0;     // progressWindow shown again and raised
     virtual bool ConfirmSaveChanges() = 0;      // false: the user chose Cancel
 };

@@ -1,5 +1,5 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
@@ -37,7 +37,7 @@ class TestCommands : public QObject {
     QStringList passwordDialogs; // which password dialog came up, in order
 
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return Form1->Lines(); }
+    Document& doc() { return mainWindow->Lines(); }
 
     void answerPassword(const QString& password, bool accept = true) {
         AnswerNextModal(this, &passwordDialogs, password, accept);
@@ -56,7 +56,7 @@ class TestCommands : public QObject {
         setText(lines);
         FileDialogSeam::queue(picture);
         answerPassword(password);
-        Form1->N12Click();
+        mainWindow->N12Click();
         return picture;
     }
 
@@ -86,7 +86,7 @@ private slots:
         PictureFileName = path("some.bmp");
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
-        Form1->N2Click();
+        mainWindow->N2Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
             QCOMPARE(ReadWhole(file), QByteArray("abc\r\n"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QVERIFY(TextFileName.isEmpty());
     }
 
@@ -106,7 +106,7 @@ private slots:
         setText({"keep me"});
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(QString()); // Save As cancelled
-        Form1->N2Click();
+        mainWindow->N2Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QVERIFY(doc().Modified());
 
@@ -115,7 +115,7 @@ private slots:
         MessageSeam::queue(MsgResult::Yes); // save?
         MessageSeam::queue(MsgResult::No);  // replace it?
         FileDialogSeam::queue(existing);
-        Form1->N3Click();
+        mainWindow->N3Click();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QCOMPARE(ReadWhole(existing), QByteArray("old"));
         QCOMPARE(TakeBoxes().size(), 3);
@@ -124,9 +124,9 @@ private slots:
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
         TextFileName = path("current.txt");
-        Form1->UpdateCaption();
+        mainWindow->UpdateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
-        Form1->N3Click();
+        mainWindow->N3Click();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].sound, Sound::Warning);
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
         QCOMPARE(doc().Lines(), Lines{"x"});
         QCOMPARE(TextFileName, path("current.txt"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
     }
 
     void openLfFileAndSaveBackWithCrLf() {
@@ -142,17 +142,17 @@ private slots:
         QVERIFY(WriteWhole(file, u("первая\nвторая\n\nчетвертая")));
         PictureFileName = path("pic.bmp");
         FileDialogSeam::queue(file);
-        Form1->N3Click();
+        mainWindow->N3Click();
         QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().Modified());
         QCOMPARE(TextFileName, file);
         QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(Form1->SaveDialog.FileName(), file);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow->SaveDialog.FileName(), file);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QCOMPARE(QDir::currentPath(), program->path());
 
         doc().Add("x"); // an edit
-        Form1->N4Click();
+        mainWindow->N4Click();
         QVERIFY(TakeBoxes().isEmpty()); // saved over the current file, no question
         QCOMPARE(ReadWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
         QVERIFY(!doc().Modified());
@@ -164,7 +164,7 @@ private slots:
         setText({"new"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(file);
-        Form1->N5Click();
+        mainWindow->N5Click();
         Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text,
@@ -176,10 +176,10 @@ private slots:
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
-        Form1->N5Click();
+        mainWindow->N5Click();
         QCOMPARE(ReadWhole(file), QByteArray("new\r\n"));
         QCOMPARE(TextFileName, file);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QVERIFY(!doc().Modified());
     }
 
@@ -193,7 +193,7 @@ private slots:
         if (withPicture)
             PictureFileName = path("whatever.bmp");
         setText({"  ", "\t", ""}, false);
-        Form1->N11Click();
+        mainWindow->N11Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
@@ -204,7 +204,7 @@ private slots:
 
     void encryptWithoutPictureIsEncryptAs() {
         setText({"text"});
-        Form1->N11Click(); // the picture dialog comes up and is cancelled
+        mainWindow->N11Click(); // the picture dialog comes up and is cancelled
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
@@ -219,14 +219,14 @@ private slots:
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
-        Form1->N11Click();
+        mainWindow->N11Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].presetName, picture);
-        QCOMPARE(passwordDialogs, QStringList{"TForm2"});
+        QCOMPARE(passwordDialogs, QStringList{"HidePasswordDialog"});
         QCOMPARE(ReadWhole(picture), PictureBytes(3000));
     }
 
@@ -275,7 +275,7 @@ private slots:
                 });
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N12Click();
+        mainWindow->N12Click();
         MessageSeam::enable();
         QVERIFY(answer.ran());
         QVERIFY(!answer.leftOpen());
@@ -304,13 +304,13 @@ private slots:
         Password = "something else";
         FileDialogSeam::queue(picture);
         answerPassword(QString());
-        Form1->N10Click();
-        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
+        mainWindow->N10Click();
+        QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(doc().Lines(), text);
         QVERIFY(!doc().Modified());
         QCOMPARE(PictureFileName, picture);
-        QCOMPARE(Form1->SavePictureDialog.FileName(), picture);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow->SavePictureDialog.FileName(), picture);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
 
@@ -320,7 +320,7 @@ private slots:
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
-        Form1->N10Click();
+        mainWindow->N10Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(PictureFileName.isEmpty());
         QCOMPARE(doc().Lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
-        Form1->N11Click();
+        mainWindow->N11Click();
         QCOMPARE(FileDialogSeam::takeUses().last().title,
                  QStringLiteral("Шифрование в файл рисунка"));
     }
@@ -339,16 +339,16 @@ private slots:
         doc().SetModified(false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N10Click();
+        mainWindow->N10Click();
         QCOMPARE(doc().Lines(), Lines{"first"});
-        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
+        QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(PictureFileName, picture);
         doc().Add("second");
         TakeBoxes();
         passwordDialogs.clear();
 
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
+        mainWindow->N11Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -357,14 +357,14 @@ private slots:
         doc().Clear();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N10Click();
+        mainWindow->N10Click();
         QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
-        QCOMPARE(passwordDialogs, QStringList{"TForm3"});
+        QCOMPARE(passwordDialogs, QStringList{"ExtractPasswordDialog"});
     }
 
     void openCipherOfAMissingPicture() {
         FileDialogSeam::queue(path("gone.bmp"));
-        Form1->N10Click();
+        mainWindow->N10Click();
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
         QVERIFY(passwordDialogs.isEmpty());
     }
@@ -372,8 +372,8 @@ private slots:
     void estimateOnEmptyText() {
         TotalChars = 99;
         answerPassword(QString(), false); // closes whatever modal window comes up
-        Form1->N17Click();
-        QCOMPARE(passwordDialogs.join(","), QStringLiteral("TForm6"));
+        mainWindow->N17Click();
+        QCOMPARE(passwordDialogs.join(","), QStringLiteral("EstimateWindow"));
         QCOMPARE(TotalChars, 0);
         QCOMPARE(LineCount, 0);
     }
@@ -385,12 +385,12 @@ private slots:
         const QString file = small.path("text.txt");
         QVERIFY(WriteWhole(file, "old content\r\n"));
         TextFileName = file;
-        Form1->UpdateCaption();
+        mainWindow->UpdateCaption();
         Lines big;
         for (int i = 0; i < 2000; ++i)
             big << QByteArray(60, 'x');
         setText(big);
-        Form1->SpeedButton3->click(); // Save, through the toolbar and the error report
+        mainWindow->SpeedButton3->click(); // Save, through the toolbar and the error report
         const QByteArray after = ReadWhole(file);
         QCOMPARE(after, QByteArray("old content\r\n"));
         const Boxes boxes = TakeBoxes();
@@ -407,7 +407,7 @@ private slots:
         TextFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
-        Form1->SpeedButton1->click(); // New
+        mainWindow->SpeedButton1->click(); // New
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Error);

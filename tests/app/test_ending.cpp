@@ -6,14 +6,14 @@
 // to that moment. (A forked copy of a test that has painted cannot paint: the painter's threads
 // stay behind.) Every such process has its signals at their default dispositions.
 
+#include "app/MainWindow.h"
 #include "app/MeasureText.h"
-#include "app/PicText.h"
 #include "app/SignalEnding.h"
 #include "codec/HideExtract.h"
 #include "common/EndingSignals.h"
 #include "common/Pump.h"
 #include "common/State.h"
-#include "dialogs/Athor.h"
+#include "dialogs/AboutWindow.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
@@ -97,26 +97,26 @@ int RunScenario(const QByteArray& scenario) {
     const QString folder = QDir::currentPath(); // the fixture makes a folder of its own current
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
-    SignalEnding ending(*Form1, EndingSignals::EndThroughPipe());
+    SignalEnding ending(*mainWindow, EndingSignals::EndThroughPipe());
     HideExtractSeam::Guard pumpEveryLine(0);
     Password.clear();
     ApplyEmptyPasswordRule();
     if (scenario == "extraction") {
         PictureFileName = QStringLiteral("picture.bmp");
         RaiseAtFirstPump(SIGTERM);
-        ExtractText(*Form1);
+        ExtractText(*mainWindow);
     } else if (scenario.startsWith("hide")) {
-        Form1->Lines().SetLines(HiddenLines(), true);
-        const MeasuredText measured = MeasureText(Form1->Lines());
+        mainWindow->Lines().SetLines(HiddenLines(), true);
+        const MeasuredText measured = MeasureText(mainWindow->Lines());
         PictureFileName = QStringLiteral("picture.bmp");
         const bool windowOpen = scenario == "hide with the about window";
         RaiseAtFirstPump(SIGTERM, [windowOpen] {
             if (windowOpen)
-                Form5->exec();
+                aboutWindow->exec();
         });
-        HideText(*Form1, measured.lines, measured.counts.total);
+        HideText(*mainWindow, measured.lines, measured.counts.total);
     } else if (scenario == "save") {
-        Form1->Lines().SetLines(SavedLines(), true);
+        mainWindow->Lines().SetLines(SavedLines(), true);
         TextFileName = QStringLiteral("text.txt");
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
@@ -124,7 +124,7 @@ int RunScenario(const QByteArray& scenario) {
                           [](const QByteArray& name) { return IsTemporaryOf(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
-        Form1->SpeedButton3->click();
+        mainWindow->SpeedButton3->click();
         signaller.join();
         QCoreApplication::processEvents();
     }

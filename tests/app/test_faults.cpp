@@ -1,10 +1,10 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "codec/PictureFile.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
@@ -27,13 +27,13 @@ class TestFaults : public QObject {
     QStringList modals;
 
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return Form1->Lines(); }
+    Document& doc() { return mainWindow->Lines(); }
 
     void checkProgramGoesOn() {
         CheckIdle();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(Form1->isVisible());
+        QVERIFY(mainWindow->isVisible());
     }
 
 private slots:
@@ -54,7 +54,7 @@ private slots:
         PictureFileSeam::setFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        Form1->N12Click();
+        mainWindow->N12Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
@@ -64,7 +64,7 @@ private slots:
         // the program goes on: the same hide works once the fault is gone
         PictureFileSeam::clear();
         MessageSeam::queue(MsgResult::Yes); // write into the same picture?
-        Form1->N11Click();
+        mainWindow->N11Click();
         QVERIFY(
             TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
     }
@@ -79,7 +79,7 @@ private slots:
         doc().SetLines({"hidden on a full disk"}, true);
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        Form1->N12Click();
+        mainWindow->N12Click();
         // the picture is changed in place: a full disk is no obstacle
         QVERIFY(
             TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -87,7 +87,7 @@ private slots:
         doc().Clear();
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        Form1->N10Click();
+        mainWindow->N10Click();
         QCOMPARE(doc().Lines(), Lines{"hidden on a full disk"});
     }
 
@@ -122,9 +122,9 @@ private slots:
         });
         watch.start();
         if (hiding)
-            Form1->N12Click();
+            mainWindow->N12Click();
         else
-            Form1->N10Click();
+            mainWindow->N10Click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
@@ -143,17 +143,17 @@ private slots:
         QVERIFY(WriteWhole(file, "old text\r\n"));
         QVERIFY(disk.makeReadOnly());
         TextFileName = file;
-        Form1->UpdateCaption();
+        mainWindow->UpdateCaption();
         doc().SetLines({"new text"}, true);
         doc().SetModified(true);
-        Form1->SpeedButton3->click();
+        mainWindow->SpeedButton3->click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(ReadWhole(file), QByteArray("old text\r\n"));
         QVERIFY(doc().Modified());
         QCOMPARE(doc().Lines(), Lines{"new text"});
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
     }
 
     void settingsInAReadOnlyStartDirectory() {
@@ -167,9 +167,9 @@ private slots:
         QVERIFY(WriteWhole(disk.path("private.ini"), settings));
         QVERIFY(disk.makeReadOnly());
         program->restart(disk.path());
-        QCOMPARE(Form1->frameGeometry().size(), QSize(640, 420));
-        QVERIFY(Form1->RichEdit->font().italic());
-        QVERIFY(Form1->close()); // the settings cannot be written: silently kept as they were
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(640, 420));
+        QVERIFY(mainWindow->RichEdit->font().italic());
+        QVERIFY(mainWindow->close()); // the settings cannot be written: silently kept as they were
         QCOMPARE(ReadWhole(disk.path("private.ini")), settings);
         QVERIFY(!QFile::exists(disk.path("private.ini~1")));
         program->restart();

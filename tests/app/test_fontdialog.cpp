@@ -1,5 +1,5 @@
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
@@ -44,18 +44,18 @@ class TestFontDialog : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program;
 
-    QFontDialog* chooser() const { return Form1->FontDialog1->findChild<QFontDialog*>(); }
+    QFontDialog* chooser() const { return mainWindow->FontDialog1->findChild<QFontDialog*>(); }
 
     // Runs the Font command; `steps` runs once the dialog is up. Returns whether the chooser
     // was shown inside the dialog when it came up.
     bool runFontCommand(const std::function<void()>& steps) {
         bool chooserShown = false;
-        ModalSteps modal([](QWidget* w) { return w == Form1->FontDialog1; },
+        ModalSteps modal([](QWidget* w) { return w == mainWindow->FontDialog1; },
                          [&](QWidget*) {
                              chooserShown = chooser()->isVisible() && chooser()->width() > 100;
                              steps();
                          });
-        Form1->N16->trigger();
+        mainWindow->N16->trigger();
         [&] {
             QVERIFY2(modal.ran(), "the font dialog did not come up");
             QVERIFY2(!modal.leftOpen(), "the keys left the dialog open");
@@ -102,23 +102,23 @@ private slots:
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
     void standInFaces() {
-        const QFont memo = Form1->RichEdit->font();
+        const QFont memo = mainWindow->RichEdit->font();
         QCOMPARE(memo.family(), QStringLiteral("MS Sans Serif"));
         if (QFontInfo(memo).family() == QStringLiteral("MS Sans Serif"))
             QSKIP("the face itself is installed here");
         QCOMPARE(QFontInfo(memo).family(), QStringLiteral("Liberation Mono"));
         QVERIFY(QFontInfo(memo).fixedPitch());
-        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Sans"));
-        QVERIFY(QFontInfo(Form1->Label1->font()).bold());
+        QCOMPARE(QFontInfo(mainWindow->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(mainWindow->Label1->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontInfo(mainWindow->Label1->font()).bold());
     }
 
     // The chooser, its title and the buttons speak Russian ("Select Font" before).
     void speaksRussian() {
         QStringList texts;
         runFontCommand([&] {
-            texts << Form1->FontDialog1->windowTitle();
-            for (auto* b : Form1->FontDialog1->findChildren<QAbstractButton*>())
+            texts << mainWindow->FontDialog1->windowTitle();
+            for (auto* b : mainWindow->FontDialog1->findChildren<QAbstractButton*>())
                 if (b->isVisible())
                     texts << b->text();
             for (auto* l : chooser()->findChildren<QLabel*>())
@@ -137,19 +137,19 @@ private slots:
     // with the general error report, and the font stays as it was (through the seam, as no
     // such face is installed here).
     void nameOutsideTheCodePageIsRefused() {
-        const QString before = describe(Form1->Font());
+        const QString before = describe(mainWindow->Font());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
         {
             FontDialogSeam::Guard seam;
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
-            Form1->N16->trigger();
+            mainWindow->N16->trigger();
         }
         const auto boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
-        QCOMPARE(describe(Form1->Font()), before);
+        QCOMPARE(describe(mainWindow->Font()), before);
     }
 
     // The chooser opens on the face, style and size the text is shown in.
@@ -166,21 +166,21 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(int, size);
-        Form1->SetFontName(QStringLiteral("MS Sans Serif"));
-        Form1->SetFontSize(size);
-        Form1->SetFontStyle(bold, italic, false, false);
+        mainWindow->SetFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->SetFontSize(size);
+        mainWindow->SetFontStyle(bold, italic, false, false);
         QFont shown;
         runFontCommand([&] {
             shown = chooser()->currentFont();
             QTest::keyClick(Focused(), Qt::Key_Escape);
         });
-        const QFontInfo text(Form1->RichEdit->font());
+        const QFontInfo text(mainWindow->RichEdit->font());
         QCOMPARE(shown.family(), text.family());
         QCOMPARE(shown.bold(), bold);
         QCOMPARE(shown.italic(), italic);
         QCOMPARE(shown.pointSize(), size);
-        Form1->SetFontSize(10);
-        Form1->SetFontStyle(false, false, false, false);
+        mainWindow->SetFontSize(10);
+        mainWindow->SetFontStyle(false, false, false, false);
     }
 
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser
@@ -205,9 +205,9 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(bool, accepted);
-        Form1->Lines().SetModified(false);
-        const QString before = describe(Form1->Font());
-        const QString faceBefore = QFontInfo(Form1->RichEdit->font()).family();
+        mainWindow->Lines().SetModified(false);
+        const QString before = describe(mainWindow->Font());
+        const QString faceBefore = QFontInfo(mainWindow->RichEdit->font()).family();
         for (int round = 0; round < 2; ++round) {
             bool reached = false;
             const bool shown = runFontCommand([&] {
@@ -223,11 +223,11 @@ private slots:
             });
             QVERIFY2(shown, "the chooser was hidden");
             QVERIFY2(reached, "the control did not take the focus");
-            QVERIFY(!Form1->FontDialog1->isVisible());
-            QCOMPARE(Form1->FontDialog1->result() == QDialog::Accepted, accepted);
-            QCOMPARE(describe(Form1->Font()), before);
-            QCOMPARE(QFontInfo(Form1->RichEdit->font()).family(), faceBefore);
-            QVERIFY(!Form1->Lines().Modified());
+            QVERIFY(!mainWindow->FontDialog1->isVisible());
+            QCOMPARE(mainWindow->FontDialog1->result() == QDialog::Accepted, accepted);
+            QCOMPARE(describe(mainWindow->Font()), before);
+            QCOMPARE(QFontInfo(mainWindow->RichEdit->font()).family(), faceBefore);
+            QVERIFY(!mainWindow->Lines().Modified());
         }
         QVERIFY(TakeBoxes().isEmpty());
     }
@@ -243,9 +243,9 @@ private slots:
     void changedSize() {
         QFETCH(int, key);
         QFETCH(int, size);
-        Form1->SetFontName(QStringLiteral("MS Sans Serif"));
-        Form1->SetFontSize(10);
-        MemoFont expected = Form1->Font();
+        mainWindow->SetFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->SetFontSize(10);
+        MemoFont expected = mainWindow->Font();
         expected.size = size;
         bool reached = false;
         runFontCommand([&] {
@@ -257,8 +257,8 @@ private slots:
             QTest::keyClick(Focused(), Qt::Key(key));
         });
         QVERIFY(reached);
-        QCOMPARE(describe(Form1->Font()), describe(expected));
-        QVERIFY(QFontInfo(Form1->RichEdit->font()).fixedPitch());
+        QCOMPARE(describe(mainWindow->Font()), describe(expected));
+        QVERIFY(QFontInfo(mainWindow->RichEdit->font()).fixedPitch());
     }
 };
 

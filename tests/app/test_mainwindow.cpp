@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/State.h"
@@ -26,9 +26,9 @@ class EnabledChanges : public QObject {
 public:
     QStringList seen;
     EnabledChanges() {
-        for (QAction* a : Form1->findChildren<QAction*>())
+        for (QAction* a : mainWindow->findChildren<QAction*>())
             connect(a, &QAction::enabledChanged, this, [this, a](bool on) { note(a, on); });
-        for (QToolButton* b : Form1->findChildren<QToolButton*>())
+        for (QToolButton* b : mainWindow->findChildren<QToolButton*>())
             b->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -58,21 +58,21 @@ private slots:
     void cleanupTestCase() { program.reset(); }
 
     void captionAndText() {
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        const QList<QByteArray> lines = Form1->Lines().Lines();
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        const QList<QByteArray> lines = mainWindow->Lines().Lines();
         QCOMPARE(lines.size(), 14);
         QVERIFY(lines[0].startsWith(ToWin1251(QStringLiteral("Дата: "))));
         QVERIFY(lines[1].startsWith(ToWin1251(QStringLiteral("Время: "))));
         QCOMPARE(lines.mid(2), WelcomeText());
         QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
-        QVERIFY(!Form1->Lines().Modified());
+        QVERIFY(!mainWindow->Lines().Modified());
     }
 
     // The desktop knows the program as "Зорвел", and no window title gets anything appended.
     void programName() {
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Зорвел"));
-        QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
         // No display name of its own is set, which on X11 the toolkit would append to every
         // window title: the display name is still the one that follows the application name.
         const QString name = QCoreApplication::applicationName();
@@ -83,10 +83,10 @@ private slots:
     }
 
     void sizeAndPlace() {
-        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
-        const QRect screen = Form1->screen()->geometry();
-        QCOMPARE(Form1->frameGeometry().left(), (screen.width() - 544) / 2);
-        QCOMPARE(Form1->frameGeometry().top(), (screen.height() - 375) / 2);
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
+        const QRect screen = mainWindow->screen()->geometry();
+        QCOMPARE(mainWindow->frameGeometry().left(), (screen.width() - 544) / 2);
+        QCOMPARE(mainWindow->frameGeometry().top(), (screen.height() - 375) / 2);
     }
 
     void toolbar_data() {
@@ -106,9 +106,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, left);
         QFETCH(QString, hint);
-        auto* b = Form1->findChild<QToolButton*>(name);
+        auto* b = mainWindow->findChild<QToolButton*>(name);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget(), Form1->Panel1);
+        QCOMPARE(b->parentWidget(), mainWindow->Panel1);
         QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
         QCOMPARE(b->toolTip(), hint);
         QVERIFY(b->autoRaise());
@@ -118,26 +118,27 @@ private slots:
     }
 
     void panelAndLabel() {
-        QCOMPARE(Form1->Panel1->height(), 29);
-        QCOMPARE(Form1->Panel1->width(), Form1->centralWidget()->width());
-        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
-        QVERIFY(Form1->Label1->font().bold());
+        QCOMPARE(mainWindow->Panel1->height(), 29);
+        QCOMPARE(mainWindow->Panel1->width(), mainWindow->centralWidget()->width());
+        QCOMPARE(mainWindow->Label1->pos(), QPoint(345, 8));
+        QCOMPARE(mainWindow->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
+        QVERIFY(mainWindow->Label1->font().bold());
         // at the design size the whole label lies inside the panel's bevel
-        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
-        QVERIFY2(Form1->Label1->geometry().right() <= Form1->Panel1->contentsRect().right(),
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
+        QVERIFY2(mainWindow->Label1->geometry().right() <=
+                     mainWindow->Panel1->contentsRect().right(),
                  qPrintable(QStringLiteral("label ends at %1, the panel's inside at %2")
-                                .arg(Form1->Label1->geometry().right())
-                                .arg(Form1->Panel1->contentsRect().right())));
-        Form1->resize(800, 400);
+                                .arg(mainWindow->Label1->geometry().right())
+                                .arg(mainWindow->Panel1->contentsRect().right())));
+        mainWindow->resize(800, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
-        Form1->SetOuterSize(544, 375);
+        QCOMPARE(mainWindow->Label1->pos(), QPoint(345, 8));
+        mainWindow->SetOuterSize(544, 375);
     }
 
     void menu() {
         QStringList seen;
-        for (QAction* top : Form1->menuBar()->actions()) {
+        for (QAction* top : mainWindow->menuBar()->actions()) {
             seen << top->text();
             for (QAction* a : top->menu()->actions()) {
                 seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -153,8 +154,8 @@ private slots:
                                     "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
                                     "О программе..."}));
-        QCOMPARE(Form1->N12->objectName(), QStringLiteral("N12"));
-        QCOMPARE(Form1->Control("N17"), Form1->N17);
+        QCOMPARE(mainWindow->N12->objectName(), QStringLiteral("N12"));
+        QCOMPARE(mainWindow->Control("N17"), mainWindow->N17);
     }
 
     // Each lock disables its controls in its listed order and enables them again in the same
@@ -170,7 +171,7 @@ private slots:
             hiding ? QList<const char*>(std::begin(kHidingLock), std::end(kHidingLock))
                    : QList<const char*>(std::begin(kExtractionLock), std::end(kExtractionLock));
         auto lock = [hiding](bool on) {
-            hiding ? Form1->LockForHiding(on) : Form1->LockForExtraction(on);
+            hiding ? mainWindow->LockForHiding(on) : mainWindow->LockForExtraction(on);
         };
         QStringList disabled, enabled;
         for (const char* name : names) {
@@ -186,7 +187,7 @@ private slots:
     }
 
     void textArea() {
-        TextArea* edit = Form1->RichEdit;
+        TextArea* edit = mainWindow->RichEdit;
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -202,14 +203,14 @@ private slots:
     }
 
     void typingKeepsToWindows1251() {
-        Form1->Lines().Clear();
-        TextArea* edit = Form1->RichEdit;
+        mainWindow->Lines().Clear();
+        TextArea* edit = mainWindow->RichEdit;
         TypeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
         TypeText(edit, QStringLiteral("a中b😀"));
-        QCOMPARE(Form1->Lines().Lines(),
+        QCOMPARE(mainWindow->Lines().Lines(),
                  (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
-        QVERIFY(Form1->Lines().Modified());
+        QVERIFY(mainWindow->Lines().Modified());
     }
 };
 

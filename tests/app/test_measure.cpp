@@ -4,13 +4,13 @@
 // those lines, and zorvel-cli counts and hides the same text alike.
 
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "cli/Cli.h"
 #include "codec/Record.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/Calc.h"
+#include "dialogs/EstimateWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -265,12 +265,13 @@ class TestMeasure : public QObject {
         const QString file = QString::fromUtf8(name);
         return disk && disk->mounted() ? disk->path(file) : program->path(file);
     }
-    Document& doc() { return Form1->Lines(); }
-    TextArea* edit() { return Form1->RichEdit; }
+    Document& doc() { return mainWindow->Lines(); }
+    TextArea* edit() { return mainWindow->RichEdit; }
 
     // What the text area holds, a no-break space as itself (the plain text shows a space).
     QString Shown() const {
-        return Form1->RichEdit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+        return mainWindow->RichEdit->document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                                     u'\n');
     }
 
     // Puts the sample's text into the real window: the file through "Открыть", or each
@@ -282,12 +283,12 @@ class TestMeasure : public QObject {
             if (!WriteWhole(file, s.FileBytes()))
                 return "the text file could not be written";
             FileDialogSeam::queue(file);
-            Form1->N3Click();
+            mainWindow->N3Click();
             if (!TakeBoxes().isEmpty())
                 return "the file did not load without a word";
             return CameIn(s);
         }
-        Form1->N2Click();
+        mainWindow->N2Click();
         edit()->setFocus();
         for (qsizetype i = 0; i < s.shapes.size(); ++i) {
             if (i > 0)
@@ -321,7 +322,7 @@ class TestMeasure : public QObject {
         PictureFileName = picture; // the current picture, as a hide or a reading leaves it
         Password = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
+        mainWindow->N11Click();
         QByteArray failure;
         const auto expect = [&](bool ok, const QByteArray& what) {
             if (!ok && failure.isEmpty())
@@ -427,13 +428,14 @@ class TestMeasure : public QObject {
     // "Оценка...": the measure, then the estimate window with the counters it shows.
     QByteArray EstimateWindowAgrees(const Sample& s) {
         QStringList shown;
-        ModalSteps steps([](QWidget* w) { return w->inherits("TForm6"); },
+        ModalSteps steps([](QWidget* w) { return w->inherits("EstimateWindow"); },
                          [&](QWidget*) {
-                             shown = QStringList{
-                                 Form6->StaticText1->text(), Form6->StaticText2->text(),
-                                 Form6->StaticText3->text(), Form6->StaticText4->text()};
+                             shown = QStringList{estimateWindow->StaticText1->text(),
+                                                 estimateWindow->StaticText2->text(),
+                                                 estimateWindow->StaticText3->text(),
+                                                 estimateWindow->StaticText4->text()};
                          });
-        Form1->N17Click();
+        mainWindow->N17Click();
         QStringList expected;
         for (qint64 v : s.Counts())
             expected << QString::number(v);
@@ -451,7 +453,7 @@ private slots:
     void initTestCase() {
         program.emplace();
         disk.emplace("4m");
-        QApplication::setActiveWindow(Form1);
+        QApplication::setActiveWindow(mainWindow);
         blankPicture = PictureBytes(4000); // depth 1 for every text here
     }
     void cleanupTestCase() {
@@ -530,13 +532,13 @@ private slots:
         const QString text = path("lost.txt");
         QVERIFY(WriteWhole(text, file));
         FileDialogSeam::queue(text);
-        Form1->N3Click();
+        mainWindow->N3Click();
         const QString picture = path("lost.bmp");
         QVERIFY(WriteWhole(picture, blankPicture));
         PictureFileName = picture;
         Password = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
+        mainWindow->N11Click();
         QCOMPARE(Shown(), after);
         QCOMPARE(doc().Lines(), kept);
         QCOMPARE(TotalChars, 23);

@@ -1,12 +1,12 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
@@ -41,7 +41,7 @@ struct PumpPlan {
 // Chooses a menu item or presses a toolbar button as the user would: a disabled one does
 // nothing.
 void press(const char* name) {
-    QObject* c = Form1->Control(name);
+    QObject* c = mainWindow->Control(name);
     if (auto* b = qobject_cast<QToolButton*>(c))
         b->click();
     else if (auto* a = qobject_cast<QAction*>(c))
@@ -75,16 +75,16 @@ class TestNested : public QObject {
     QString picture() const { return program->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
-        Form1->Lines().SetLines(lines, true);
+        mainWindow->Lines().SetLines(lines, true);
         FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
-        Form1->N12Click();
+        mainWindow->N12Click();
     }
     void extract(const QString& password) {
-        Form1->Lines().SetModified(false);
+        mainWindow->Lines().SetModified(false);
         FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
-        Form1->N10Click();
+        mainWindow->N10Click();
     }
 
 private slots:
@@ -106,31 +106,31 @@ private slots:
         QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
         QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[1].sound, Sound::Beep);
-        QCOMPARE(Form1->Lines().Count(), 0);
-        QVERIFY(!Form1->Lines().Modified());
+        QCOMPARE(mainWindow->Lines().Count(), 0);
+        QVERIFY(!mainWindow->Lines().Modified());
         QVERIFY(PictureFileName.isEmpty());
-        QVERIFY(Form1->SavePictureDialog.FileName().isEmpty());
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QVERIFY(mainWindow->SavePictureDialog.FileName().isEmpty());
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         CheckIdle();
     }
 
     void closingStopsAnExtractionAndWritesTheSettings() {
         hide({"a", "b", "c", "d"}, "pw");
         QDir::setCurrent(QDir::tempPath()); // the dialogs moved elsewhere
-        plan.arm(2, [] { Form1->close(); });
+        plan.arm(2, [] { mainWindow->close(); });
         extract("pw");
-        QVERIFY(!Form1->isVisible());
+        QVERIFY(!mainWindow->isVisible());
         QVERIFY(QFile::exists(program->path("private.ini")));
         QVERIFY(ExtractionIdle);
-        QCOMPARE(Form1->Lines().Count(), 0);
-        QVERIFY(!Form4->isVisible());
+        QCOMPARE(mainWindow->Lines().Count(), 0);
+        QVERIFY(!progressWindow->isVisible());
     }
 
     void windowsOpenAndCloseDuringAnExtraction() {
         const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
         hide(text, "pw");
         plan.arm(2, [this] {
-            QVERIFY(!Form1->ControlEnabled("N17")); // the estimate is locked meanwhile
+            QVERIFY(!mainWindow->ControlEnabled("N17")); // the estimate is locked meanwhile
             press("N17");
             AnswerNextModal(this, &modals);
             press("N9");
@@ -141,9 +141,9 @@ private slots:
         });
         modals.clear();
         extract("pw");
-        QCOMPARE(modals, (QStringList{"TForm3", "TForm5"}));
-        QCOMPARE(Form1->Lines().Lines(), text);
-        QCOMPARE(Form1->RichEdit->font().pointSize(), 12);
+        QCOMPARE(modals, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
+        QCOMPARE(mainWindow->Lines().Lines(), text);
+        QCOMPARE(mainWindow->RichEdit->font().pointSize(), 12);
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
         CheckIdle();
     }
@@ -153,35 +153,35 @@ private slots:
         const QByteArray before = ReadWhole(picture());
         plan.arm(2, [this] {
             // every control of the lock is inert
-            const int count = Form1->Lines().Count();
+            const int count = mainWindow->Lines().Count();
             for (const char* name : kHidingLock) {
-                QVERIFY2(!Form1->ControlEnabled(name), name);
+                QVERIFY2(!mainWindow->ControlEnabled(name), name);
                 press(name);
             }
-            QCOMPARE(Form1->Lines().Count(), count);
-            QVERIFY(Form1->isVisible());
+            QCOMPARE(mainWindow->Lines().Count(), count);
+            QVERIFY(mainWindow->isVisible());
             // closing is refused with the progress window in front
             TakeBoxes();
-            QVERIFY(!Form1->close());
+            QVERIFY(!mainWindow->close());
             const auto boxes = TakeBoxes();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
-            QVERIFY(Form4->isVisible());
+            QVERIFY(progressWindow->isVisible());
             QVERIFY(!QFile::exists(program->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
-            Form1->Lines().Add("typed meanwhile");
+            mainWindow->Lines().Add("typed meanwhile");
             AnswerNextModal(this, &modals);
             press("SpeedButton8");
             FontDialogSeam::queue(std::nullopt);
             press("N16");
         });
         hide(text, "pw");
-        QVERIFY(modals.contains("TForm6"));
+        QVERIFY(modals.contains("EstimateWindow"));
         QVERIFY(ReadWhole(picture()) != before);
         CheckIdle();
-        Form1->Lines().Clear();
+        mainWindow->Lines().Clear();
         extract("pw");
-        QCOMPARE(Form1->Lines().Lines(), text);
+        QCOMPARE(mainWindow->Lines().Lines(), text);
     }
 
     // A seeded random run of hides and extractions with nested commands; a failure prints
@@ -206,14 +206,14 @@ private slots:
                 plan.arm(at, [&, what] {
                     switch (what) {
                     case 0:
-                        QVERIFY(!Form1->close());
+                        QVERIFY(!mainWindow->close());
                         break;
                     case 1:
                         AnswerNextModal(this, nullptr);
                         press("N17");
                         break;
                     case 2:
-                        Form1->Lines().Add("typed"); // not in the record
+                        mainWindow->Lines().Add("typed"); // not in the record
                         break;
                     default:
                         for (const char* name : kHidingLock)
@@ -224,7 +224,7 @@ private slots:
                 hidden = text;
                 password = pw;
                 // the record holds the text as it was when the hide began
-                QVERIFY2(Form1->Lines().Lines().mid(0, text.size()) == text, context);
+                QVERIFY2(mainWindow->Lines().Lines().mid(0, text.size()) == text, context);
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
@@ -240,13 +240,13 @@ private slots:
                 extract(password);
                 QVERIFY2(ReadWhole(picture()) == before, context); // only read
                 if (stop) {
-                    QVERIFY2(Form1->Lines().Count() == 0, context);
+                    QVERIFY2(mainWindow->Lines().Count() == 0, context);
                     QVERIFY2(PictureFileName.isEmpty(), context);
                 } else {
-                    QVERIFY2(Form1->Lines().Lines() == hidden, context);
+                    QVERIFY2(mainWindow->Lines().Lines() == hidden, context);
                     QVERIFY2(PictureFileName == picture(), context);
                 }
-                QVERIFY2(!Form1->Lines().Modified(), context);
+                QVERIFY2(!mainWindow->Lines().Modified(), context);
             }
             ++runs;
             CheckIdle();

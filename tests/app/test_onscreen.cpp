@@ -1,12 +1,12 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
 #include "dialogs/FormKit.h"
-#include "dialogs/PEnter.h"
+#include "dialogs/HidePasswordDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,30 +71,32 @@ int child(int argc, char** argv) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     CreateProgramWindows();
-    Form1->show();
-    report("Form1", Form1);
+    mainWindow->show();
+    report("mainWindow", mainWindow);
     for (auto [name, w] :
-         {std::pair<const char*, QWidget*>{"Form2", Form2}, {"Form5", Form5}, {"Form6", Form6}}) {
+         {std::pair<const char*, QWidget*>{"hidePasswordDialog", hidePasswordDialog},
+          {"aboutWindow", aboutWindow},
+          {"estimateWindow", estimateWindow}}) {
         w->show();
         report(name, w);
         w->hide();
     }
-    Form1->FontDialog1->show();
-    report("FontDialog", Form1->FontDialog1);
-    Form1->FontDialog1->hide();
+    mainWindow->FontDialog1->show();
+    report("fontDialog", mainWindow->FontDialog1);
+    mainWindow->FontDialog1->hide();
     QTimer::singleShot(100, [] {
         if (QWidget* w = QApplication::activeModalWidget()) {
-            report("OpenDialog", w);
+            report("openTextDialog", w);
             w->close();
         }
     });
-    Form1->OpenDialog.Execute();
+    mainWindow->OpenDialog.Execute();
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
         PlaySound(s);
     QTest::qWait(300);
-    Form1->Lines().SetModified(false);
-    Form1->close();
-    delete Form1;
+    mainWindow->Lines().SetModified(false);
+    mainWindow->close();
+    delete mainWindow;
     return 0;
 }
 
@@ -212,7 +214,8 @@ private slots:
         QCOMPARE(unframed, QStringList());
         QCOMPARE(errors, QString());
         QCOMPARE(placed.keys(),
-                 (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
+                 (QStringList{"aboutWindow", "estimateWindow", "fontDialog", "hidePasswordDialog",
+                              "mainWindow", "openTextDialog"}));
         for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
             const Placed& p = it.value();
             const QString what = it.key() + QStringLiteral(": frame %1,%2 %3x%4")
@@ -223,15 +226,16 @@ private slots:
             QVERIFY2(p.frame.height() > p.inner.height(), qPrintable(what + " has no frame"));
             // The main window halves the difference, its own dialogs halve each side, and the
             // font and file dialogs sit over the main window.
-            const QRect form1 = placed[QStringLiteral("Form1")].frame;
+            const QRect mainFrame = placed[QStringLiteral("mainWindow")].frame;
             QPoint centred(p.screen.width() / 2 - p.frame.width() / 2,
                            p.screen.height() / 2 - p.frame.height() / 2);
-            if (it.key() == QStringLiteral("Form1"))
+            if (it.key() == QStringLiteral("mainWindow"))
                 centred = QPoint((p.screen.width() - p.frame.width()) / 2,
                                  (p.screen.height() - p.frame.height()) / 2);
-            else if (it.key().endsWith(QStringLiteral("Dialog")))
-                centred = QPoint(form1.x() + (form1.width() - p.frame.width()) / 2,
-                                 form1.y() + (form1.height() - p.frame.height()) / 2);
+            else if (it.key() == QStringLiteral("fontDialog") ||
+                     it.key() == QStringLiteral("openTextDialog"))
+                centred = QPoint(mainFrame.x() + (mainFrame.width() - p.frame.width()) / 2,
+                                 mainFrame.y() + (mainFrame.height() - p.frame.height()) / 2);
             QVERIFY2(p.frame.topLeft() == centred, qPrintable(what));
         }
     }

@@ -4,7 +4,7 @@
 // file dialog seam picks the names; the saving itself is real.
 
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/EndingSignals.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -39,8 +39,8 @@ QByteArray Outcome() {
     for (const Box& box : TakeBoxes())
         out << QStringLiteral("%1 box \"%2\": %3")
                    .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
-    out << QStringLiteral("modified: %1").arg(Form1->Lines().Modified() ? "yes" : "no");
-    out << QStringLiteral("caption: %1").arg(Form1->windowTitle());
+    out << QStringLiteral("modified: %1").arg(mainWindow->Lines().Modified() ? "yes" : "no");
+    out << QStringLiteral("caption: %1").arg(mainWindow->windowTitle());
     return out.join('\n').toUtf8();
 }
 
@@ -73,20 +73,20 @@ class TestSaving : public QObject {
     QString path(const QString& name) const { return program_->path(name); }
 
     void setText(const Lines& lines) {
-        Form1->Lines().SetLines(lines, true);
-        Form1->Lines().SetModified(true);
+        mainWindow->Lines().SetLines(lines, true);
+        mainWindow->Lines().SetModified(true);
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
         FileDialogSeam::queue(file);
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N5->trigger();
+        mainWindow->N5->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
         TextFileName = file;
-        Form1->UpdateCaption();
-        Form1->SpeedButton3->click();
+        mainWindow->UpdateCaption();
+        mainWindow->SpeedButton3->click();
     }
 
 private slots:
@@ -226,15 +226,15 @@ private slots:
                            "[FORM]\r\nLEFT=0\r\nTOP=0\r\nWIDTH=" + width + "\r\nHEIGHT=" + height +
                                "\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=\r\nSIZE=10\r\n"));
         program_->restart();
-        const QSize area = Form1->screen()->availableGeometry().size();
-        const QSize size = Form1->frameGeometry().size();
+        const QSize area = mainWindow->screen()->availableGeometry().size();
+        const QSize size = mainWindow->frameGeometry().size();
         if (fillsTheScreen)
             QCOMPARE(size, area);
         QVERIFY(size.width() <= area.width() && size.height() <= area.height());
         QVERIFY(size.width() > 0 && size.height() > 0);
         if (width == "100000")
             QCOMPARE(size, QSize(area.width(), 300));
-        QVERIFY(Form1->close());
+        QVERIFY(mainWindow->close());
         const QByteArray stored = ReadWhole("private.ini");
         QVERIFY2(stored.contains(QStringLiteral("\r\nWIDTH=%1\r\nHEIGHT=%2\r\n")
                                      .arg(size.width())

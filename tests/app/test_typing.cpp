@@ -1,5 +1,5 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -59,14 +59,14 @@ class TestTyping : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program;
 
-    Document& doc() { return Form1->Lines(); }
-    TextArea* edit() { return Form1->RichEdit; }
+    Document& doc() { return mainWindow->Lines(); }
+    TextArea* edit() { return mainWindow->RichEdit; }
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
 
 private slots:
     void initTestCase() {
         program.emplace();
-        QApplication::setActiveWindow(Form1);
+        QApplication::setActiveWindow(mainWindow);
     }
     void cleanupTestCase() { program.reset(); }
     void init() {
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
         FileDialogSeam::queue(file);
-        Form1->N5->trigger();
+        mainWindow->N5->trigger();
         QVERIFY(TakeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
         QCOMPARE(shown, QStringLiteral("ab\nok"));
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(WriteWhole(picture, PictureBytes(4000)));
         if (command == "N4") {
             TextFileName = file;
-            Form1->UpdateCaption();
+            mainWindow->UpdateCaption();
         }
         FileDialogSeam::queue(command == "N12" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
@@ -220,7 +220,7 @@ private slots:
         doc().SetModified(true);
         TotalChars = -1;
 
-        qobject_cast<QAction*>(Form1->Control(command.toLatin1()))->trigger();
+        qobject_cast<QAction*>(mainWindow->Control(command.toLatin1()))->trigger();
 
         const Boxes boxes = TakeBoxes();
         QVERIFY(!boxes.isEmpty());

@@ -1,5 +1,5 @@
 #include "common/MessageBox.h"
-#include "dialogs/Athor.h"
+#include "dialogs/AboutWindow.h"
 #include "tests/support/Drive.h"
 
 #include <QLabel>
@@ -8,11 +8,11 @@
 
 class TestAboutWindow : public QObject {
     Q_OBJECT
-    TForm5* form = nullptr;
+    AboutWindow* form = nullptr;
     MessageSeam::Guard messages;
 
 private slots:
-    void initTestCase() { form = new TForm5; }
+    void initTestCase() { form = new AboutWindow; }
     void cleanupTestCase() { delete form; }
     void cleanup() { form->hide(); }
 

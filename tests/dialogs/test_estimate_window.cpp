@@ -1,6 +1,6 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/Calc.h"
+#include "dialogs/EstimateWindow.h"
 #include "dialogs/StringGrid.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
@@ -25,10 +25,10 @@ void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButto
 
 class TestEstimateWindow : public QObject {
     Q_OBJECT
-    TForm6* form = nullptr;
+    EstimateWindow* form = nullptr;
 
 private slots:
-    void initTestCase() { form = new TForm6; }
+    void initTestCase() { form = new EstimateWindow; }
     void cleanupTestCase() { delete form; }
     void init() {
         ResetSharedState();
@@ -115,7 +115,7 @@ private slots:
     }
 
     void firstShowingHasRowOne() {
-        TForm6 fresh;
+        EstimateWindow fresh;
         fresh.show();
         QCOMPARE(fresh.StringGrid1->Row(), 1);
         QVERIFY(fresh.StringGrid1->selectionModel()->isRowSelected(0, {}));

@@ -1,8 +1,8 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
 
@@ -28,13 +28,13 @@ const QString kForgotten = QStringLiteral("Забыли пароль?!\n\rНу �
 
 class TestPasswordDialogs : public QObject {
     Q_OBJECT
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
+    HidePasswordDialog* form2 = nullptr;
+    ExtractPasswordDialog* form3 = nullptr;
 
 private slots:
     void initTestCase() {
-        form2 = new TForm2;
-        form3 = new TForm3;
+        form2 = new HidePasswordDialog;
+        form3 = new ExtractPasswordDialog;
     }
     void cleanupTestCase() {
         delete form2;
@@ -326,7 +326,7 @@ private slots:
 
     // Created once, the windows open centred the first time and where they were left later.
     void placementIsKept() {
-        TForm3 fresh;
+        ExtractPasswordDialog fresh;
         fresh.show();
         const QRect screen = fresh.screen()->geometry();
         const QRect outer = fresh.frameGeometry();

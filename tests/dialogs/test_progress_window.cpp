@@ -1,4 +1,4 @@
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QFrame>
 #include <QTest>
@@ -7,7 +7,7 @@ namespace {
 
 // Moves the pointer to `global` over the panel, as a user's hand would: the position the
 // panel sees depends on where the window is at that moment.
-void pointerTo(TForm4& form, QPoint global) {
+void pointerTo(ProgressWindow& form, QPoint global) {
     QTest::mouseMove(form.Panel1, form.Panel1->mapFromGlobal(global));
 }
 
@@ -17,7 +17,7 @@ class TestProgressWindow : public QObject {
     Q_OBJECT
 private slots:
     void newShowingStartsAtZero() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
         QCOMPARE(form.Gauge1->Progress(), 0);
         form.SetProgress(40);
@@ -30,7 +30,7 @@ private slots:
     }
 
     void showingWhileVisibleKeepsTheValue() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
         form.SetProgress(55);
         form.show();
@@ -51,7 +51,7 @@ private slots:
     void progressIsClamped() {
         QFETCH(int, set);
         QFETCH(QString, shown);
-        TForm4 form;
+        ProgressWindow form;
         form.show();
         form.SetProgress(33);
         form.SetProgress(set);
@@ -75,7 +75,7 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(Qt::KeyboardModifiers, mods);
         QFETCH(QPoint, grab);
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -98,7 +98,7 @@ private slots:
     }
 
     void pressOnTheGaugeDoesNotDrag() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -111,7 +111,7 @@ private slots:
     }
 
     void movingWithoutButtonDoesNotMove() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -123,7 +123,7 @@ private slots:
 
     // A drag cut short by closing the window does not carry over to the next showing.
     void newShowingEndsAnInterruptedDrag() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -138,7 +138,7 @@ private slots:
     }
 
     void firstShowingIsCentred() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
         const QRect screen = form.screen()->geometry();
         QCOMPARE(form.size(), QSize(505, 41));

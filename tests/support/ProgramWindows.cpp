@@ -1,10 +1,10 @@
 #include "tests/support/ProgramWindows.h"
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/State.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,14 +35,14 @@ QString ProgramWindows::path(const QString& name) const {
 void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
     CreateProgramWindows();
-    Form1->show();
+    mainWindow->show();
     startDir_ = StartDir;
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 }
 
 void ProgramWindows::destroy() {
-    delete Form1;
-    Form1 = nullptr;
+    delete mainWindow;
+    mainWindow = nullptr;
 }
 
 void ProgramWindows::reset() {
@@ -57,12 +57,12 @@ void ProgramWindows::reset() {
     WaitForTheDiskOnce();
     ResetSharedState();
     StartDir = startDir_; // the windows stay, and so does the folder they started in
-    if (Form1 == nullptr)
+    if (mainWindow == nullptr)
         return;
-    Form1->Lines().Clear();
-    Form1->UpdateCaption();
-    Form1->SaveDialog.SetFileName(QString());
-    Form1->SavePictureDialog.SetFileName(QString());
+    mainWindow->Lines().Clear();
+    mainWindow->UpdateCaption();
+    mainWindow->SaveDialog.SetFileName(QString());
+    mainWindow->SavePictureDialog.SetFileName(QString());
 }
 
 void ProgramWindows::WaitForTheDiskOnce() {
@@ -71,9 +71,9 @@ void ProgramWindows::WaitForTheDiskOnce() {
 
 void CheckIdle() {
     QVERIFY(ExtractionIdle);
-    QVERIFY(!Form4->isVisible());
+    QVERIFY(!progressWindow->isVisible());
     for (const char* name : kAllControls)
-        QVERIFY2(Form1->ControlEnabled(name), name);
+        QVERIFY2(mainWindow->ControlEnabled(name), name);
 }
 
 void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
@@ -96,7 +96,7 @@ void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password,
             if (seen)
                 *seen << QString::fromLatin1(w->metaObject()->className());
         }
-        if (w->inherits("TForm5") || w->inherits("TForm6")) {
+        if (w->inherits("AboutWindow") || w->inherits("EstimateWindow")) {
             *answered = w;
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_Return);
@@ -104,12 +104,12 @@ void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password,
         }
         timer->stop();
         timer->deleteLater();
-        if (auto* f2 = qobject_cast<TForm2*>(w); f2 && accept) {
+        if (auto* f2 = qobject_cast<HidePasswordDialog*>(w); f2 && accept) {
             QTest::keyClicks(f2->MaskEdit1, password);
             QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
             QTest::keyClicks(f2->MaskEdit2, password);
             QTest::keyClick(f2->MaskEdit2, Qt::Key_Return);
-        } else if (auto* f3 = qobject_cast<TForm3*>(w); f3 && accept) {
+        } else if (auto* f3 = qobject_cast<ExtractPasswordDialog*>(w); f3 && accept) {
             QTest::keyClicks(f3->MaskEdit1, password);
             QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
         } else {

@@ -3,13 +3,13 @@
 // Password entry before hiding: the password typed twice, accepted only when both agree.
 
 #include "dialogs/FormKit.h"
-#include "ui_PEnter.h"
+#include "ui_HidePasswordDialog.h"
 
-// The controls are those of PEnter.ui.
-class TForm2 : public TFormBase, public Ui::TForm2 {
+// The controls are those of HidePasswordDialog.ui.
+class HidePasswordDialog : public FixedDialog, public Ui::HidePasswordDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit HidePasswordDialog(QWidget* parent = nullptr);
 
     // Handlers; a key handler sets `key` to 0 to consume the key.
     void FormShow() override;
@@ -19,4 +19,4 @@ public:
     void BitBtn2Click();
 };
 
-extern TForm2* Form2;
+extern HidePasswordDialog* hidePasswordDialog;

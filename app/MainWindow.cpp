@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 
 #include "app/FontDialog.h"
 #include "app/MeasureText.h"
@@ -13,12 +13,12 @@
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
+#include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormKit.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
-#include "dialogs/PicView.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
 #include "settings/ColorNumber.h"
 #include "settings/Startup.h"
 
@@ -34,7 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TForm1* Form1 = nullptr;
+MainWindow* mainWindow = nullptr;
 
 const char* const kHidingLock[14] = {"SpeedButton1", "SpeedButton2",
                                      "SpeedButton3", "SpeedButton6",
@@ -95,20 +95,20 @@ QList<QByteArray> WelcomeText() {
 }
 
 void CreateProgramWindows() {
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
-    Form3 = new TForm3(Form1);
-    Form4 = new TForm4(Form1);
-    Form5 = new TForm5(Form1);
-    Form6 = new TForm6(Form1);
+    mainWindow = new MainWindow;
+    hidePasswordDialog = new HidePasswordDialog(mainWindow);
+    extractPasswordDialog = new ExtractPasswordDialog(mainWindow);
+    progressWindow = new ProgressWindow(mainWindow);
+    aboutWindow = new AboutWindow(mainWindow);
+    estimateWindow = new EstimateWindow(mainWindow);
 }
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), OpenDialog(FileDialog::OpenText, this),
       SaveDialog(FileDialog::SaveText, this), OpenPictureDialog(FileDialog::OpenPicture, this),
       SavePictureDialog(FileDialog::SavePicture, this), FontDialog1(nullptr), lines_(nullptr),
       fontColor_(WindowTextColorNumber) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setFont(windowFont());
     setWindowIcon(ProgramIcon());
     setBackgroundRole(QPalette::Button);
@@ -143,9 +143,9 @@ TForm1::TForm1(QWidget* parent)
     FormCreate(*this);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::createMenu() {
+void MainWindow::createMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
     auto item = [this](QMenu* menu, const char* name, const QString& caption, Picture pic) {
@@ -179,7 +179,7 @@ void TForm1::createMenu() {
     N9 = item(N8, "N9", QStringLiteral("О программе..."), Picture::About);
 }
 
-void TForm1::createToolbar() {
+void MainWindow::createToolbar() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -214,18 +214,18 @@ void TForm1::createToolbar() {
     Label1->adjustSize();
 }
 
-void TForm1::createTextArea() {
+void MainWindow::createTextArea() {
     RichEdit = new TextArea(this);
     RichEdit->setObjectName(QStringLiteral("RichEdit"));
     RichEdit->setFont(memoFont());
     SetFontColor(WindowTextColorNumber);
 }
 
-QObject* TForm1::Control(const char* name) const {
+QObject* MainWindow::Control(const char* name) const {
     return findChild<QObject*>(QLatin1String(name));
 }
 
-void TForm1::SetControlEnabled(const char* name, bool enabled) {
+void MainWindow::SetControlEnabled(const char* name, bool enabled) {
     QObject* c = Control(name);
     if (auto* a = qobject_cast<QAction*>(c))
         a->setEnabled(enabled);
@@ -233,7 +233,7 @@ void TForm1::SetControlEnabled(const char* name, bool enabled) {
         w->setEnabled(enabled);
 }
 
-void TForm1::LockForHiding(bool on) {
+void MainWindow::LockForHiding(bool on) {
     for (const char* name : kHidingLock)
         SetControlEnabled(name, !on);
     if (on)
@@ -242,19 +242,19 @@ void TForm1::LockForHiding(bool on) {
         finishHideWriting();
 }
 
-void TForm1::finishHideWriting() {
+void MainWindow::finishHideWriting() {
     if (!hideWriting_)
         return;
     hideWriting_ = false;
     emit hideWritten();
 }
 
-void TForm1::LockForExtraction(bool on) {
+void MainWindow::LockForExtraction(bool on) {
     for (const char* name : kExtractionLock)
         SetControlEnabled(name, !on);
 }
 
-bool TForm1::ControlEnabled(const char* name) const {
+bool MainWindow::ControlEnabled(const char* name) const {
     QObject* c = Control(name);
     if (auto* a = qobject_cast<QAction*>(c))
         return a->isEnabled();
@@ -263,18 +263,18 @@ bool TForm1::ControlEnabled(const char* name) const {
     return false;
 }
 
-void TForm1::UpdateCaption() {
+void MainWindow::UpdateCaption() {
     setWindowTitle(TextFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
                                           : QStringLiteral("Зорвел: ") + TextFileName);
 }
 
-QSize TForm1::OuterSize() const {
+QSize MainWindow::OuterSize() const {
     if (!isVisible() && !shownOnce_)
         return wantedOuter_;
     return frameGeometry().size();
 }
 
-void TForm1::SetOuterSize(int width, int height) {
+void MainWindow::SetOuterSize(int width, int height) {
     // Never larger than the screen's free area: a window of the size a settings file may
     // hold (up to 2^31 - 1 pixels a side) would need gigabytes for its pixels.
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -287,12 +287,12 @@ void TForm1::SetOuterSize(int width, int height) {
     applyOuterSize();
 }
 
-void TForm1::applyOuterSize() {
+void MainWindow::applyOuterSize() {
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(wantedOuter_ - frame);
 }
 
-void TForm1::CenterOnScreen() {
+void MainWindow::CenterOnScreen() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s == nullptr)
         return;
@@ -302,7 +302,7 @@ void TForm1::CenterOnScreen() {
          area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_)
         return;
@@ -319,39 +319,39 @@ void TForm1::showEvent(QShowEvent* event) {
     });
 }
 
-void TForm1::connectCommands() {
-    auto on = [this](QAction* item, void (TForm1::*handler)()) {
+void MainWindow::connectCommands() {
+    auto on = [this](QAction* item, void (MainWindow::*handler)()) {
         connect(item, &QAction::triggered, this,
                 [this, handler] { RunHandler([&] { (this->*handler)(); }); });
     };
-    auto onButton = [this](QToolButton* button, void (TForm1::*handler)()) {
+    auto onButton = [this](QToolButton* button, void (MainWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this,
                 [this, handler] { RunHandler([&] { (this->*handler)(); }); });
     };
-    on(N2, &TForm1::N2Click);
-    on(N3, &TForm1::N3Click);
-    on(N4, &TForm1::N4Click);
-    on(N5, &TForm1::N5Click);
-    on(N10, &TForm1::N10Click);
-    on(N11, &TForm1::N11Click);
-    on(N12, &TForm1::N12Click);
-    on(N7, &TForm1::N7Click);
-    on(N16, &TForm1::N16Click);
-    on(N17, &TForm1::N17Click);
-    on(N9, &TForm1::N9Click);
-    onButton(SpeedButton1, &TForm1::SpeedButton1Click);
-    onButton(SpeedButton2, &TForm1::SpeedButton2Click);
-    onButton(SpeedButton3, &TForm1::SpeedButton3Click);
-    onButton(SpeedButton6, &TForm1::SpeedButton6Click);
-    onButton(SpeedButton7, &TForm1::SpeedButton7Click);
-    onButton(SpeedButton8, &TForm1::SpeedButton8Click);
-    onButton(SpeedButton5, &TForm1::SpeedButton5Click);
-    onButton(SpeedButton4, &TForm1::SpeedButton4Click);
+    on(N2, &MainWindow::N2Click);
+    on(N3, &MainWindow::N3Click);
+    on(N4, &MainWindow::N4Click);
+    on(N5, &MainWindow::N5Click);
+    on(N10, &MainWindow::N10Click);
+    on(N11, &MainWindow::N11Click);
+    on(N12, &MainWindow::N12Click);
+    on(N7, &MainWindow::N7Click);
+    on(N16, &MainWindow::N16Click);
+    on(N17, &MainWindow::N17Click);
+    on(N9, &MainWindow::N9Click);
+    onButton(SpeedButton1, &MainWindow::SpeedButton1Click);
+    onButton(SpeedButton2, &MainWindow::SpeedButton2Click);
+    onButton(SpeedButton3, &MainWindow::SpeedButton3Click);
+    onButton(SpeedButton6, &MainWindow::SpeedButton6Click);
+    onButton(SpeedButton7, &MainWindow::SpeedButton7Click);
+    onButton(SpeedButton8, &MainWindow::SpeedButton8Click);
+    onButton(SpeedButton5, &MainWindow::SpeedButton5Click);
+    onButton(SpeedButton4, &MainWindow::SpeedButton4Click);
 }
 
 // ---- commands ----
 
-bool TForm1::ConfirmSaveChanges() {
+bool MainWindow::ConfirmSaveChanges() {
     if (!lines_.Modified())
         return true;
     switch (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
@@ -365,7 +365,7 @@ bool TForm1::ConfirmSaveChanges() {
     }
 }
 
-void TForm1::N2Click() {
+void MainWindow::N2Click() {
     if (ExtractionIdle && !ConfirmSaveChanges())
         return;
     lines_.Clear();
@@ -375,7 +375,7 @@ void TForm1::N2Click() {
     ExtractionIdle = true;
 }
 
-bool TForm1::chosenFileExists(const QString& path) {
+bool MainWindow::chosenFileExists(const QString& path) {
     if (IsRegularFile(path))
         return true;
     ::Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
@@ -383,7 +383,7 @@ bool TForm1::chosenFileExists(const QString& path) {
     return false;
 }
 
-void TForm1::N3Click() {
+void MainWindow::N3Click() {
     if (!ConfirmSaveChanges())
         return;
     if (!OpenDialog.Execute())
@@ -403,14 +403,14 @@ void TForm1::N3Click() {
     UpdateCaption();
 }
 
-void TForm1::writeText(const QString& path) {
+void MainWindow::writeText(const QString& path) {
     const TextContent text{lines_.Lines(), lines_.EndsWithBreak()};
     QString error;
     if (!SaveTextFile(path, text, &error))
         throw CommandFailure(error);
 }
 
-bool TForm1::save() {
+bool MainWindow::save() {
     if (TextFileName.isEmpty())
         return saveAs();
     writeText(TextFileName);
@@ -418,7 +418,7 @@ bool TForm1::save() {
     return true;
 }
 
-bool TForm1::saveAs() {
+bool MainWindow::saveAs() {
     if (!SaveDialog.Execute())
         return false;
     const QString path = SaveDialog.FileName();
@@ -435,15 +435,15 @@ bool TForm1::saveAs() {
     return true;
 }
 
-void TForm1::N4Click() {
+void MainWindow::N4Click() {
     save();
 }
 
-void TForm1::N5Click() {
+void MainWindow::N5Click() {
     saveAs();
 }
 
-void TForm1::N12Click() {
+void MainWindow::N12Click() {
     const MeasuredText text = MeasureText(lines_);
     if (text.counts.total == 0) {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
@@ -455,7 +455,7 @@ void TForm1::N12Click() {
     const QString picture = SavePictureDialog.FileName();
     if (!chosenFileExists(picture))
         return;
-    Form2->exec();
+    hidePasswordDialog->exec();
     if (!PasswordAccepted)
         return;
     PictureFileName = picture;
@@ -463,7 +463,7 @@ void TForm1::N12Click() {
     HideText(*this, text.lines, text.counts.total);
 }
 
-void TForm1::N11Click() {
+void MainWindow::N11Click() {
     if (PictureFileName.isEmpty()) {
         N12Click();
         return;
@@ -483,7 +483,7 @@ void TForm1::N11Click() {
     HideText(*this, text.lines, text.counts.total);
 }
 
-void TForm1::N10Click() {
+void MainWindow::N10Click() {
     if (!ConfirmSaveChanges())
         return;
     if (!OpenPictureDialog.Execute())
@@ -492,7 +492,7 @@ void TForm1::N10Click() {
     if (!chosenFileExists(picture))
         return;
     PlaySound(Sound::Beep);
-    Form3->exec();
+    extractPasswordDialog->exec();
     if (!PasswordAccepted)
         return;
     ApplyEmptyPasswordRule();
@@ -507,7 +507,7 @@ void TForm1::N10Click() {
     }
 }
 
-void TForm1::N16Click() {
+void MainWindow::N16Click() {
     FontDialog1->SetChoice(RichEdit->font(), fontColor_);
     if (!FontDialog1->Execute())
         return;
@@ -524,20 +524,20 @@ void TForm1::N16Click() {
     SetFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
 }
 
-void TForm1::N17Click() {
+void MainWindow::N17Click() {
     MeasureText(lines_);
-    Form6->exec();
+    estimateWindow->exec();
 }
 
-void TForm1::N9Click() {
-    Form5->exec();
+void MainWindow::N9Click() {
+    aboutWindow->exec();
 }
 
-void TForm1::N7Click() {
+void MainWindow::N7Click() {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
     RunHandler([&] { closing = FormClose(*this); });
     if (closing)
@@ -548,101 +548,102 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---- what hiding and extracting use of the window ----
 
-void TForm1::ClearLines() {
+void MainWindow::ClearLines() {
     lines_.Clear();
 }
 
-void TForm1::AddLines(const QList<QByteArray>& lines) {
+void MainWindow::AddLines(const QList<QByteArray>& lines) {
     lines_.AddLines(lines);
 }
 
-void TForm1::ResetModified() {
+void MainWindow::ResetModified() {
     lines_.SetModified(false);
 }
 
-void TForm1::CenterProgress() {
+void MainWindow::CenterProgress() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize area = s ? s->geometry().size() : QSize(1024, 768);
-    Form4->move(area.width() / 2 - Form4->width() / 2, area.height() / 2 - Form4->height() / 2);
+    progressWindow->move(area.width() / 2 - progressWindow->width() / 2,
+                         area.height() / 2 - progressWindow->height() / 2);
 }
 
-void TForm1::ShowProgress() {
-    Form4->show();
-    Form4->raise();
+void MainWindow::ShowProgress() {
+    progressWindow->show();
+    progressWindow->raise();
 }
 
-void TForm1::SetProgress(int percent) {
-    Form4->SetProgress(percent);
+void MainWindow::SetProgress(int percent) {
+    progressWindow->SetProgress(percent);
 }
 
-void TForm1::CloseProgress() {
-    Form4->hide();
+void MainWindow::CloseProgress() {
+    progressWindow->hide();
 }
 
-void TForm1::Pump() {
+void MainWindow::Pump() {
     PumpEvents();
 }
 
-MsgResult TForm1::Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+MsgResult MainWindow::Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
     // While the lock is on, the hide asks nothing: a message is its failure, once the writing
     // is over.
     finishHideWriting();
     return ::Message(sound, kind, buttons, text);
 }
 
-void TForm1::Beep() {
+void MainWindow::Beep() {
     PlaySound(Sound::Beep);
 }
 
 // ---- what start-up and closing use of the window ----
 
-QRect TForm1::Bounds() const {
+QRect MainWindow::Bounds() const {
     return QRect(pos(), OuterSize());
 }
 
-void TForm1::SetLeft(int left) {
+void MainWindow::SetLeft(int left) {
     move(left, pos().y());
 }
 
-void TForm1::SetTop(int top) {
+void MainWindow::SetTop(int top) {
     move(pos().x(), top);
 }
 
-void TForm1::SetWidth(int width) {
+void MainWindow::SetWidth(int width) {
     SetOuterSize(width, wantedOuter_.height());
 }
 
-void TForm1::SetHeight(int height) {
+void MainWindow::SetHeight(int height) {
     SetOuterSize(wantedOuter_.width(), height);
 }
 
-MemoFont TForm1::Font() const {
+MemoFont MainWindow::Font() const {
     const QFont f = RichEdit->font();
     return MemoFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
                     f.italic(), f.underline(), f.strikeOut()};
 }
 
-void TForm1::SetFontColor(int32_t colorNumber) {
+void MainWindow::SetFontColor(int32_t colorNumber) {
     fontColor_ = colorNumber;
     QPalette pal = RichEdit->palette();
     pal.setColor(QPalette::Text, ResolveColorNumber(colorNumber, palette()));
     RichEdit->setPalette(pal);
 }
 
-void TForm1::SetFontName(const QString& name) {
+void MainWindow::SetFontName(const QString& name) {
     QFont f = RichEdit->font();
     f.setFamilies(TextFaces(name));
     RichEdit->setFont(f);
 }
 
-void TForm1::SetFontSize(int points) {
+void MainWindow::SetFontSize(int points) {
     QFont f = RichEdit->font();
     if (points > 0)
         f.setPointSize(points);
     RichEdit->setFont(f);
 }
 
-void TForm1::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
+void MainWindow::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
     QFont f = RichEdit->font();
     f.setBold(bold);
     f.setItalic(italic);
@@ -651,10 +652,10 @@ void TForm1::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut
     RichEdit->setFont(f);
 }
 
-bool TForm1::ExitButtonEnabled() const {
+bool MainWindow::ExitButtonEnabled() const {
     return SpeedButton4->isEnabled();
 }
 
-void TForm1::ShowProgressInFront() {
+void MainWindow::ShowProgressInFront() {
     ShowProgress();
 }

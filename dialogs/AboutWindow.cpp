@@ -1,8 +1,8 @@
-#include "dialogs/Athor.h"
+#include "dialogs/AboutWindow.h"
 
-TForm5* Form5 = nullptr;
+AboutWindow* aboutWindow = nullptr;
 
-TForm5::TForm5(QWidget* parent) : TFormBase(parent) {
+AboutWindow::AboutWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
     for (QLabel* l : {Label3, Label4, Label5, Label6, Label7, Label1, Label2, Label8, Label9})
@@ -10,9 +10,9 @@ TForm5::TForm5(QWidget* parent) : TFormBase(parent) {
     // "Ok" is the only control that takes the focus, so it has it from the start.
     BitBtn1->setFocus();
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &AboutWindow::BitBtn1Click);
 }
 
-void TForm5::BitBtn1Click() {
+void AboutWindow::BitBtn1Click() {
     close();
 }

@@ -1,13 +1,13 @@
-#include "dialogs/PEnter.h"
+#include "dialogs/HidePasswordDialog.h"
 
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "common/Texts.h"
 
-TForm2* Form2 = nullptr;
+HidePasswordDialog* hidePasswordDialog = nullptr;
 
-TForm2::TForm2(QWidget* parent) : TFormBase(parent) {
+HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
     for (QLabel* l : {Label1, Label2, Label4, Label3})
@@ -16,36 +16,36 @@ TForm2::TForm2(QWidget* parent) : TFormBase(parent) {
         e->setValidator(new Win1251Validator(e));
     OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
     OnKeyPress(MaskEdit2, [this](char& key) { MaskEdit2KeyPress(key); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &HidePasswordDialog::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &HidePasswordDialog::BitBtn2Click);
 }
 
-void TForm2::FormShow() {
+void HidePasswordDialog::FormShow() {
     MaskEdit1->clear();
     MaskEdit2->clear();
     MaskEdit1->setFocus();
     PasswordAccepted = false;
 }
 
-void TForm2::MaskEdit1KeyPress(char& key) {
+void HidePasswordDialog::MaskEdit1KeyPress(char& key) {
     if (key == 13) {
         MaskEdit2->setFocus();
         key = 0;
     }
 }
 
-void TForm2::MaskEdit2KeyPress(char& key) {
+void HidePasswordDialog::MaskEdit2KeyPress(char& key) {
     if (key == 13) {
         BitBtn2Click();
         key = 0;
     }
 }
 
-void TForm2::BitBtn1Click() {
+void HidePasswordDialog::BitBtn1Click() {
     close();
 }
 
-void TForm2::BitBtn2Click() {
+void HidePasswordDialog::BitBtn2Click() {
     // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed;
     // should anything else get in, it is an input error, never a shorter password.
     qsizetype bad1 = -1;

@@ -1,44 +1,44 @@
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QMouseEvent>
 
-TForm4* Form4 = nullptr;
+ProgressWindow* progressWindow = nullptr;
 
-TForm4::TForm4(QWidget* parent) : ShowHandler(parent) {
+ProgressWindow::ProgressWindow(QWidget* parent) : ShowHandler(parent) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setupUi(this);
     ApplyFormFont(this);
-    setFixedSize(size()); // from PicView.ui
+    setFixedSize(size()); // from ProgressWindow.ui
     Panel1->installEventFilter(this);
     new FirstShowCentring(this);
 }
 
-void TForm4::SetProgress(int percent) {
+void ProgressWindow::SetProgress(int percent) {
     Gauge1->SetProgress(percent);
 }
 
-void TForm4::FormShow() {
+void ProgressWindow::FormShow() {
     Gauge1->SetProgress(0);
     DragActive = false;
 }
 
-void TForm4::Panel1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+void ProgressWindow::Panel1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     DragActive = true;
     DragStartX = x;
     DragStartY = y;
 }
 
-void TForm4::Panel1MouseMove(Qt::KeyboardModifiers, int x, int y) {
+void ProgressWindow::Panel1MouseMove(Qt::KeyboardModifiers, int x, int y) {
     if (!DragActive)
         return;
     move(this->x() + x - DragStartX, this->y() + y - DragStartY);
 }
 
-void TForm4::Panel1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+void ProgressWindow::Panel1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     DragActive = false;
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Panel1)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();

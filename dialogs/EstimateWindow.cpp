@@ -1,4 +1,4 @@
-#include "dialogs/Calc.h"
+#include "dialogs/EstimateWindow.h"
 
 #include "codec/Capacity.h"
 #include "common/MessageBox.h"
@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <array>
 
-TForm6* Form6 = nullptr;
+EstimateWindow* estimateWindow = nullptr;
 
 namespace {
 
@@ -27,7 +27,7 @@ const std::array<const char*, 9> DepthNotes = {
 
 } // namespace
 
-TForm6::TForm6(QWidget* parent) : TFormBase(parent) {
+EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
 
@@ -45,11 +45,11 @@ TForm6::TForm6(QWidget* parent) : TFormBase(parent) {
     StringGrid1->setLineWidth(2);
     StringGrid1->SetShape(2, 9, 142, 16);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
-    connect(StringGrid1, &TStringGrid::Click, this, &TForm6::StringGrid1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &EstimateWindow::BitBtn1Click);
+    connect(StringGrid1, &TStringGrid::Click, this, &EstimateWindow::StringGrid1Click);
 }
 
-void TForm6::FormShow() {
+void EstimateWindow::FormShow() {
     StaticText1->setText(GroupDigits(PrintableChars));
     StaticText2->setText(GroupDigits(ControlChars));
     StaticText3->setText(GroupDigits(TotalChars));
@@ -66,16 +66,16 @@ void TForm6::FormShow() {
     BitBtn1->setFocus();
 }
 
-void TForm6::BitBtn1Click() {
+void EstimateWindow::BitBtn1Click() {
     close();
 }
 
-void TForm6::Label6Click() {
+void EstimateWindow::Label6Click() {
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
             QStringLiteral("Щелчок по строке в таблице - получить дополнительную информацию."));
 }
 
-void TForm6::StringGrid1Click() {
+void EstimateWindow::StringGrid1Click() {
     const int r = StringGrid1->Row();
     if (r < 1 || r > 8)
         return;
@@ -83,7 +83,7 @@ void TForm6::StringGrid1Click() {
             Texts::DepthName(r) + QStringLiteral(":\n\r") + QString::fromUtf8(DepthNotes[r]));
 }
 
-bool TForm6::eventFilter(QObject* watched, QEvent* event) {
+bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label6) {
         // A click: the left button pressed and released over the label.
         if (event->type() == QEvent::MouseButtonPress ||

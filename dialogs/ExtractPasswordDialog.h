@@ -4,13 +4,13 @@
 // whether it is the right one.
 
 #include "dialogs/FormKit.h"
-#include "ui_Pass.h"
+#include "ui_ExtractPasswordDialog.h"
 
-// The controls are those of Pass.ui.
-class TForm3 : public TFormBase, public Ui::TForm3 {
+// The controls are those of ExtractPasswordDialog.ui.
+class ExtractPasswordDialog : public FixedDialog, public Ui::ExtractPasswordDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit ExtractPasswordDialog(QWidget* parent = nullptr);
 
     // Handlers; the key handler sets `key` to 0 to consume the key.
     void FormShow() override;
@@ -19,4 +19,4 @@ public:
     void BitBtn2Click();
 };
 
-extern TForm3* Form3;
+extern ExtractPasswordDialog* extractPasswordDialog;

@@ -18,11 +18,11 @@ class QToolButton;
 class TextArea;
 class FontDialog;
 
-class TForm1 : public QMainWindow, public CodecHost, public StartupHost {
+class MainWindow : public QMainWindow, public CodecHost, public StartupHost {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The commands of the menu items and toolbar buttons.
     void N2Click();  // New
@@ -161,13 +161,13 @@ private:
     bool hideWriting_ = false;
 };
 
-extern TForm1* Form1;
+extern MainWindow* mainWindow;
 
 // The controls of the two command locks, in the order they are disabled and enabled again.
 extern const char* const kHidingLock[14];
 extern const char* const kExtractionLock[12];
 
-// Creates the program's six windows in their order, Form1 first.
+// Creates the program's six windows in their order, mainWindow first.
 void CreateProgramWindows();
 
 // The twelve lines of the welcome text.

@@ -5,18 +5,18 @@
 
 #include "common/Estimate.h"
 #include "dialogs/FormKit.h"
-#include "ui_Calc.h"
+#include "ui_EstimateWindow.h"
 
 #include <cstdint>
 
 // The numbers this window shows come from GroupDigits (common/Estimate.h) and the capacity
 // rule (codec/Capacity.h), which the command line shows too.
 
-// The controls are those of Calc.ui.
-class TForm6 : public TFormBase, public Ui::TForm6 {
+// The controls are those of EstimateWindow.ui.
+class EstimateWindow : public FixedDialog, public Ui::EstimateWindow {
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* parent = nullptr);
+    explicit EstimateWindow(QWidget* parent = nullptr);
 
     // Handlers.
     void FormShow() override;
@@ -31,4 +31,4 @@ private:
     bool label6Pressed_ = false;
 };
 
-extern TForm6* Form6;
+extern EstimateWindow* estimateWindow;

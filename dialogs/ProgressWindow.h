@@ -4,15 +4,15 @@
 // percentage gauge, which the user may drag anywhere by the panel around the gauge.
 
 #include "dialogs/FormKit.h"
-#include "ui_PicView.h"
+#include "ui_ProgressWindow.h"
 
 #include <QWidget>
 
-// The controls are those of PicView.ui.
-class TForm4 : public ShowHandler<QWidget>, public Ui::TForm4 {
+// The controls are those of ProgressWindow.ui.
+class ProgressWindow : public ShowHandler<QWidget>, public Ui::ProgressWindow {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit ProgressWindow(QWidget* parent = nullptr);
 
     // Sets the gauge; values below 0 show as 0, above 100 as 100.
     void SetProgress(int percent);
@@ -32,4 +32,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-extern TForm4* Form4;
+extern ProgressWindow* progressWindow;
