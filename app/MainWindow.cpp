@@ -36,16 +36,14 @@
 
 MainWindow* mainWindow = nullptr;
 
-const char* const kHidingLock[14] = {"SpeedButton1", "SpeedButton2",
-                                     "SpeedButton3", "SpeedButton6",
-                                     "SpeedButton7", "SpeedButton4",
-                                     "N2",           "N3",
-                                     "N4",           "N5",
-                                     "N10",          "N11",
-                                     "N12",          "N7"};
-const char* const kExtractionLock[12] = {
-    "SpeedButton2", "SpeedButton3", "SpeedButton6", "SpeedButton7", "SpeedButton8", "N3",
-    "N4",           "N5",           "N10",          "N11",          "N12",          "N17"};
+// Each lists a command once, where it first came in the order of the toolbar buttons and then
+// the menu items.
+const char* const kHidingLock[8] = {"actionNew",        "actionOpen",     "actionSave",
+                                    "actionOpenCipher", "actionEncrypt",  "actionQuit",
+                                    "actionSaveAs",     "actionEncryptAs"};
+const char* const kExtractionLock[7] = {"actionOpen",     "actionSave",     "actionOpenCipher",
+                                        "actionEncrypt",  "actionEstimate", "actionSaveAs",
+                                        "actionEncryptAs"};
 
 namespace {
 
@@ -104,9 +102,9 @@ void CreateProgramWindows() {
 }
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), OpenDialog(FileDialog::OpenText, this),
-      SaveDialog(FileDialog::SaveText, this), OpenPictureDialog(FileDialog::OpenPicture, this),
-      SavePictureDialog(FileDialog::SavePicture, this), FontDialog1(nullptr), lines_(nullptr),
+    : QMainWindow(parent), openTextDialog(FileDialog::OpenText, this),
+      saveTextDialog(FileDialog::SaveText, this), openPictureDialog(FileDialog::OpenPicture, this),
+      savePictureDialog(FileDialog::SavePicture, this), fontDialog(nullptr), document_(nullptr),
       fontColor_(WindowTextColorNumber) {
     setObjectName(QStringLiteral("MainWindow"));
     setFont(windowFont());
@@ -120,25 +118,25 @@ MainWindow::MainWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    createToolbar();
+    createToolBar();
     createTextArea();
-    Panel1->setParent(central);
-    RichEdit->setParent(central);
-    layout->addWidget(Panel1);
-    layout->addWidget(RichEdit, 1);
+    toolBar->setParent(central);
+    textArea->setParent(central);
+    layout->addWidget(toolBar);
+    layout->addWidget(textArea, 1);
     setCentralWidget(central);
 
-    lines_ = Document(RichEdit);
-    lines_.SetLines(WelcomeText(), true);
+    document_ = Document(textArea);
+    document_.SetLines(WelcomeText(), true);
 
-    FontDialog1 = new FontDialog(this);
-    FontDialog1->setObjectName(QStringLiteral("FontDialog"));
+    fontDialog = new FontDialog(this);
+    fontDialog->setObjectName(QStringLiteral("FontDialog"));
     connectCommands();
 
     UpdateCaption();
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
-    RichEdit->setFocus();
+    textArea->setFocus();
 
     FormCreate(*this);
 }
@@ -155,69 +153,76 @@ void MainWindow::createMenu() {
         return a;
     };
     // Captions carry no accelerator letters; "&" would make one.
-    N1 = bar->addMenu(QStringLiteral("Файл"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = item(N1, "N2", QStringLiteral("Создать"), Picture::New);
-    N3 = item(N1, "N3", QStringLiteral("Открыть"), Picture::Open);
-    N4 = item(N1, "N4", QStringLiteral("Сохранить"), Picture::Save);
-    N5 = item(N1, "N5", QStringLiteral("Сохранить как..."), Picture::SaveAs);
-    N13 = separator(N1, "N13");
-    N10 = item(N1, "N10", QStringLiteral("Открыть шифр"), Picture::OpenCipher);
-    N11 = item(N1, "N11", QStringLiteral("Шифровать"), Picture::Encrypt);
-    N12 = item(N1, "N12", QStringLiteral("Шифровать как..."), Picture::EncryptAs);
-    N6 = separator(N1, "N6");
-    N7 = item(N1, "N7", QStringLiteral("Выход"), Picture::Exit);
+    fileMenu = bar->addMenu(QStringLiteral("Файл"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    actionNew = item(fileMenu, "actionNew", QStringLiteral("Создать"), Picture::New);
+    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("Открыть"), Picture::Open);
+    actionSave = item(fileMenu, "actionSave", QStringLiteral("Сохранить"), Picture::Save);
+    actionSaveAs =
+        item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить как..."), Picture::SaveAs);
+    cipherSeparator = separator(fileMenu, "cipherSeparator");
+    actionOpenCipher =
+        item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть шифр"), Picture::OpenCipher);
+    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("Шифровать"), Picture::Encrypt);
+    actionEncryptAs =
+        item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать как..."), Picture::EncryptAs);
+    quitSeparator = separator(fileMenu, "quitSeparator");
+    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("Выход"), Picture::Exit);
 
-    N15 = bar->addMenu(QStringLiteral("Сервис"));
-    N15->setObjectName(QStringLiteral("N15"));
-    N16 = item(N15, "N16", QStringLiteral("Шрифт..."), Picture::Font);
-    N14 = separator(N15, "N14");
-    N17 = item(N15, "N17", QStringLiteral("Оценка..."), Picture::Estimate);
+    toolsMenu = bar->addMenu(QStringLiteral("Сервис"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    actionFont = item(toolsMenu, "actionFont", QStringLiteral("Шрифт..."), Picture::Font);
+    estimateSeparator = separator(toolsMenu, "estimateSeparator");
+    actionEstimate =
+        item(toolsMenu, "actionEstimate", QStringLiteral("Оценка..."), Picture::Estimate);
 
-    N8 = bar->addMenu(QStringLiteral("Справка"));
-    N8->setObjectName(QStringLiteral("N8"));
-    N9 = item(N8, "N9", QStringLiteral("О программе..."), Picture::About);
+    helpMenu = bar->addMenu(QStringLiteral("Справка"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("О программе..."), Picture::About);
 }
 
-void MainWindow::createToolbar() {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(1);
-    Panel1->setFixedHeight(29);
-    auto button = [this](const char* name, int left, const QString& hint, Picture pic) {
-        auto* b = new QToolButton(Panel1);
+void MainWindow::createToolBar() {
+    toolBar = new QFrame(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    toolBar->setLineWidth(1);
+    toolBar->setFixedHeight(29);
+    // The button takes its picture, its enabled state and its clicks from the action; its tool
+    // tip is its own, without the menu caption's "...".
+    auto button = [this](QAction* action, const char* name, int left, const QString& hint) {
+        action->setToolTip(hint);
+        auto* b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(left, 4, 23, 22);
-        b->setIcon(PictureIcon(pic));
         b->setIconSize(QSize(16, 16));
-        b->setToolTip(hint);
         return b;
     };
-    SpeedButton1 = button("SpeedButton1", 4, QStringLiteral("Создать"), Picture::New);
-    SpeedButton2 = button("SpeedButton2", 28, QStringLiteral("Открыть"), Picture::Open);
-    SpeedButton3 = button("SpeedButton3", 52, QStringLiteral("Сохранить"), Picture::Save);
-    SpeedButton6 = button("SpeedButton6", 88, QStringLiteral("Открыть шифр"), Picture::OpenCipher);
-    SpeedButton7 = button("SpeedButton7", 112, QStringLiteral("Шифровать"), Picture::Encrypt);
-    SpeedButton8 = button("SpeedButton8", 136, QStringLiteral("Оценка"), Picture::Estimate);
-    SpeedButton5 = button("SpeedButton5", 171, QStringLiteral("Шрифт"), Picture::Font);
-    SpeedButton4 = button("SpeedButton4", 207, QStringLiteral("Выход"), Picture::Exit);
+    newButton = button(actionNew, "newButton", 4, QStringLiteral("Создать"));
+    openButton = button(actionOpen, "openButton", 28, QStringLiteral("Открыть"));
+    saveButton = button(actionSave, "saveButton", 52, QStringLiteral("Сохранить"));
+    openCipherButton =
+        button(actionOpenCipher, "openCipherButton", 88, QStringLiteral("Открыть шифр"));
+    encryptButton = button(actionEncrypt, "encryptButton", 112, QStringLiteral("Шифровать"));
+    estimateButton = button(actionEstimate, "estimateButton", 136, QStringLiteral("Оценка"));
+    fontButton = button(actionFont, "fontButton", 171, QStringLiteral("Шрифт"));
+    quitButton = button(actionQuit, "quitButton", 207, QStringLiteral("Выход"));
 
-    Label1 = new QLabel(QStringLiteral("Спрячь свой текст в картинку !"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    slogan = new QLabel(QStringLiteral("Спрячь свой текст в картинку !"), toolBar);
+    slogan->setObjectName(QStringLiteral("slogan"));
     QFont bold = windowFont();
     bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->move(345, 8);
-    Label1->adjustSize();
+    slogan->setFont(bold);
+    slogan->move(345, 8);
+    slogan->adjustSize();
 }
 
 void MainWindow::createTextArea() {
-    RichEdit = new TextArea(this);
-    RichEdit->setObjectName(QStringLiteral("RichEdit"));
-    RichEdit->setFont(memoFont());
+    textArea = new TextArea(this);
+    textArea->setObjectName(QStringLiteral("textArea"));
+    textArea->setFont(memoFont());
     SetFontColor(WindowTextColorNumber);
 }
 
@@ -236,6 +241,7 @@ void MainWindow::SetControlEnabled(const char* name, bool enabled) {
 void MainWindow::LockForHiding(bool on) {
     for (const char* name : kHidingLock)
         SetControlEnabled(name, !on);
+    hideRunning_ = on;
     if (on)
         hideWriting_ = true;
     else
@@ -320,44 +326,32 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::connectCommands() {
-    auto on = [this](QAction* item, void (MainWindow::*handler)()) {
-        connect(item, &QAction::triggered, this,
-                [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    auto on = [this](QAction* action, void (MainWindow::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { RunHandler([&] { (this->*command)(); }); });
     };
-    auto onButton = [this](QToolButton* button, void (MainWindow::*handler)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { RunHandler([&] { (this->*handler)(); }); });
-    };
-    on(N2, &MainWindow::N2Click);
-    on(N3, &MainWindow::N3Click);
-    on(N4, &MainWindow::N4Click);
-    on(N5, &MainWindow::N5Click);
-    on(N10, &MainWindow::N10Click);
-    on(N11, &MainWindow::N11Click);
-    on(N12, &MainWindow::N12Click);
-    on(N7, &MainWindow::N7Click);
-    on(N16, &MainWindow::N16Click);
-    on(N17, &MainWindow::N17Click);
-    on(N9, &MainWindow::N9Click);
-    onButton(SpeedButton1, &MainWindow::SpeedButton1Click);
-    onButton(SpeedButton2, &MainWindow::SpeedButton2Click);
-    onButton(SpeedButton3, &MainWindow::SpeedButton3Click);
-    onButton(SpeedButton6, &MainWindow::SpeedButton6Click);
-    onButton(SpeedButton7, &MainWindow::SpeedButton7Click);
-    onButton(SpeedButton8, &MainWindow::SpeedButton8Click);
-    onButton(SpeedButton5, &MainWindow::SpeedButton5Click);
-    onButton(SpeedButton4, &MainWindow::SpeedButton4Click);
+    on(actionNew, &MainWindow::newText);
+    on(actionOpen, &MainWindow::openText);
+    on(actionSave, &MainWindow::saveText);
+    on(actionSaveAs, &MainWindow::saveTextAs);
+    on(actionOpenCipher, &MainWindow::openCipher);
+    on(actionEncrypt, &MainWindow::encrypt);
+    on(actionEncryptAs, &MainWindow::encryptAs);
+    on(actionQuit, &MainWindow::quit);
+    on(actionFont, &MainWindow::chooseFont);
+    on(actionEstimate, &MainWindow::showEstimate);
+    on(actionAbout, &MainWindow::showAbout);
 }
 
 // ---- commands ----
 
 bool MainWindow::ConfirmSaveChanges() {
-    if (!lines_.Modified())
+    if (!document_.Modified())
         return true;
     switch (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
                       QStringLiteral("В текст были внесены изменения. Сохранить его?"))) {
     case MsgResult::Yes:
-        return save();
+        return trySave();
     case MsgResult::No:
         return true;
     default:
@@ -365,10 +359,10 @@ bool MainWindow::ConfirmSaveChanges() {
     }
 }
 
-void MainWindow::N2Click() {
+void MainWindow::newText() {
     if (ExtractionIdle && !ConfirmSaveChanges())
         return;
-    lines_.Clear();
+    document_.Clear();
     TextFileName.clear();
     UpdateCaption();
     PictureFileName.clear();
@@ -383,45 +377,45 @@ bool MainWindow::chosenFileExists(const QString& path) {
     return false;
 }
 
-void MainWindow::N3Click() {
+void MainWindow::openText() {
     if (!ConfirmSaveChanges())
         return;
-    if (!OpenDialog.Execute())
+    if (!openTextDialog.Execute())
         return;
-    const QString path = OpenDialog.FileName();
+    const QString path = openTextDialog.FileName();
     if (!chosenFileExists(path))
         return;
     TextContent text;
     QString error;
     if (!LoadTextFile(path, &text, &error))
         throw CommandFailure(error);
-    lines_.SetLines(text.lines, text.endsWithBreak);
-    lines_.SetModified(false);
+    document_.SetLines(text.lines, text.endsWithBreak);
+    document_.SetModified(false);
     TextFileName = path;
     PictureFileName.clear();
-    SaveDialog.SetFileName(TextFileName);
+    saveTextDialog.SetFileName(TextFileName);
     UpdateCaption();
 }
 
 void MainWindow::writeText(const QString& path) {
-    const TextContent text{lines_.Lines(), lines_.EndsWithBreak()};
+    const TextContent text{document_.Lines(), document_.EndsWithBreak()};
     QString error;
     if (!SaveTextFile(path, text, &error))
         throw CommandFailure(error);
 }
 
-bool MainWindow::save() {
+bool MainWindow::trySave() {
     if (TextFileName.isEmpty())
-        return saveAs();
+        return trySaveAs();
     writeText(TextFileName);
-    lines_.SetModified(false);
+    document_.SetModified(false);
     return true;
 }
 
-bool MainWindow::saveAs() {
-    if (!SaveDialog.Execute())
+bool MainWindow::trySaveAs() {
+    if (!saveTextDialog.Execute())
         return false;
-    const QString path = SaveDialog.FileName();
+    const QString path = saveTextDialog.FileName();
     if (FileExists(path) &&
         ::Message(
             Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
@@ -429,30 +423,30 @@ bool MainWindow::saveAs() {
             MsgResult::Yes)
         return false;
     writeText(path);
-    lines_.SetModified(false);
+    document_.SetModified(false);
     TextFileName = path;
     UpdateCaption();
     return true;
 }
 
-void MainWindow::N4Click() {
-    save();
+void MainWindow::saveText() {
+    trySave();
 }
 
-void MainWindow::N5Click() {
-    saveAs();
+void MainWindow::saveTextAs() {
+    trySaveAs();
 }
 
-void MainWindow::N12Click() {
-    const MeasuredText text = MeasureText(lines_);
+void MainWindow::encryptAs() {
+    const MeasuredText text = MeasureText(document_);
     if (text.counts.total == 0) {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
-    SavePictureDialog.SetFileName(PictureFileName);
-    if (!SavePictureDialog.Execute())
+    savePictureDialog.SetFileName(PictureFileName);
+    if (!savePictureDialog.Execute())
         return;
-    const QString picture = SavePictureDialog.FileName();
+    const QString picture = savePictureDialog.FileName();
     if (!chosenFileExists(picture))
         return;
     hidePasswordDialog->exec();
@@ -463,19 +457,19 @@ void MainWindow::N12Click() {
     HideText(*this, text.lines, text.counts.total);
 }
 
-void MainWindow::N11Click() {
+void MainWindow::encrypt() {
     if (PictureFileName.isEmpty()) {
-        N12Click();
+        encryptAs();
         return;
     }
-    const MeasuredText text = MeasureText(lines_);
+    const MeasuredText text = MeasureText(document_);
     if (text.counts.total == 0) {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
     if (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                   QStringLiteral("Записать в \"%1\"?").arg(PictureFileName)) != MsgResult::Yes) {
-        N12Click();
+        encryptAs();
         return;
     }
     if (!chosenFileExists(PictureFileName))
@@ -483,12 +477,12 @@ void MainWindow::N11Click() {
     HideText(*this, text.lines, text.counts.total);
 }
 
-void MainWindow::N10Click() {
+void MainWindow::openCipher() {
     if (!ConfirmSaveChanges())
         return;
-    if (!OpenPictureDialog.Execute())
+    if (!openPictureDialog.Execute())
         return;
-    const QString picture = OpenPictureDialog.FileName();
+    const QString picture = openPictureDialog.FileName();
     if (!chosenFileExists(picture))
         return;
     PlaySound(Sound::Beep);
@@ -498,42 +492,42 @@ void MainWindow::N10Click() {
     ApplyEmptyPasswordRule();
     PictureFileName = picture;
     if (ExtractText(*this)) {
-        lines_.SetModified(false);
+        document_.SetModified(false);
         TextFileName.clear();
         UpdateCaption();
-        SavePictureDialog.SetFileName(PictureFileName);
+        savePictureDialog.SetFileName(PictureFileName);
     } else {
         PictureFileName.clear();
     }
 }
 
-void MainWindow::N16Click() {
-    FontDialog1->SetChoice(RichEdit->font(), fontColor_);
-    if (!FontDialog1->Execute())
+void MainWindow::chooseFont() {
+    fontDialog->SetChoice(textArea->font(), fontColor_);
+    if (!fontDialog->Execute())
         return;
-    const QFont chosen = FontDialog1->ChosenFont();
+    const QFont chosen = fontDialog->ChosenFont();
     // The name is stored as Windows-1251 text; one it cannot hold would be stored shortened.
     if (!IsWin1251(chosen.family()))
         throw CommandFailure(QStringLiteral("В имени шрифта \"%1\" есть символ, которого нет в "
                                             "кодировке Windows-1251: его нельзя сохранить. "
                                             "Выберите другой шрифт.")
                                  .arg(chosen.family()));
-    SetFontColor(FontDialog1->ChosenColor());
+    SetFontColor(fontDialog->ChosenColor());
     SetFontName(chosen.family());
     SetFontSize(chosen.pointSize());
     SetFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
 }
 
-void MainWindow::N17Click() {
-    MeasureText(lines_);
+void MainWindow::showEstimate() {
+    MeasureText(document_);
     estimateWindow->exec();
 }
 
-void MainWindow::N9Click() {
+void MainWindow::showAbout() {
     aboutWindow->exec();
 }
 
-void MainWindow::N7Click() {
+void MainWindow::quit() {
     close();
 }
 
@@ -549,15 +543,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // ---- what hiding and extracting use of the window ----
 
 void MainWindow::ClearLines() {
-    lines_.Clear();
+    document_.Clear();
 }
 
 void MainWindow::AddLines(const QList<QByteArray>& lines) {
-    lines_.AddLines(lines);
+    document_.AddLines(lines);
 }
 
 void MainWindow::ResetModified() {
-    lines_.SetModified(false);
+    document_.SetModified(false);
 }
 
 void MainWindow::CenterProgress() {
@@ -618,42 +612,38 @@ void MainWindow::SetHeight(int height) {
 }
 
 MemoFont MainWindow::Font() const {
-    const QFont f = RichEdit->font();
+    const QFont f = textArea->font();
     return MemoFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
                     f.italic(), f.underline(), f.strikeOut()};
 }
 
 void MainWindow::SetFontColor(int32_t colorNumber) {
     fontColor_ = colorNumber;
-    QPalette pal = RichEdit->palette();
+    QPalette pal = textArea->palette();
     pal.setColor(QPalette::Text, ResolveColorNumber(colorNumber, palette()));
-    RichEdit->setPalette(pal);
+    textArea->setPalette(pal);
 }
 
 void MainWindow::SetFontName(const QString& name) {
-    QFont f = RichEdit->font();
+    QFont f = textArea->font();
     f.setFamilies(TextFaces(name));
-    RichEdit->setFont(f);
+    textArea->setFont(f);
 }
 
 void MainWindow::SetFontSize(int points) {
-    QFont f = RichEdit->font();
+    QFont f = textArea->font();
     if (points > 0)
         f.setPointSize(points);
-    RichEdit->setFont(f);
+    textArea->setFont(f);
 }
 
 void MainWindow::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
-    QFont f = RichEdit->font();
+    QFont f = textArea->font();
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strikeOut);
-    RichEdit->setFont(f);
-}
-
-bool MainWindow::ExitButtonEnabled() const {
-    return SpeedButton4->isEnabled();
+    textArea->setFont(f);
 }
 
 void MainWindow::ShowProgressInFront() {

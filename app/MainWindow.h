@@ -24,37 +24,29 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The commands of the menu items and toolbar buttons.
-    void N2Click();  // New
-    void N3Click();  // Open
-    void N4Click();  // Save
-    void N5Click();  // Save As
-    void N10Click(); // Open cipher
-    void N11Click(); // Encrypt
-    void N12Click(); // Encrypt As
-    void N16Click(); // Font
-    void N17Click(); // Estimate
-    void N9Click();  // About
-    void N7Click();  // Exit
-    void SpeedButton1Click() { N2Click(); }
-    void SpeedButton2Click() { N3Click(); }
-    void SpeedButton3Click() { N4Click(); }
-    void SpeedButton6Click() { N10Click(); }
-    void SpeedButton7Click() { N11Click(); }
-    void SpeedButton8Click() { N17Click(); }
-    void SpeedButton5Click() { N16Click(); }
-    void SpeedButton4Click() { close(); }
+    // The commands, each one action of the menu, which most share with a toolbar button.
+    void newText();
+    void openText();
+    void saveText();
+    void saveTextAs();
+    void openCipher();
+    void encrypt();
+    void encryptAs();
+    void chooseFont();
+    void showEstimate();
+    void showAbout();
+    void quit();
 
     // True when the caller may replace or drop the text. Unlike a plain "ask and save", a
     // save that did not happen (Save As cancelled, overwrite declined) answers false, so the
     // text the user asked to keep is never dropped.
     bool ConfirmSaveChanges() override;
 
-    FileDialog OpenDialog;
-    FileDialog SaveDialog;
-    FileDialog OpenPictureDialog;
-    FileDialog SavePictureDialog;
-    FontDialog* FontDialog1;
+    FileDialog openTextDialog;
+    FileDialog saveTextDialog;
+    FileDialog openPictureDialog;
+    FileDialog savePictureDialog;
+    FontDialog* fontDialog;
 
     // CodecHost
     void ClearLines() override;
@@ -71,7 +63,7 @@ public:
     void Beep() override;
 
     // StartupHost
-    Document& Memo() override { return lines_; }
+    Document& document() override { return document_; }
     QRect Bounds() const override;
     void SetLeft(int left) override;
     void SetTop(int top) override;
@@ -82,48 +74,47 @@ public:
     void SetFontName(const QString& name) override;
     void SetFontSize(int points) override;
     void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
-    bool ExitButtonEnabled() const override;
+    bool HideRunning() const override { return hideRunning_; }
     void ShowProgressInFront() override;
-
-    Document& Lines() { return lines_; }
 
     // The outer size (frame included where the platform reports one).
     QSize OuterSize() const;
     void SetOuterSize(int width, int height);
     void CenterOnScreen();
 
-    // Controls, named as in the window's layout.
-    QMenu* N1; // "Файл"
-    QAction* N2;
-    QAction* N3;
-    QAction* N4;
-    QAction* N5;
-    QAction* N13; // separator
-    QAction* N10;
-    QAction* N11;
-    QAction* N12;
-    QAction* N6; // separator
-    QAction* N7;
-    QMenu* N15; // "Сервис"
-    QAction* N16;
-    QAction* N14; // separator
-    QAction* N17;
-    QMenu* N8; // "Справка"
-    QAction* N9;
+    // The menus and the commands' actions, in the menus' order.
+    QMenu* fileMenu;
+    QAction* actionNew;
+    QAction* actionOpen;
+    QAction* actionSave;
+    QAction* actionSaveAs;
+    QAction* cipherSeparator;
+    QAction* actionOpenCipher;
+    QAction* actionEncrypt;
+    QAction* actionEncryptAs;
+    QAction* quitSeparator;
+    QAction* actionQuit;
+    QMenu* toolsMenu;
+    QAction* actionFont;
+    QAction* estimateSeparator;
+    QAction* actionEstimate;
+    QMenu* helpMenu;
+    QAction* actionAbout;
 
-    QFrame* Panel1;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton6;
-    QToolButton* SpeedButton7;
-    QToolButton* SpeedButton8;
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton4;
-    QLabel* Label1;
-    TextArea* RichEdit;
+    // The tool bar: a button for each of eight commands, driven by the command's action.
+    QFrame* toolBar;
+    QToolButton* newButton;
+    QToolButton* openButton;
+    QToolButton* saveButton;
+    QToolButton* openCipherButton;
+    QToolButton* encryptButton;
+    QToolButton* estimateButton;
+    QToolButton* fontButton;
+    QToolButton* quitButton;
+    QLabel* slogan;
+    TextArea* textArea;
 
-    // A menu item or toolbar button by its name, for the command locks.
+    // An action or a toolbar button by its object name; the locks name actions.
     QObject* Control(const char* name) const;
     void SetControlEnabled(const char* name, bool enabled);
     bool ControlEnabled(const char* name) const;
@@ -143,31 +134,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool save();   // Save: true when the text was written
-    bool saveAs(); // Save As: true when the text was written
+    bool trySave();   // true when the text was written
+    bool trySaveAs(); // true when the text was written
     void writeText(const QString& path);
     bool chosenFileExists(const QString& path);
     void connectCommands();
     void createMenu();
-    void createToolbar();
+    void createToolBar();
     void createTextArea();
     void applyOuterSize();
     void finishHideWriting();
 
-    Document lines_;
+    Document document_;
     QSize wantedOuter_;
     int32_t fontColor_;
     bool shownOnce_ = false;
+    bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
     bool hideWriting_ = false;
 };
 
 extern MainWindow* mainWindow;
 
-// The controls of the two command locks, in the order they are disabled and enabled again.
-extern const char* const kHidingLock[14];
-extern const char* const kExtractionLock[12];
+// The commands (action names) of the two locks, in the order they are disabled and enabled
+// again.
+extern const char* const kHidingLock[8];
+extern const char* const kExtractionLock[7];
 
-// Creates the program's six windows in their order, mainWindow first.
+// Creates the program's six windows in their order, the main window first.
 void CreateProgramWindows();
 
 // The twelve lines of the welcome text.

@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     // The yardstick: the same text into the text area in one piece, laid out and painted.
     QElapsedTimer t;
     t.start();
-    mainWindow->Lines().SetLines(book, true);
+    mainWindow->document().SetLines(book, true);
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 
@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
-    mainWindow->Lines().SetModified(false);
+    mainWindow->document().SetModified(false);
     TotalChars = 0;
     PrintableChars = 0;
     // the counters as the commands leave them
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*mainWindow, mainWindow->Lines().Snapshot(), TotalChars);
+    HideText(*mainWindow, mainWindow->document().Snapshot(), TotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
@@ -133,7 +133,7 @@ int main(int argc, char* argv[]) {
     const int hidePumps = watch.pumps;
     const auto hideBoxes = MessageSeam::takeBoxes();
 
-    mainWindow->Lines().Clear();
+    mainWindow->document().Clear();
     QCoreApplication::processEvents();
     watch.start();
     t.restart();
@@ -142,7 +142,7 @@ int main(int argc, char* argv[]) {
     watch.stop();
     const double extractGap = watch.longest / 1e6;
     const double extractFirst = watch.first / 1e6;
-    const bool same = mainWindow->Lines().Lines() == book;
+    const bool same = mainWindow->document().Lines() == book;
     const auto extractBoxes = MessageSeam::takeBoxes();
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,

@@ -30,7 +30,7 @@ namespace {
 class BenchHost : public StartupHost {
 public:
     BenchHost() : memo_(&edit_) {}
-    Document& Memo() override { return memo_; }
+    Document& document() override { return memo_; }
     QRect Bounds() const override { return bounds_; }
     void SetLeft(int v) override { bounds_.moveLeft(v); }
     void SetTop(int v) override { bounds_.moveTop(v); }
@@ -46,7 +46,7 @@ public:
         font_.underline = underline;
         font_.strikeOut = strikeOut;
     }
-    bool ExitButtonEnabled() const override { return true; }
+    bool HideRunning() const override { return false; }
     void ShowProgressInFront() override {}
     bool ConfirmSaveChanges() override { return true; }
 

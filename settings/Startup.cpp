@@ -109,7 +109,7 @@ void FormCreate(StartupHost& host) {
     TextFileName.clear();
     PictureFileName.clear();
 
-    Document& memo = host.Memo();
+    Document& memo = host.document();
     memo.Insert(0, ToWin1251(u"Дата: ") + DateStamp());
     memo.Insert(1, ToWin1251(u"Время: ") + TimeStamp());
     memo.SetModified(false);
@@ -137,7 +137,7 @@ void FormCreate(StartupHost& host) {
 }
 
 bool FormClose(StartupHost& host) {
-    if (!host.ExitButtonEnabled()) {
+    if (host.HideRunning()) {
         Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
         host.ShowProgressInFront();

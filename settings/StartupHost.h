@@ -19,7 +19,7 @@ struct MemoFont {
 class StartupHost {
 public:
     virtual ~StartupHost() = default;
-    virtual Document& Memo() = 0;
+    virtual Document& document() = 0;
     virtual QRect Bounds() const = 0; // left, top, outer width, outer height
     virtual void SetLeft(int) = 0;
     virtual void SetTop(int) = 0;
@@ -30,7 +30,7 @@ public:
     virtual void SetFontName(const QString&) = 0;
     virtual void SetFontSize(int points) = 0;
     virtual void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) = 0;
-    virtual bool ExitButtonEnabled() const = 0; // SpeedButton4: disabled exactly while a hide runs
-    virtual void ShowProgressInFront() = 0;     // progressWindow shown again and raised
-    virtual bool ConfirmSaveChanges() = 0;      // false: the user chose Cancel
+    virtual bool HideRunning() const = 0;   // closing waits for a running hide
+    virtual void ShowProgressInFront() = 0; // the progress window shown again and raised
+    virtual bool ConfirmSaveChanges() = 0;  // false: the user chose Cancel
 };

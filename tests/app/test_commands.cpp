@@ -37,7 +37,7 @@ class TestCommands : public QObject {
     QStringList passwordDialogs; // which password dialog came up, in order
 
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return mainWindow->Lines(); }
+    Document& doc() { return mainWindow->document(); }
 
     void answerPassword(const QString& password, bool accept = true) {
         AnswerNextModal(this, &passwordDialogs, password, accept);
@@ -56,7 +56,7 @@ class TestCommands : public QObject {
         setText(lines);
         FileDialogSeam::queue(picture);
         answerPassword(password);
-        mainWindow->N12Click();
+        mainWindow->encryptAs();
         return picture;
     }
 
@@ -86,7 +86,7 @@ private slots:
         PictureFileName = path("some.bmp");
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
-        mainWindow->N2Click();
+        mainWindow->newText();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
@@ -106,7 +106,7 @@ private slots:
         setText({"keep me"});
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(QString()); // Save As cancelled
-        mainWindow->N2Click();
+        mainWindow->newText();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QVERIFY(doc().Modified());
 
@@ -115,7 +115,7 @@ private slots:
         MessageSeam::queue(MsgResult::Yes); // save?
         MessageSeam::queue(MsgResult::No);  // replace it?
         FileDialogSeam::queue(existing);
-        mainWindow->N3Click();
+        mainWindow->openText();
         QCOMPARE(doc().Lines(), Lines{"keep me"});
         QCOMPARE(ReadWhole(existing), QByteArray("old"));
         QCOMPARE(TakeBoxes().size(), 3);
@@ -126,7 +126,7 @@ private slots:
         TextFileName = path("current.txt");
         mainWindow->UpdateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
-        mainWindow->N3Click();
+        mainWindow->openText();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].sound, Sound::Warning);
@@ -142,17 +142,17 @@ private slots:
         QVERIFY(WriteWhole(file, u("первая\nвторая\n\nчетвертая")));
         PictureFileName = path("pic.bmp");
         FileDialogSeam::queue(file);
-        mainWindow->N3Click();
+        mainWindow->openText();
         QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().Modified());
         QCOMPARE(TextFileName, file);
         QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(mainWindow->SaveDialog.FileName(), file);
+        QCOMPARE(mainWindow->saveTextDialog.FileName(), file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QCOMPARE(QDir::currentPath(), program->path());
 
         doc().Add("x"); // an edit
-        mainWindow->N4Click();
+        mainWindow->saveText();
         QVERIFY(TakeBoxes().isEmpty()); // saved over the current file, no question
         QCOMPARE(ReadWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
         QVERIFY(!doc().Modified());
@@ -164,7 +164,7 @@ private slots:
         setText({"new"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(file);
-        mainWindow->N5Click();
+        mainWindow->saveTextAs();
         Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text,
@@ -176,7 +176,7 @@ private slots:
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
-        mainWindow->N5Click();
+        mainWindow->saveTextAs();
         QCOMPARE(ReadWhole(file), QByteArray("new\r\n"));
         QCOMPARE(TextFileName, file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
@@ -193,7 +193,7 @@ private slots:
         if (withPicture)
             PictureFileName = path("whatever.bmp");
         setText({"  ", "\t", ""}, false);
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
@@ -204,7 +204,7 @@ private slots:
 
     void encryptWithoutPictureIsEncryptAs() {
         setText({"text"});
-        mainWindow->N11Click(); // the picture dialog comes up and is cancelled
+        mainWindow->encrypt(); // the picture dialog comes up and is cancelled
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
@@ -219,7 +219,7 @@ private slots:
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
@@ -275,7 +275,7 @@ private slots:
                 });
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->N12Click();
+        mainWindow->encryptAs();
         MessageSeam::enable();
         QVERIFY(answer.ran());
         QVERIFY(!answer.leftOpen());
@@ -304,12 +304,12 @@ private slots:
         Password = "something else";
         FileDialogSeam::queue(picture);
         answerPassword(QString());
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(doc().Lines(), text);
         QVERIFY(!doc().Modified());
         QCOMPARE(PictureFileName, picture);
-        QCOMPARE(mainWindow->SavePictureDialog.FileName(), picture);
+        QCOMPARE(mainWindow->savePictureDialog.FileName(), picture);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
@@ -320,7 +320,7 @@ private slots:
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(PictureFileName.isEmpty());
         QCOMPARE(doc().Lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         QCOMPARE(FileDialogSeam::takeUses().last().title,
                  QStringLiteral("Шифрование в файл рисунка"));
     }
@@ -339,7 +339,7 @@ private slots:
         doc().SetModified(false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         QCOMPARE(doc().Lines(), Lines{"first"});
         QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(PictureFileName, picture);
@@ -348,7 +348,7 @@ private slots:
         passwordDialogs.clear();
 
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -357,14 +357,14 @@ private slots:
         doc().Clear();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
         QCOMPARE(passwordDialogs, QStringList{"ExtractPasswordDialog"});
     }
 
     void openCipherOfAMissingPicture() {
         FileDialogSeam::queue(path("gone.bmp"));
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
         QVERIFY(passwordDialogs.isEmpty());
     }
@@ -372,7 +372,7 @@ private slots:
     void estimateOnEmptyText() {
         TotalChars = 99;
         answerPassword(QString(), false); // closes whatever modal window comes up
-        mainWindow->N17Click();
+        mainWindow->showEstimate();
         QCOMPARE(passwordDialogs.join(","), QStringLiteral("EstimateWindow"));
         QCOMPARE(TotalChars, 0);
         QCOMPARE(LineCount, 0);
@@ -390,7 +390,7 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             big << QByteArray(60, 'x');
         setText(big);
-        mainWindow->SpeedButton3->click(); // Save, through the toolbar and the error report
+        mainWindow->saveButton->click(); // Save, through the toolbar and the error report
         const QByteArray after = ReadWhole(file);
         QCOMPARE(after, QByteArray("old content\r\n"));
         const Boxes boxes = TakeBoxes();
@@ -407,7 +407,7 @@ private slots:
         TextFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->SpeedButton1->click(); // New
+        mainWindow->newButton->click(); // New
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Error);

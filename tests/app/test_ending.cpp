@@ -106,8 +106,8 @@ int RunScenario(const QByteArray& scenario) {
         RaiseAtFirstPump(SIGTERM);
         ExtractText(*mainWindow);
     } else if (scenario.startsWith("hide")) {
-        mainWindow->Lines().SetLines(HiddenLines(), true);
-        const MeasuredText measured = MeasureText(mainWindow->Lines());
+        mainWindow->document().SetLines(HiddenLines(), true);
+        const MeasuredText measured = MeasureText(mainWindow->document());
         PictureFileName = QStringLiteral("picture.bmp");
         const bool windowOpen = scenario == "hide with the about window";
         RaiseAtFirstPump(SIGTERM, [windowOpen] {
@@ -116,7 +116,7 @@ int RunScenario(const QByteArray& scenario) {
         });
         HideText(*mainWindow, measured.lines, measured.counts.total);
     } else if (scenario == "save") {
-        mainWindow->Lines().SetLines(SavedLines(), true);
+        mainWindow->document().SetLines(SavedLines(), true);
         TextFileName = QStringLiteral("text.txt");
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
@@ -124,7 +124,7 @@ int RunScenario(const QByteArray& scenario) {
                           [](const QByteArray& name) { return IsTemporaryOf(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
-        mainWindow->SpeedButton3->click();
+        mainWindow->saveButton->click();
         signaller.join();
         QCoreApplication::processEvents();
     }

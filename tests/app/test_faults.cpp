@@ -27,7 +27,7 @@ class TestFaults : public QObject {
     QStringList modals;
 
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return mainWindow->Lines(); }
+    Document& doc() { return mainWindow->document(); }
 
     void checkProgramGoesOn() {
         CheckIdle();
@@ -54,7 +54,7 @@ private slots:
         PictureFileSeam::setFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        mainWindow->N12Click();
+        mainWindow->encryptAs();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
@@ -64,7 +64,7 @@ private slots:
         // the program goes on: the same hide works once the fault is gone
         PictureFileSeam::clear();
         MessageSeam::queue(MsgResult::Yes); // write into the same picture?
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         QVERIFY(
             TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
     }
@@ -79,7 +79,7 @@ private slots:
         doc().SetLines({"hidden on a full disk"}, true);
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        mainWindow->N12Click();
+        mainWindow->encryptAs();
         // the picture is changed in place: a full disk is no obstacle
         QVERIFY(
             TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -87,7 +87,7 @@ private slots:
         doc().Clear();
         FileDialogSeam::queue(picture);
         AnswerNextModal(this, &modals, "pw");
-        mainWindow->N10Click();
+        mainWindow->openCipher();
         QCOMPARE(doc().Lines(), Lines{"hidden on a full disk"});
     }
 
@@ -122,9 +122,9 @@ private slots:
         });
         watch.start();
         if (hiding)
-            mainWindow->N12Click();
+            mainWindow->encryptAs();
         else
-            mainWindow->N10Click();
+            mainWindow->openCipher();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
@@ -146,7 +146,7 @@ private slots:
         mainWindow->UpdateCaption();
         doc().SetLines({"new text"}, true);
         doc().SetModified(true);
-        mainWindow->SpeedButton3->click();
+        mainWindow->saveButton->click();
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(disk.makeReadOnly());
         program->restart(disk.path());
         QCOMPARE(mainWindow->frameGeometry().size(), QSize(640, 420));
-        QVERIFY(mainWindow->RichEdit->font().italic());
+        QVERIFY(mainWindow->textArea->font().italic());
         QVERIFY(mainWindow->close()); // the settings cannot be written: silently kept as they were
         QCOMPARE(ReadWhole(disk.path("private.ini")), settings);
         QVERIFY(!QFile::exists(disk.path("private.ini~1")));

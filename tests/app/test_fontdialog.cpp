@@ -44,18 +44,18 @@ class TestFontDialog : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program;
 
-    QFontDialog* chooser() const { return mainWindow->FontDialog1->findChild<QFontDialog*>(); }
+    QFontDialog* chooser() const { return mainWindow->fontDialog->findChild<QFontDialog*>(); }
 
     // Runs the Font command; `steps` runs once the dialog is up. Returns whether the chooser
     // was shown inside the dialog when it came up.
     bool runFontCommand(const std::function<void()>& steps) {
         bool chooserShown = false;
-        ModalSteps modal([](QWidget* w) { return w == mainWindow->FontDialog1; },
+        ModalSteps modal([](QWidget* w) { return w == mainWindow->fontDialog; },
                          [&](QWidget*) {
                              chooserShown = chooser()->isVisible() && chooser()->width() > 100;
                              steps();
                          });
-        mainWindow->N16->trigger();
+        mainWindow->actionFont->trigger();
         [&] {
             QVERIFY2(modal.ran(), "the font dialog did not come up");
             QVERIFY2(!modal.leftOpen(), "the keys left the dialog open");
@@ -102,23 +102,23 @@ private slots:
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
     void standInFaces() {
-        const QFont memo = mainWindow->RichEdit->font();
+        const QFont memo = mainWindow->textArea->font();
         QCOMPARE(memo.family(), QStringLiteral("MS Sans Serif"));
         if (QFontInfo(memo).family() == QStringLiteral("MS Sans Serif"))
             QSKIP("the face itself is installed here");
         QCOMPARE(QFontInfo(memo).family(), QStringLiteral("Liberation Mono"));
         QVERIFY(QFontInfo(memo).fixedPitch());
         QCOMPARE(QFontInfo(mainWindow->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(QFontInfo(mainWindow->Label1->font()).family(), QStringLiteral("Liberation Sans"));
-        QVERIFY(QFontInfo(mainWindow->Label1->font()).bold());
+        QCOMPARE(QFontInfo(mainWindow->slogan->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontInfo(mainWindow->slogan->font()).bold());
     }
 
     // The chooser, its title and the buttons speak Russian ("Select Font" before).
     void speaksRussian() {
         QStringList texts;
         runFontCommand([&] {
-            texts << mainWindow->FontDialog1->windowTitle();
-            for (auto* b : mainWindow->FontDialog1->findChildren<QAbstractButton*>())
+            texts << mainWindow->fontDialog->windowTitle();
+            for (auto* b : mainWindow->fontDialog->findChildren<QAbstractButton*>())
                 if (b->isVisible())
                     texts << b->text();
             for (auto* l : chooser()->findChildren<QLabel*>())
@@ -143,7 +143,7 @@ private slots:
         {
             FontDialogSeam::Guard seam;
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
-            mainWindow->N16->trigger();
+            mainWindow->actionFont->trigger();
         }
         const auto boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
@@ -174,7 +174,7 @@ private slots:
             shown = chooser()->currentFont();
             QTest::keyClick(Focused(), Qt::Key_Escape);
         });
-        const QFontInfo text(mainWindow->RichEdit->font());
+        const QFontInfo text(mainWindow->textArea->font());
         QCOMPARE(shown.family(), text.family());
         QCOMPARE(shown.bold(), bold);
         QCOMPARE(shown.italic(), italic);
@@ -205,9 +205,9 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(bool, accepted);
-        mainWindow->Lines().SetModified(false);
+        mainWindow->document().SetModified(false);
         const QString before = describe(mainWindow->Font());
-        const QString faceBefore = QFontInfo(mainWindow->RichEdit->font()).family();
+        const QString faceBefore = QFontInfo(mainWindow->textArea->font()).family();
         for (int round = 0; round < 2; ++round) {
             bool reached = false;
             const bool shown = runFontCommand([&] {
@@ -223,11 +223,11 @@ private slots:
             });
             QVERIFY2(shown, "the chooser was hidden");
             QVERIFY2(reached, "the control did not take the focus");
-            QVERIFY(!mainWindow->FontDialog1->isVisible());
-            QCOMPARE(mainWindow->FontDialog1->result() == QDialog::Accepted, accepted);
+            QVERIFY(!mainWindow->fontDialog->isVisible());
+            QCOMPARE(mainWindow->fontDialog->result() == QDialog::Accepted, accepted);
             QCOMPARE(describe(mainWindow->Font()), before);
-            QCOMPARE(QFontInfo(mainWindow->RichEdit->font()).family(), faceBefore);
-            QVERIFY(!mainWindow->Lines().Modified());
+            QCOMPARE(QFontInfo(mainWindow->textArea->font()).family(), faceBefore);
+            QVERIFY(!mainWindow->document().Modified());
         }
         QVERIFY(TakeBoxes().isEmpty());
     }
@@ -258,7 +258,7 @@ private slots:
         });
         QVERIFY(reached);
         QCOMPARE(describe(mainWindow->Font()), describe(expected));
-        QVERIFY(QFontInfo(mainWindow->RichEdit->font()).fixedPitch());
+        QVERIFY(QFontInfo(mainWindow->textArea->font()).fixedPitch());
     }
 };
 

@@ -265,12 +265,12 @@ class TestMeasure : public QObject {
         const QString file = QString::fromUtf8(name);
         return disk && disk->mounted() ? disk->path(file) : program->path(file);
     }
-    Document& doc() { return mainWindow->Lines(); }
-    TextArea* edit() { return mainWindow->RichEdit; }
+    Document& doc() { return mainWindow->document(); }
+    TextArea* edit() { return mainWindow->textArea; }
 
     // What the text area holds, a no-break space as itself (the plain text shows a space).
     QString Shown() const {
-        return mainWindow->RichEdit->document()->toRawText().replace(QChar::ParagraphSeparator,
+        return mainWindow->textArea->document()->toRawText().replace(QChar::ParagraphSeparator,
                                                                      u'\n');
     }
 
@@ -283,12 +283,12 @@ class TestMeasure : public QObject {
             if (!WriteWhole(file, s.FileBytes()))
                 return "the text file could not be written";
             FileDialogSeam::queue(file);
-            mainWindow->N3Click();
+            mainWindow->openText();
             if (!TakeBoxes().isEmpty())
                 return "the file did not load without a word";
             return CameIn(s);
         }
-        mainWindow->N2Click();
+        mainWindow->newText();
         edit()->setFocus();
         for (qsizetype i = 0; i < s.shapes.size(); ++i) {
             if (i > 0)
@@ -322,7 +322,7 @@ class TestMeasure : public QObject {
         PictureFileName = picture; // the current picture, as a hide or a reading leaves it
         Password = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         QByteArray failure;
         const auto expect = [&](bool ok, const QByteArray& what) {
             if (!ok && failure.isEmpty())
@@ -435,7 +435,7 @@ class TestMeasure : public QObject {
                                                  estimateWindow->StaticText3->text(),
                                                  estimateWindow->StaticText4->text()};
                          });
-        mainWindow->N17Click();
+        mainWindow->showEstimate();
         QStringList expected;
         for (qint64 v : s.Counts())
             expected << QString::number(v);
@@ -532,13 +532,13 @@ private slots:
         const QString text = path("lost.txt");
         QVERIFY(WriteWhole(text, file));
         FileDialogSeam::queue(text);
-        mainWindow->N3Click();
+        mainWindow->openText();
         const QString picture = path("lost.bmp");
         QVERIFY(WriteWhole(picture, blankPicture));
         PictureFileName = picture;
         Password = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->N11Click();
+        mainWindow->encrypt();
         QCOMPARE(Shown(), after);
         QCOMPARE(doc().Lines(), kept);
         QCOMPARE(TotalChars, 23);

@@ -48,6 +48,14 @@ void press(const char* name) {
         a->trigger();
 }
 
+// Chooses a locked command everywhere the user could: its menu item and its toolbar button.
+void pressLocked(const char* command) {
+    press(command);
+    for (QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == mainWindow->Control(command))
+            b->click();
+}
+
 Lines makeLines(QRandomGenerator& rng, int count) {
     Lines lines;
     for (int i = 0; i < count; ++i) {
@@ -75,16 +83,16 @@ class TestNested : public QObject {
     QString picture() const { return program->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
-        mainWindow->Lines().SetLines(lines, true);
+        mainWindow->document().SetLines(lines, true);
         FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
-        mainWindow->N12Click();
+        mainWindow->encryptAs();
     }
     void extract(const QString& password) {
-        mainWindow->Lines().SetModified(false);
+        mainWindow->document().SetModified(false);
         FileDialogSeam::queue(picture());
         AnswerNextModal(this, &modals, password);
-        mainWindow->N10Click();
+        mainWindow->openCipher();
     }
 
 private slots:
@@ -100,16 +108,16 @@ private slots:
         const Lines text = {"one", "two", "three", "four", "five", "six"};
         hide(text, "pw");
         MessageSeam::takeEvents();
-        plan.arm(3, [] { press("SpeedButton1"); });
+        plan.arm(3, [] { press("newButton"); });
         extract("pw");
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
         QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[1].sound, Sound::Beep);
-        QCOMPARE(mainWindow->Lines().Count(), 0);
-        QVERIFY(!mainWindow->Lines().Modified());
+        QCOMPARE(mainWindow->document().Count(), 0);
+        QVERIFY(!mainWindow->document().Modified());
         QVERIFY(PictureFileName.isEmpty());
-        QVERIFY(mainWindow->SavePictureDialog.FileName().isEmpty());
+        QVERIFY(mainWindow->savePictureDialog.FileName().isEmpty());
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         CheckIdle();
     }
@@ -122,7 +130,7 @@ private slots:
         QVERIFY(!mainWindow->isVisible());
         QVERIFY(QFile::exists(program->path("private.ini")));
         QVERIFY(ExtractionIdle);
-        QCOMPARE(mainWindow->Lines().Count(), 0);
+        QCOMPARE(mainWindow->document().Count(), 0);
         QVERIFY(!progressWindow->isVisible());
     }
 
@@ -130,20 +138,21 @@ private slots:
         const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
         hide(text, "pw");
         plan.arm(2, [this] {
-            QVERIFY(!mainWindow->ControlEnabled("N17")); // the estimate is locked meanwhile
-            press("N17");
+            QVERIFY(
+                !mainWindow->ControlEnabled("actionEstimate")); // the estimate is locked meanwhile
+            press("actionEstimate");
             AnswerNextModal(this, &modals);
-            press("N9");
+            press("actionAbout");
             QFont f("Courier New");
             f.setPointSize(12);
             FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
-            press("SpeedButton5");
+            press("fontButton");
         });
         modals.clear();
         extract("pw");
         QCOMPARE(modals, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
-        QCOMPARE(mainWindow->Lines().Lines(), text);
-        QCOMPARE(mainWindow->RichEdit->font().pointSize(), 12);
+        QCOMPARE(mainWindow->document().Lines(), text);
+        QCOMPARE(mainWindow->textArea->font().pointSize(), 12);
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
         CheckIdle();
     }
@@ -153,12 +162,12 @@ private slots:
         const QByteArray before = ReadWhole(picture());
         plan.arm(2, [this] {
             // every control of the lock is inert
-            const int count = mainWindow->Lines().Count();
+            const int count = mainWindow->document().Count();
             for (const char* name : kHidingLock) {
                 QVERIFY2(!mainWindow->ControlEnabled(name), name);
-                press(name);
+                pressLocked(name);
             }
-            QCOMPARE(mainWindow->Lines().Count(), count);
+            QCOMPARE(mainWindow->document().Count(), count);
             QVERIFY(mainWindow->isVisible());
             // closing is refused with the progress window in front
             TakeBoxes();
@@ -169,19 +178,19 @@ private slots:
             QVERIFY(progressWindow->isVisible());
             QVERIFY(!QFile::exists(program->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
-            mainWindow->Lines().Add("typed meanwhile");
+            mainWindow->document().Add("typed meanwhile");
             AnswerNextModal(this, &modals);
-            press("SpeedButton8");
+            press("estimateButton");
             FontDialogSeam::queue(std::nullopt);
-            press("N16");
+            press("actionFont");
         });
         hide(text, "pw");
         QVERIFY(modals.contains("EstimateWindow"));
         QVERIFY(ReadWhole(picture()) != before);
         CheckIdle();
-        mainWindow->Lines().Clear();
+        mainWindow->document().Clear();
         extract("pw");
-        QCOMPARE(mainWindow->Lines().Lines(), text);
+        QCOMPARE(mainWindow->document().Lines(), text);
     }
 
     // A seeded random run of hides and extractions with nested commands; a failure prints
@@ -210,43 +219,43 @@ private slots:
                         break;
                     case 1:
                         AnswerNextModal(this, nullptr);
-                        press("N17");
+                        press("actionEstimate");
                         break;
                     case 2:
-                        mainWindow->Lines().Add("typed"); // not in the record
+                        mainWindow->document().Add("typed"); // not in the record
                         break;
                     default:
                         for (const char* name : kHidingLock)
-                            press(name);
+                            pressLocked(name);
                     }
                 });
                 hide(text, pw);
                 hidden = text;
                 password = pw;
                 // the record holds the text as it was when the hide began
-                QVERIFY2(mainWindow->Lines().Lines().mid(0, text.size()) == text, context);
+                QVERIFY2(mainWindow->document().Lines().mid(0, text.size()) == text, context);
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
                 const QByteArray before = ReadWhole(picture());
                 plan.arm(at, [&, stop] {
                     if (stop) {
-                        press("N2");
+                        press("actionNew");
                     } else {
                         AnswerNextModal(this, nullptr);
-                        press("N9");
+                        press("actionAbout");
                     }
                 });
                 extract(password);
                 QVERIFY2(ReadWhole(picture()) == before, context); // only read
                 if (stop) {
-                    QVERIFY2(mainWindow->Lines().Count() == 0, context);
+                    QVERIFY2(mainWindow->document().Count() == 0, context);
                     QVERIFY2(PictureFileName.isEmpty(), context);
                 } else {
-                    QVERIFY2(mainWindow->Lines().Lines() == hidden, context);
+                    QVERIFY2(mainWindow->document().Lines() == hidden, context);
                     QVERIFY2(PictureFileName == picture(), context);
                 }
-                QVERIFY2(!mainWindow->Lines().Modified(), context);
+                QVERIFY2(!mainWindow->document().Modified(), context);
             }
             ++runs;
             CheckIdle();

@@ -81,20 +81,20 @@ int child(int argc, char** argv) {
         report(name, w);
         w->hide();
     }
-    mainWindow->FontDialog1->show();
-    report("fontDialog", mainWindow->FontDialog1);
-    mainWindow->FontDialog1->hide();
+    mainWindow->fontDialog->show();
+    report("fontDialog", mainWindow->fontDialog);
+    mainWindow->fontDialog->hide();
     QTimer::singleShot(100, [] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             report("openTextDialog", w);
             w->close();
         }
     });
-    mainWindow->OpenDialog.Execute();
+    mainWindow->openTextDialog.Execute();
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
         PlaySound(s);
     QTest::qWait(300);
-    mainWindow->Lines().SetModified(false);
+    mainWindow->document().SetModified(false);
     mainWindow->close();
     delete mainWindow;
     return 0;

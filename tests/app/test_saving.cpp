@@ -39,7 +39,7 @@ QByteArray Outcome() {
     for (const Box& box : TakeBoxes())
         out << QStringLiteral("%1 box \"%2\": %3")
                    .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
-    out << QStringLiteral("modified: %1").arg(mainWindow->Lines().Modified() ? "yes" : "no");
+    out << QStringLiteral("modified: %1").arg(mainWindow->document().Modified() ? "yes" : "no");
     out << QStringLiteral("caption: %1").arg(mainWindow->windowTitle());
     return out.join('\n').toUtf8();
 }
@@ -73,20 +73,20 @@ class TestSaving : public QObject {
     QString path(const QString& name) const { return program_->path(name); }
 
     void setText(const Lines& lines) {
-        mainWindow->Lines().SetLines(lines, true);
-        mainWindow->Lines().SetModified(true);
+        mainWindow->document().SetLines(lines, true);
+        mainWindow->document().SetModified(true);
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
         FileDialogSeam::queue(file);
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->N5->trigger();
+        mainWindow->actionSaveAs->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
         TextFileName = file;
         mainWindow->UpdateCaption();
-        mainWindow->SpeedButton3->click();
+        mainWindow->saveButton->click();
     }
 
 private slots:

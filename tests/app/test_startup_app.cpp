@@ -32,8 +32,8 @@ private slots:
 
     void firstStartAndClosingWithoutChanges() {
         program->start();
-        QCOMPARE(mainWindow->Lines().Line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
-        QCOMPARE(mainWindow->Lines().Line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
+        QCOMPARE(mainWindow->document().Line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
+        QCOMPARE(mainWindow->document().Line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
         QDir::setCurrent(elsewhere.path()); // as after a file dialog
         closeAndDelete();
         QVERIFY(!QFile::exists(elsewhere.filePath("private.ini")));
@@ -58,19 +58,19 @@ private slots:
                        "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
                        "UNDERLINE=True\r\nSTRIKEOUT=False\r\n"));
         program->start();
-        QCOMPARE(mainWindow->Lines().Count(), 0);
-        QVERIFY(!mainWindow->Lines().Modified());
+        QCOMPARE(mainWindow->document().Count(), 0);
+        QVERIFY(!mainWindow->document().Modified());
         QCOMPARE(mainWindow->frameGeometry().size(), QSize(600, 400));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(mainWindow->frameGeometry().topLeft(),
                  QPoint((screen.width() - 600) / 2, (screen.height() - 400) / 2));
-        const QFont font = mainWindow->RichEdit->font();
+        const QFont font = mainWindow->textArea->font();
         QCOMPARE(font.family(), QStringLiteral("Courier New"));
         QCOMPARE(font.pointSize(), 14);
         QVERIFY(font.bold());
         QVERIFY(font.underline());
         QVERIFY(!font.italic());
-        QCOMPARE(mainWindow->RichEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(mainWindow->textArea->palette().color(QPalette::Text), QColor(255, 0, 0));
         closeAndDelete();
         const QByteArray written = ReadWhole(program->path("private.ini"));
         QVERIFY(written.contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));

@@ -59,8 +59,8 @@ class TestTyping : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program;
 
-    Document& doc() { return mainWindow->Lines(); }
-    TextArea* edit() { return mainWindow->RichEdit; }
+    Document& doc() { return mainWindow->document(); }
+    TextArea* edit() { return mainWindow->textArea; }
     QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
 
 private slots:
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
         FileDialogSeam::queue(file);
-        mainWindow->N5->trigger();
+        mainWindow->actionSaveAs->trigger();
         QVERIFY(TakeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
         QCOMPARE(shown, QStringLiteral("ab\nok"));
@@ -199,10 +199,10 @@ private slots:
     // with the general error report naming the line.
     void unconvertibleLineStopsTheCommand_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("save as") << "N5";
-        QTest::newRow("estimate") << "N17";
-        QTest::newRow("encrypt as") << "N12";
-        QTest::newRow("save over the current file") << "N4";
+        QTest::newRow("save as") << "actionSaveAs";
+        QTest::newRow("estimate") << "actionEstimate";
+        QTest::newRow("encrypt as") << "actionEncryptAs";
+        QTest::newRow("save over the current file") << "actionSave";
     }
     void unconvertibleLineStopsTheCommand() {
         QFETCH(QString, command);
@@ -210,11 +210,11 @@ private slots:
         QVERIFY(WriteWhole(file, "old\r\n"));
         const QString picture = path("picture.bmp");
         QVERIFY(WriteWhole(picture, PictureBytes(4000)));
-        if (command == "N4") {
+        if (command == "actionSave") {
             TextFileName = file;
             mainWindow->UpdateCaption();
         }
-        FileDialogSeam::queue(command == "N12" ? picture : file);
+        FileDialogSeam::queue(command == "actionEncryptAs" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().SetModified(true);
@@ -237,7 +237,7 @@ private slots:
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
         QCOMPARE(TotalChars, -1);
-        QCOMPARE(TextFileName, command == "N4" ? file : QString());
+        QCOMPARE(TextFileName, command == "actionSave" ? file : QString());
         QVERIFY(doc().Modified());
     }
 };

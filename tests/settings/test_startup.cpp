@@ -21,7 +21,7 @@ class FakeHost : public StartupHost {
 public:
     FakeHost() : memo_(&edit_) {}
 
-    Document& Memo() override { return memo_; }
+    Document& document() override { return memo_; }
     QRect Bounds() const override { return bounds; }
     void SetLeft(int v) override {
         calls << QStringLiteral("left %1").arg(v);
@@ -59,7 +59,7 @@ public:
         font.underline = u;
         font.strikeOut = s;
     }
-    bool ExitButtonEnabled() const override { return exitEnabled; }
+    bool HideRunning() const override { return hideRunning; }
     void ShowProgressInFront() override { ++progressShown; }
     bool ConfirmSaveChanges() override {
         ++confirmAsked;
@@ -71,7 +71,7 @@ public:
     QRect bounds{100, 50, 544, 375};
     MemoFont font{
         WindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
-    bool exitEnabled = true;
+    bool hideRunning = false;
     bool confirmAnswer = true;
     int confirmAsked = 0;
     int progressShown = 0;
@@ -91,7 +91,7 @@ const QList<QByteArray> kGreeting{QByteArray(), Cp1251(u"Добро пожало
 // A host whose memo holds the greeting of the window's layout.
 std::unique_ptr<FakeHost> NewHost() {
     auto host = std::make_unique<FakeHost>();
-    host->Memo().SetLines(kGreeting, false);
+    host->document().SetLines(kGreeting, false);
     return host;
 }
 
@@ -165,7 +165,7 @@ private slots:
         QList<QByteArray> expected{Cp1251(u"Дата: ") + date, Cp1251(u"Время: ") + time};
         expected += kGreeting;
         QCOMPARE(host->lines(), expected);
-        QVERIFY(!host->Memo().Modified());
+        QVERIFY(!host->document().Modified());
         QCOMPARE(host->calls, QStringList());
         QVERIFY(ExtractionIdle);
         QVERIFY(TextFileName.isEmpty());
@@ -229,7 +229,7 @@ private slots:
 
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
-        QVERIFY(!host->Memo().Modified());
+        QVERIFY(!host->document().Modified());
         QCOMPARE(ReadWhole(kIni), file); // the start only reads
     }
 
@@ -277,8 +277,8 @@ private slots:
         auto host = NewHost();
         FormCreate(*host);
         ExtractionIdle = false;
-        host->exitEnabled = false;
-        host->Memo().Add("changed");
+        host->hideRunning = true;
+        host->document().Add("changed");
 
         QVERIFY(!FormClose(*host));
 

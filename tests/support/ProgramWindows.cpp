@@ -59,10 +59,10 @@ void ProgramWindows::reset() {
     StartDir = startDir_; // the windows stay, and so does the folder they started in
     if (mainWindow == nullptr)
         return;
-    mainWindow->Lines().Clear();
+    mainWindow->document().Clear();
     mainWindow->UpdateCaption();
-    mainWindow->SaveDialog.SetFileName(QString());
-    mainWindow->SavePictureDialog.SetFileName(QString());
+    mainWindow->saveTextDialog.SetFileName(QString());
+    mainWindow->savePictureDialog.SetFileName(QString());
 }
 
 void ProgramWindows::WaitForTheDiskOnce() {

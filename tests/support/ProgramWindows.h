@@ -65,25 +65,11 @@ private:
 };
 
 // Every menu item and toolbar button of the main window.
-inline const char* const kAllControls[] = {"SpeedButton1",
-                                           "SpeedButton2",
-                                           "SpeedButton3",
-                                           "SpeedButton6",
-                                           "SpeedButton7",
-                                           "SpeedButton8",
-                                           "SpeedButton5",
-                                           "SpeedButton4",
-                                           "N2",
-                                           "N3",
-                                           "N4",
-                                           "N5",
-                                           "N10",
-                                           "N11",
-                                           "N12",
-                                           "N7",
-                                           "N16",
-                                           "N17",
-                                           "N9"};
+inline const char* const kAllControls[] = {
+    "newButton",      "openButton",   "saveButton",       "openCipherButton", "encryptButton",
+    "estimateButton", "fontButton",   "quitButton",       "actionNew",        "actionOpen",
+    "actionSave",     "actionSaveAs", "actionOpenCipher", "actionEncrypt",    "actionEncryptAs",
+    "actionQuit",     "actionFont",   "actionEstimate",   "actionAbout"};
 
 // The program at rest: no extraction running, the progress window hidden, every command
 // enabled.
