@@ -5,14 +5,11 @@ AboutWindow* aboutWindow = nullptr;
 AboutWindow::AboutWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
-    for (QLabel* l : {Label3, Label4, Label5, Label6, Label7, Label1, Label2, Label8, Label9})
+    for (QLabel* l : {purposeLine, storeLine, bmpLine, protectionLine, passwordLine, authorLine,
+                      noticeLine, thanksLine, productLine})
         l->adjustSize();
     // "Ok" is the only control that takes the focus, so it has it from the start.
-    BitBtn1->setFocus();
+    okButton->setFocus();
 
-    connect(BitBtn1, &QPushButton::clicked, this, &AboutWindow::BitBtn1Click);
-}
-
-void AboutWindow::BitBtn1Click() {
-    close();
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -5,14 +5,11 @@
 #include "dialogs/FormKit.h"
 #include "ui_AboutWindow.h"
 
-// The controls are those of AboutWindow.ui: Label1 is the author line, Label2 the notice line,
-// StaticText1 the contact line.
+// The controls are those of AboutWindow.ui.
 class AboutWindow : public FixedDialog, public Ui::AboutWindow {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
-
-    void BitBtn1Click();
 };
 
 extern AboutWindow* aboutWindow;

@@ -31,52 +31,49 @@ EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
 
-    QFont link = Label6->font();
+    QFont link = noteLink->font();
     link.setUnderline(true);
-    Label6->setFont(link);
-    QPalette maroon = Label6->palette();
+    noteLink->setFont(link);
+    QPalette maroon = noteLink->palette();
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    Label6->setPalette(maroon);
-    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label9, Label6, Label7, Label8})
+    noteLink->setPalette(maroon);
+    for (QLabel* l : {introLabel, printableLabel, controlLabel, totalLabel, linesLabel, gridLabel,
+                      noteLink, noteLabel, noteEndLabel})
         l->adjustSize();
-    Label6->installEventFilter(this);
+    noteLink->installEventFilter(this);
 
-    StringGrid1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StringGrid1->setLineWidth(2);
-    StringGrid1->SetShape(2, 9, 142, 16);
+    estimateGrid->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    estimateGrid->setLineWidth(2);
+    estimateGrid->SetShape(2, 9, 142, 16);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &EstimateWindow::BitBtn1Click);
-    connect(StringGrid1, &TStringGrid::Click, this, &EstimateWindow::StringGrid1Click);
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(estimateGrid, &StringGrid::rowChosen, this, &EstimateWindow::showDepthNote);
 }
 
-void EstimateWindow::FormShow() {
-    StaticText1->setText(GroupDigits(PrintableChars));
-    StaticText2->setText(GroupDigits(ControlChars));
-    StaticText3->setText(GroupDigits(TotalChars));
-    StaticText4->setText(GroupDigits(LineCount));
-    StringGrid1->SetCell(0, 0, Texts::DepthHeading());
-    StringGrid1->SetCell(1, 0, Texts::SizeHeading());
+void EstimateWindow::onShow() {
+    printableValue->setText(GroupDigits(PrintableChars));
+    controlValue->setText(GroupDigits(ControlChars));
+    totalValue->setText(GroupDigits(TotalChars));
+    linesValue->setText(GroupDigits(LineCount));
+    estimateGrid->SetCell(0, 0, Texts::DepthHeading());
+    estimateGrid->SetCell(1, 0, Texts::SizeHeading());
     for (int r = 1; r <= 8; ++r) {
-        StringGrid1->SetCell(0, r, Texts::DepthName(r));
-        StringGrid1->SetCell(1, r,
-                             TotalChars > 0
-                                 ? QLatin1Char('>') + GroupDigits(NeededPictureSize(TotalChars, r))
-                                 : QStringLiteral("Запись недоступна"));
+        estimateGrid->SetCell(0, r, Texts::DepthName(r));
+        estimateGrid->SetCell(1, r,
+                              TotalChars > 0
+                                  ? QLatin1Char('>') + GroupDigits(NeededPictureSize(TotalChars, r))
+                                  : QStringLiteral("Запись недоступна"));
     }
-    BitBtn1->setFocus();
+    okButton->setFocus();
 }
 
-void EstimateWindow::BitBtn1Click() {
-    close();
-}
-
-void EstimateWindow::Label6Click() {
+void EstimateWindow::showNoteHelp() {
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
             QStringLiteral("Щелчок по строке в таблице - получить дополнительную информацию."));
 }
 
-void EstimateWindow::StringGrid1Click() {
-    const int r = StringGrid1->Row();
+void EstimateWindow::showDepthNote() {
+    const int r = estimateGrid->Row();
     if (r < 1 || r > 8)
         return;
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
@@ -84,18 +81,18 @@ void EstimateWindow::StringGrid1Click() {
 }
 
 bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label6) {
+    if (watched == noteLink) {
         // A click: the left button pressed and released over the label.
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                label6Pressed_ = true;
+                noteLinkPressed_ = true;
         } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(event);
-            if (m->button() == Qt::LeftButton && label6Pressed_) {
-                label6Pressed_ = false;
-                if (Label6->rect().contains(m->position().toPoint()))
-                    Label6Click();
+            if (m->button() == Qt::LeftButton && noteLinkPressed_) {
+                noteLinkPressed_ = false;
+                if (noteLink->rect().contains(m->position().toPoint()))
+                    showNoteHelp();
             }
         }
     }

@@ -19,16 +19,15 @@ public:
     explicit EstimateWindow(QWidget* parent = nullptr);
 
     // Handlers.
-    void FormShow() override;
-    void BitBtn1Click();
-    void Label6Click();
-    void StringGrid1Click();
+    void onShow() override;
+    void showNoteHelp();
+    void showDepthNote();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool label6Pressed_ = false;
+    bool noteLinkPressed_ = false;
 };
 
 extern EstimateWindow* estimateWindow;

@@ -10,39 +10,39 @@ ExtractPasswordDialog* extractPasswordDialog = nullptr;
 ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
-    Label1->adjustSize();
-    MaskEdit1->setValidator(new Win1251Validator(MaskEdit1));
-    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
-    connect(BitBtn1, &QPushButton::clicked, this, &ExtractPasswordDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ExtractPasswordDialog::BitBtn2Click);
+    promptLabel->adjustSize();
+    passwordEdit->setValidator(new Win1251Validator(passwordEdit));
+    OnKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    connect(forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
+    connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
 }
 
-void ExtractPasswordDialog::FormShow() {
-    MaskEdit1->clear();
-    MaskEdit1->setFocus();
+void ExtractPasswordDialog::onShow() {
+    passwordEdit->clear();
+    passwordEdit->setFocus();
     PasswordAccepted = false;
 }
 
-void ExtractPasswordDialog::MaskEdit1KeyPress(char& key) {
+void ExtractPasswordDialog::passwordKeyPress(char& key) {
     if (key == 13) {
-        BitBtn2Click();
+        acceptPassword();
         key = 0;
     }
 }
 
-void ExtractPasswordDialog::BitBtn1Click() {
+void ExtractPasswordDialog::showForgotten() {
     Message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
             QStringLiteral("Забыли пароль?!\n\rНу тогда я Вам уже ни чем помочь не могу.\n\r"
                            "Надо было запоминать."));
-    MaskEdit1->setFocus();
+    passwordEdit->setFocus();
 }
 
-void ExtractPasswordDialog::BitBtn2Click() {
+void ExtractPasswordDialog::acceptPassword() {
     qsizetype bad = -1;
-    const QByteArray typed = ToWin1251(MaskEdit1->text(), &bad);
+    const QByteArray typed = ToWin1251(passwordEdit->text(), &bad);
     if (bad >= 0) { // the validator keeps this out; never accept a shortened password
         Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
-        MaskEdit1->setFocus();
+        passwordEdit->setFocus();
         return;
     }
     Password = typed;

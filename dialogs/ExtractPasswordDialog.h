@@ -13,10 +13,10 @@ public:
     explicit ExtractPasswordDialog(QWidget* parent = nullptr);
 
     // Handlers; the key handler sets `key` to 0 to consume the key.
-    void FormShow() override;
-    void MaskEdit1KeyPress(char& key);
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void onShow() override;
+    void passwordKeyPress(char& key);
+    void showForgotten();
+    void acceptPassword();
 };
 
 extern ExtractPasswordDialog* extractPasswordDialog;

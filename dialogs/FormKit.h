@@ -77,18 +77,18 @@ public:
 // such character go to the target unseen.
 void OnKeyPress(QWidget* target, std::function<void(char&)> handler);
 
-// Runs the window's FormShow each time the program shows it; a show that comes from the window
+// Runs the window's onShow() each time the program shows it; a show that comes from the window
 // system (spontaneous) is none.
 template <class Window> class ShowHandler : public Window {
 public:
     using Window::Window;
-    virtual void FormShow() {}
+    virtual void onShow() {}
 
 protected:
     void showEvent(QShowEvent* event) override {
         Window::showEvent(event);
         if (!event->spontaneous())
-            FormShow();
+            onShow();
     }
 };
 

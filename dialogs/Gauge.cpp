@@ -8,12 +8,12 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     // Presses on the gauge are its own: they must not reach the panel and start a drag.
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void TGauge::SetProgress(int percent) {
+void Gauge::SetProgress(int percent) {
     const int p = std::clamp(percent, 0, 100);
     if (p == progress_)
         return;
@@ -21,11 +21,11 @@ void TGauge::SetProgress(int percent) {
     update();
 }
 
-QString TGauge::Text() const {
+QString Gauge::Text() const {
     return QString::number(progress_) + QLatin1Char('%');
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void Gauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     p.setPen(Qt::black);

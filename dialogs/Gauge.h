@@ -3,10 +3,10 @@
 #include <QWidget>
 
 // A horizontal bar gauge from 0 to 100 with the percentage centred on it.
-class TGauge : public QWidget {
+class Gauge : public QWidget {
     Q_OBJECT
 public:
-    explicit TGauge(QWidget* parent = nullptr);
+    explicit Gauge(QWidget* parent = nullptr);
 
     int Progress() const { return progress_; }
     void SetProgress(int percent); // clamped to 0..100

@@ -10,53 +10,53 @@ HidePasswordDialog* hidePasswordDialog = nullptr;
 HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
     SetUpForm();
-    for (QLabel* l : {Label1, Label2, Label4, Label3})
+    for (QLabel* l : {promptLabel, noPasswordLabel, continueHintLabel, repeatLabel})
         l->adjustSize();
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2})
+    for (QLineEdit* e : {passwordEdit, confirmEdit})
         e->setValidator(new Win1251Validator(e));
-    OnKeyPress(MaskEdit1, [this](char& key) { MaskEdit1KeyPress(key); });
-    OnKeyPress(MaskEdit2, [this](char& key) { MaskEdit2KeyPress(key); });
-    connect(BitBtn1, &QPushButton::clicked, this, &HidePasswordDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &HidePasswordDialog::BitBtn2Click);
+    OnKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    OnKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
+    connect(cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);
+    connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
-void HidePasswordDialog::FormShow() {
-    MaskEdit1->clear();
-    MaskEdit2->clear();
-    MaskEdit1->setFocus();
+void HidePasswordDialog::onShow() {
+    passwordEdit->clear();
+    confirmEdit->clear();
+    passwordEdit->setFocus();
     PasswordAccepted = false;
 }
 
-void HidePasswordDialog::MaskEdit1KeyPress(char& key) {
+void HidePasswordDialog::passwordKeyPress(char& key) {
     if (key == 13) {
-        MaskEdit2->setFocus();
+        confirmEdit->setFocus();
         key = 0;
     }
 }
 
-void HidePasswordDialog::MaskEdit2KeyPress(char& key) {
+void HidePasswordDialog::confirmKeyPress(char& key) {
     if (key == 13) {
-        BitBtn2Click();
+        acceptPassword();
         key = 0;
     }
 }
 
-void HidePasswordDialog::BitBtn1Click() {
+void HidePasswordDialog::cancel() {
     close();
 }
 
-void HidePasswordDialog::BitBtn2Click() {
+void HidePasswordDialog::acceptPassword() {
     // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed;
     // should anything else get in, it is an input error, never a shorter password.
     qsizetype bad1 = -1;
     qsizetype bad2 = -1;
-    const QByteArray first = ToWin1251(MaskEdit1->text(), &bad1);
-    const QByteArray second = ToWin1251(MaskEdit2->text(), &bad2);
+    const QByteArray first = ToWin1251(passwordEdit->text(), &bad1);
+    const QByteArray second = ToWin1251(confirmEdit->text(), &bad2);
     if (bad1 >= 0 || bad2 >= 0 || first != second) {
         Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
-        MaskEdit1->clear();
-        MaskEdit2->clear();
-        MaskEdit1->setFocus();
+        passwordEdit->clear();
+        confirmEdit->clear();
+        passwordEdit->setFocus();
         return;
     }
     PasswordAccepted = true;

@@ -12,11 +12,11 @@ public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
 
     // Handlers; a key handler sets `key` to 0 to consume the key.
-    void FormShow() override;
-    void MaskEdit1KeyPress(char& key);
-    void MaskEdit2KeyPress(char& key);
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void onShow() override;
+    void passwordKeyPress(char& key);
+    void confirmKeyPress(char& key);
+    void cancel();
+    void acceptPassword();
 };
 
 extern HidePasswordDialog* hidePasswordDialog;

@@ -9,37 +9,37 @@ ProgressWindow::ProgressWindow(QWidget* parent) : ShowHandler(parent) {
     setupUi(this);
     ApplyFormFont(this);
     setFixedSize(size()); // from ProgressWindow.ui
-    Panel1->installEventFilter(this);
+    panel->installEventFilter(this);
     new FirstShowCentring(this);
 }
 
 void ProgressWindow::SetProgress(int percent) {
-    Gauge1->SetProgress(percent);
+    gauge->SetProgress(percent);
 }
 
-void ProgressWindow::FormShow() {
-    Gauge1->SetProgress(0);
-    DragActive = false;
+void ProgressWindow::onShow() {
+    gauge->SetProgress(0);
+    dragActive = false;
 }
 
-void ProgressWindow::Panel1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    DragActive = true;
-    DragStartX = x;
-    DragStartY = y;
+void ProgressWindow::panelMousePress(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    dragActive = true;
+    dragStartX = x;
+    dragStartY = y;
 }
 
-void ProgressWindow::Panel1MouseMove(Qt::KeyboardModifiers, int x, int y) {
-    if (!DragActive)
+void ProgressWindow::panelMouseMove(Qt::KeyboardModifiers, int x, int y) {
+    if (!dragActive)
         return;
-    move(this->x() + x - DragStartX, this->y() + y - DragStartY);
+    move(this->x() + x - dragStartX, this->y() + y - dragStartY);
 }
 
-void ProgressWindow::Panel1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    DragActive = false;
+void ProgressWindow::panelMouseRelease(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    dragActive = false;
 }
 
 bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Panel1)
+    if (watched != panel)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
@@ -54,13 +54,13 @@ bool ProgressWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        Panel1MouseDown(m->button(), m->modifiers(), local.x(), local.y());
+        panelMousePress(m->button(), m->modifiers(), local.x(), local.y());
         break;
     case QEvent::MouseMove:
-        Panel1MouseMove(m->modifiers(), local.x(), local.y());
+        panelMouseMove(m->modifiers(), local.x(), local.y());
         break;
     default:
-        Panel1MouseUp(m->button(), m->modifiers(), local.x(), local.y());
+        panelMouseRelease(m->button(), m->modifiers(), local.x(), local.y());
         break;
     }
     return true;

@@ -17,16 +17,16 @@ public:
     // Sets the gauge; values below 0 show as 0, above 100 as 100.
     void SetProgress(int percent);
 
-    // Handlers. Positions are in Panel1's coordinates.
-    void FormShow() override;
-    void Panel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-    void Panel1MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
-    void Panel1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // Handlers. Positions are in the panel's coordinates.
+    void onShow() override;
+    void panelMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void panelMouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+    void panelMouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
     // Drag state.
-    bool DragActive = false;
-    int DragStartX = 0;
-    int DragStartY = 0;
+    bool dragActive = false;
+    int dragStartX = 0;
+    int dragStartY = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

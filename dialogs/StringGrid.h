@@ -2,15 +2,15 @@
 
 // A grid of text cells whose top row is a fixed header row: rows count from 0 (the header),
 // the data rows from 1. The current row is always a whole selected data row, and the grid
-// reports a row as chosen (Click) when the left button is released after a press on a data row,
+// reports a row as chosen (rowChosen) when the left button is released after a press on a data row,
 // or when the keyboard moves the current row.
 
 #include <QTableWidget>
 
-class TStringGrid : public QTableWidget {
+class StringGrid : public QTableWidget {
     Q_OBJECT
 public:
-    explicit TStringGrid(QWidget* parent = nullptr);
+    explicit StringGrid(QWidget* parent = nullptr);
 
     // Shape: columns and rows (the header row included), each cell's width and height
     // without the grid line that follows it.
@@ -25,7 +25,7 @@ public:
                                   // own coordinates for row 0)
 
 signals:
-    void Click();
+    void rowChosen();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

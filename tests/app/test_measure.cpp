@@ -430,10 +430,10 @@ class TestMeasure : public QObject {
         QStringList shown;
         ModalSteps steps([](QWidget* w) { return w->inherits("EstimateWindow"); },
                          [&](QWidget*) {
-                             shown = QStringList{estimateWindow->StaticText1->text(),
-                                                 estimateWindow->StaticText2->text(),
-                                                 estimateWindow->StaticText3->text(),
-                                                 estimateWindow->StaticText4->text()};
+                             shown = QStringList{estimateWindow->printableValue->text(),
+                                                 estimateWindow->controlValue->text(),
+                                                 estimateWindow->totalValue->text(),
+                                                 estimateWindow->linesValue->text()};
                          });
         mainWindow->showEstimate();
         QStringList expected;

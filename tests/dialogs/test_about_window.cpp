@@ -29,7 +29,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
         const bool closed = ClosedByModal(form, [&] {
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            QCOMPARE(form->focusWidget(), form->okButton);
             Key(form, key);
         });
         QCOMPARE(closed, closes);
@@ -40,10 +40,10 @@ private slots:
         const bool closed = ClosedByModal(form, [&] {
             Key(form, Qt::Key_Tab);
             Key(form, Qt::Key_Backtab);
-            QTest::mouseClick(form->StaticText1, Qt::LeftButton);
-            QTest::mouseClick(form->Panel1, Qt::LeftButton);
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(form->contactLine, Qt::LeftButton);
+            QTest::mouseClick(form->panel, Qt::LeftButton);
+            QCOMPARE(form->focusWidget(), form->okButton);
+            QTest::mouseClick(form->okButton, Qt::LeftButton);
         });
         QVERIFY(closed);
         QVERIFY(ClosedByModal(form, [&] { Key(form, Qt::Key_Return); }));
@@ -57,11 +57,11 @@ private slots:
     // The labels are laid out in fixed places: each must fit inside the panel.
     void linesFitThePanel() {
         form->show();
-        for (QLabel* l : form->Panel1->findChildren<QLabel*>()) {
+        for (QLabel* l : form->panel->findChildren<QLabel*>()) {
             QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
-            QVERIFY2(l->geometry().right() < form->Panel1->width() - 4, qPrintable(l->text()));
+            QVERIFY2(l->geometry().right() < form->panel->width() - 4, qPrintable(l->text()));
         }
-        const QLabel* contact = form->StaticText1;
+        const QLabel* contact = form->contactLine;
         QVERIFY(contact->text().contains(QLatin1Char('@')));
         QVERIFY(contact->fontMetrics().horizontalAdvance(contact->text()) <
                 contact->contentsRect().width());

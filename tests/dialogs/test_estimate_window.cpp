@@ -15,7 +15,7 @@ namespace {
 const QStringList kNames = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
                             "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
 
-void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
+void clickRow(StringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
     const QRect r = grid->RowRect(row);
     QWidget* target = row == 0 ? static_cast<QWidget*>(grid->horizontalHeader()) : grid->viewport();
     QTest::mouseClick(target, button, {}, r.center());
@@ -77,14 +77,14 @@ private slots:
         QFETCH(QStringList, column1);
         TotalChars = total;
         form->show();
-        TStringGrid* g = form->StringGrid1;
+        StringGrid* g = form->estimateGrid;
         QCOMPARE(g->Cell(0, 0), QStringLiteral("Замещение, бит"));
         QCOMPARE(g->Cell(1, 0), QStringLiteral("Размер картинки, байт"));
         for (int r = 1; r <= 8; ++r) {
             QCOMPARE(g->Cell(0, r), kNames[r - 1]);
             QCOMPARE(g->Cell(1, r), column1[r - 1]);
         }
-        QCOMPARE(form->StaticText3->text(), GroupDigits(total));
+        QCOMPARE(form->totalValue->text(), GroupDigits(total));
     }
 
     // Each showing reads the counters afresh; the current row stays where it was left.
@@ -94,37 +94,37 @@ private slots:
         TotalChars = 1235569;
         LineCount = 1000;
         form->show();
-        QCOMPARE(form->StaticText1->text(), QStringLiteral("1 234 567"));
-        QCOMPARE(form->StaticText2->text(), QStringLiteral("1 001"));
-        QCOMPARE(form->StaticText3->text(), QStringLiteral("1 235 569"));
-        QCOMPARE(form->StaticText4->text(), QStringLiteral("1 000"));
-        clickRow(form->StringGrid1, 6);
+        QCOMPARE(form->printableValue->text(), QStringLiteral("1 234 567"));
+        QCOMPARE(form->controlValue->text(), QStringLiteral("1 001"));
+        QCOMPARE(form->totalValue->text(), QStringLiteral("1 235 569"));
+        QCOMPARE(form->linesValue->text(), QStringLiteral("1 000"));
+        clickRow(form->estimateGrid, 6);
         QCOMPARE(TakeBoxes().size(), 1);
         form->close();
 
         ResetSharedState();
         TotalChars = 1;
         form->show();
-        QCOMPARE(form->StaticText1->text(), QStringLiteral("0"));
-        QCOMPARE(form->StaticText3->text(), QStringLiteral("1"));
-        QCOMPARE(form->StringGrid1->Cell(1, 1), QStringLiteral(">742"));
-        QCOMPARE(form->StringGrid1->Row(), 6);
-        QVERIFY(form->StringGrid1->selectionModel()->isRowSelected(5, {}));
-        QCOMPARE(form->focusWidget(), form->BitBtn1);
-        form->StringGrid1->SetRow(1);
+        QCOMPARE(form->printableValue->text(), QStringLiteral("0"));
+        QCOMPARE(form->totalValue->text(), QStringLiteral("1"));
+        QCOMPARE(form->estimateGrid->Cell(1, 1), QStringLiteral(">742"));
+        QCOMPARE(form->estimateGrid->Row(), 6);
+        QVERIFY(form->estimateGrid->selectionModel()->isRowSelected(5, {}));
+        QCOMPARE(form->focusWidget(), form->okButton);
+        form->estimateGrid->SetRow(1);
     }
 
     void firstShowingHasRowOne() {
         EstimateWindow fresh;
         fresh.show();
-        QCOMPARE(fresh.StringGrid1->Row(), 1);
-        QVERIFY(fresh.StringGrid1->selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(fresh.estimateGrid->Row(), 1);
+        QVERIFY(fresh.estimateGrid->selectionModel()->isRowSelected(0, {}));
         QVERIFY(TakeBoxes().isEmpty());
     }
 
     void clickOnRowExplainsIt() {
         form->show();
-        clickRow(form->StringGrid1, 4);
+        clickRow(form->estimateGrid, 4);
         const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
                                                "искажение будет ощущаться глазом."));
-        QCOMPARE(form->StringGrid1->Row(), 4);
-        form->StringGrid1->SetRow(1);
+        QCOMPARE(form->estimateGrid->Row(), 4);
+        form->estimateGrid->SetRow(1);
     }
 
     void clicksThatChooseNothing_data() {
@@ -147,16 +147,16 @@ private slots:
         QFETCH(int, row);
         QFETCH(Qt::MouseButton, button);
         form->show();
-        form->StringGrid1->SetRow(2);
-        clickRow(form->StringGrid1, row, button);
+        form->estimateGrid->SetRow(2);
+        clickRow(form->estimateGrid, row, button);
         QVERIFY(TakeBoxes().isEmpty());
-        QCOMPARE(form->StringGrid1->Row(), 2);
+        QCOMPARE(form->estimateGrid->Row(), 2);
     }
 
     // The row under the press counts, wherever the button is let go.
     void pressRowCountsNotReleaseRow() {
         form->show();
-        TStringGrid* g = form->StringGrid1;
+        StringGrid* g = form->estimateGrid;
         QWidget* vp = g->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, g->RowRect(3).center());
         QTest::mouseMove(vp, g->RowRect(5).center());
@@ -170,7 +170,7 @@ private slots:
 
     void arrowKeysExplainEachRowReached() {
         form->show();
-        TStringGrid* g = form->StringGrid1;
+        StringGrid* g = form->estimateGrid;
         g->SetRow(1);
         g->setFocus();
         struct Step {
@@ -198,9 +198,9 @@ private slots:
 
     void noteLabelExplainsTheTable() {
         form->show();
-        QCOMPARE(form->Label6->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(form->Label6, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::mouseClick(form->Label6, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(form->noteLink->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(form->noteLink, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form->noteLink, Qt::RightButton, {}, QPoint(3, 3));
         const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
@@ -223,7 +223,7 @@ private slots:
         QFETCH(bool, closes);
         TotalChars = 10;
         const bool closed = ClosedByModal(form, [&] {
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            QCOMPARE(form->focusWidget(), form->okButton);
             Key(form, key);
         });
         QCOMPARE(closed, closes);
@@ -234,15 +234,15 @@ private slots:
     void tabReachesTheGrid() {
         const bool closed = ClosedByModal(form, [&] {
             Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->StringGrid1);
+            QCOMPARE(form->focusWidget(), form->estimateGrid);
             Key(form, Qt::Key_Down);
             QCOMPARE(TakeBoxes().size(), 1);
             Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
+            QCOMPARE(form->focusWidget(), form->okButton);
             Key(form, Qt::Key_Return);
         });
         QVERIFY(closed);
-        form->StringGrid1->SetRow(1);
+        form->estimateGrid->SetRow(1);
     }
 };
 

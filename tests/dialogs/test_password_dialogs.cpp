@@ -28,25 +28,25 @@ const QString kForgotten = QStringLiteral("Забыли пароль?!\n\rНу �
 
 class TestPasswordDialogs : public QObject {
     Q_OBJECT
-    HidePasswordDialog* form2 = nullptr;
-    ExtractPasswordDialog* form3 = nullptr;
+    HidePasswordDialog* hideDialog = nullptr;
+    ExtractPasswordDialog* extractDialog = nullptr;
 
 private slots:
     void initTestCase() {
-        form2 = new HidePasswordDialog;
-        form3 = new ExtractPasswordDialog;
+        hideDialog = new HidePasswordDialog;
+        extractDialog = new ExtractPasswordDialog;
     }
     void cleanupTestCase() {
-        delete form2;
-        delete form3;
+        delete hideDialog;
+        delete extractDialog;
     }
     void init() {
         ResetSharedState();
         MessageSeam::enable();
     }
     void cleanup() {
-        form2->hide();
-        form3->hide();
+        hideDialog->hide();
+        extractDialog->hide();
         MessageSeam::clear();
     }
 
@@ -68,15 +68,15 @@ private slots:
         QFETCH(QString, second);
         QFETCH(bool, byButton);
         Password = "before";
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, first);
-            Key(form2, Qt::Key_Return);
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            Type(form2, second);
+        const bool closed = ClosedByModal(hideDialog, [&] {
+            Type(hideDialog, first);
+            Key(hideDialog, Qt::Key_Return);
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
+            Type(hideDialog, second);
             if (byButton)
-                QTest::mouseClick(form2->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(hideDialog->continueButton, Qt::LeftButton);
             else
-                Key(form2, Qt::Key_Return);
+                Key(hideDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
@@ -102,11 +102,11 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         Password = "before";
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, first);
-            Key(form2, Qt::Key_Return);
-            Type(form2, second);
-            Key(form2, Qt::Key_Return);
+        const bool closed = ClosedByModal(hideDialog, [&] {
+            Type(hideDialog, first);
+            Key(hideDialog, Qt::Key_Return);
+            Type(hideDialog, second);
+            Key(hideDialog, Qt::Key_Return);
 
             const auto shown = TakeBoxes();
             QCOMPARE(shown.size(), 1);
@@ -114,17 +114,17 @@ private slots:
             QCOMPARE(shown[0].kind, MsgKind::Warning);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kMismatch);
-            QVERIFY(form2->isVisible());
-            QVERIFY(form2->MaskEdit1->text().isEmpty());
-            QVERIFY(form2->MaskEdit2->text().isEmpty());
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
+            QVERIFY(hideDialog->isVisible());
+            QVERIFY(hideDialog->passwordEdit->text().isEmpty());
+            QVERIFY(hideDialog->confirmEdit->text().isEmpty());
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
             QVERIFY(!PasswordAccepted);
 
             // The user starts again from the first field, and this time it goes through.
-            Type(form2, "ok");
-            Key(form2, Qt::Key_Return);
-            Type(form2, "ok");
-            Key(form2, Qt::Key_Return);
+            Type(hideDialog, "ok");
+            Key(hideDialog, Qt::Key_Return);
+            Type(hideDialog, "ok");
+            Key(hideDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
@@ -132,43 +132,44 @@ private slots:
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
-        form2->show();
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-        Type(form2, "abc");
-        Key(form2, Qt::Key_Enter); // the keypad's Enter too
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-        QVERIFY(form2->isVisible());
-        QVERIFY(form2->MaskEdit2->text().isEmpty());
-        QCOMPARE(form2->MaskEdit1->text(), QStringLiteral("abc"));
+        hideDialog->show();
+        QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
+        Type(hideDialog, "abc");
+        Key(hideDialog, Qt::Key_Enter); // the keypad's Enter too
+        QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
+        QVERIFY(hideDialog->isVisible());
+        QVERIFY(hideDialog->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog->passwordEdit->text(), QStringLiteral("abc"));
         QVERIFY(TakeBoxes().isEmpty());
         QVERIFY(!PasswordAccepted);
     }
 
     // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
     void form2TabOrderAndEnterOnButtons() {
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, "abc");
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn2);
-            Key(form2, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
+        const bool closed = ClosedByModal(hideDialog, [&] {
+            Type(hideDialog, "abc");
+            Key(hideDialog, Qt::Key_Tab);
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
+            Key(hideDialog, Qt::Key_Tab);
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->cancelButton);
+            Key(hideDialog, Qt::Key_Tab);
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->continueButton);
+            Key(hideDialog, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
             QCOMPARE(TakeBoxes().size(), 1);
-            QVERIFY(form2->isVisible());
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-            Key(form2, Qt::Key_Backtab);
-            Key(form2, Qt::Key_Backtab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            Key(form2, Qt::Key_Return); // "Отмена"
+            QVERIFY(hideDialog->isVisible());
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
+            Key(hideDialog, Qt::Key_Backtab);
+            Key(hideDialog, Qt::Key_Backtab);
+            QCOMPARE(hideDialog->focusWidget(), hideDialog->cancelButton);
+            Key(hideDialog, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
         QVERIFY(!PasswordAccepted);
     }
 
     void escapeDoesNothing() {
-        for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
+        for (QDialog* d :
+             {static_cast<QDialog*>(hideDialog), static_cast<QDialog*>(extractDialog)}) {
             const bool closed = ClosedByModal(d, [&] {
                 Type(d, "abc");
                 Key(d, Qt::Key_Escape);
@@ -181,13 +182,14 @@ private slots:
     }
 
     void closeButtonAcceptsNothing() {
-        for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
+        for (QDialog* d :
+             {static_cast<QDialog*>(hideDialog), static_cast<QDialog*>(extractDialog)}) {
             Password = "kept";
             PasswordAccepted = true; // left over from an earlier showing
             const bool closed = ClosedByModal(d, [&] {
                 QVERIFY(!PasswordAccepted);
                 Type(d, "new");
-                if (d == form2) { // two equal entries, one Enter short of accepting
+                if (d == hideDialog) { // two equal entries, one Enter short of accepting
                     Key(d, Qt::Key_Return);
                     Type(d, "new");
                 }
@@ -201,28 +203,29 @@ private slots:
     }
 
     void showingAgainStartsEmpty() {
-        form2->show();
-        Type(form2, "one");
-        Key(form2, Qt::Key_Return);
-        Type(form2, "two");
-        form2->close();
-        form2->show();
-        QVERIFY(form2->MaskEdit1->text().isEmpty());
-        QVERIFY(form2->MaskEdit2->text().isEmpty());
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
+        hideDialog->show();
+        Type(hideDialog, "one");
+        Key(hideDialog, Qt::Key_Return);
+        Type(hideDialog, "two");
+        hideDialog->close();
+        hideDialog->show();
+        QVERIFY(hideDialog->passwordEdit->text().isEmpty());
+        QVERIFY(hideDialog->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
 
-        form3->show();
-        Type(form3, "three");
-        form3->close();
-        form3->show();
-        QVERIFY(form3->MaskEdit1->text().isEmpty());
-        QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
+        extractDialog->show();
+        Type(extractDialog, "three");
+        extractDialog->close();
+        extractDialog->show();
+        QVERIFY(extractDialog->passwordEdit->text().isEmpty());
+        QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
     }
 
     void entriesShowStars() {
-        form2->show();
-        form3->show();
-        for (QLineEdit* e : {form2->MaskEdit1, form2->MaskEdit2, form3->MaskEdit1}) {
+        hideDialog->show();
+        extractDialog->show();
+        for (QLineEdit* e :
+             {hideDialog->passwordEdit, hideDialog->confirmEdit, extractDialog->passwordEdit}) {
             QCOMPARE(e->echoMode(), QLineEdit::Password);
             QCOMPARE(maskCharacter(e), QLatin1Char('*'));
         }
@@ -242,10 +245,10 @@ private slots:
     void entryLimits() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, typed);
-            QCOMPARE(form3->MaskEdit1->text(), kept);
-            Key(form3, Qt::Key_Return);
+        const bool closed = ClosedByModal(extractDialog, [&] {
+            Type(extractDialog, typed);
+            QCOMPARE(extractDialog->passwordEdit->text(), kept);
+            Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QCOMPARE(Password, ToWin1251(kept));
@@ -253,10 +256,10 @@ private slots:
     }
 
     void pastingOutsideTheCodePageIsRefused() {
-        form2->show();
-        form2->MaskEdit1->insert(QStringLiteral("ab"));
-        form2->MaskEdit1->insert(QStringLiteral("c日"));
-        QCOMPARE(form2->MaskEdit1->text(), QStringLiteral("ab"));
+        hideDialog->show();
+        hideDialog->passwordEdit->insert(QStringLiteral("ab"));
+        hideDialog->passwordEdit->insert(QStringLiteral("c日"));
+        QCOMPARE(hideDialog->passwordEdit->text(), QStringLiteral("ab"));
     }
 
     void form3EnterActsAsOk_data() {
@@ -271,12 +274,12 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
         Password = "before";
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, typed);
+        const bool closed = ClosedByModal(extractDialog, [&] {
+            Type(extractDialog, typed);
             if (byButton)
-                QTest::mouseClick(form3->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(extractDialog->okButton, Qt::LeftButton);
             else
-                Key(form3, Qt::Key_Return);
+                Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);
@@ -285,21 +288,21 @@ private slots:
     }
 
     void form3ForgottenKeepsTheText() {
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, "half");
-            QTest::mouseClick(form3->BitBtn1, Qt::LeftButton);
+        const bool closed = ClosedByModal(extractDialog, [&] {
+            Type(extractDialog, "half");
+            QTest::mouseClick(extractDialog->forgotButton, Qt::LeftButton);
             const auto shown = TakeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Question);
             QCOMPARE(shown[0].kind, MsgKind::Information);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kForgotten);
-            QVERIFY(form3->isVisible());
-            QCOMPARE(form3->MaskEdit1->text(), QStringLiteral("half"));
-            QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
+            QVERIFY(extractDialog->isVisible());
+            QCOMPARE(extractDialog->passwordEdit->text(), QStringLiteral("half"));
+            QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
             QVERIFY(!PasswordAccepted);
-            Type(form3, "way");
-            Key(form3, Qt::Key_Return);
+            Type(extractDialog, "way");
+            Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QCOMPARE(Password, QByteArray("halfway"));
@@ -307,17 +310,17 @@ private slots:
 
     // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
     void form3TabOrder() {
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, "p");
-            Key(form3, Qt::Key_Tab);
-            QCOMPARE(form3->focusWidget(), form3->BitBtn1);
-            Key(form3, Qt::Key_Return);
+        const bool closed = ClosedByModal(extractDialog, [&] {
+            Type(extractDialog, "p");
+            Key(extractDialog, Qt::Key_Tab);
+            QCOMPARE(extractDialog->focusWidget(), extractDialog->forgotButton);
+            Key(extractDialog, Qt::Key_Return);
             QCOMPARE(TakeBoxes().size(), 1);
-            QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
-            Key(form3, Qt::Key_Tab);
-            Key(form3, Qt::Key_Tab);
-            QCOMPARE(form3->focusWidget(), form3->BitBtn2);
-            Key(form3, Qt::Key_Return);
+            QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
+            Key(extractDialog, Qt::Key_Tab);
+            Key(extractDialog, Qt::Key_Tab);
+            QCOMPARE(extractDialog->focusWidget(), extractDialog->okButton);
+            Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(PasswordAccepted);

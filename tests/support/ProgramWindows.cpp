@@ -104,14 +104,15 @@ void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password,
         }
         timer->stop();
         timer->deleteLater();
-        if (auto* f2 = qobject_cast<HidePasswordDialog*>(w); f2 && accept) {
-            QTest::keyClicks(f2->MaskEdit1, password);
-            QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
-            QTest::keyClicks(f2->MaskEdit2, password);
-            QTest::keyClick(f2->MaskEdit2, Qt::Key_Return);
-        } else if (auto* f3 = qobject_cast<ExtractPasswordDialog*>(w); f3 && accept) {
-            QTest::keyClicks(f3->MaskEdit1, password);
-            QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
+        if (auto* hiding = qobject_cast<HidePasswordDialog*>(w); hiding && accept) {
+            QTest::keyClicks(hiding->passwordEdit, password);
+            QTest::keyClick(hiding->passwordEdit, Qt::Key_Return);
+            QTest::keyClicks(hiding->confirmEdit, password);
+            QTest::keyClick(hiding->confirmEdit, Qt::Key_Return);
+        } else if (auto* extracting = qobject_cast<ExtractPasswordDialog*>(w);
+                   extracting && accept) {
+            QTest::keyClicks(extracting->passwordEdit, password);
+            QTest::keyClick(extracting->passwordEdit, Qt::Key_Return);
         } else {
             w->close();
         }
