@@ -54,7 +54,7 @@ QFont windowFont() {
     return f;
 }
 
-QFont memoFont() {
+QFont defaultTextFont() {
     QFont f;
     f.setFamilies(TextFaces(QStringLiteral("MS Sans Serif")));
     f.setPointSize(10);
@@ -138,7 +138,7 @@ MainWindow::MainWindow(QWidget* parent)
     resize(wantedOuter_);
     textArea->setFocus();
 
-    FormCreate(*this);
+    startUp(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -222,7 +222,7 @@ void MainWindow::createToolBar() {
 void MainWindow::createTextArea() {
     textArea = new TextArea(this);
     textArea->setObjectName(QStringLiteral("textArea"));
-    textArea->setFont(memoFont());
+    textArea->setFont(defaultTextFont());
     SetFontColor(WindowTextColorNumber);
 }
 
@@ -533,7 +533,7 @@ void MainWindow::quit() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
-    RunHandler([&] { closing = FormClose(*this); });
+    RunHandler([&] { closing = acceptClosing(*this); });
     if (closing)
         event->accept();
     else
@@ -611,9 +611,9 @@ void MainWindow::SetHeight(int height) {
     SetOuterSize(wantedOuter_.width(), height);
 }
 
-MemoFont MainWindow::Font() const {
+TextFont MainWindow::textFont() const {
     const QFont f = textArea->font();
-    return MemoFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
+    return TextFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
                     f.italic(), f.underline(), f.strikeOut()};
 }
 

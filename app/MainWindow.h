@@ -69,7 +69,7 @@ public:
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
-    MemoFont Font() const override;
+    TextFont textFont() const override;
     void SetFontColor(int32_t colorNumber) override;
     void SetFontName(const QString& name) override;
     void SetFontSize(int points) override;

@@ -29,14 +29,14 @@ namespace {
 // The main window as far as start-up and closing see it, at its design size and font.
 class BenchHost : public StartupHost {
 public:
-    BenchHost() : memo_(&edit_) {}
-    Document& document() override { return memo_; }
+    BenchHost() : document_(&edit_) {}
+    Document& document() override { return document_; }
     QRect Bounds() const override { return bounds_; }
     void SetLeft(int v) override { bounds_.moveLeft(v); }
     void SetTop(int v) override { bounds_.moveTop(v); }
     void SetWidth(int v) override { bounds_.setWidth(v); }
     void SetHeight(int v) override { bounds_.setHeight(v); }
-    MemoFont Font() const override { return font_; }
+    TextFont textFont() const override { return font_; }
     void SetFontColor(int32_t n) override { font_.color = n; }
     void SetFontName(const QString& name) override { font_.name = name; }
     void SetFontSize(int points) override { font_.size = points; }
@@ -52,9 +52,9 @@ public:
 
 private:
     QPlainTextEdit edit_;
-    Document memo_;
+    Document document_;
     QRect bounds_{240, 196, 544, 375};
-    MemoFont font_{-2147483640, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
+    TextFont font_{-2147483640, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
 };
 
 double cpuSeconds() {
@@ -74,12 +74,12 @@ int runOnce(int argc, char* argv[], const char* dir) {
     QElapsedTimer clock;
     double cpu = cpuSeconds();
     clock.start();
-    FormCreate(host);
+    startUp(host);
     const double startWall = double(clock.nsecsElapsed()) / 1e9;
     const double startCpu = cpuSeconds() - cpu;
     cpu = cpuSeconds();
     clock.restart();
-    if (!FormClose(host))
+    if (!acceptClosing(host))
         bench::Die("the closing was refused");
     const double closeWall = double(clock.nsecsElapsed()) / 1e9;
     const double closeCpu = cpuSeconds() - cpu;
@@ -89,8 +89,8 @@ int runOnce(int argc, char* argv[], const char* dir) {
 
 struct Outcome {
     double wall = 0, cpu = 0;           // the whole process
-    double startWall = 0, startCpu = 0; // FormCreate
-    double closeWall = 0, closeCpu = 0; // FormClose
+    double startWall = 0, startCpu = 0; // startUp
+    double closeWall = 0, closeCpu = 0; // acceptClosing
     double peakMiB = 0;
 };
 

@@ -13,7 +13,7 @@ inline constexpr int32_t SchemeColorNumber(int index) {
     return static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(index));
 }
 
-// The scheme's colour of text in windows: the memo font's colour in the main window's layout.
+// The scheme's colour of text in windows: the text area font's colour in the main window's layout.
 inline constexpr int32_t WindowTextColorNumber = SchemeColorNumber(8);
 
 inline constexpr bool IsSchemeColorNumber(int32_t number) {

@@ -103,21 +103,21 @@ bool ParseInt32(const QByteArray& text, int32_t& number) {
     return true;
 }
 
-void FormCreate(StartupHost& host) {
+void startUp(StartupHost& host) {
     ExtractionIdle = true;
     StartDir = QDir::currentPath();
     TextFileName.clear();
     PictureFileName.clear();
 
-    Document& memo = host.document();
-    memo.Insert(0, ToWin1251(u"Дата: ") + DateStamp());
-    memo.Insert(1, ToWin1251(u"Время: ") + TimeStamp());
-    memo.SetModified(false);
+    Document& document = host.document();
+    document.Insert(0, ToWin1251(u"Дата: ") + DateStamp());
+    document.Insert(1, ToWin1251(u"Время: ") + TimeStamp());
+    document.SetModified(false);
     if (!PrivateFileExists())
         return; // first start
 
-    memo.Clear();
-    memo.SetModified(false);
+    document.Clear();
+    document.SetModified(false);
     StoredSettings s{};
     try {
         if (!loadSettings(s))
@@ -136,7 +136,7 @@ void FormCreate(StartupHost& host) {
     host.SetFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
 }
 
-bool FormClose(StartupHost& host) {
+bool acceptClosing(StartupHost& host) {
     if (host.HideRunning()) {
         Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
@@ -160,7 +160,7 @@ void StoreClosingSettings(StartupHost& host) {
     WritePrivateValue("Width", QByteArray::number(bounds.width()));
     WritePrivateValue("Height", QByteArray::number(bounds.height()));
 
-    const MemoFont font = host.Font();
+    const TextFont font = host.textFont();
     IniSection = "Font";
     WritePrivateValue("Color", QByteArray::number(font.color));
     WritePrivateValue("Name", ToWin1251(font.name));

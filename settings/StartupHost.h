@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-struct MemoFont {
+struct TextFont {
     int32_t color; // colour number (settings/ColorNumber.h)
     QString name;
     int size; // points
@@ -25,7 +25,7 @@ public:
     virtual void SetTop(int) = 0;
     virtual void SetWidth(int) = 0; // outer size
     virtual void SetHeight(int) = 0;
-    virtual MemoFont Font() const = 0;
+    virtual TextFont textFont() const = 0;
     virtual void SetFontColor(int32_t colorNumber) = 0;
     virtual void SetFontName(const QString&) = 0;
     virtual void SetFontSize(int points) = 0;

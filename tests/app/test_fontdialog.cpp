@@ -25,7 +25,7 @@
 
 namespace {
 
-QString describe(const MemoFont& f) {
+QString describe(const TextFont& f) {
     return QStringLiteral("%1 %2 %3pt b%4 i%5 u%6 s%7")
         .arg(f.color)
         .arg(f.name)
@@ -102,12 +102,12 @@ private slots:
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
     void standInFaces() {
-        const QFont memo = mainWindow->textArea->font();
-        QCOMPARE(memo.family(), QStringLiteral("MS Sans Serif"));
-        if (QFontInfo(memo).family() == QStringLiteral("MS Sans Serif"))
+        const QFont shown = mainWindow->textArea->font();
+        QCOMPARE(shown.family(), QStringLiteral("MS Sans Serif"));
+        if (QFontInfo(shown).family() == QStringLiteral("MS Sans Serif"))
             QSKIP("the face itself is installed here");
-        QCOMPARE(QFontInfo(memo).family(), QStringLiteral("Liberation Mono"));
-        QVERIFY(QFontInfo(memo).fixedPitch());
+        QCOMPARE(QFontInfo(shown).family(), QStringLiteral("Liberation Mono"));
+        QVERIFY(QFontInfo(shown).fixedPitch());
         QCOMPARE(QFontInfo(mainWindow->font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QFontInfo(mainWindow->slogan->font()).family(), QStringLiteral("Liberation Sans"));
         QVERIFY(QFontInfo(mainWindow->slogan->font()).bold());
@@ -137,7 +137,7 @@ private slots:
     // with the general error report, and the font stays as it was (through the seam, as no
     // such face is installed here).
     void nameOutsideTheCodePageIsRefused() {
-        const QString before = describe(mainWindow->Font());
+        const QString before = describe(mainWindow->textFont());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
         {
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
-        QCOMPARE(describe(mainWindow->Font()), before);
+        QCOMPARE(describe(mainWindow->textFont()), before);
     }
 
     // The chooser opens on the face, style and size the text is shown in.
@@ -206,7 +206,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, accepted);
         mainWindow->document().SetModified(false);
-        const QString before = describe(mainWindow->Font());
+        const QString before = describe(mainWindow->textFont());
         const QString faceBefore = QFontInfo(mainWindow->textArea->font()).family();
         for (int round = 0; round < 2; ++round) {
             bool reached = false;
@@ -225,7 +225,7 @@ private slots:
             QVERIFY2(reached, "the control did not take the focus");
             QVERIFY(!mainWindow->fontDialog->isVisible());
             QCOMPARE(mainWindow->fontDialog->result() == QDialog::Accepted, accepted);
-            QCOMPARE(describe(mainWindow->Font()), before);
+            QCOMPARE(describe(mainWindow->textFont()), before);
             QCOMPARE(QFontInfo(mainWindow->textArea->font()).family(), faceBefore);
             QVERIFY(!mainWindow->document().Modified());
         }
@@ -245,7 +245,7 @@ private slots:
         QFETCH(int, size);
         mainWindow->SetFontName(QStringLiteral("MS Sans Serif"));
         mainWindow->SetFontSize(10);
-        MemoFont expected = mainWindow->Font();
+        TextFont expected = mainWindow->textFont();
         expected.size = size;
         bool reached = false;
         runFontCommand([&] {
@@ -257,7 +257,7 @@ private slots:
             QTest::keyClick(Focused(), Qt::Key(key));
         });
         QVERIFY(reached);
-        QCOMPARE(describe(mainWindow->Font()), describe(expected));
+        QCOMPARE(describe(mainWindow->textFont()), describe(expected));
         QVERIFY(QFontInfo(mainWindow->textArea->font()).fixedPitch());
     }
 };

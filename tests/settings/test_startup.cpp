@@ -19,9 +19,9 @@ namespace {
 // the order it came.
 class FakeHost : public StartupHost {
 public:
-    FakeHost() : memo_(&edit_) {}
+    FakeHost() : document_(&edit_) {}
 
-    Document& document() override { return memo_; }
+    Document& document() override { return document_; }
     QRect Bounds() const override { return bounds; }
     void SetLeft(int v) override {
         calls << QStringLiteral("left %1").arg(v);
@@ -39,7 +39,7 @@ public:
         calls << QStringLiteral("height %1").arg(v);
         bounds.setHeight(v);
     }
-    MemoFont Font() const override { return font; }
+    TextFont textFont() const override { return font; }
     void SetFontColor(int32_t n) override {
         calls << QStringLiteral("color %1").arg(n);
         font.color = n;
@@ -66,10 +66,10 @@ public:
         return confirmAnswer;
     }
 
-    QList<QByteArray> lines() const { return memo_.Lines(); }
+    QList<QByteArray> lines() const { return document_.Lines(); }
 
     QRect bounds{100, 50, 544, 375};
-    MemoFont font{
+    TextFont font{
         WindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
     bool hideRunning = false;
     bool confirmAnswer = true;
@@ -79,7 +79,7 @@ public:
 
 private:
     QPlainTextEdit edit_;
-    Document memo_;
+    Document document_;
 };
 
 QByteArray Cp1251(const char16_t* text) {
@@ -88,7 +88,7 @@ QByteArray Cp1251(const char16_t* text) {
 
 const QList<QByteArray> kGreeting{QByteArray(), Cp1251(u"Добро пожаловать"), QByteArray("!")};
 
-// A host whose memo holds the greeting of the window's layout.
+// A host whose text area holds the greeting of the window's layout.
 std::unique_ptr<FakeHost> NewHost() {
     auto host = std::make_unique<FakeHost>();
     host->document().SetLines(kGreeting, false);
@@ -160,7 +160,7 @@ private slots:
         PictureFileName = QStringLiteral("/x/b.bmp");
         auto host = NewHost();
 
-        FormCreate(*host);
+        startUp(*host);
 
         QList<QByteArray> expected{Cp1251(u"Дата: ") + date, Cp1251(u"Время: ") + time};
         expected += kGreeting;
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(WriteWhole(kIni, file));
         auto host = NewHost();
 
-        FormCreate(*host);
+        startUp(*host);
 
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
@@ -237,7 +237,7 @@ private slots:
     void laterStartAfterInterruptedRewrite() {
         QVERIFY(WriteWhole("private.ini~1", StoredFile("600", "Arial", "True")));
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(host->calls.contains("width 600"));
         QVERIFY(QFile::exists(kIni));
@@ -275,12 +275,12 @@ private slots:
 
     void closingRefusedDuringHide() {
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         ExtractionIdle = false;
         host->hideRunning = true;
         host->document().Add("changed");
 
-        QVERIFY(!FormClose(*host));
+        QVERIFY(!acceptClosing(*host));
 
         const QList<MessageSeam::Event> events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
@@ -298,9 +298,9 @@ private slots:
 
     void closingCancelledAtSaveQuestion() {
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         host->confirmAnswer = false;
-        QVERIFY(!FormClose(*host));
+        QVERIFY(!acceptClosing(*host));
         QCOMPARE(host->confirmAsked, 1);
         QVERIFY(!QFile::exists(kIni));
         QCOMPARE(MessageSeam::takeEvents().size(), 0);
@@ -308,10 +308,10 @@ private slots:
 
     void closingDuringExtractionAsksNothing() {
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         ExtractionIdle = false;
         host->confirmAnswer = false; // would cancel, were it asked
-        QVERIFY(FormClose(*host));
+        QVERIFY(acceptClosing(*host));
         QCOMPARE(host->confirmAsked, 0);
         QVERIFY(ExtractionIdle);
         QVERIFY(QFile::exists(kIni));
@@ -319,12 +319,12 @@ private slots:
 
     void closingWritesInStartDir() {
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-        QVERIFY(FormClose(*host));
+        QVERIFY(acceptClosing(*host));
 
         QVERIFY(QFile::exists(cwd_->file(kIni)));
         QVERIFY(!QFile::exists(elsewhere.filePath(kIni)));
@@ -333,8 +333,8 @@ private slots:
 
     void fileAfterFirstStartAndClosing() {
         auto host = NewHost();
-        FormCreate(*host);
-        QVERIFY(FormClose(*host));
+        startUp(*host);
+        QVERIFY(acceptClosing(*host));
         const QByteArray expected("[FORM]\r\nLEFT=100\r\nTOP=50\r\nWIDTH=544\r\nHEIGHT=375\r\n"
                                   "\r\n[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\n"
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
@@ -345,10 +345,10 @@ private slots:
         // Every closing rewrites the same file, values replaced in place.
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
         auto again = NewHost();
-        FormCreate(*again);
+        startUp(*again);
         again->SetWidth(600);
         again->SetFontStyle(true, false, false, true);
-        QVERIFY(FormClose(*again));
+        QVERIFY(acceptClosing(*again));
         QByteArray second = expected;
         second.replace("WIDTH=544", "WIDTH=600")
             .replace("BOLD=False", "BOLD=True")
@@ -372,15 +372,15 @@ private slots:
         QFETCH(int, color);
         QFETCH(QByteArray, colorLine);
         auto host = NewHost();
-        FormCreate(*host);
+        startUp(*host);
         host->bounds = QRect(-20, 30, 700, 500);
-        host->font = MemoFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
-        QVERIFY(FormClose(*host));
+        host->font = TextFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
+        QVERIFY(acceptClosing(*host));
         QVERIFY(ReadWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
         auto next = NewHost();
         next->font.name = QStringLiteral("Other");
-        FormCreate(*next);
+        startUp(*next);
         QCOMPARE(next->bounds, host->bounds);
         QCOMPARE(next->font.color, color);
         QCOMPARE(next->font.name, host->font.name);
