@@ -270,8 +270,8 @@ bool MainWindow::ControlEnabled(const char* name) const {
 }
 
 void MainWindow::UpdateCaption() {
-    setWindowTitle(TextFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                          : QStringLiteral("Зорвел: ") + TextFileName);
+    setWindowTitle(textFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
+                                          : QStringLiteral("Зорвел: ") + textFileName);
 }
 
 QSize MainWindow::OuterSize() const {
@@ -360,13 +360,13 @@ bool MainWindow::ConfirmSaveChanges() {
 }
 
 void MainWindow::newText() {
-    if (ExtractionIdle && !ConfirmSaveChanges())
+    if (extractionIdle && !ConfirmSaveChanges())
         return;
     document_.Clear();
-    TextFileName.clear();
+    textFileName.clear();
     UpdateCaption();
-    PictureFileName.clear();
-    ExtractionIdle = true;
+    pictureFileName.clear();
+    extractionIdle = true;
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
@@ -391,9 +391,9 @@ void MainWindow::openText() {
         throw CommandFailure(error);
     document_.SetLines(text.lines, text.endsWithBreak);
     document_.SetModified(false);
-    TextFileName = path;
-    PictureFileName.clear();
-    saveTextDialog.SetFileName(TextFileName);
+    textFileName = path;
+    pictureFileName.clear();
+    saveTextDialog.SetFileName(textFileName);
     UpdateCaption();
 }
 
@@ -405,9 +405,9 @@ void MainWindow::writeText(const QString& path) {
 }
 
 bool MainWindow::trySave() {
-    if (TextFileName.isEmpty())
+    if (textFileName.isEmpty())
         return trySaveAs();
-    writeText(TextFileName);
+    writeText(textFileName);
     document_.SetModified(false);
     return true;
 }
@@ -424,7 +424,7 @@ bool MainWindow::trySaveAs() {
         return false;
     writeText(path);
     document_.SetModified(false);
-    TextFileName = path;
+    textFileName = path;
     UpdateCaption();
     return true;
 }
@@ -443,22 +443,22 @@ void MainWindow::encryptAs() {
         ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
         return;
     }
-    savePictureDialog.SetFileName(PictureFileName);
+    savePictureDialog.SetFileName(pictureFileName);
     if (!savePictureDialog.Execute())
         return;
     const QString picture = savePictureDialog.FileName();
     if (!chosenFileExists(picture))
         return;
     hidePasswordDialog->exec();
-    if (!PasswordAccepted)
+    if (!passwordAccepted)
         return;
-    PictureFileName = picture;
+    pictureFileName = picture;
     ApplyEmptyPasswordRule();
     HideText(*this, text.lines, text.counts.total);
 }
 
 void MainWindow::encrypt() {
-    if (PictureFileName.isEmpty()) {
+    if (pictureFileName.isEmpty()) {
         encryptAs();
         return;
     }
@@ -468,11 +468,11 @@ void MainWindow::encrypt() {
         return;
     }
     if (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(PictureFileName)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName)) != MsgResult::Yes) {
         encryptAs();
         return;
     }
-    if (!chosenFileExists(PictureFileName))
+    if (!chosenFileExists(pictureFileName))
         return;
     HideText(*this, text.lines, text.counts.total);
 }
@@ -487,17 +487,17 @@ void MainWindow::openCipher() {
         return;
     PlaySound(Sound::Beep);
     extractPasswordDialog->exec();
-    if (!PasswordAccepted)
+    if (!passwordAccepted)
         return;
     ApplyEmptyPasswordRule();
-    PictureFileName = picture;
+    pictureFileName = picture;
     if (ExtractText(*this)) {
         document_.SetModified(false);
-        TextFileName.clear();
+        textFileName.clear();
         UpdateCaption();
-        savePictureDialog.SetFileName(PictureFileName);
+        savePictureDialog.SetFileName(pictureFileName);
     } else {
-        PictureFileName.clear();
+        pictureFileName.clear();
     }
 }
 

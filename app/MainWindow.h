@@ -119,7 +119,7 @@ public:
     void SetControlEnabled(const char* name, bool enabled);
     bool ControlEnabled(const char* name) const;
 
-    // The caption follows TextFileName.
+    // The caption follows textFileName.
     void UpdateCaption();
 
     // True from the moment a hide begins to write until its record is written or given up.

@@ -14,9 +14,9 @@ MeasuredText MeasureText(Document& text) {
     measured.counts = measure.Counts();
     measured.lines.KeepFirst(measured.counts.lines);
     text.KeepFirstLines(int(measured.counts.lines));
-    TotalChars = static_cast<int32_t>(measured.counts.total);
-    PrintableChars = static_cast<int32_t>(measured.counts.printable);
-    ControlChars = static_cast<int32_t>(measured.counts.control);
-    LineCount = static_cast<int32_t>(measured.counts.lines);
+    measuredTotalChars = static_cast<int32_t>(measured.counts.total);
+    measuredPrintableChars = static_cast<int32_t>(measured.counts.printable);
+    measuredControlChars = static_cast<int32_t>(measured.counts.control);
+    measuredLineCount = static_cast<int32_t>(measured.counts.lines);
     return measured;
 }

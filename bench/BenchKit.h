@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace bench {
+namespace Bench {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
 
@@ -98,4 +98,4 @@ inline double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-} // namespace bench
+} // namespace Bench

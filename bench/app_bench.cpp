@@ -67,12 +67,12 @@ struct PumpWatch {
 };
 
 // The offscreen platform's notes on what it cannot do (raise a window) are not figures.
-QtMessageHandler g_toolkitMessages = nullptr;
+QtMessageHandler toolkitMessages = nullptr;
 void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QLatin1String("This plugin does not support ")))
         return;
-    if (g_toolkitMessages)
-        g_toolkitMessages(type, context, text);
+    if (toolkitMessages)
+        toolkitMessages(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -80,7 +80,7 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    g_toolkitMessages = qInstallMessageHandler(QuietOffscreen);
+    toolkitMessages = qInstallMessageHandler(QuietOffscreen);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
@@ -110,22 +110,22 @@ int main(int argc, char* argv[]) {
     {
         QFile f(picture);
         f.open(QIODevice::WriteOnly);
-        const std::vector<char> header = bench::ClassicHeader(pictureSize);
+        const std::vector<char> header = Bench::ClassicHeader(pictureSize);
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
     mainWindow->document().SetModified(false);
-    TotalChars = 0;
-    PrintableChars = 0;
+    measuredTotalChars = 0;
+    measuredPrintableChars = 0;
     // the counters as the commands leave them
-    TotalChars = static_cast<int32_t>(bytes + 1);
-    PictureFileName = picture;
-    Password = "a long enough password";
+    measuredTotalChars = static_cast<int32_t>(bytes + 1);
+    pictureFileName = picture;
+    currentPassword = "a long enough password";
 
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*mainWindow, mainWindow->document().Snapshot(), TotalChars);
+    HideText(*mainWindow, mainWindow->document().Snapshot(), measuredTotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;

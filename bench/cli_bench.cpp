@@ -36,12 +36,12 @@
 
 namespace {
 
-using bench::Die;
-using bench::kMiB;
-using bench::MakeNoise;
-using bench::Median;
-using bench::Settle;
-using bench::WriteAll;
+using Bench::Die;
+using Bench::kMiB;
+using Bench::MakeNoise;
+using Bench::Median;
+using Bench::Settle;
+using Bench::WriteAll;
 
 constexpr int64_t kPictureSize = 256 * kMiB;
 constexpr int kLineChars = 79;

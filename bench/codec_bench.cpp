@@ -34,17 +34,17 @@
 
 namespace {
 
-using bench::Die;
-using bench::kMiB;
+using Bench::Die;
+using Bench::kMiB;
 
 std::string Native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 void Settle(const QString& path) {
-    bench::Settle(Native(path));
+    Bench::Settle(Native(path));
 }
 void MakeNoise(const QString& path, int64_t size) {
-    bench::MakeNoise(Native(path), size);
+    Bench::MakeNoise(Native(path), size);
 }
 
 constexpr int64_t kBlock = kMiB;
@@ -69,7 +69,7 @@ void MakeSparse(const QString& path, int64_t size) {
         Die("cannot create the sparse picture");
 }
 
-// Lines of 79 characters and a last shorter one, TotalChars exactly `total` (>= 3).
+// Lines of 79 characters and a last shorter one, measuredTotalChars exactly `total` (>= 3).
 QList<QByteArray> TextOf(int64_t total) {
     QList<QByteArray> lines;
     int64_t left = total - 1; // each line takes its length + 1
@@ -152,13 +152,13 @@ int64_t Extract(const QString& path) {
 
 // One kind of run and its times.
 struct Series {
-    Series(const char* what_, std::function<void()> work_) : what(what_), work(std::move(work_)) {}
+    Series(const char* what, std::function<void()> work) : what(what), work(std::move(work)) {}
 
     const char* what;
     std::function<void()> work;
     std::vector<double> times;
 
-    double Median() const { return bench::Median(times); }
+    double Median() const { return Bench::Median(times); }
 };
 
 // A first run of each kind, then `runs` rounds of all of them in turn.

@@ -25,7 +25,7 @@
 
 namespace {
 
-using bench::Die;
+using Bench::Die;
 
 const QByteArray kPassword("bench password");
 
@@ -145,15 +145,15 @@ int main(int argc, char** argv) {
             kdfCpu.push_back(kdf.cpu);
             plainWall.push_back(unsealed.wall);
         }
-        const double sw = bench::Median(sealWall), ow = bench::Median(openWall);
-        const double kw = bench::Median(kdfWall);
+        const double sw = Bench::Median(sealWall), ow = Bench::Median(openWall);
+        const double kw = Bench::Median(kdfWall);
         const long long carrierChars =
             CarrierTotalChars(CarrierKind::SealedText, TextPayloadBytes(text));
         std::printf("%-7s %10lld %11lld | %8.3f / %6.3f | %8.3f / %6.3f | %8.3f / %6.3f | "
                     "%6.1f%% / %5.1f%% | %7.4fs | %9.0f\n",
-                    c.name, qlonglong(text.size()), carrierChars, sw, bench::Median(sealCpu), ow,
-                    bench::Median(openCpu), kw, bench::Median(kdfCpu), 100 * kw / sw, 100 * kw / ow,
-                    bench::Median(plainWall), PeakMiB(text));
+                    c.name, qlonglong(text.size()), carrierChars, sw, Bench::Median(sealCpu), ow,
+                    Bench::Median(openCpu), kw, Bench::Median(kdfCpu), 100 * kw / sw, 100 * kw / ow,
+                    Bench::Median(plainWall), PeakMiB(text));
     }
     std::printf("KDF share: the key derivation alone over a whole seal (s) and open (o). "
                 "Unsealed: the same lines each ended by CR LF, the payload before sealing.\n");

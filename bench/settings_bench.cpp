@@ -69,7 +69,7 @@ int runOnce(int argc, char* argv[], const char* dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!QDir::setCurrent(QString::fromLocal8Bit(dir)))
-        bench::Die(std::string("cannot enter ") + dir);
+        Bench::Die(std::string("cannot enter ") + dir);
     BenchHost host;
     QElapsedTimer clock;
     double cpu = cpuSeconds();
@@ -80,7 +80,7 @@ int runOnce(int argc, char* argv[], const char* dir) {
     cpu = cpuSeconds();
     clock.restart();
     if (!acceptClosing(host))
-        bench::Die("the closing was refused");
+        Bench::Die("the closing was refused");
     const double closeWall = double(clock.nsecsElapsed()) / 1e9;
     const double closeCpu = cpuSeconds() - cpu;
     std::printf("%.6f %.6f %.6f %.6f\n", startWall, startCpu, closeWall, closeCpu);
@@ -97,7 +97,7 @@ struct Outcome {
 Outcome runCase(const char* self, const std::string& dir) {
     int out[2];
     if (pipe(out) != 0)
-        bench::Die("pipe");
+        Bench::Die("pipe");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -117,7 +117,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     struct rusage ru {};
     if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        bench::Die("a case failed in " + dir);
+        Bench::Die("a case failed in " + dir);
     Outcome o;
     o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     o.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -125,7 +125,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     o.peakMiB = double(ru.ru_maxrss) / 1024;
     if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &o.startWall, &o.startCpu, &o.closeWall,
                     &o.closeCpu) != 4)
-        bench::Die("no figures from the case in " + dir);
+        Bench::Die("no figures from the case in " + dir);
     return o;
 }
 
@@ -139,12 +139,12 @@ const std::string kOwnFile = "[FORM]\r\nLEFT=240\r\nTOP=196\r\nWIDTH=600\r\nHEIG
 void makeFile(const std::string& path, int64_t size, char fill) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        bench::Die("cannot create " + path);
+        Bench::Die("cannot create " + path);
     const int64_t tail = size >= int64_t(kOwnFile.size()) ? int64_t(kOwnFile.size()) : 0;
-    const std::vector<char> block(size_t(bench::kMiB), fill);
-    for (int64_t left = size - tail; left > 0; left -= bench::kMiB)
-        bench::WriteAll(fd, block.data(), size_t(std::min(bench::kMiB, left)));
-    bench::WriteAll(fd, kOwnFile.data(), size_t(tail));
+    const std::vector<char> block(size_t(Bench::kMiB), fill);
+    for (int64_t left = size - tail; left > 0; left -= Bench::kMiB)
+        Bench::WriteAll(fd, block.data(), size_t(std::min(Bench::kMiB, left)));
+    Bench::WriteAll(fd, kOwnFile.data(), size_t(tail));
     close(fd);
 }
 
@@ -160,7 +160,7 @@ std::string bytes(int64_t n) {
     if (n < 10 * 1024)
         std::snprintf(buf, sizeof buf, "%lld B", static_cast<long long>(n));
     else
-        std::snprintf(buf, sizeof buf, "%.2f MiB", double(n) / double(bench::kMiB));
+        std::snprintf(buf, sizeof buf, "%.2f MiB", double(n) / double(Bench::kMiB));
     return buf;
 }
 
@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
     const std::string base = (env && *env ? env : "/tmp") + std::string("/zorvel-settings-bench-") +
                              std::to_string(getpid());
     if (mkdir(base.c_str(), 0700) != 0)
-        bench::Die("cannot make " + base);
+        Bench::Die("cannot make " + base);
     // The toolkit's own folder for the cases, so that it has nothing to say about it.
     const std::string runtime = base + "/runtime";
     mkdir(runtime.c_str(), 0700);
@@ -210,14 +210,14 @@ int main(int argc, char* argv[]) {
         const int64_t after = sizeOf(ini);
         if (c.size < 0)
             emptyPeak = o.peakMiB;
-        char start[32], close_[32], whole[32], peakRatio[16], sizeRatio[16];
+        char start[32], closing[32], whole[32], peakRatio[16], sizeRatio[16];
         std::snprintf(start, sizeof start, "%.3f (%.3f)", o.startWall, o.startCpu);
-        std::snprintf(close_, sizeof close_, "%.3f (%.3f)", o.closeWall, o.closeCpu);
+        std::snprintf(closing, sizeof closing, "%.3f (%.3f)", o.closeWall, o.closeCpu);
         std::snprintf(whole, sizeof whole, "%.3f (%.3f)", o.wall, o.cpu);
         // The peak above a first start's, against the file's size; noise for a small file.
         if (c.size >= 64 * 1024)
             std::snprintf(peakRatio, sizeof peakRatio, "%.2f",
-                          (o.peakMiB - emptyPeak) * double(bench::kMiB) / double(c.size));
+                          (o.peakMiB - emptyPeak) * double(Bench::kMiB) / double(c.size));
         else
             std::snprintf(peakRatio, sizeof peakRatio, "-");
         if (c.size > 0)
@@ -225,7 +225,7 @@ int main(int argc, char* argv[]) {
         else
             std::snprintf(sizeRatio, sizeof sizeRatio, "-");
         std::printf("%-28s %10s %16s %16s %16s %9.1f %8s %11s %8s\n", c.name, bytes(c.size).c_str(),
-                    start, close_, whole, o.peakMiB, peakRatio, bytes(after).c_str(), sizeRatio);
+                    start, closing, whole, o.peakMiB, peakRatio, bytes(after).c_str(), sizeRatio);
         std::fflush(stdout);
         unlink(ini.c_str());
         rmdir(dir.c_str());

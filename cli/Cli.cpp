@@ -529,7 +529,7 @@ int AskPassword(bool confirm, QByteArray* password) {
     return Exit::WrongPassword;
 }
 
-// Sets Password from the chosen source, with the program's empty-password rule.
+// Sets currentPassword from the chosen source, with the program's empty-password rule.
 int TakePassword(const Options& o, bool confirm) {
     QByteArray typed;
     int code = 0;
@@ -550,10 +550,10 @@ int TakePassword(const Options& o, bool confirm) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    Password = typed;
+    currentPassword = typed;
     ApplyEmptyPasswordRule();
-    if (Password.size() > Record::kMaxPassword) {
-        Password.fill(0);
+    if (currentPassword.size() > Record::kMaxPassword) {
+        currentPassword.fill(0);
         return UsageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
                                          "пароля в одном байте")
                               .arg(Record::kMaxPassword));
@@ -562,8 +562,8 @@ int TakePassword(const Options& o, bool confirm) {
 }
 
 void ForgetPassword() {
-    Password.fill(0);
-    Password.clear();
+    currentPassword.fill(0);
+    currentPassword.clear();
 }
 
 // Open failures of the picture, with what the system or the lock says.
@@ -669,7 +669,7 @@ int Hide(const Options& o) {
     if (const int code = TakePassword(o, true))
         return code;
     const HideOutcome out = HideBody(
-        picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); },
+        picture, currentPassword, text.body, [&](int depth) { return ConfirmDepth(o, depth); },
         [&](const HideDamage& damage) { return ConfirmPicture(o, damage); });
     ForgetPassword();
     switch (out.result) {
@@ -721,7 +721,7 @@ int Extract(const Options& o) {
     if (const int code = TakePassword(o, false))
         return code;
     RecordReader reader;
-    const CodecResult opened = reader.Open(picture, Password);
+    const CodecResult opened = reader.Open(picture, currentPassword);
     ForgetPassword();
     switch (opened) {
     case CodecResult::Ok:

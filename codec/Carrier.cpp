@@ -12,7 +12,7 @@ namespace L = CarrierLayout;
 
 namespace {
 
-std::optional<KeyCosts> g_seamCosts;
+std::optional<KeyCosts> seamCosts;
 
 constexpr int64_t kMostTotalChars = std::numeric_limits<int32_t>::max();
 using L::kCipherKeyId;
@@ -353,7 +353,7 @@ SealOutcome Seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& passw
         out.result = SealResult::Unavailable;
         return out;
     }
-    const KeyCosts costs = g_seamCosts.value_or(kSealingCosts);
+    const KeyCosts costs = seamCosts.value_or(kSealingCosts);
     const QByteArray& marker = MarkerOf(kind);
     QByteArray bodyBytes(qsizetype(L::kSealedHeaderSize + payloadBytes + L::kTagSize),
                          Qt::Uninitialized);
@@ -562,11 +562,11 @@ CarrierInfo InspectCarrier(const QList<QByteArray>& lines) {
 namespace SealingSeam {
 
 void setKeyCosts(KeyCosts costs) {
-    g_seamCosts = costs;
+    seamCosts = costs;
 }
 
 void clear() {
-    g_seamCosts.reset();
+    seamCosts.reset();
 }
 
 } // namespace SealingSeam

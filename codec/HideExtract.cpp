@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kPumpIntervalMs = 15;
-int g_pumpIntervalMs = kPumpIntervalMs;
+int pumpIntervalMs = kPumpIntervalMs;
 
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
@@ -37,13 +37,13 @@ void Warn(CodecHost& host, MsgKind kind, const QString& text) {
 class PumpClock {
 public:
     PumpClock() { timer_.start(); }
-    bool Due() const { return timer_.nsecsElapsed() >= g_pumpIntervalMs * qint64(1000000); }
+    bool Due() const { return timer_.nsecsElapsed() >= pumpIntervalMs * qint64(1000000); }
     // For the extraction: `extraNs` is the work that the next pump does before it handles the
     // events (handing the lines over). Reading and handing over together may take a little
     // longer than the plain interval, so that the fixed cost of each pump (a repaint) does not
     // dominate a long text, while the window still answers within 50 ms.
     bool DueWith(double extraNs) const {
-        const double budget = g_pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
+        const double budget = pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
         return double(timer_.nsecsElapsed()) + extraNs >= budget;
     }
     void Pumped() { timer_.restart(); }
@@ -71,11 +71,11 @@ private:
 namespace HideExtractSeam {
 
 void setPumpIntervalMs(int ms) {
-    g_pumpIntervalMs = ms;
+    pumpIntervalMs = ms;
 }
 
 void clear() {
-    g_pumpIntervalMs = kPumpIntervalMs;
+    pumpIntervalMs = kPumpIntervalMs;
 }
 
 } // namespace HideExtractSeam
@@ -95,7 +95,7 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
         return;
     }
     RecordWriter writer;
-    switch (writer.Open(PictureFileName, Password, uint32_t(totalChars))) {
+    switch (writer.Open(pictureFileName, currentPassword, uint32_t(totalChars))) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
@@ -106,7 +106,7 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
         return;
     case CodecResult::TooSmall:
         Warn(host, MsgKind::Warning, Texts::PictureTooSmall());
-        PictureFileName.clear();
+        pictureFileName.clear();
         return;
     default:
         Warn(host, MsgKind::Warning, Texts::PictureOpenFailed());
@@ -114,7 +114,7 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
     }
     const int depth = writer.Depth();
     const HideDamage damage =
-        DamageOfHide(writer.File(), Password.size(), uint32_t(totalChars), depth);
+        DamageOfHide(writer.File(), currentPassword.size(), uint32_t(totalChars), depth);
     if (damage.AsksFirst() &&
         host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.Warning() + QStringLiteral("\n\r") + Texts::GoOnAnyway()) !=
@@ -168,7 +168,7 @@ void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
 
 bool ExtractText(CodecHost& host) {
     RecordReader reader;
-    switch (reader.Open(PictureFileName, Password)) {
+    switch (reader.Open(pictureFileName, currentPassword)) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
@@ -190,7 +190,7 @@ bool ExtractText(CodecHost& host) {
 
     host.CenterProgress();
     host.ShowProgress();
-    ExtractionIdle = false;
+    extractionIdle = false;
     host.LockForExtraction(true);
     host.ClearLines();
 
@@ -219,7 +219,7 @@ bool ExtractText(CodecHost& host) {
             host.ShowProgress();
             host.Pump();
             clock.Pumped();
-            if (ExtractionIdle) {
+            if (extractionIdle) {
                 host.Beep();
                 host.ClearLines();
                 stopped = true;
@@ -247,6 +247,6 @@ bool ExtractText(CodecHost& host) {
                          Texts::Extracted());
         }
     }
-    ExtractionIdle = true;
+    extractionIdle = true;
     return result;
 }

@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 namespace {
-int64_t g_readBudget = -1;
-int64_t g_writeBudget = -1;
-QString g_faultText;
-PictureFile::StepHook g_hook;
-int g_waitingCalls = -1;
+int64_t seamReadBudget = -1;
+int64_t seamWriteBudget = -1;
+QString seamFaultText;
+PictureFile::StepHook seamStepHook;
+int seamWaitingCalls = -1;
 constexpr int64_t kWritableStep = int64_t(1) << 20;
 
 QString SystemText(int error) {
@@ -44,18 +44,18 @@ struct BusGuard {
     const uint8_t* from;
     const uint8_t* to;
 };
-thread_local BusGuard* t_busGuard = nullptr;
-struct sigaction g_busBefore {};
+thread_local BusGuard* busGuard = nullptr;
+struct sigaction busBefore {};
 
 void OnBus(int signal, siginfo_t* info, void* context) {
-    BusGuard* guard = t_busGuard;
+    BusGuard* guard = busGuard;
     const auto* at = static_cast<const uint8_t*>(info->si_addr);
     if (guard && at >= guard->from && at < guard->to)
         siglongjmp(guard->jump, 1);
-    if (g_busBefore.sa_flags & SA_SIGINFO) {
-        g_busBefore.sa_sigaction(signal, info, context);
-    } else if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
-        g_busBefore.sa_handler(signal);
+    if (busBefore.sa_flags & SA_SIGINFO) {
+        busBefore.sa_sigaction(signal, info, context);
+    } else if (busBefore.sa_handler != SIG_DFL && busBefore.sa_handler != SIG_IGN) {
+        busBefore.sa_handler(signal);
     } else {
         // The fault comes again on return and ends the process, as it would have.
         struct sigaction plain {};
@@ -79,7 +79,7 @@ void CatchBus() {
     // reading need not save the mask (a system call) each time it begins.
     on.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&on.sa_mask);
-    sigaction(SIGBUS, &on, &g_busBefore);
+    sigaction(SIGBUS, &on, &busBefore);
 }
 
 // work(p, context) with the guard on over the mapped bytes [p, p + n); false when it faulted.
@@ -89,14 +89,14 @@ __attribute__((noinline)) bool Guarded(uint8_t* p, int64_t n, void (*work)(uint8
     guard.from = p;
     guard.to = p + n;
     if (sigsetjmp(guard.jump, 0) != 0) {
-        t_busGuard = nullptr;
+        busGuard = nullptr;
         return false;
     }
-    t_busGuard = &guard;
+    busGuard = &guard;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     work(p, context);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    t_busGuard = nullptr;
+    busGuard = nullptr;
     return true;
 }
 
@@ -123,23 +123,23 @@ QString NotRegularText(mode_t mode) {
 namespace PictureFileSeam {
 
 void setFaults(int64_t readBudget, int64_t writeBudget, const QString& text) {
-    g_readBudget = readBudget;
-    g_writeBudget = writeBudget;
-    g_faultText = text;
+    seamReadBudget = readBudget;
+    seamWriteBudget = writeBudget;
+    seamFaultText = text;
 }
 
 void setStepHook(PictureFile::StepHook hook) {
-    g_hook = std::move(hook);
+    seamStepHook = std::move(hook);
 }
 
 void setWaitingCalls(int calls) {
-    g_waitingCalls = calls;
+    seamWaitingCalls = calls;
 }
 
 void clear() {
     setFaults(-1, -1);
-    g_hook = nullptr;
-    g_waitingCalls = -1;
+    seamStepHook = nullptr;
+    seamWaitingCalls = -1;
 }
 
 } // namespace PictureFileSeam
@@ -216,9 +216,9 @@ bool PictureFile::Open(const QString& path, Access access) {
     nextWindow_ = kFirstWindow;
     dirtyFrom_ = INT64_MAX;
     dirtyTo_ = 0;
-    readBudget_ = g_readBudget;
-    writeBudget_ = g_writeBudget;
-    faultText_ = g_faultText;
+    readBudget_ = seamReadBudget;
+    writeBudget_ = seamWriteBudget;
+    faultText_ = seamFaultText;
     noMap_ = false;
     readInPlace_ = 0;
     changeFrom_ = 0;
@@ -328,8 +328,8 @@ bool PictureFile::MoveWindow(int64_t offset) {
     length_ = want;
     // After a failure the run is lost anyway: nothing more is read for it.
     bool ok = !HasError();
-    if (ok && g_hook)
-        g_hook(Step::Read, offset, offset + want);
+    if (ok && seamStepHook)
+        seamStepHook(Step::Read, offset, offset + want);
     if (ok && readBudget_ >= 0 && readBudget_ < want) {
         readBudget_ = 0;
         Fail(faultText_);
@@ -355,8 +355,8 @@ void PictureFile::Flush() {
     dirtyTo_ = 0;
     if (HasError()) // after the first failure nothing more goes to the file
         return;
-    if (g_hook)
-        g_hook(Step::Write, from, from + n);
+    if (seamStepHook)
+        seamStepHook(Step::Write, from, from + n);
     if (Spend(writeBudget_, n))
         Store(from, bytes, n);
 }
@@ -406,8 +406,8 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
     Flush();
     if (!IsOpen() || HasError() || !wrote_)
         return;
-    if (g_hook)
-        g_hook(Step::Sync, -1, -1);
+    if (seamStepHook)
+        seamStepHook(Step::Sync, -1, -1);
     // The stores through the map made their pages dirty in the page cache as they went in,
     // so the file's own sync takes them as it takes any other write.
     int error = 0;
@@ -431,7 +431,7 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
             done = true;
             cv.notify_one();
         });
-        const int calls = g_waitingCalls;
+        const int calls = seamWaitingCalls;
         for (int i = 0; i < calls; ++i)
             whileWaiting();
         std::unique_lock<std::mutex> hold(m);
@@ -460,8 +460,8 @@ void PictureFile::Commit(int64_t offset, uint8_t mask, uint8_t bits) {
         Fail(readWrite_ ? QStringLiteral("Запись не помещается в картинке.") : ReadOnlyText());
         return;
     }
-    if (g_hook)
-        g_hook(Step::Write, offset, offset + 1);
+    if (seamStepHook)
+        seamStepHook(Step::Write, offset, offset + 1);
     if (!Spend(writeBudget_, 1))
         return;
     struct Swap {
@@ -548,8 +548,8 @@ bool PictureFile::WriteInPlace(int64_t offset, int64_t n, void (*change)(uint8_t
         length_ = 0;
         writable_ = false;
     }
-    if (g_hook)
-        g_hook(Step::Write, offset, offset + n);
+    if (seamStepHook)
+        seamStepHook(Step::Write, offset, offset + n);
     if (!Spend(readBudget_, n) || !Spend(writeBudget_, n))
         return false;
     return ChangeMapped(offset, n, change, context);
@@ -560,8 +560,8 @@ bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8
     if (!IsOpen() || HasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
         return false;
     if (!readWrite_ && Map(offset, n)) {
-        if (g_hook)
-            g_hook(Step::Read, offset, offset + n);
+        if (seamStepHook)
+            seamStepHook(Step::Read, offset, offset + n);
         if (readBudget_ >= 0 && readBudget_ < n) {
             readBudget_ = 0;
             Fail(faultText_);

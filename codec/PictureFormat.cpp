@@ -55,15 +55,13 @@ Family FamilyOf(int64_t headerSize) {
 }
 
 // The compression field's values.
-enum : uint32_t {
-    kNone = 0,
-    kRle8 = 1,
-    kRle4 = 2,
-    kBitFields = 3, // OS/2 2.x: Huffman 1D
-    kJpeg = 4,      // OS/2 2.x: RLE24
-    kPng = 5,
-    kAlphaBitFields = 6,
-};
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitFields = 3; // OS/2 2.x: Huffman 1D
+constexpr uint32_t kJpeg = 4;      // OS/2 2.x: RLE24
+constexpr uint32_t kPng = 5;
+constexpr uint32_t kAlphaBitFields = 6;
 
 // V4/V5 colour-space types that make readers look further: a profile, linked or embedded.
 // Calibrated (0) counts only with endpoints or gammas given. "sRGB", "Win " and unknown

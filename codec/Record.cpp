@@ -139,11 +139,11 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
     for (int i = 0; i < 4; ++i)
         count_ |= uint32_t(GetByte(file_, cursor_, keys_.Next(), depth)) << (8 * i);
     bool match = true;
-    const qsizetype L = password_.size();
-    for (qsizetype k = 1; k <= L; ++k) // every echo byte is read, also after a mismatch
-        if (GetByte(file_, cursor_, keys_.Next(), depth) != uint8_t(password_.at(L - k)))
+    const qsizetype passwordSize = password_.size();
+    for (qsizetype k = 1; k <= passwordSize; ++k) // every echo byte is read, also after a mismatch
+        if (GetByte(file_, cursor_, keys_.Next(), depth) != uint8_t(password_.at(passwordSize - k)))
             match = false;
-    if (!match || L != storedLength) {
+    if (!match || passwordSize != storedLength) {
         file_.Close();
         return CodecResult::PasswordMismatch;
     }

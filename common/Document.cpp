@@ -91,7 +91,7 @@ void Document::AddLines(const QList<QByteArray>& lines) {
     doc()->setModified(true);
 }
 
-void Document::Delete(int index) {
+void Document::remove(int index) {
     if (index < 0 || index >= Count())
         return;
     const QTextBlock block = doc()->findBlockByNumber(index);

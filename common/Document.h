@@ -28,7 +28,7 @@ public:
     void Insert(int index, const QByteArray& line);
     void Add(const QByteArray& line);
     void AddLines(const QList<QByteArray>& lines); // in one edit: one layout, one repaint
-    void Delete(int index);
+    void remove(int index);
     // Keeps the first `count` lines and removes every line after them, in one edit (one undo
     // step, one layout); nothing at all when there is nothing after them. A text that ended
     // with a line break still does, unless no line is left.

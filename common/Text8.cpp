@@ -34,8 +34,8 @@ struct Tables {
 };
 
 const Tables& tables() {
-    static const Tables t;
-    return t;
+    static const Tables kTables;
+    return kTables;
 }
 
 } // namespace

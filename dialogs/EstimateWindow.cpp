@@ -51,17 +51,18 @@ EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
 }
 
 void EstimateWindow::onShow() {
-    printableValue->setText(GroupDigits(PrintableChars));
-    controlValue->setText(GroupDigits(ControlChars));
-    totalValue->setText(GroupDigits(TotalChars));
-    linesValue->setText(GroupDigits(LineCount));
+    printableValue->setText(GroupDigits(measuredPrintableChars));
+    controlValue->setText(GroupDigits(measuredControlChars));
+    totalValue->setText(GroupDigits(measuredTotalChars));
+    linesValue->setText(GroupDigits(measuredLineCount));
     estimateGrid->SetCell(0, 0, Texts::DepthHeading());
     estimateGrid->SetCell(1, 0, Texts::SizeHeading());
     for (int r = 1; r <= 8; ++r) {
         estimateGrid->SetCell(0, r, Texts::DepthName(r));
         estimateGrid->SetCell(1, r,
-                              TotalChars > 0
-                                  ? QLatin1Char('>') + GroupDigits(NeededPictureSize(TotalChars, r))
+                              measuredTotalChars > 0
+                                  ? QLatin1Char('>') +
+                                        GroupDigits(NeededPictureSize(measuredTotalChars, r))
                                   : QStringLiteral("Запись недоступна"));
     }
     okButton->setFocus();
@@ -73,7 +74,7 @@ void EstimateWindow::showNoteHelp() {
 }
 
 void EstimateWindow::showDepthNote() {
-    const int r = estimateGrid->Row();
+    const int r = estimateGrid->dataRow();
     if (r < 1 || r > 8)
         return;
     Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,

@@ -20,7 +20,7 @@ ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(pare
 void ExtractPasswordDialog::onShow() {
     passwordEdit->clear();
     passwordEdit->setFocus();
-    PasswordAccepted = false;
+    passwordAccepted = false;
 }
 
 void ExtractPasswordDialog::passwordKeyPress(char& key) {
@@ -45,7 +45,7 @@ void ExtractPasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
-    Password = typed;
-    PasswordAccepted = true;
+    currentPassword = typed;
+    passwordAccepted = true;
     close();
 }

@@ -24,7 +24,7 @@ void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
     passwordEdit->setFocus();
-    PasswordAccepted = false;
+    passwordAccepted = false;
 }
 
 void HidePasswordDialog::passwordKeyPress(char& key) {
@@ -59,7 +59,7 @@ void HidePasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
-    PasswordAccepted = true;
-    Password = first;
+    passwordAccepted = true;
+    currentPassword = first;
     close();
 }

@@ -59,7 +59,7 @@ void StringGrid::SetShape(int colCount, int rowCount, int colWidth, int rowHeigh
                 setItem(r, c, new QTableWidgetItem);
     }
     if (rowCount > 1)
-        SetRow(1);
+        setDataRow(1);
 }
 
 QString StringGrid::Cell(int col, int row) const {
@@ -73,11 +73,11 @@ void StringGrid::SetCell(int col, int row, const QString& text) {
         it->setText(text);
 }
 
-int StringGrid::Row() const {
+int StringGrid::dataRow() const {
     return currentRow() + 1;
 }
 
-void StringGrid::SetRow(int row) {
+void StringGrid::setDataRow(int row) {
     setCurrentCell(row - 1, std::max(currentColumn(), 0));
 }
 

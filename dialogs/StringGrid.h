@@ -19,8 +19,8 @@ public:
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
 
-    int Row() const;              // current data row, 1 and up
-    void SetRow(int row);         // makes a data row current; reports nothing
+    int dataRow() const;          // current data row, 1 and up
+    void setDataRow(int row);     // makes a data row current; reports nothing
     QRect RowRect(int row) const; // where a row lies, in viewport coordinates (the header's
                                   // own coordinates for row 0)
 

@@ -255,7 +255,7 @@ QByteArray ReadPrivateValue(const QByteArray& key) {
     if (!source || !readBounded(source, data))
         return QByteArray();
 
-    const QByteArray header = headerLine(IniSection);
+    const QByteArray header = headerLine(iniSection);
     const QByteArray wantedKey = UpperText(TrimText(key));
     PrivateLines lines(data);
     PrivateLine line;
@@ -279,7 +279,7 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     if (!source) {
-        const QByteArray content = RewritePrivateData({}, false, IniSection, key, value);
+        const QByteArray content = RewritePrivateData({}, false, iniSection, key, value);
         if (content.size() <= PrivateFileSizeLimit)
             saveWhole(PrivateFileName, content, nullptr);
         return;
@@ -288,7 +288,7 @@ void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
     QByteArray oldData;
     if (::stat(source, &old) != 0 || keptAsItIs(source, old) || !readBounded(source, oldData))
         return; // nothing to build on, or not ours to replace: leave the file as it is
-    const QByteArray content = RewritePrivateData(oldData, true, IniSection, key, value);
+    const QByteArray content = RewritePrivateData(oldData, true, iniSection, key, value);
     oldData = QByteArray();
     if (content.size() > PrivateFileSizeLimit)
         return; // the reader would refuse it

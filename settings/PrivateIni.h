@@ -2,7 +2,7 @@
 
 // The private settings file "private.ini" in the current directory: sections of KEY=value
 // lines, read and rewritten by the program's own routines. Both work in the section named by
-// IniSection (common/State.h); each call opens, processes and closes the file.
+// iniSection (common/State.h); each call opens, processes and closes the file.
 
 #include "common/SeamGuard.h"
 
@@ -20,12 +20,12 @@ inline constexpr char PrivateBackupName[] = "private.ini~1";
 // rewrites take a fraction of a second.
 inline constexpr qint64 PrivateFileSizeLimit = qint64(1) << 20;
 
-// The value of `key` in the section IniSection, trimmed; empty when the file, the section or
+// The value of `key` in the section iniSection, trimmed; empty when the file, the section or
 // the key is missing, when the value is empty, after any read failure, and for a file larger
 // than PrivateFileSizeLimit.
 QByteArray ReadPrivateValue(const QByteArray& key);
 
-// Stores `value` under `key` in the section IniSection, adding the key, the section or the
+// Stores `value` under `key` in the section iniSection, adding the key, the section or the
 // whole file as needed. Reports nothing; whatever fails, the settings stored before survive.
 // The new file keeps the old one's permissions (and, for root, its owner). A file made
 // read-only (no write permission for its owner, or none for this process) or larger than

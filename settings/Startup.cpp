@@ -38,11 +38,11 @@ bool readNumber(const char* key, int32_t& number) {
 }
 
 bool loadSettings(StoredSettings& s) {
-    IniSection = "Form";
+    iniSection = "Form";
     if (!readNumber("Left", s.left) || !readNumber("Top", s.top) || !readNumber("Width", s.width) ||
         !readNumber("Height", s.height))
         return false;
-    IniSection = "Font";
+    iniSection = "Font";
     if (!readNumber("Color", s.color))
         return false;
     s.name = ReadPrivateValue("Name");
@@ -104,10 +104,10 @@ bool ParseInt32(const QByteArray& text, int32_t& number) {
 }
 
 void startUp(StartupHost& host) {
-    ExtractionIdle = true;
-    StartDir = QDir::currentPath();
-    TextFileName.clear();
-    PictureFileName.clear();
+    extractionIdle = true;
+    startDir = QDir::currentPath();
+    textFileName.clear();
+    pictureFileName.clear();
 
     Document& document = host.document();
     document.Insert(0, ToWin1251(u"Дата: ") + DateStamp());
@@ -143,25 +143,25 @@ bool acceptClosing(StartupHost& host) {
         host.ShowProgressInFront();
         return false;
     }
-    if (ExtractionIdle && !host.ConfirmSaveChanges())
+    if (extractionIdle && !host.ConfirmSaveChanges())
         return false;
     StoreClosingSettings(host);
     return true;
 }
 
 void StoreClosingSettings(StartupHost& host) {
-    ExtractionIdle = true; // a running extraction stops at its next check
-    QDir::setCurrent(StartDir);
+    extractionIdle = true; // a running extraction stops at its next check
+    QDir::setCurrent(startDir);
 
     const QRect bounds = host.Bounds();
-    IniSection = "Form";
+    iniSection = "Form";
     WritePrivateValue("Left", QByteArray::number(bounds.left()));
     WritePrivateValue("Top", QByteArray::number(bounds.top()));
     WritePrivateValue("Width", QByteArray::number(bounds.width()));
     WritePrivateValue("Height", QByteArray::number(bounds.height()));
 
     const TextFont font = host.textFont();
-    IniSection = "Font";
+    iniSection = "Font";
     WritePrivateValue("Color", QByteArray::number(font.color));
     WritePrivateValue("Name", ToWin1251(font.name));
     WritePrivateValue("Size", QByteArray::number(font.size));
@@ -170,7 +170,7 @@ void StoreClosingSettings(StartupHost& host) {
     WritePrivateValue("UnderLine", flag(font.underline));
     WritePrivateValue("StrikeOut", flag(font.strikeOut));
 
-    IniSection = "Close";
+    iniSection = "Close";
     WritePrivateValue("Date", DateStamp());
     WritePrivateValue("Time", TimeStamp());
 }

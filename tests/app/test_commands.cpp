@@ -83,7 +83,7 @@ private slots:
         const QString file = path("new-yes.txt");
         QFile::remove(file);
         setText({"abc"});
-        PictureFileName = path("some.bmp");
+        pictureFileName = path("some.bmp");
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
         mainWindow->newText();
@@ -93,12 +93,12 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
         QCOMPARE(boxes[0].buttons, MsgButtons::YesNoCancel);
         QCOMPARE(doc().Count(), cleared ? 0 : 1);
-        QCOMPARE(PictureFileName.isEmpty(), cleared);
+        QCOMPARE(pictureFileName.isEmpty(), cleared);
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
             QCOMPARE(ReadWhole(file), QByteArray("abc\r\n"));
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QVERIFY(TextFileName.isEmpty());
+        QVERIFY(textFileName.isEmpty());
     }
 
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
@@ -123,7 +123,7 @@ private slots:
 
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
-        TextFileName = path("current.txt");
+        textFileName = path("current.txt");
         mainWindow->UpdateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
         mainWindow->openText();
@@ -133,20 +133,20 @@ private slots:
         QCOMPARE(events[1].kind, MsgKind::Error);
         QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
         QCOMPARE(doc().Lines(), Lines{"x"});
-        QCOMPARE(TextFileName, path("current.txt"));
+        QCOMPARE(textFileName, path("current.txt"));
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
     }
 
     void openLfFileAndSaveBackWithCrLf() {
         const QString file = path("lf.txt");
         QVERIFY(WriteWhole(file, u("первая\nвторая\n\nчетвертая")));
-        PictureFileName = path("pic.bmp");
+        pictureFileName = path("pic.bmp");
         FileDialogSeam::queue(file);
         mainWindow->openText();
         QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().Modified());
-        QCOMPARE(TextFileName, file);
-        QVERIFY(PictureFileName.isEmpty());
+        QCOMPARE(textFileName, file);
+        QVERIFY(pictureFileName.isEmpty());
         QCOMPARE(mainWindow->saveTextDialog.FileName(), file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QCOMPARE(QDir::currentPath(), program->path());
@@ -171,14 +171,14 @@ private slots:
                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
         QCOMPARE(boxes[0].kind, MsgKind::Warning);
         QCOMPARE(ReadWhole(file), QByteArray("old"));
-        QVERIFY(TextFileName.isEmpty());
+        QVERIFY(textFileName.isEmpty());
         QVERIFY(doc().Modified());
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
         mainWindow->saveTextAs();
         QCOMPARE(ReadWhole(file), QByteArray("new\r\n"));
-        QCOMPARE(TextFileName, file);
+        QCOMPARE(textFileName, file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QVERIFY(!doc().Modified());
     }
@@ -191,7 +191,7 @@ private slots:
     void blankTextIsRefused() {
         QFETCH(bool, withPicture);
         if (withPicture)
-            PictureFileName = path("whatever.bmp");
+            pictureFileName = path("whatever.bmp");
         setText({"  ", "\t", ""}, false);
         mainWindow->encrypt();
         const Boxes boxes = TakeBoxes();
@@ -214,7 +214,7 @@ private slots:
     void encryptAnsweredNoAsksForPictureAndPassword() {
         const QString picture = path("current.bmp");
         QVERIFY(WriteWhole(picture, PictureBytes(3000)));
-        PictureFileName = picture;
+        pictureFileName = picture;
         setText({"text"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                           "точку), и шифрование изменит эти номера: точки станут "
                                           "совсем других цветов.\nВсе равно продолжать?"));
-        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(pictureFileName, picture);
         QCOMPARE(ReadWhole(picture) != before, written);
         if (written)
             QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
@@ -292,8 +292,8 @@ private slots:
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
         const Lines text{u("Тайна"), "", "line three"};
         const QString picture = hideInto("empty-pw.bmp", text, QString());
-        QCOMPARE(Password, QByteArray(1, DefaultKey));
-        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(currentPassword, QByteArray(1, kDefaultKey));
+        QCOMPARE(pictureFileName, picture);
         Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.last().text,
@@ -301,14 +301,14 @@ private slots:
         QVERIFY(ReadWhole(picture) != PictureBytes(4000));
 
         doc().Clear();
-        Password = "something else";
+        currentPassword = "something else";
         FileDialogSeam::queue(picture);
         answerPassword(QString());
         mainWindow->openCipher();
         QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(doc().Lines(), text);
         QVERIFY(!doc().Modified());
-        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(pictureFileName, picture);
         QCOMPARE(mainWindow->savePictureDialog.FileName(), picture);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(
             boxes[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
-        QVERIFY(PictureFileName.isEmpty());
+        QVERIFY(pictureFileName.isEmpty());
         QCOMPARE(doc().Lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
         mainWindow->encrypt();
@@ -342,7 +342,7 @@ private slots:
         mainWindow->openCipher();
         QCOMPARE(doc().Lines(), Lines{"first"});
         QCOMPARE(passwordDialogs, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
-        QCOMPARE(PictureFileName, picture);
+        QCOMPARE(pictureFileName, picture);
         doc().Add("second");
         TakeBoxes();
         passwordDialogs.clear();
@@ -370,12 +370,12 @@ private slots:
     }
 
     void estimateOnEmptyText() {
-        TotalChars = 99;
+        measuredTotalChars = 99;
         answerPassword(QString(), false); // closes whatever modal window comes up
         mainWindow->showEstimate();
         QCOMPARE(passwordDialogs.join(","), QStringLiteral("EstimateWindow"));
-        QCOMPARE(TotalChars, 0);
-        QCOMPARE(LineCount, 0);
+        QCOMPARE(measuredTotalChars, 0);
+        QCOMPARE(measuredLineCount, 0);
     }
 
     void failedSaveKeepsTheOldFile() {
@@ -384,7 +384,7 @@ private slots:
             QSKIP("cannot mount a small file system here");
         const QString file = small.path("text.txt");
         QVERIFY(WriteWhole(file, "old content\r\n"));
-        TextFileName = file;
+        textFileName = file;
         mainWindow->UpdateCaption();
         Lines big;
         for (int i = 0; i < 2000; ++i)
@@ -398,13 +398,13 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
         QVERIFY(doc().Modified());
-        QCOMPARE(TextFileName, file);
+        QCOMPARE(textFileName, file);
         QCOMPARE(doc().Count(), 2000);
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {
         QVERIFY(QDir(program->path()).mkpath("a folder.txt"));
-        TextFileName = path("a folder.txt"); // cannot be written as a file
+        textFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->newButton->click(); // New

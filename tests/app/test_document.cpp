@@ -79,8 +79,8 @@ private slots:
         QVERIFY(doc.Modified());
         QCOMPARE(doc.Lines(), (Lines{"a", "b", "c", "d", "e"}));
         doc.SetModified(false);
-        doc.Delete(4);
-        doc.Delete(0);
+        doc.remove(4);
+        doc.remove(0);
         QVERIFY(doc.Modified());
         QCOMPARE(doc.Lines(), (Lines{"b", "c", "d"}));
         doc.Clear();
@@ -100,10 +100,10 @@ private slots:
 
     void deleteTheLastLineWithoutABreak() {
         edit.setPlainText("a\nb");
-        doc.Delete(1);
+        doc.remove(1);
         QCOMPARE(doc.Lines(), (Lines{"a"}));
         edit.setPlainText("only");
-        doc.Delete(0);
+        doc.remove(0);
         QCOMPARE(doc.Count(), 0);
     }
 
@@ -163,7 +163,9 @@ private slots:
             QCOMPARE(measured.lines.Count(), kept.size());
             for (int i = 0; i < kept.size(); ++i)
                 QCOMPARE(measured.lines.Line(i), kept[i]);
-            QCOMPARE((QList<int>{TotalChars, PrintableChars, ControlChars, LineCount}), counters);
+            QCOMPARE((QList<int>{measuredTotalChars, measuredPrintableChars, measuredControlChars,
+                                 measuredLineCount}),
+                     counters);
             const TextCounts& c = measured.counts;
             QCOMPARE((QList<int>{int(c.total), int(c.printable), int(c.control), int(c.lines)}),
                      counters);

@@ -99,16 +99,16 @@ int RunScenario(const QByteArray& scenario) {
     program.start(folder);
     SignalEnding ending(*mainWindow, EndingSignals::EndThroughPipe());
     HideExtractSeam::Guard pumpEveryLine(0);
-    Password.clear();
+    currentPassword.clear();
     ApplyEmptyPasswordRule();
     if (scenario == "extraction") {
-        PictureFileName = QStringLiteral("picture.bmp");
+        pictureFileName = QStringLiteral("picture.bmp");
         RaiseAtFirstPump(SIGTERM);
         ExtractText(*mainWindow);
     } else if (scenario.startsWith("hide")) {
         mainWindow->document().SetLines(HiddenLines(), true);
         const MeasuredText measured = MeasureText(mainWindow->document());
-        PictureFileName = QStringLiteral("picture.bmp");
+        pictureFileName = QStringLiteral("picture.bmp");
         const bool windowOpen = scenario == "hide with the about window";
         RaiseAtFirstPump(SIGTERM, [windowOpen] {
             if (windowOpen)
@@ -117,7 +117,7 @@ int RunScenario(const QByteArray& scenario) {
         HideText(*mainWindow, measured.lines, measured.counts.total);
     } else if (scenario == "save") {
         mainWindow->document().SetLines(SavedLines(), true);
-        TextFileName = QStringLiteral("text.txt");
+        textFileName = QStringLiteral("text.txt");
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
             watch.WaitFor(IN_MODIFY,

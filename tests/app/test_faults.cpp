@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
         QCOMPARE(doc().Lines(), Lines{"text"});
         if (!hiding)
-            QVERIFY(PictureFileName.isEmpty());
+            QVERIFY(pictureFileName.isEmpty());
         checkProgramGoesOn();
         QDir(picture).removeRecursively();
     }
@@ -142,7 +142,7 @@ private slots:
         const QString file = disk.path("kept.txt");
         QVERIFY(WriteWhole(file, "old text\r\n"));
         QVERIFY(disk.makeReadOnly());
-        TextFileName = file;
+        textFileName = file;
         mainWindow->UpdateCaption();
         doc().SetLines({"new text"}, true);
         doc().SetModified(true);

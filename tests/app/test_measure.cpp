@@ -319,8 +319,8 @@ class TestMeasure : public QObject {
         const QString picture = path("window.bmp");
         if (!WriteWhole(picture, blankPicture))
             return "the picture could not be written";
-        PictureFileName = picture; // the current picture, as a hide or a reading leaves it
-        Password = kPassword;
+        pictureFileName = picture; // the current picture, as a hide or a reading leaves it
+        currentPassword = kPassword;
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->encrypt();
         QByteArray failure;
@@ -334,7 +334,8 @@ class TestMeasure : public QObject {
                                               "\", not \"" + Escaped(s.ShownAfter().toUtf8()) +
                                               '"');
         expect(doc().Lines() == kept, "the document's lines are not the kept lines");
-        const QList<qint64> counters = {PrintableChars, ControlChars, TotalChars, LineCount};
+        const QList<qint64> counters = {measuredPrintableChars, measuredControlChars,
+                                        measuredTotalChars, measuredLineCount};
         expect(counters == counts, "counters " + Join(counters) + ", not " + Join(counts));
         QStringList texts;
         for (const Box& b : TakeBoxes())
@@ -535,13 +536,13 @@ private slots:
         mainWindow->openText();
         const QString picture = path("lost.bmp");
         QVERIFY(WriteWhole(picture, blankPicture));
-        PictureFileName = picture;
-        Password = kPassword;
+        pictureFileName = picture;
+        currentPassword = kPassword;
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->encrypt();
         QCOMPARE(Shown(), after);
         QCOMPARE(doc().Lines(), kept);
-        QCOMPARE(TotalChars, 23);
+        QCOMPARE(measuredTotalChars, 23);
         const Boxes boxes = TakeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(events[1].sound, Sound::Beep);
         QCOMPARE(mainWindow->document().Count(), 0);
         QVERIFY(!mainWindow->document().Modified());
-        QVERIFY(PictureFileName.isEmpty());
+        QVERIFY(pictureFileName.isEmpty());
         QVERIFY(mainWindow->savePictureDialog.FileName().isEmpty());
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         CheckIdle();
@@ -129,7 +129,7 @@ private slots:
         extract("pw");
         QVERIFY(!mainWindow->isVisible());
         QVERIFY(QFile::exists(program->path("private.ini")));
-        QVERIFY(ExtractionIdle);
+        QVERIFY(extractionIdle);
         QCOMPARE(mainWindow->document().Count(), 0);
         QVERIFY(!progressWindow->isVisible());
     }
@@ -250,10 +250,10 @@ private slots:
                 QVERIFY2(ReadWhole(picture()) == before, context); // only read
                 if (stop) {
                     QVERIFY2(mainWindow->document().Count() == 0, context);
-                    QVERIFY2(PictureFileName.isEmpty(), context);
+                    QVERIFY2(pictureFileName.isEmpty(), context);
                 } else {
                     QVERIFY2(mainWindow->document().Lines() == hidden, context);
-                    QVERIFY2(PictureFileName == picture(), context);
+                    QVERIFY2(pictureFileName == picture(), context);
                 }
                 QVERIFY2(!mainWindow->document().Modified(), context);
             }

@@ -84,7 +84,7 @@ class TestSaving : public QObject {
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
-        TextFileName = file;
+        textFileName = file;
         mainWindow->UpdateCaption();
         mainWindow->saveButton->click();
     }

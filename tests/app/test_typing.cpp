@@ -211,14 +211,14 @@ private slots:
         const QString picture = path("picture.bmp");
         QVERIFY(WriteWhole(picture, PictureBytes(4000)));
         if (command == "actionSave") {
-            TextFileName = file;
+            textFileName = file;
             mainWindow->UpdateCaption();
         }
         FileDialogSeam::queue(command == "actionEncryptAs" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().SetModified(true);
-        TotalChars = -1;
+        measuredTotalChars = -1;
 
         qobject_cast<QAction*>(mainWindow->Control(command.toLatin1()))->trigger();
 
@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(ReadWhole(picture), PictureBytes(4000));
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
-        QCOMPARE(TotalChars, -1);
-        QCOMPARE(TextFileName, command == "actionSave" ? file : QString());
+        QCOMPARE(measuredTotalChars, -1);
+        QCOMPARE(textFileName, command == "actionSave" ? file : QString());
         QVERIFY(doc().Modified());
     }
 };

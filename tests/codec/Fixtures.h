@@ -20,7 +20,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace fx {
+namespace Fixtures {
 
 inline QByteArray Noise(qsizetype size, quint32 seed) {
     QByteArray b(size, Qt::Uninitialized);
@@ -95,21 +95,21 @@ inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
     put(uint8_t(r.depth), 0, 1);
     // A record with a depth byte out of range still needs its fields somewhere.
     const int depth = r.depth >= 1 && r.depth <= 8 ? r.depth : 1;
-    const int L = int(r.password.size());
+    const int passwordSize = int(r.password.size());
     int idx = 1;
-    auto key = [&]() -> uint8_t { return idx <= L ? uint8_t(r.password[idx - 1]) : 0; };
+    auto key = [&]() -> uint8_t { return idx <= passwordSize ? uint8_t(r.password[idx - 1]) : 0; };
     auto step = [&] {
-        if (++idx > L)
+        if (++idx > passwordSize)
             idx = 1;
     };
-    put(uint8_t(r.storedLength >= 0 ? r.storedLength : L % 256), key(), depth);
+    put(uint8_t(r.storedLength >= 0 ? r.storedLength : passwordSize % 256), key(), depth);
     idx = 2;
     const uint32_t count = uint32_t(r.count >= 0 ? r.count : r.body.size());
     for (int i = 0; i < 4; ++i) {
         put(uint8_t(count >> (8 * i)), key(), depth);
         step();
     }
-    for (int k = L - 1; k >= 0; --k) {
+    for (int k = passwordSize - 1; k >= 0; --k) {
         put(uint8_t(r.password[k]), key(), depth);
         step();
     }
@@ -238,4 +238,4 @@ private:
     bool ok_ = false;
 };
 
-} // namespace fx
+} // namespace Fixtures

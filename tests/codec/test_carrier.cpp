@@ -44,7 +44,7 @@ char* toString(const SealResult& r) {
 namespace {
 
 constexpr KeyCosts kCheap{1, 8};
-const QByteArray kRecordKey(1, DefaultKey); // the record's key of a carrier
+const QByteArray kRecordKey(1, kDefaultKey); // the record's key of a carrier
 
 // Every code a record line can hold but 0: 1 to 255 without 10 and 13.
 QByteArray EveryCharacter() {
@@ -576,7 +576,7 @@ private slots:
         QTest::newRow("the marker line over a line of 75 letters")
             << QList<QByteArray>{marker, QByteArray(75, 'a')};
         QTest::newRow("base64 lines without a marker")
-            << CarrierOf("not a marker", fx::Noise(300, 1)).mid(1);
+            << CarrierOf("not a marker", Fixtures::Noise(300, 1)).mid(1);
         QTest::newRow("a marker of the same words in small letters")
             << QList<QByteArray>{"zorvel sealed text 1", QByteArray(76, 'A')};
     }
@@ -653,7 +653,7 @@ private slots:
     // around the ends of lines and of base64 groups.
     void totalCharsKnownAhead() {
         for (int n = 0; n < 200; ++n) {
-            const QByteArray bytes = fx::Noise(n, quint32(n));
+            const QByteArray bytes = Fixtures::Noise(n, quint32(n));
             QCOMPARE(TotalCharsOf(SealFile(bytes, "pw").carrier),
                      CarrierTotalChars(CarrierKind::SealedFile, n));
             QCOMPARE(TotalCharsOf(WrapFile(bytes).carrier),
@@ -664,7 +664,7 @@ private slots:
     void fileRoundTrip_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("sealed");
-        const QByteArray big = fx::Noise(100 * 1000 * 1000, 100);
+        const QByteArray big = Fixtures::Noise(100 * 1000 * 1000, 100);
         QByteArray every;
         for (int c = 0; c < 256; ++c)
             every += char(c);

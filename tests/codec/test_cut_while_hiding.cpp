@@ -107,7 +107,7 @@ private slots:
         const QByteArray textFile = QFile::encodeName(dir.filePath("text.txt"));
         const QByteArray messages = QFile::encodeName(dir.filePath("messages.txt"));
         QVERIFY(WriteWhole(QFile::decodeName(textFile), FillingText()));
-        QByteArray original = fx::NoiseBmp(kSize, 72);
+        QByteArray original = Fixtures::NoiseBmp(kSize, 72);
         original[54] = char(original[54] | 1); // bit 0 as a finished record has it ('Q')
         const int64_t page = ::sysconf(_SC_PAGESIZE);
 
@@ -185,7 +185,7 @@ private slots:
                 if (locked || unfinished)
                     QVERIFY2(code == 3, where);
                 if (unfinished)
-                    QVERIFY2(ExtractLines(QFile::decodeName(picture), QByteArray(1, DefaultKey))
+                    QVERIFY2(ExtractLines(QFile::decodeName(picture), QByteArray(1, kDefaultKey))
                                      .result == CodecResult::NotARecord,
                              where);
                 cutUnfinished += unfinished ? 1 : 0;

@@ -49,7 +49,7 @@ public:
     void Pump() override {
         calls << "pump";
         ++pumps;
-        idleAtPump = ExtractionIdle;
+        idleAtPump = extractionIdle;
         if (onPump)
             onPump(*this);
     }
@@ -108,18 +108,18 @@ class TestHideExtract : public QObject {
 
     // Prepares the shared state as the hide commands leave it for HideText.
     void PrepareHide(const QString& picture, const QByteArray& password) {
-        PictureFileName = picture;
-        Password = password;
+        pictureFileName = picture;
+        currentPassword = password;
     }
     // Hides `lines` with the count the measure gives them.
     static void Hide(FakeHost& host, const QList<QByteArray>& lines) {
-        HideText(host, lines, fx::TotalOf(lines));
+        HideText(host, lines, Fixtures::TotalOf(lines));
     }
 
 private slots:
     void init() {
         ResetSharedState();
-        ExtractionIdle = true;
+        extractionIdle = true;
         HideExtractSeam::setPumpIntervalMs(0);
         // The wait for the disk at the end of a hide pumps no events of its own: what the host
         // records is the same however long the disk takes.
@@ -188,7 +188,8 @@ void TestHideExtract::depthQuestions() {
 
     const QList<QByteArray> lines = {"Первая строка", "вторая"};
     const QString path = Path("depth.bmp");
-    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
+    const QByteArray pic =
+        Fixtures::NoiseBmp(Fixtures::SizeForDepth(3, Fixtures::TotalOf(lines), depth), 21);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "abc");
     FakeHost host;
@@ -201,7 +202,7 @@ void TestHideExtract::depthQuestions() {
     if (written)
         expected << Info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
     if (!written) {
         QCOMPARE(ReadWhole(path), pic);
         QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
@@ -228,7 +229,7 @@ void TestHideExtract::formatQuestion_data() {
     for (int i = 0; i < 40; ++i)
         longText << QByteArray(50, char('a' + i % 26));
     const auto palette = [](int64_t size) {
-        fx::Bmp b;
+        Fixtures::Bmp b;
         b.bits = 8;
         b.width = 4;
         b.height = (size - 1078) / 4;
@@ -246,7 +247,7 @@ void TestHideExtract::formatQuestion_data() {
     QTest::newRow("palette, yes") << big << longText << QList<int>{yes} << QStringList{indices}
                                   << 1;
     // 2003 characters and a three-character password at depth 4.
-    const QByteArray deep = palette(fx::SizeForDepth(3, fx::TotalOf(longText), 4));
+    const QByteArray deep = palette(Fixtures::SizeForDepth(3, Fixtures::TotalOf(longText), 4));
     QTest::newRow("palette, yes, then the depth asked")
         << deep << longText << QList<int>{yes, yes} << QStringList{indices, kQuality} << 4;
     QTest::newRow("palette, yes, then no to the depth")
@@ -254,13 +255,13 @@ void TestHideExtract::formatQuestion_data() {
     QTest::newRow("a record that ends in the palette asks nothing")
         << big << shortText << QList<int>{} << QStringList{} << 1;
 
-    fx::Bmp v5;
+    Fixtures::Bmp v5;
     v5.headerSize = 124;
     v5.width = 100;
     v5.height = 100;
     QTest::newRow("V5, 24 bits: only fields that readers ignore")
         << v5.Bytes() << longText << QList<int>{} << QStringList{} << 1;
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + fx::Noise(30000, 5);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + Fixtures::Noise(30000, 5);
     QTest::newRow("a PNG named .bmp, no")
         << png << shortText << QList<int>{no}
         << QStringList{Texts::NotBmpWarning(QStringLiteral("файл PNG"))} << 0;
@@ -286,7 +287,7 @@ void TestHideExtract::formatQuestion() {
     if (depth > 0)
         expected << Info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
     if (depth == 0) {
         QCOMPARE(ReadWhole(path), picture);
         QCOMPARE(host.calls, QStringList(questions.size(), "message"));
@@ -304,23 +305,23 @@ void TestHideExtract::tooSmallPictures_data() {
     for (int size : {0, 53, 54, 93, 94, 95})
         QTest::addRow("%d bytes", size) << size;
     // One character more than depth 8 can take.
-    QTest::newRow("depth 9") << int(fx::SizeForDepth(2, 7, 8) - 1);
+    QTest::newRow("depth 9") << int(Fixtures::SizeForDepth(2, 7, 8) - 1);
 }
 
 void TestHideExtract::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = Path("small.bmp");
-    const QByteArray pic = fx::NoiseBmp(size, 22);
+    const QByteArray pic = Fixtures::NoiseBmp(size, 22);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     FakeHost host;
     Hide(host, {"hello"});
     QCOMPARE(host.messages, Boxes{Warning(kSmall)});
     QCOMPARE(host.calls, QStringList{"message"});
-    QVERIFY(PictureFileName.isEmpty());
+    QVERIFY(pictureFileName.isEmpty());
     QCOMPARE(ReadWhole(path), pic);
 
-    PictureFileName = path;
+    pictureFileName = path;
     FakeHost reader;
     reader.text = {"untouched"};
     QVERIFY(!ExtractText(reader));
@@ -345,7 +346,8 @@ void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = Path("lock.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
+    QVERIFY(WriteWhole(
+        path, Fixtures::NoiseBmp(Fixtures::SizeForDepth(2, Fixtures::TotalOf(lines), 2), 23)));
     PrepareHide(path, "pw");
     FakeHost host;
     Hide(host, lines);
@@ -368,11 +370,11 @@ void TestHideExtract::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = Path("xlock.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(5000, 24)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(5000, 24)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
 
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     host.text = {"old text"};
     QVERIFY(ExtractText(host));
@@ -387,7 +389,7 @@ void TestHideExtract::extractionLockAndProgress() {
     QCOMPARE(host.progress,
              (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
     QVERIFY(!host.idleAtPump);
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
     QCOMPARE(host.text, lines);
     QCOMPARE(host.messages, Boxes{Info(kExtracted)});
 }
@@ -395,8 +397,9 @@ void TestHideExtract::extractionLockAndProgress() {
 void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = Path("round.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
-    PrepareHide(path, QByteArray(1, DefaultKey));
+    QVERIFY(WriteWhole(
+        path, Fixtures::NoiseBmp(Fixtures::SizeForDepth(1, Fixtures::TotalOf(lines), 3), 25)));
+    PrepareHide(path, QByteArray(1, kDefaultKey));
     FakeHost host;
     Hide(host, lines);
     QCOMPARE(host.messages, Boxes{Info(kDone + "3")});
@@ -421,11 +424,11 @@ void TestHideExtract::countThatDisagreesIsRefused_data() {
     const QList<QByteArray> three = {"Hello", "", "x"};
     QTest::newRow("counted before the lines went")
         << QList<QByteArray>{} << qint64(4) << mismatch(4, 0);
-    QTest::newRow("one short") << three << qint64(fx::TotalOf(three) - 1)
-                               << mismatch(fx::TotalOf(three) - 1, fx::TotalOf(three));
+    QTest::newRow("one short") << three << qint64(Fixtures::TotalOf(three) - 1)
+                               << mismatch(Fixtures::TotalOf(three) - 1, Fixtures::TotalOf(three));
     QTest::newRow("a line more counted")
-        << QList<QByteArray>{"Hello"} << qint64(fx::TotalOf({"Hello", "x"}))
-        << mismatch(fx::TotalOf({"Hello", "x"}), fx::TotalOf({"Hello"}));
+        << QList<QByteArray>{"Hello"} << qint64(Fixtures::TotalOf({"Hello", "x"}))
+        << mismatch(Fixtures::TotalOf({"Hello", "x"}), Fixtures::TotalOf({"Hello"}));
     QTest::newRow("no lines at all") << QList<QByteArray>{} << qint64(0)
                                      << Warning(QStringLiteral("А что, собственно, ты "
                                                                "собираешься записывать?"));
@@ -441,7 +444,7 @@ void TestHideExtract::countThatDisagreesIsRefused() {
     QFETCH(qint64, count);
     QFETCH(Box, message);
     const QString path = Path("disagree.bmp");
-    const QByteArray pic = fx::NoiseBmp(8000, 26);
+    const QByteArray pic = Fixtures::NoiseBmp(8000, 26);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     FakeHost host;
@@ -449,7 +452,7 @@ void TestHideExtract::countThatDisagreesIsRefused() {
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(ReadWhole(path), pic);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
 }
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
@@ -477,34 +480,34 @@ void TestHideExtract::extractFailures() {
 
     const QString path = Path("fail.bmp");
     QFile::remove(path);
-    const QByteArray noise = fx::NoiseBmp(3000, 27);
+    const QByteArray noise = Fixtures::NoiseBmp(3000, 27);
     if (picture == "noise") {
         QVERIFY(WriteWhole(path, noise));
     } else if (picture == "depth0" || picture == "record") {
         QByteArray pic = noise;
-        fx::RefWrite(pic,
-                     {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, fx::BodyOf({"text"})});
+        Fixtures::RefWrite(
+            pic, {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, Fixtures::BodyOf({"text"})});
         QVERIFY(WriteWhole(path, pic));
     }
-    PictureFileName = picture == "dir" ? dir_.path() : path;
-    Password = password;
+    pictureFileName = picture == "dir" ? dir_.path() : path;
+    currentPassword = password;
     FakeHost host;
     host.text = {"kept"};
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(host.text, QList<QByteArray>{"kept"});
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
 void TestHideExtract::lengthMismatchKeepsLines() {
-    QByteArray pic = fx::NoiseBmp(3000, 28);
-    fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
+    QByteArray pic = Fixtures::NoiseBmp(3000, 28);
+    Fixtures::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = Path("len.bmp");
     QVERIFY(WriteWhole(path, pic));
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
@@ -512,24 +515,24 @@ void TestHideExtract::lengthMismatchKeepsLines() {
     QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
     QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
              (QStringList{"close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
-// "New" during the text phase sets ExtractionIdle: a beep, an empty text area, no message,
+// "New" during the text phase sets extractionIdle: a beep, an empty text area, no message,
 // and the run still counts as done.
 void TestHideExtract::stopDuringTextPhase() {
     QList<QByteArray> lines;
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
     const QString path = Path("stop.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 29)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(8000, 29)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     host.onPump = [](FakeHost& h) {
         if (h.pumps == 3)
-            ExtractionIdle = true;
+            extractionIdle = true;
     };
     QVERIFY(ExtractText(host));
     QCOMPARE(host.pumps, 3);
@@ -537,12 +540,12 @@ void TestHideExtract::stopDuringTextPhase() {
     QVERIFY(host.text.isEmpty());
     const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
     QCOMPARE(tail, (QStringList{"beep", "clear", "close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 void TestHideExtract::hideOverLongerRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(30000, 30)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(30000, 30)));
     QList<QByteArray> old;
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
@@ -560,13 +563,14 @@ void TestHideExtract::hideOverLongerRecord() {
 // and the lines read so far.
 void TestHideExtract::hugeStoredCount() {
     const int64_t size = 1 << 20;
-    QByteArray body = "first\rsecond\r" + fx::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
-    QByteArray pic = fx::NoiseBmp(size, 32);
-    fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+    QByteArray body =
+        "first\rsecond\r" + Fixtures::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
+    QByteArray pic = Fixtures::NoiseBmp(size, 32);
+    Fixtures::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     const QString path = Path("huge.bmp");
     QVERIFY(WriteWhole(path, pic));
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"first", "second"}));
@@ -580,7 +584,8 @@ void TestHideExtract::ioErrorMidHide() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("io.bmp");
-    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
+    const QByteArray pic =
+        Fixtures::NoiseBmp(Fixtures::SizeForDepth(2, Fixtures::TotalOf(lines), 1), 33);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, "pw");
     PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
@@ -591,7 +596,7 @@ void TestHideExtract::ioErrorMidHide() {
              (QStringList{"message", "close progress", "unlock hiding"}));
     QCOMPARE(host.pumps, 5000);
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
 }
 
 void TestHideExtract::ioErrorWhileExtracting() {
@@ -599,33 +604,34 @@ void TestHideExtract::ioErrorWhileExtracting() {
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("ioread.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
+    QVERIFY(WriteWhole(
+        path, Fixtures::NoiseBmp(Fixtures::SizeForDepth(2, Fixtures::TotalOf(lines), 1), 34)));
     QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     PictureFileSeam::setFaults(30000, -1, QStringLiteral("Input/output error"));
     FakeHost host;
     QVERIFY(!ExtractText(host));
     QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("Input/output error"))});
     QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
              (QStringList{"message", "close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 // Hiding into a read-only picture fails to open it; extracting from one works.
 void TestHideExtract::readOnlyPicture() {
     const QString path = Path("ro.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(4000, 35)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(4000, 35)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
-    fx::ReadOnlyFile ro(path);
+    Fixtures::ReadOnlyFile ro(path);
     if (!ro.Ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
     PrepareHide(path, "pw");
     FakeHost host;
     Hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{Warning(kOpen)});
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
 
     FakeHost reader;
     QVERIFY(ExtractText(reader));
@@ -636,7 +642,7 @@ void TestHideExtract::readOnlyPicture() {
 
 void TestHideExtract::passwordTooLong() {
     const QString path = Path("long.bmp");
-    const QByteArray pic = fx::NoiseBmp(8000, 36);
+    const QByteArray pic = Fixtures::NoiseBmp(8000, 36);
     QVERIFY(WriteWhole(path, pic));
     PrepareHide(path, QByteArray(256, 'q'));
     FakeHost host;
@@ -659,7 +665,7 @@ void TestHideExtract::pumpsAreBatched() {
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
     const QString path = Path("batch.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 37)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(20000, 37)));
     PrepareHide(path, "pw");
     FakeHost host;
     Hide(host, lines);
@@ -685,7 +691,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays_data() {
     QList<QByteArray> many;
     for (int i = 0; i < 3000; ++i)
         many << QByteArray("line ") + QByteArray::number(i * 7919);
-    QTest::newRow("depth 1, default key") << 1 << QByteArray(1, DefaultKey) << many;
+    QTest::newRow("depth 1, default key") << 1 << QByteArray(1, kDefaultKey) << many;
     QTest::newRow("depth 3, eight characters") << 3 << QByteArray("password") << many;
     QTest::newRow("depth 5, two characters")
         << 5 << QByteArray("pw") << QList<QByteArray>{"", "a", ""};
@@ -697,11 +703,11 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QFETCH(QByteArray, password);
     QFETCH(QList<QByteArray>, lines);
     const QString path = Path("layout.bmp");
-    const QByteArray before =
-        fx::NoiseBmp(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
+    const QByteArray before = Fixtures::NoiseBmp(
+        Fixtures::SizeForDepth(int(password.size()), Fixtures::TotalOf(lines), depth), 38);
     QVERIFY(WriteWhole(path, before));
     QByteArray expected = before;
-    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    Fixtures::RefWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::BodyOf(lines)});
     PrepareHide(path, password);
     FakeHost host;
     host.answers = {MsgResult::Yes};
@@ -725,7 +731,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = Path("slowdisk.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 41)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     PrepareHide(path, "pw");
     FakeHost host;
@@ -760,7 +766,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
 // Another hide or a reading holds the picture: the program says so and changes nothing.
 void TestHideExtract::busyPicture() {
     const QString path = Path("busy.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 39)));
+    QVERIFY(WriteWhole(path, Fixtures::NoiseBmp(8000, 39)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
     const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
@@ -771,7 +777,7 @@ void TestHideExtract::busyPicture() {
     Hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{busy});
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
     other.Close();
 
     RecordWriter writer;
@@ -782,7 +788,7 @@ void TestHideExtract::busyPicture() {
     QCOMPARE(reader.messages, Boxes{busy});
     QCOMPARE(reader.calls, QStringList{"message"});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
     writer.Cancel();
     QCOMPARE(ReadWhole(path), pic);
 }
@@ -794,7 +800,8 @@ void TestHideExtract::shortenedPictureSaysSo() {
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
     const QString path = Path("cut.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
+    QVERIFY(WriteWhole(
+        path, Fixtures::NoiseBmp(Fixtures::SizeForDepth(2, Fixtures::TotalOf(lines), 1), 40)));
     PrepareHide(path, "pw");
     int writes = 0;
     qint64 cut = -1;

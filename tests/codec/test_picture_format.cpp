@@ -29,26 +29,26 @@ QByteArray AsHidden(QByteArray masks) {
     return masks;
 }
 
-fx::Bmp Classic(int bits = 24) {
-    fx::Bmp b;
+Fixtures::Bmp Classic(int bits = 24) {
+    Fixtures::Bmp b;
     b.bits = bits;
     return b;
 }
-fx::Bmp Header(int size, int bits = 24) {
-    fx::Bmp b;
+Fixtures::Bmp Header(int size, int bits = 24) {
+    Fixtures::Bmp b;
     b.headerSize = size;
     b.bits = bits;
     return b;
 }
-fx::Bmp Compressed(uint32_t compression, int bits, int headerSize = 40) {
-    fx::Bmp b;
+Fixtures::Bmp Compressed(uint32_t compression, int bits, int headerSize = 40) {
+    Fixtures::Bmp b;
     b.headerSize = headerSize;
     b.compression = compression;
     b.bits = bits;
     return b;
 }
-fx::Bmp WithMasks(int headerSize, uint32_t compression, int bits, const QByteArray& masks) {
-    fx::Bmp b = Compressed(compression, bits, headerSize);
+Fixtures::Bmp WithMasks(int headerSize, uint32_t compression, int bits, const QByteArray& masks) {
+    Fixtures::Bmp b = Compressed(compression, bits, headerSize);
     b.masks = masks;
     return b;
 }
@@ -84,17 +84,18 @@ void TestPictureFormat::kinds_data() {
     QTest::addColumn<PictureKind>("kind");
     QTest::addColumn<QString>("detail");
     using K = PictureKind;
-    const auto row = [](const char* name, const fx::Bmp& b, K kind, const QString& detail = {}) {
+    const auto row = [](const char* name, const Fixtures::Bmp& b, K kind,
+                        const QString& detail = {}) {
         QTest::newRow(name) << b.Bytes() << kind << detail;
     };
 
     row("classic 24", Classic(24), K::Classic);
     row("classic 16", Classic(16), K::Classic);
     row("classic 32", Classic(32), K::Classic);
-    fx::Bmp topDown = Classic();
+    Fixtures::Bmp topDown = Classic();
     topDown.height = -4;
     row("classic, rows from the top down", topDown, K::Classic);
-    fx::Bmp gap = Classic();
+    Fixtures::Bmp gap = Classic();
     gap.pixelOffset = 54 + 1024;
     row("classic with unused bytes before the pixels", gap, K::Classic);
     row("V3 header", Header(56), K::ExtendedHeader);
@@ -116,7 +117,7 @@ void TestPictureFormat::kinds_data() {
     row("palette, 1 bit", Classic(1), K::Palette);
     row("palette, 4 bits", Classic(4), K::Palette);
     row("palette, 8 bits", Classic(8), K::Palette);
-    fx::Bmp fewColours = Classic(8);
+    Fixtures::Bmp fewColours = Classic(8);
     fewColours.colours = 20;
     row("palette of 20 colours at 8 bits", fewColours, K::Palette);
     row("OS/2 palette", Header(12, 8), K::Palette);
@@ -135,27 +136,27 @@ void TestPictureFormat::kinds_data() {
     QTest::newRow("an empty file") << QByteArray() << K::NotBmp << "";
     QTest::newRow("BM and no header") << QByteArray("BM\0\0\0\0\0\0\0\0\0\0\0\0", 14) << K::NotBmp
                                       << "файл короче заголовков BMP";
-    fx::Bmp cut = Header(124);
+    Fixtures::Bmp cut = Header(124);
     cut.fileSize = 100;
     row("V5 header in a file of 100 bytes", cut, K::NotBmp, "файл короче заголовков BMP");
-    fx::Bmp huge = Classic();
+    Fixtures::Bmp huge = Classic();
     huge.headerSize = -1;
     row("a header of 4 GiB", huge, K::NotBmp, "файл короче заголовков BMP");
 
-    fx::Bmp past = Classic();
+    Fixtures::Bmp past = Classic();
     past.pixelOffset = 5000;
     past.fileSize = 5000;
     row("pixels from the file's end", past, K::Inconsistent, "точки начинаются за концом файла");
-    fx::Bmp inside = Classic();
+    Fixtures::Bmp inside = Classic();
     inside.pixelOffset = 40;
     row("pixels inside the header", inside, K::Inconsistent, "точки начинаются внутри заголовков");
-    fx::Bmp overMasks = WithMasks(40, 3, 16, Masks565());
+    Fixtures::Bmp overMasks = WithMasks(40, 3, 16, Masks565());
     overMasks.pixelOffset = 60;
     row("pixels over the masks", overMasks, K::Inconsistent, "точки начинаются внутри заголовков");
-    fx::Bmp noWidth = Classic();
+    Fixtures::Bmp noWidth = Classic();
     noWidth.width = 0;
     row("no width", noWidth, K::Inconsistent, "размеры 0 на 4");
-    fx::Bmp noHeight = Classic();
+    Fixtures::Bmp noHeight = Classic();
     noHeight.height = 0;
     row("no height", noHeight, K::Inconsistent, "размеры 8 на 0");
     row("7 bits a pixel", Classic(7), K::Inconsistent, "7 бит на точку");
@@ -165,21 +166,21 @@ void TestPictureFormat::kinds_data() {
     row("an unknown compression", Compressed(9, 24), K::Inconsistent, "неизвестный вид сжатия 9");
     row("alpha bit fields in a V5 header", WithMasks(124, 6, 32, Masks8888()), K::Inconsistent,
         "неизвестный вид сжатия 6");
-    fx::Bmp tooManyColours = Classic(4);
+    Fixtures::Bmp tooManyColours = Classic(4);
     tooManyColours.colours = 17;
     row("17 colours at 4 bits", tooManyColours, K::Inconsistent,
         "палитра из 17 цветов, а 4 бита на точку");
-    fx::Bmp overPixels = Classic(8);
+    Fixtures::Bmp overPixels = Classic(8);
     overPixels.colours = 256;
     overPixels.pixelOffset = 54 + 100 * 4;
     row("a palette over the pixels", overPixels, K::Inconsistent, "палитра заходит на точки");
-    fx::Bmp truncated = Classic();
+    Fixtures::Bmp truncated = Classic();
     truncated.fileSize = 54 + 4 * 24 - 1; // four rows of 24 bytes, less one byte
     row("cut short inside the pixels keeps its kind", truncated, K::Classic);
     truncated.fileSize = 54 + 23;
     row("not one row of pixels", truncated, K::Inconsistent,
         "файл короче, чем нужно для его точек");
-    fx::Bmp giant = Classic(32);
+    Fixtures::Bmp giant = Classic(32);
     giant.width = 0x7FFFFFFF;
     giant.height = INT32_MIN;
     giant.fileSize = 4096;
@@ -213,24 +214,24 @@ void TestPictureFormat::damage_data() {
     row(
         "classic with unused bytes before the pixels",
         [] {
-            fx::Bmp b = Classic();
+            Fixtures::Bmp b = Classic();
             b.pixelOffset = 2000;
             return b.Bytes();
         }(),
         all, IgnoredBytes);
     row("OS/2 1.x, 24 bits: pixels from 26", Header(12).Bytes(), all, 0);
     row("V5, 24 bits, sRGB", Header(124).Bytes(), all, IgnoredBytes);
-    fx::Bmp calibrated = Header(124);
+    Fixtures::Bmp calibrated = Header(124);
     calibrated.colourSpace = 0;
     row("V5 calibrated without figures", calibrated.Bytes(), all, IgnoredBytes);
     calibrated.gamma = true;
     row("V5 calibrated with endpoints and gammas", calibrated.Bytes(), all,
         IgnoredBytes | ColourSpace, Texts::ColourSpaceWarning());
-    fx::Bmp embedded = Header(108);
+    Fixtures::Bmp embedded = Header(108);
     embedded.colourSpace = 0x4D424544;
     row("V4 with an embedded profile", embedded.Bytes(), all, IgnoredBytes | ColourSpace,
         Texts::ColourSpaceWarning());
-    fx::Bmp hiddenBefore = Header(124);
+    Fixtures::Bmp hiddenBefore = Header(124);
     hiddenBefore.colourSpace = 0x73534643; // what a hide made of "sRGB"
     row("V5 whose colour space a hide already changed", hiddenBefore.Bytes(), all, IgnoredBytes);
 
@@ -250,7 +251,7 @@ void TestPictureFormat::damage_data() {
         PaletteLowBits | PixelIndices, Texts::IndicesWarning("1 бит на точку"));
     row("OS/2 palette", Header(12, 8).Bytes(), all, PaletteLowBits | PixelIndices,
         Texts::IndicesWarning("8 бит на точку"));
-    fx::Bmp v5Palette = Header(124, 4);
+    Fixtures::Bmp v5Palette = Header(124, 4);
     row("V5 palette, the record ends in the header", v5Palette.Bytes(), 120, IgnoredBytes);
 
     const QByteArray rle = Compressed(1, 8).Bytes();
@@ -269,11 +270,11 @@ void TestPictureFormat::damage_data() {
     row("a PNG named .bmp", QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'p'), all,
         Readability, Texts::NotBmpWarning("файл PNG"));
     row("no BMP at all", QByteArray(300, 'x'), shortest, Readability, Texts::NotBmpWarning(""));
-    fx::Bmp truncated = Classic();
+    Fixtures::Bmp truncated = Classic();
     truncated.width = 40;
     truncated.fileSize = 54 + 2 * 120 + 7;
     row("plain pixels cut short", truncated.Bytes(), all, 0);
-    fx::Bmp indices = Classic(8);
+    Fixtures::Bmp indices = Classic(8);
     indices.fileSize = 1078 + 10;
     row("indices cut short", indices.Bytes(), all, PaletteLowBits | PixelIndices,
         Texts::IndicesWarning("8 бит на точку"));
@@ -296,7 +297,7 @@ void TestPictureFormat::damage() {
 
 // A picture cut short is named with what is left of it.
 void TestPictureFormat::cutShortSaysHowMuchIsLeft() {
-    fx::Bmp b = Classic();
+    Fixtures::Bmp b = Classic();
     b.height = 150;
     b.fileSize = 54 + 24 * 100 + 5;
     const QByteArray file = b.Bytes();
@@ -333,7 +334,7 @@ void TestPictureFormat::colourSpaceAfterAHide_data() {
 
 void TestPictureFormat::colourSpaceAfterAHide() {
     QFETCH(uint, space);
-    fx::Bmp b = Header(124);
+    Fixtures::Bmp b = Header(124);
     b.width = 64;
     b.height = 64;
     b.colourSpace = space;
@@ -363,7 +364,8 @@ void TestPictureFormat::recordEndIsTheLastByteAHideChanges() {
     QFETCH(int, depth);
     const QList<QByteArray> lines = {"Первая строка", "", "третья"};
     const QByteArray password = "secret";
-    const int64_t size = fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth);
+    const int64_t size =
+        Fixtures::SizeForDepth(int(password.size()), Fixtures::TotalOf(lines), depth);
     int64_t last = -1;
     for (const char fill : {'\0', '\xFF'}) {
         const QString path = dir_.filePath("extent.bmp");
@@ -379,7 +381,7 @@ void TestPictureFormat::recordEndIsTheLastByteAHideChanges() {
                 break;
             }
     }
-    QCOMPARE(RecordEnd(password.size(), fx::TotalOf(lines), depth), last + 1);
+    QCOMPARE(RecordEnd(password.size(), Fixtures::TotalOf(lines), depth), last + 1);
 }
 
 // The hide reads the headers through the picture it has open and locked.

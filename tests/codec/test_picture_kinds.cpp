@@ -225,7 +225,8 @@ private slots:
                             .arg(c.largest)
                       : QStringLiteral("no longer reads");
         qInfo("%s (%lld bytes), %lld characters at depth %d: %s", qPrintable(d.KindName()),
-              qlonglong(bytes.size()), qlonglong(fx::TotalOf(lines)), depth, qPrintable(seen));
+              qlonglong(bytes.size()), qlonglong(Fixtures::TotalOf(lines)), depth,
+              qPrintable(seen));
         if (!asks) {
             QVERIFY(!before.isNull());
             QVERIFY2(c.reads, "no longer reads");

@@ -178,7 +178,8 @@ void TestRecord::runsMatchBitByBit() {
             int64_t off = kGuard;
             int refBit = bit;
             for (int64_t i = 0; i < n; ++i)
-                fx::RefPut(expected.data(), off, refBit, values[size_t(i)], keys[size_t(i)], depth);
+                Fixtures::RefPut(expected.data(), off, refBit, values[size_t(i)], keys[size_t(i)],
+                                 depth);
             const QString where = QStringLiteral("bit %1, %2 values").arg(bit).arg(n);
 
             std::vector<uint8_t> got = before;
@@ -238,14 +239,16 @@ void TestRecord::marksOfStops() {
 // 2, then round the password. Passwords of no, one and many characters; with one character
 // the position after the jump lies past the end and has no stretch.
 void TestRecord::keyRunsMatchKeyByKey() {
-    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", fx::Noise(255, 5)};
+    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", Fixtures::Noise(255, 5)};
     QRandomGenerator gen(17);
     for (const QByteArray& password : passwords) {
-        const int L = int(password.size());
+        const int passwordSize = int(password.size());
         int index = 1; // the reference position, 1-based
-        auto refKey = [&] { return index <= L ? uint8_t(password[index - 1]) : uint8_t(0); };
+        auto refKey = [&] {
+            return index <= passwordSize ? uint8_t(password[index - 1]) : uint8_t(0);
+        };
         auto refAdvance = [&] {
-            if (++index > L)
+            if (++index > passwordSize)
                 index = 1;
         };
         KeyStream keys(password);
@@ -257,7 +260,7 @@ void TestRecord::keyRunsMatchKeyByKey() {
             const uint8_t* run = keys.Run();
             if (!run || gen.bounded(4) == 0) {
                 if (!run)
-                    QVERIFY(index > L);
+                    QVERIFY(index > passwordSize);
                 QCOMPARE(keys.Next(), refKey());
                 refAdvance();
                 continue;
@@ -266,7 +269,7 @@ void TestRecord::keyRunsMatchKeyByKey() {
             for (int i = 0; i < n; ++i, refAdvance())
                 if (run[i] != refKey())
                     QFAIL(qPrintable(QStringLiteral("password of %1: key %2 of a run of %3")
-                                         .arg(L)
+                                         .arg(passwordSize)
                                          .arg(i)
                                          .arg(n)));
             keys.Skip(n);
@@ -291,17 +294,17 @@ void TestRecord::fastPathMatchesBitByBit() {
     QList<QByteArray> lines;
     QRandomGenerator gen{uint32_t(depth)};
     for (int i = 0; i < 3000; ++i) {
-        QByteArray l = fx::Noise(gen.bounded(0, 200), gen.generate());
+        QByteArray l = Fixtures::Noise(gen.bounded(0, 200), gen.generate());
         l.replace('\r', 'x').replace('\0', 'y');
         lines << l;
     }
     const QByteArray password = "kEy-7";
-    const int64_t total = fx::TotalOf(lines);
-    const int64_t size = fx::SizeForDepth(5, total, depth);
-    const QByteArray picture = fx::Noise(size, 99);
+    const int64_t total = Fixtures::TotalOf(lines);
+    const int64_t size = Fixtures::SizeForDepth(5, total, depth);
+    const QByteArray picture = Fixtures::Noise(size, 99);
 
     QByteArray expected = picture;
-    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    Fixtures::RefWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::BodyOf(lines)});
 
     const QString path = Path("fast.bmp");
     QVERIFY(WriteWhole(path, picture));
@@ -335,7 +338,7 @@ void TestRecord::readInPlace() {
     QFETCH(bool, writable);
     const int64_t map = PictureFile::kMapWindow;
     const int64_t size = map + 70000;
-    const QByteArray bytes = fx::Noise(size, 51);
+    const QByteArray bytes = Fixtures::Noise(size, 51);
     const QString path = Path("inplace.bmp");
     QVERIFY(WriteWhole(path, bytes));
     PictureFile file;
@@ -367,7 +370,7 @@ void TestRecord::readInPlace() {
 // goes to the file before a run over it, the window gives the run's bytes afterwards, and a
 // run that would reach past the end is refused with nothing written.
 void TestRecord::writeInPlaceBesideSingleBytes() {
-    const QByteArray bytes = fx::Noise(100000, 52);
+    const QByteArray bytes = Fixtures::Noise(100000, 52);
     const QString path = Path("writeinplace.bmp");
     QVERIFY(WriteWhole(path, bytes));
     QByteArray expected = bytes;
@@ -423,11 +426,11 @@ void TestRecord::readerAcrossMapWindows() {
     int64_t total = 1;
     while (total < room - 4000) {
         const int64_t n = std::min<int64_t>(gen.bounded(3000), room - 4000 - total);
-        lines << fx::Noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
+        lines << Fixtures::Noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
         total += n + 1;
     }
-    QByteArray pic = fx::Noise(size, seed + 60);
-    fx::RefWrite(pic, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    QByteArray pic = Fixtures::Noise(size, seed + 60);
+    Fixtures::RefWrite(pic, {"QZMR", depth, password, -1, -1, Fixtures::BodyOf(lines)});
     const QString path = Path("maps.bmp");
     QVERIFY(WriteWhole(path, pic));
     const ExtractOutcome back = ExtractLines(path, password);
@@ -442,7 +445,7 @@ void TestRecord::readerAcrossMapWindows() {
 namespace {
 // A line of `n` characters of every value but 0 and 13.
 QByteArray TextLine(int64_t n, quint32 seed) {
-    return fx::Noise(n, seed).replace('\0', 'y').replace('\r', 'x');
+    return Fixtures::Noise(n, seed).replace('\0', 'y').replace('\r', 'x');
 }
 
 // Empty when the two agree, else where they first differ.
@@ -473,17 +476,18 @@ void TestRecord::windowEnds_data() {
 void TestRecord::windowEnds() {
     QFETCH(int, depth);
     QFETCH(QByteArray, password);
-    const int L = int(password.size());
+    const int passwordSize = int(password.size());
     // Values wholly inside the first window, which begins at the header's first byte.
-    const int64_t inside = (54 + PictureFile::kFirstWindow - 94) * depth / 8 - 5 - L;
+    const int64_t inside = (54 + PictureFile::kFirstWindow - 94) * depth / 8 - 5 - passwordSize;
     const QString path = Path("window.bmp");
     for (int shift = -10; shift <= 10; ++shift) {
         const QList<QByteArray> lines = {
             TextLine(inside + shift, quint32(shift + 50)), TextLine(20000, 3), {}, "end"};
-        const int64_t total = fx::TotalOf(lines);
-        const QByteArray picture = fx::Noise(fx::SizeForDepth(L, total, depth), 17);
+        const int64_t total = Fixtures::TotalOf(lines);
+        const QByteArray picture =
+            Fixtures::Noise(Fixtures::SizeForDepth(passwordSize, total, depth), 17);
         QByteArray expected = picture;
-        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+        Fixtures::RefWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::BodyOf(lines)});
 
         QVERIFY(WriteWhole(path, picture));
         const HideOutcome out = HideLines(path, password, lines);
@@ -520,7 +524,7 @@ void TestRecord::readerStopsInWholeByteRuns_data() {
     QList<QByteArray> growing; // lines of 0 to 24 characters: a 13 at every place of a group
     for (int n = 0; n <= 24; ++n)
         growing << QByteArray(n, char('a' + n));
-    const QByteArray growingBody = fx::BodyOf(growing);
+    const QByteArray growingBody = Fixtures::BodyOf(growing);
     const QByteArray early = QByteArray("ab\r\0", 4) + QByteArray(60, 'z') + '\r';
 
     for (int d : {1, 2, 4, 8}) {
@@ -557,8 +561,8 @@ void TestRecord::readerStopsInWholeByteRuns() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qint64, read);
 
-    QByteArray pic = fx::Noise(20000, 23);
-    fx::RefWrite(pic, {"QZMR", depth, "stop", -1, count, body});
+    QByteArray pic = Fixtures::Noise(20000, 23);
+    Fixtures::RefWrite(pic, {"QZMR", depth, "stop", -1, count, body});
     const QString path = Path("stops.bmp");
     QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
@@ -594,7 +598,7 @@ void TestRecord::textRunsToTheFileEnd_data() {
             return QTest::addRow("depth %d: %s", d, what);
         };
         row("terminator is the last value")
-            << d << fx::BodyOf(both) << qint64(fx::BodyOf(both).size()) << ok << both;
+            << d << Fixtures::BodyOf(both) << qint64(Fixtures::BodyOf(both).size()) << ok << both;
         row("a 13 is the last value, the count wants more")
             << d << first + '\r' + second + '\r' << qint64(0xFFFFFFFF) << bad << both;
         row("the last line runs into the end")
@@ -609,8 +613,8 @@ void TestRecord::textRunsToTheFileEnd() {
     QFETCH(int, result);
     QFETCH(QList<QByteArray>, lines);
 
-    QByteArray pic = fx::Noise(100000, 29);
-    pic.truncate(fx::RefWrite(pic, {"QZMR", depth, "end", -1, count, body}));
+    QByteArray pic = Fixtures::Noise(100000, 29);
+    pic.truncate(Fixtures::RefWrite(pic, {"QZMR", depth, "end", -1, count, body}));
     const QString path = Path("tail.bmp");
     QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
@@ -685,10 +689,10 @@ void TestRecord::depthRuleMatches32BitRule() {
     const int lengths[] = {1, 2, 255};
     for (int64_t size : sizes)
         for (int64_t total : totals)
-            for (int L : lengths) {
-                const uint32_t need = 8u * (uint32_t(L) + uint32_t(total) + 5u);
+            for (int passwordSize : lengths) {
+                const uint32_t need = 8u * (uint32_t(passwordSize) + uint32_t(total) + 5u);
                 const uint32_t rule32 = need / (uint32_t(size) - 94u) + 1u;
-                QCOMPARE(DepthRule(size, L, total), uint64_t(rule32));
+                QCOMPARE(DepthRule(size, passwordSize, total), uint64_t(rule32));
             }
 }
 
@@ -704,7 +708,7 @@ void TestRecord::roundTrip_data() {
     QTest::newRow("cp1251 bytes, depth 3")
         << russian << QByteArray("\xcf\xe0\xf0\xee\xeb\xfc") << 3;
     QTest::newRow("all byte values but 0 and 13, depth 5")
-        << QList<QByteArray>{fx::Noise(4000, 5).replace('\0', '1').replace('\r', '2')}
+        << QList<QByteArray>{Fixtures::Noise(4000, 5).replace('\0', '1').replace('\r', '2')}
         << QByteArray("ab") << 5;
     QTest::newRow("255-character password, depth 7")
         << QList<QByteArray>{"short"} << QByteArray(255, 'z') << 7;
@@ -717,9 +721,9 @@ void TestRecord::roundTrip() {
     QFETCH(QByteArray, password);
     QFETCH(int, depth);
 
-    const int64_t total = fx::TotalOf(lines);
-    const int64_t size = fx::SizeForDepth(int(password.size()), total, depth);
-    const QByteArray before = fx::Noise(size, 7);
+    const int64_t total = Fixtures::TotalOf(lines);
+    const int64_t size = Fixtures::SizeForDepth(int(password.size()), total, depth);
+    const QByteArray before = Fixtures::Noise(size, 7);
     const QString path = Path("round.bmp");
     QVERIFY(WriteWhole(path, before));
 
@@ -809,8 +813,9 @@ void TestRecord::readFailures() {
     QFETCH(QByteArray, password);
     QFETCH(int, result);
 
-    QByteArray pic = fx::Noise(2000, 3);
-    fx::RefWrite(pic, {signature, depth, "pass", storedLength, -1, fx::BodyOf({"text"})});
+    QByteArray pic = Fixtures::Noise(2000, 3);
+    Fixtures::RefWrite(pic,
+                       {signature, depth, "pass", storedLength, -1, Fixtures::BodyOf({"text"})});
     const QString path = Path("bad.bmp");
     QVERIFY(WriteWhole(path, pic));
     RecordReader reader;
@@ -850,8 +855,8 @@ void TestRecord::lengthMismatch() {
     QFETCH(int, result);
     QFETCH(QList<QByteArray>, lines);
 
-    QByteArray pic = fx::Noise(3000, 11);
-    fx::RefWrite(pic, {"QZMR", 3, "pw", -1, count, body});
+    QByteArray pic = Fixtures::Noise(3000, 11);
+    Fixtures::RefWrite(pic, {"QZMR", 3, "pw", -1, count, body});
     const QString path = Path("length.bmp");
     QVERIFY(WriteWhole(path, pic));
     const ExtractOutcome out = ExtractLines(path, "pw");
@@ -863,12 +868,12 @@ void TestRecord::lengthMismatch() {
 // with the lines read so far, instead of building a line of four billion characters.
 void TestRecord::hugeCountStaysBounded() {
     const int64_t size = 2 << 20;
-    QByteArray body = fx::Noise(size, 4).replace('\0', 'a').replace('\r', 'b');
+    QByteArray body = Fixtures::Noise(size, 4).replace('\0', 'a').replace('\r', 'b');
     body.prepend("first\r");
-    QByteArray pic = fx::Noise(size, 8);
+    QByteArray pic = Fixtures::Noise(size, 8);
     // The body runs to the very end of the file: 94 + 1 + 4 + 2 bytes go before it.
     const int64_t end =
-        fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+        Fixtures::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     QCOMPARE(end, size);
     const QString path = Path("huge.bmp");
     QVERIFY(WriteWhole(path, pic));
@@ -913,7 +918,7 @@ void TestRecord::tooSmall() {
     QFETCH(int, hide);
     QFETCH(int, extract);
     const QString path = Path("small.bmp");
-    const QByteArray pic = fx::Noise(size, 2);
+    const QByteArray pic = Fixtures::Noise(size, 2);
     QVERIFY(WriteWhole(path, pic));
     QCOMPARE(int(HideLines(path, "p", {"a"}).result), hide);
     QCOMPARE(ReadWhole(path), pic);
@@ -933,10 +938,10 @@ void TestRecord::openFailures() {
 // Reading needs no write access; hiding does.
 void TestRecord::readOnlyPicture() {
     const QString path = Path("readonly.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 6)));
+    QVERIFY(WriteWhole(path, Fixtures::Noise(4000, 6)));
     QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
     const QByteArray pic = ReadWhole(path);
-    fx::ReadOnlyFile ro(path);
+    Fixtures::ReadOnlyFile ro(path);
     if (!ro.Ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
     QCOMPARE(HideLines(path, "pw", {"lost"}).result, CodecResult::OpenFailed);
@@ -949,7 +954,7 @@ void TestRecord::readOnlyPicture() {
 
 void TestRecord::passwordLimit() {
     const QString path = Path("limit.bmp");
-    const QByteArray pic = fx::Noise(8000, 12);
+    const QByteArray pic = Fixtures::Noise(8000, 12);
     QVERIFY(WriteWhole(path, pic));
     const QByteArray tooLong(256, 'x');
     QCOMPARE(HideLines(path, tooLong, {"a"}).result, CodecResult::PasswordTooLong);
@@ -966,9 +971,9 @@ void TestRecord::ioErrorMidHide() {
     QList<QByteArray> lines;
     for (int i = 0; i < 20000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
-    const int64_t size = fx::SizeForDepth(2, fx::TotalOf(lines), 1);
+    const int64_t size = Fixtures::SizeForDepth(2, Fixtures::TotalOf(lines), 1);
     const QString path = Path("fail.bmp");
-    const QByteArray pic = fx::Noise(size, 13);
+    const QByteArray pic = Fixtures::Noise(size, 13);
     QVERIFY(WriteWhole(path, pic));
 
     PictureFileSeam::setFaults(-1, 100000, QStringLiteral("No space left on device"));
@@ -1013,7 +1018,7 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
 // at the new terminator.
 void TestRecord::shortOverLongRecord() {
     const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 14)));
+    QVERIFY(WriteWhole(path, Fixtures::Noise(20000, 14)));
     QList<QByteArray> longText;
     for (int i = 0; i < 100; ++i)
         longText << QByteArray("old line ") + QByteArray::number(i);
@@ -1044,7 +1049,8 @@ void TestRecord::wrongPasswordsThatPass() {
     QFETCH(int, depth);
     const QList<QByteArray> lines = {"Hello, world", "meet me at noon"};
     const QString path = Path("weak.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(8, fx::TotalOf(lines), depth), 41)));
+    QVERIFY(WriteWhole(
+        path, Fixtures::Noise(Fixtures::SizeForDepth(8, Fixtures::TotalOf(lines), depth), 41)));
     QCOMPARE(HideLines(path, password, lines).result, CodecResult::Ok);
     const ExtractOutcome out = ExtractLines(path, wrong);
     QCOMPARE(out.result, CodecResult::Ok); // "read in full"

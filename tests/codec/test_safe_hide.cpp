@@ -33,8 +33,9 @@ Lines ManyLines(int n, int width, quint32 seed) {
     Lines lines;
     QRandomGenerator gen(seed);
     for (int i = 0; i < n; ++i)
-        lines
-            << fx::Noise(gen.bounded(width), gen.generate()).replace('\0', 'a').replace('\r', 'b');
+        lines << Fixtures::Noise(gen.bounded(width), gen.generate())
+                     .replace('\0', 'a')
+                     .replace('\r', 'b');
     return lines;
 }
 
@@ -83,21 +84,22 @@ private slots:
             QTest::addRow("depth %d, two characters, many windows", d)
                 << d << QByteArray("pw") << ManyLines(4000, 400, quint32(d));
             QTest::addRow("depth %d, 255 characters, empty lines", d)
-                << d << fx::Noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
+                << d << Fixtures::Noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
         }
         QTest::newRow("depth 3, eight characters, one long line")
             << 3 << QByteArray("password")
-            << Lines{fx::Noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
+            << Lines{Fixtures::Noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
     }
     void finalBytesAsTheLayoutSays() {
         QFETCH(int, depth);
         QFETCH(QByteArray, password);
         QFETCH(Lines, lines);
-        const int64_t size = fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth);
-        const QByteArray before = fx::Noise(size, 77);
+        const int64_t size =
+            Fixtures::SizeForDepth(int(password.size()), Fixtures::TotalOf(lines), depth);
+        const QByteArray before = Fixtures::Noise(size, 77);
         QByteArray expected = before;
-        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
-        QByteArray body = fx::BodyOf(lines);
+        Fixtures::RefWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::BodyOf(lines)});
+        QByteArray body = Fixtures::BodyOf(lines);
         body.chop(1); // the terminator
         const QString path = Path("final.bmp");
         for (bool asBody : {false, true}) {
@@ -119,8 +121,8 @@ private slots:
         const QString copy = Path("order-copy.bmp");
         const Lines oldText = ManyLines(3000, 600, 1);
         const Lines newText = ManyLines(3000, 600, 2);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(oldText) + 100000, 2);
-        QVERIFY(WriteWhole(path, fx::Noise(size, 3)));
+        const int64_t size = Fixtures::SizeForDepth(2, Fixtures::TotalOf(oldText) + 100000, 2);
+        QVERIFY(WriteWhole(path, Fixtures::Noise(size, 3)));
         QCOMPARE(HideLines(path, "pw", oldText).result, CodecResult::Ok);
 
         QStringList steps; // "write FROM-TO", "sync"
@@ -174,11 +176,12 @@ private slots:
         QFETCH(int, stage);
         const QString path = Path("halfway.bmp");
         const Lines text = ManyLines(2000, 300, 5);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
+        QVERIFY(WriteWhole(
+            path, Fixtures::Noise(Fixtures::SizeForDepth(2, Fixtures::TotalOf(text), 1), 6)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         {
             RecordWriter writer;
-            QCOMPARE(writer.Open(path, "pw", uint32_t(fx::TotalOf(text))), CodecResult::Ok);
+            QCOMPARE(writer.Open(path, "pw", uint32_t(Fixtures::TotalOf(text))), CodecResult::Ok);
             writer.WriteHeader();
             if (stage >= 1)
                 writer.WriteFields();
@@ -201,7 +204,7 @@ private slots:
     // leaves the picture as it was.
     void oneWriterOrManyReaders() {
         const QString path = Path("lock.bmp");
-        QVERIFY(WriteWhole(path, fx::Noise(20000, 8)));
+        QVERIFY(WriteWhole(path, Fixtures::Noise(20000, 8)));
         QCOMPARE(HideLines(path, "pw", {"first"}).result, CodecResult::Ok);
         const QByteArray before = ReadWhole(path);
         int depth = 0;
@@ -255,8 +258,8 @@ private slots:
         QFETCH(qint64, cutTo);
         const QString path = Path("cut.bmp");
         const Lines text = ManyLines(6000, 500, 9);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
-        const QByteArray picture = fx::Noise(size, 10);
+        const int64_t size = Fixtures::SizeForDepth(2, Fixtures::TotalOf(text), 1);
+        const QByteArray picture = Fixtures::Noise(size, 10);
         const int64_t page = ::sysconf(_SC_PAGESIZE);
 
         // The blocks of a whole hide, which goes the same way every time.
@@ -322,11 +325,11 @@ private slots:
             QSKIP("cannot mount a small file system here");
         const QString path = disk.path("sparse.bmp");
         const Lines text = ManyLines(1000, 300, 19);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
+        const int64_t size = Fixtures::SizeForDepth(2, Fixtures::TotalOf(text), 1);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.write(fx::Noise(4096, 20)) == 4096); // the header's page holds data
+            QVERIFY(f.write(Fixtures::Noise(4096, 20)) == 4096); // the header's page holds data
             QVERIFY(f.resize(size));
         }
         QVERIFY(size > 512 * 1024); // more than the disk could ever hold
@@ -342,7 +345,8 @@ private slots:
     void shortenedWhileReading() {
         const QString path = Path("cutread.bmp");
         const Lines text = ManyLines(3000, 500, 11);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
+        QVERIFY(WriteWhole(
+            path, Fixtures::Noise(Fixtures::SizeForDepth(2, Fixtures::TotalOf(text), 1), 12)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         int reads = 0;
         PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
@@ -360,7 +364,7 @@ private slots:
     void shortenedInTheLastPage() {
         const QString path = Path("cutpage.bmp");
         const Lines text = {"a short text", "that fits in the first page"};
-        QVERIFY(WriteWhole(path, fx::Noise(20000, 16)));
+        QVERIFY(WriteWhole(path, Fixtures::Noise(20000, 16)));
         QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
         int64_t cut = -1;
         PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
@@ -389,7 +393,7 @@ private slots:
     void otherBusFaultsGoOn() {
         QFETCH(bool, ownHandler);
         const QString picture = Path("bus.bmp");
-        QVERIFY(WriteWhole(picture, fx::Noise(200000, 17)));
+        QVERIFY(WriteWhole(picture, Fixtures::Noise(200000, 17)));
         QCOMPARE(HideLines(picture, "pw", ManyLines(200, 100, 18)).result, CodecResult::Ok);
         // Read once before, so that the child's handler is set after a picture was read.
         QCOMPARE(ExtractLines(picture, "pw").result, CodecResult::Ok);
@@ -449,7 +453,8 @@ private slots:
     void failedHideLeavesNoRecord() {
         const QString path = Path("failed.bmp");
         const Lines text = ManyLines(3000, 500, 13);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
+        QVERIFY(WriteWhole(
+            path, Fixtures::Noise(Fixtures::SizeForDepth(2, Fixtures::TotalOf(text), 1), 14)));
         QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
         PictureFileSeam::setFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         const HideOutcome out = HideLines(path, "pw", text);
@@ -464,8 +469,8 @@ private slots:
     // meanwhile), and is still read, without a map.
     void pictureThatCannotBeMapped() {
         const Lines text = {"kept", "as it was"};
-        QByteArray picture = fx::Noise(20000, 21);
-        fx::RefWrite(picture, {"QZMR", 1, "pw", -1, -1, fx::BodyOf(text)});
+        QByteArray picture = Fixtures::Noise(20000, 21);
+        Fixtures::RefWrite(picture, {"QZMR", 1, "pw", -1, -1, Fixtures::BodyOf(text)});
         NoMapDisk disk(picture);
         if (!disk.mounted())
             QSKIP("cannot mount a FUSE file system here");
@@ -507,7 +512,7 @@ private slots:
             if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("cannot make a device node here");
         } else if (kind == "link") {
-            QVERIFY(WriteWhole(here.filePath("real.bmp"), fx::Noise(5000, 15)));
+            QVERIFY(WriteWhole(here.filePath("real.bmp"), Fixtures::Noise(5000, 15)));
             QVERIFY(QFile::link(here.filePath("real.bmp"), path));
         }
         const HideOutcome hidden = HideLines(path, "pw", {"text"});

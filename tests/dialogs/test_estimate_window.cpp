@@ -75,7 +75,7 @@ private slots:
     void sizesPerDepth() {
         QFETCH(int, total);
         QFETCH(QStringList, column1);
-        TotalChars = total;
+        measuredTotalChars = total;
         form->show();
         StringGrid* g = form->estimateGrid;
         QCOMPARE(g->Cell(0, 0), QStringLiteral("Замещение, бит"));
@@ -89,10 +89,10 @@ private slots:
 
     // Each showing reads the counters afresh; the current row stays where it was left.
     void eachShowingRefills() {
-        PrintableChars = 1234567;
-        ControlChars = 1001;
-        TotalChars = 1235569;
-        LineCount = 1000;
+        measuredPrintableChars = 1234567;
+        measuredControlChars = 1001;
+        measuredTotalChars = 1235569;
+        measuredLineCount = 1000;
         form->show();
         QCOMPARE(form->printableValue->text(), QStringLiteral("1 234 567"));
         QCOMPARE(form->controlValue->text(), QStringLiteral("1 001"));
@@ -103,21 +103,21 @@ private slots:
         form->close();
 
         ResetSharedState();
-        TotalChars = 1;
+        measuredTotalChars = 1;
         form->show();
         QCOMPARE(form->printableValue->text(), QStringLiteral("0"));
         QCOMPARE(form->totalValue->text(), QStringLiteral("1"));
         QCOMPARE(form->estimateGrid->Cell(1, 1), QStringLiteral(">742"));
-        QCOMPARE(form->estimateGrid->Row(), 6);
+        QCOMPARE(form->estimateGrid->dataRow(), 6);
         QVERIFY(form->estimateGrid->selectionModel()->isRowSelected(5, {}));
         QCOMPARE(form->focusWidget(), form->okButton);
-        form->estimateGrid->SetRow(1);
+        form->estimateGrid->setDataRow(1);
     }
 
     void firstShowingHasRowOne() {
         EstimateWindow fresh;
         fresh.show();
-        QCOMPARE(fresh.estimateGrid->Row(), 1);
+        QCOMPARE(fresh.estimateGrid->dataRow(), 1);
         QVERIFY(fresh.estimateGrid->selectionModel()->isRowSelected(0, {}));
         QVERIFY(TakeBoxes().isEmpty());
     }
@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
                                                "искажение будет ощущаться глазом."));
-        QCOMPARE(form->estimateGrid->Row(), 4);
-        form->estimateGrid->SetRow(1);
+        QCOMPARE(form->estimateGrid->dataRow(), 4);
+        form->estimateGrid->setDataRow(1);
     }
 
     void clicksThatChooseNothing_data() {
@@ -147,10 +147,10 @@ private slots:
         QFETCH(int, row);
         QFETCH(Qt::MouseButton, button);
         form->show();
-        form->estimateGrid->SetRow(2);
+        form->estimateGrid->setDataRow(2);
         clickRow(form->estimateGrid, row, button);
         QVERIFY(TakeBoxes().isEmpty());
-        QCOMPARE(form->estimateGrid->Row(), 2);
+        QCOMPARE(form->estimateGrid->dataRow(), 2);
     }
 
     // The row under the press counts, wherever the button is let go.
@@ -164,14 +164,14 @@ private slots:
         const auto shown = TakeBoxes();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("Три бита:\n\r")));
-        QCOMPARE(g->Row(), 3);
-        g->SetRow(1);
+        QCOMPARE(g->dataRow(), 3);
+        g->setDataRow(1);
     }
 
     void arrowKeysExplainEachRowReached() {
         form->show();
         StringGrid* g = form->estimateGrid;
-        g->SetRow(1);
+        g->setDataRow(1);
         g->setFocus();
         struct Step {
             Qt::Key key;
@@ -191,9 +191,9 @@ private slots:
             QCOMPARE(shown[0].sound, Sound::Information);
             QVERIFY2(shown[0].text.startsWith(kNames[s.row - 1] + QStringLiteral(":\n\r")),
                      qPrintable(shown[0].text));
-            QCOMPARE(g->Row(), s.row);
+            QCOMPARE(g->dataRow(), s.row);
         }
-        g->SetRow(1);
+        g->setDataRow(1);
     }
 
     void noteLabelExplainsTheTable() {
@@ -221,7 +221,7 @@ private slots:
     void keyRightAfterOpening() {
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
-        TotalChars = 10;
+        measuredTotalChars = 10;
         const bool closed = ClosedByModal(form, [&] {
             QCOMPARE(form->focusWidget(), form->okButton);
             Key(form, key);
@@ -242,7 +242,7 @@ private slots:
             Key(form, Qt::Key_Return);
         });
         QVERIFY(closed);
-        form->estimateGrid->SetRow(1);
+        form->estimateGrid->setDataRow(1);
     }
 };
 

@@ -67,7 +67,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
-        Password = "before";
+        currentPassword = "before";
         const bool closed = ClosedByModal(hideDialog, [&] {
             Type(hideDialog, first);
             Key(hideDialog, Qt::Key_Return);
@@ -79,8 +79,8 @@ private slots:
                 Key(hideDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, ToWin1251(first));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, ToWin1251(first));
         QVERIFY(TakeBoxes().isEmpty());
     }
 
@@ -101,7 +101,7 @@ private slots:
     void form2WarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        Password = "before";
+        currentPassword = "before";
         const bool closed = ClosedByModal(hideDialog, [&] {
             Type(hideDialog, first);
             Key(hideDialog, Qt::Key_Return);
@@ -118,7 +118,7 @@ private slots:
             QVERIFY(hideDialog->passwordEdit->text().isEmpty());
             QVERIFY(hideDialog->confirmEdit->text().isEmpty());
             QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
-            QVERIFY(!PasswordAccepted);
+            QVERIFY(!passwordAccepted);
 
             // The user starts again from the first field, and this time it goes through.
             Type(hideDialog, "ok");
@@ -127,8 +127,8 @@ private slots:
             Key(hideDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, QByteArray("ok"));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, QByteArray("ok"));
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(hideDialog->confirmEdit->text().isEmpty());
         QCOMPARE(hideDialog->passwordEdit->text(), QStringLiteral("abc"));
         QVERIFY(TakeBoxes().isEmpty());
-        QVERIFY(!PasswordAccepted);
+        QVERIFY(!passwordAccepted);
     }
 
     // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
@@ -164,7 +164,7 @@ private slots:
             Key(hideDialog, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
-        QVERIFY(!PasswordAccepted);
+        QVERIFY(!passwordAccepted);
     }
 
     void escapeDoesNothing() {
@@ -184,10 +184,10 @@ private slots:
     void closeButtonAcceptsNothing() {
         for (QDialog* d :
              {static_cast<QDialog*>(hideDialog), static_cast<QDialog*>(extractDialog)}) {
-            Password = "kept";
-            PasswordAccepted = true; // left over from an earlier showing
+            currentPassword = "kept";
+            passwordAccepted = true; // left over from an earlier showing
             const bool closed = ClosedByModal(d, [&] {
-                QVERIFY(!PasswordAccepted);
+                QVERIFY(!passwordAccepted);
                 Type(d, "new");
                 if (d == hideDialog) { // two equal entries, one Enter short of accepting
                     Key(d, Qt::Key_Return);
@@ -196,8 +196,8 @@ private slots:
                 d->close();
             });
             QVERIFY(closed);
-            QVERIFY(!PasswordAccepted);
-            QCOMPARE(Password, QByteArray("kept"));
+            QVERIFY(!passwordAccepted);
+            QCOMPARE(currentPassword, QByteArray("kept"));
             QVERIFY(TakeBoxes().isEmpty());
         }
     }
@@ -251,8 +251,8 @@ private slots:
             Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(Password, ToWin1251(kept));
-        QCOMPARE(Password.size(), kept.size());
+        QCOMPARE(currentPassword, ToWin1251(kept));
+        QCOMPARE(currentPassword.size(), kept.size());
     }
 
     void pastingOutsideTheCodePageIsRefused() {
@@ -273,7 +273,7 @@ private slots:
     void form3EnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
-        Password = "before";
+        currentPassword = "before";
         const bool closed = ClosedByModal(extractDialog, [&] {
             Type(extractDialog, typed);
             if (byButton)
@@ -282,8 +282,8 @@ private slots:
                 Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, ToWin1251(typed));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, ToWin1251(typed));
         QVERIFY(TakeBoxes().isEmpty());
     }
 
@@ -300,12 +300,12 @@ private slots:
             QVERIFY(extractDialog->isVisible());
             QCOMPARE(extractDialog->passwordEdit->text(), QStringLiteral("half"));
             QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
-            QVERIFY(!PasswordAccepted);
+            QVERIFY(!passwordAccepted);
             Type(extractDialog, "way");
             Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(Password, QByteArray("halfway"));
+        QCOMPARE(currentPassword, QByteArray("halfway"));
     }
 
     // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
@@ -323,8 +323,8 @@ private slots:
             Key(extractDialog, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, QByteArray("p"));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, QByteArray("p"));
     }
 
     // Created once, the windows open centred the first time and where they were left later.

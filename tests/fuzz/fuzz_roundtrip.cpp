@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray::fromStdString(in.ConsumeRandomLengthString(Record::kMaxPassword));
     password.removeIf(LineBreakOrNul);
     if (password.isEmpty())
-        password = QByteArray(1, DefaultKey);
+        password = QByteArray(1, kDefaultKey);
     QList<QByteArray> lines;
     for (QByteArray line :
          QByteArray::fromStdString(in.ConsumeRemainingBytesAsString()).split('\n')) {

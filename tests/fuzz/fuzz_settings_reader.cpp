@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (where == 3)
         fuzz::WriteFile(PrivateBackupName, stale);
 
-    IniSection = section;
+    iniSection = section;
     const QByteArray value = ReadPrivateValue(key);
     FUZZ_CHECK(TrimText(value) == value);
     FUZZ_CHECK(!value.contains('\r') && !value.contains('\x1a'));

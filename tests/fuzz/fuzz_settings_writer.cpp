@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray upperKey = UpperText(TrimText(key));
     const QByteArray pair = upperKey + "=" + TrimText(value);
 
-    IniSection = section;
+    iniSection = section;
     WritePrivateValue(key, value);
     const QByteArray now = fuzz::ReadFile(PrivateFileName);
     FUZZ_CHECK(!now.isNull());

@@ -79,15 +79,15 @@ bool LimitGrowth(qint64 bytes) {
 // The settings of a start and a closing: what the program reads and writes, in its order.
 QByteArray StartAndClose() {
     QByteArray seen;
-    IniSection = "Form";
+    iniSection = "Form";
     for (const char* key : {"Left", "Top", "Width", "Height"})
         seen += ReadPrivateValue(key) + ';';
     for (const char* key : {"Left", "Top", "Width", "Height"})
         WritePrivateValue(key, "700");
-    IniSection = "Font";
+    iniSection = "Font";
     for (const char* key : {"Color", "Name", "Size", "Bold", "Italic", "UnderLine", "StrikeOut"})
         WritePrivateValue(key, "1");
-    IniSection = "Close";
+    iniSection = "Close";
     WritePrivateValue("Date", "05.03.2004");
     WritePrivateValue("Time", "09:05");
     return seen;
@@ -115,7 +115,7 @@ private slots:
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
         PrivateIniSeam::clear();
-        IniSection = "Form";
+        iniSection = "Form";
     }
     void cleanup() {
         PrivateIniSeam::clear();
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, value);
         Place(kIni, file);
-        IniSection = section;
+        iniSection = section;
         QCOMPARE(ReadPrivateValue(key), value);
         QCOMPARE(Found(kIni), file); // reading never changes the file
     }
@@ -278,7 +278,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, after);
         Place(kIni, before);
-        IniSection = section;
+        iniSection = section;
         WritePrivateValue(key, value);
         QCOMPARE(Found(kIni), after);
         QCOMPARE(Found(kBackup), kAbsent);
@@ -289,14 +289,14 @@ private slots:
     void seriesOfWrites() {
         WritePrivateValue("Left", "1");
         WritePrivateValue("Top", "2");
-        IniSection = "Font";
+        iniSection = "Font";
         WritePrivateValue("Name", "Arial");
-        IniSection = "Form";
+        iniSection = "Form";
         WritePrivateValue("Left", "-5");
         QCOMPARE(ReadWhole(kIni),
                  QByteArray("[FORM]\r\nLEFT=-5\r\nTOP=2\r\n\r\n[FONT]\r\nNAME=Arial\r\n"));
         QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
-        IniSection = "Font";
+        iniSection = "Font";
         QCOMPARE(ReadPrivateValue("Name"), QByteArray("Arial"));
         QCOMPARE(ReadPrivateValue("Left"), QByteArray());
     }

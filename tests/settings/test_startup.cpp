@@ -155,9 +155,9 @@ private slots:
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
         ClockSeam::setNow(moment);
-        ExtractionIdle = false;
-        TextFileName = QStringLiteral("/x/a.txt");
-        PictureFileName = QStringLiteral("/x/b.bmp");
+        extractionIdle = false;
+        textFileName = QStringLiteral("/x/a.txt");
+        pictureFileName = QStringLiteral("/x/b.bmp");
         auto host = NewHost();
 
         startUp(*host);
@@ -167,10 +167,10 @@ private slots:
         QCOMPARE(host->lines(), expected);
         QVERIFY(!host->document().Modified());
         QCOMPARE(host->calls, QStringList());
-        QVERIFY(ExtractionIdle);
-        QVERIFY(TextFileName.isEmpty());
-        QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(QFileInfo(StartDir).canonicalFilePath(),
+        QVERIFY(extractionIdle);
+        QVERIFY(textFileName.isEmpty());
+        QVERIFY(pictureFileName.isEmpty());
+        QCOMPARE(QFileInfo(startDir).canonicalFilePath(),
                  QFileInfo(cwd_->path()).canonicalFilePath());
         QVERIFY(!QFile::exists(kIni));
     }
@@ -276,7 +276,7 @@ private slots:
     void closingRefusedDuringHide() {
         auto host = NewHost();
         startUp(*host);
-        ExtractionIdle = false;
+        extractionIdle = false;
         host->hideRunning = true;
         host->document().Add("changed");
 
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(events[1].text, QStringLiteral("Следует дождаться завершения записи."));
         QCOMPARE(host->progressShown, 1);
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(!ExtractionIdle);
+        QVERIFY(!extractionIdle);
         QVERIFY(!QFile::exists(kIni));
     }
 
@@ -309,11 +309,11 @@ private slots:
     void closingDuringExtractionAsksNothing() {
         auto host = NewHost();
         startUp(*host);
-        ExtractionIdle = false;
+        extractionIdle = false;
         host->confirmAnswer = false; // would cancel, were it asked
         QVERIFY(acceptClosing(*host));
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(ExtractionIdle);
+        QVERIFY(extractionIdle);
         QVERIFY(QFile::exists(kIni));
     }
 

@@ -36,7 +36,7 @@ void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
     CreateProgramWindows();
     mainWindow->show();
-    startDir_ = StartDir;
+    startDir_ = startDir;
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 }
 
@@ -56,7 +56,7 @@ void ProgramWindows::reset() {
     PictureFileSeam::clear();
     WaitForTheDiskOnce();
     ResetSharedState();
-    StartDir = startDir_; // the windows stay, and so does the folder they started in
+    startDir = startDir_; // the windows stay, and so does the folder they started in
     if (mainWindow == nullptr)
         return;
     mainWindow->document().Clear();
@@ -70,7 +70,7 @@ void ProgramWindows::WaitForTheDiskOnce() {
 }
 
 void CheckIdle() {
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
     QVERIFY(!progressWindow->isVisible());
     for (const char* name : kAllControls)
         QVERIFY2(mainWindow->ControlEnabled(name), name);
