@@ -49,14 +49,14 @@ namespace {
 
 QFont windowFont() {
     QFont f;
-    f.setFamilies(FormFaces());
+    f.setFamilies(formFaces());
     f.setPointSize(8);
     return f;
 }
 
 QFont defaultTextFont() {
     QFont f;
-    f.setFamilies(TextFaces(QStringLiteral("MS Sans Serif")));
+    f.setFamilies(textFaces(QStringLiteral("MS Sans Serif")));
     f.setPointSize(10);
     f.setFixedPitch(true);
     f.setStyleHint(QFont::TypeWriter);
@@ -71,7 +71,7 @@ QAction* separator(QMenu* menu, const char* name) {
 
 } // namespace
 
-QList<QByteArray> WelcomeText() {
+QList<QByteArray> welcomeText() {
     const QStringList lines = {
         QString(),
         QStringLiteral("Здравствуйте!"),
@@ -88,11 +88,11 @@ QList<QByteArray> WelcomeText() {
     };
     QList<QByteArray> result;
     for (const QString& l : lines)
-        result.append(ToWin1251(l));
+        result.append(toWin1251(l));
     return result;
 }
 
-void CreateProgramWindows() {
+void createProgramWindows() {
     mainWindow = new MainWindow;
     hidePasswordDialog = new HidePasswordDialog(mainWindow);
     extractPasswordDialog = new ExtractPasswordDialog(mainWindow);
@@ -105,10 +105,10 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), openTextDialog(FileDialog::OpenText, this),
       saveTextDialog(FileDialog::SaveText, this), openPictureDialog(FileDialog::OpenPicture, this),
       savePictureDialog(FileDialog::SavePicture, this), fontDialog(nullptr), document_(nullptr),
-      fontColor_(WindowTextColorNumber) {
+      fontColor_(kWindowTextColorNumber) {
     setObjectName(QStringLiteral("MainWindow"));
     setFont(windowFont());
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -127,13 +127,13 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(central);
 
     document_ = Document(textArea);
-    document_.SetLines(WelcomeText(), true);
+    document_.setLines(welcomeText(), true);
 
     fontDialog = new FontDialog(this);
     fontDialog->setObjectName(QStringLiteral("FontDialog"));
     connectCommands();
 
-    UpdateCaption();
+    updateCaption();
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
     textArea->setFocus();
@@ -146,8 +146,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, Picture pic) {
-        QAction* a = menu->addAction(PictureIcon(pic), caption);
+    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic) {
+        QAction* a = menu->addAction(pictureIcon(pic), caption);
         a->setObjectName(QLatin1String(name));
         a->setIconVisibleInMenu(true);
         return a;
@@ -223,24 +223,24 @@ void MainWindow::createTextArea() {
     textArea = new TextArea(this);
     textArea->setObjectName(QStringLiteral("textArea"));
     textArea->setFont(defaultTextFont());
-    SetFontColor(WindowTextColorNumber);
+    setFontColor(kWindowTextColorNumber);
 }
 
-QObject* MainWindow::Control(const char* name) const {
+QObject* MainWindow::control(const char* name) const {
     return findChild<QObject*>(QLatin1String(name));
 }
 
-void MainWindow::SetControlEnabled(const char* name, bool enabled) {
-    QObject* c = Control(name);
+void MainWindow::setControlEnabled(const char* name, bool enabled) {
+    QObject* c = control(name);
     if (auto* a = qobject_cast<QAction*>(c))
         a->setEnabled(enabled);
     else if (auto* w = qobject_cast<QWidget*>(c))
         w->setEnabled(enabled);
 }
 
-void MainWindow::LockForHiding(bool on) {
+void MainWindow::lockForHiding(bool on) {
     for (const char* name : kHidingLock)
-        SetControlEnabled(name, !on);
+        setControlEnabled(name, !on);
     hideRunning_ = on;
     if (on)
         hideWriting_ = true;
@@ -255,13 +255,13 @@ void MainWindow::finishHideWriting() {
     emit hideWritten();
 }
 
-void MainWindow::LockForExtraction(bool on) {
+void MainWindow::lockForExtraction(bool on) {
     for (const char* name : kExtractionLock)
-        SetControlEnabled(name, !on);
+        setControlEnabled(name, !on);
 }
 
-bool MainWindow::ControlEnabled(const char* name) const {
-    QObject* c = Control(name);
+bool MainWindow::controlEnabled(const char* name) const {
+    QObject* c = control(name);
     if (auto* a = qobject_cast<QAction*>(c))
         return a->isEnabled();
     if (auto* w = qobject_cast<QWidget*>(c))
@@ -269,18 +269,18 @@ bool MainWindow::ControlEnabled(const char* name) const {
     return false;
 }
 
-void MainWindow::UpdateCaption() {
+void MainWindow::updateCaption() {
     setWindowTitle(textFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
                                           : QStringLiteral("Зорвел: ") + textFileName);
 }
 
-QSize MainWindow::OuterSize() const {
+QSize MainWindow::outerSize() const {
     if (!isVisible() && !shownOnce_)
         return wantedOuter_;
     return frameGeometry().size();
 }
 
-void MainWindow::SetOuterSize(int width, int height) {
+void MainWindow::setOuterSize(int width, int height) {
     // Never larger than the screen's free area: a window of the size a settings file may
     // hold (up to 2^31 - 1 pixels a side) would need gigabytes for its pixels.
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -298,7 +298,7 @@ void MainWindow::applyOuterSize() {
     resize(wantedOuter_ - frame);
 }
 
-void MainWindow::CenterOnScreen() {
+void MainWindow::centerOnScreen() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s == nullptr)
         return;
@@ -314,13 +314,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     shownOnce_ = true;
     applyOuterSize();
-    CenterOnScreen();
+    centerOnScreen();
     // Once the window manager's frame is known, make the outer size the wanted one again and
     // centre with it.
-    WhenFramed(this, [this] {
+    whenFramed(this, [this] {
         if (frameGeometry().size() != wantedOuter_) {
             applyOuterSize();
-            CenterOnScreen();
+            centerOnScreen();
         }
     });
 }
@@ -328,7 +328,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::connectCommands() {
     auto on = [this](QAction* action, void (MainWindow::*command)()) {
         connect(action, &QAction::triggered, this,
-                [this, command] { RunHandler([&] { (this->*command)(); }); });
+                [this, command] { runHandler([&] { (this->*command)(); }); });
     };
     on(actionNew, &MainWindow::newText);
     on(actionOpen, &MainWindow::openText);
@@ -345,10 +345,10 @@ void MainWindow::connectCommands() {
 
 // ---- commands ----
 
-bool MainWindow::ConfirmSaveChanges() {
-    if (!document_.Modified())
+bool MainWindow::confirmSaveChanges() {
+    if (!document_.modified())
         return true;
-    switch (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
+    switch (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
                       QStringLiteral("В текст были внесены изменения. Сохранить его?"))) {
     case MsgResult::Yes:
         return trySave();
@@ -360,47 +360,47 @@ bool MainWindow::ConfirmSaveChanges() {
 }
 
 void MainWindow::newText() {
-    if (extractionIdle && !ConfirmSaveChanges())
+    if (extractionIdle && !confirmSaveChanges())
         return;
-    document_.Clear();
+    document_.clear();
     textFileName.clear();
-    UpdateCaption();
+    updateCaption();
     pictureFileName.clear();
     extractionIdle = true;
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
-    if (IsRegularFile(path))
+    if (isRegularFile(path))
         return true;
-    ::Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+    ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
               QStringLiteral("Выбранный файл не найден."));
     return false;
 }
 
 void MainWindow::openText() {
-    if (!ConfirmSaveChanges())
+    if (!confirmSaveChanges())
         return;
-    if (!openTextDialog.Execute())
+    if (!openTextDialog.execute())
         return;
-    const QString path = openTextDialog.FileName();
+    const QString path = openTextDialog.fileName();
     if (!chosenFileExists(path))
         return;
     TextContent text;
     QString error;
-    if (!LoadTextFile(path, &text, &error))
+    if (!loadTextFile(path, &text, &error))
         throw CommandFailure(error);
-    document_.SetLines(text.lines, text.endsWithBreak);
-    document_.SetModified(false);
+    document_.setLines(text.lines, text.endsWithBreak);
+    document_.setModified(false);
     textFileName = path;
     pictureFileName.clear();
-    saveTextDialog.SetFileName(textFileName);
-    UpdateCaption();
+    saveTextDialog.setFileName(textFileName);
+    updateCaption();
 }
 
 void MainWindow::writeText(const QString& path) {
-    const TextContent text{document_.Lines(), document_.EndsWithBreak()};
+    const TextContent text{document_.lines(), document_.endsWithBreak()};
     QString error;
-    if (!SaveTextFile(path, text, &error))
+    if (!saveTextFile(path, text, &error))
         throw CommandFailure(error);
 }
 
@@ -408,24 +408,24 @@ bool MainWindow::trySave() {
     if (textFileName.isEmpty())
         return trySaveAs();
     writeText(textFileName);
-    document_.SetModified(false);
+    document_.setModified(false);
     return true;
 }
 
 bool MainWindow::trySaveAs() {
-    if (!saveTextDialog.Execute())
+    if (!saveTextDialog.execute())
         return false;
-    const QString path = saveTextDialog.FileName();
-    if (FileExists(path) &&
-        ::Message(
+    const QString path = saveTextDialog.fileName();
+    if (fileExists(path) &&
+        ::message(
             Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
-            QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(ShownFileName(path))) !=
+            QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(shownFileName(path))) !=
             MsgResult::Yes)
         return false;
     writeText(path);
-    document_.SetModified(false);
+    document_.setModified(false);
     textFileName = path;
-    UpdateCaption();
+    updateCaption();
     return true;
 }
 
@@ -438,23 +438,23 @@ void MainWindow::saveTextAs() {
 }
 
 void MainWindow::encryptAs() {
-    const MeasuredText text = MeasureText(document_);
+    const MeasuredText text = measureText(document_);
     if (text.counts.total == 0) {
-        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
+        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
-    savePictureDialog.SetFileName(pictureFileName);
-    if (!savePictureDialog.Execute())
+    savePictureDialog.setFileName(pictureFileName);
+    if (!savePictureDialog.execute())
         return;
-    const QString picture = savePictureDialog.FileName();
+    const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
     hidePasswordDialog->exec();
     if (!passwordAccepted)
         return;
     pictureFileName = picture;
-    ApplyEmptyPasswordRule();
-    HideText(*this, text.lines, text.counts.total);
+    applyEmptyPasswordRule();
+    hideText(*this, text.lines, text.counts.total);
 }
 
 void MainWindow::encrypt() {
@@ -462,64 +462,64 @@ void MainWindow::encrypt() {
         encryptAs();
         return;
     }
-    const MeasuredText text = MeasureText(document_);
+    const MeasuredText text = measureText(document_);
     if (text.counts.total == 0) {
-        ::Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EmptyText());
+        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
-    if (::Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+    if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                   QStringLiteral("Записать в \"%1\"?").arg(pictureFileName)) != MsgResult::Yes) {
         encryptAs();
         return;
     }
     if (!chosenFileExists(pictureFileName))
         return;
-    HideText(*this, text.lines, text.counts.total);
+    hideText(*this, text.lines, text.counts.total);
 }
 
 void MainWindow::openCipher() {
-    if (!ConfirmSaveChanges())
+    if (!confirmSaveChanges())
         return;
-    if (!openPictureDialog.Execute())
+    if (!openPictureDialog.execute())
         return;
-    const QString picture = openPictureDialog.FileName();
+    const QString picture = openPictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    PlaySound(Sound::Beep);
+    playSound(Sound::Beep);
     extractPasswordDialog->exec();
     if (!passwordAccepted)
         return;
-    ApplyEmptyPasswordRule();
+    applyEmptyPasswordRule();
     pictureFileName = picture;
-    if (ExtractText(*this)) {
-        document_.SetModified(false);
+    if (extractText(*this)) {
+        document_.setModified(false);
         textFileName.clear();
-        UpdateCaption();
-        savePictureDialog.SetFileName(pictureFileName);
+        updateCaption();
+        savePictureDialog.setFileName(pictureFileName);
     } else {
         pictureFileName.clear();
     }
 }
 
 void MainWindow::chooseFont() {
-    fontDialog->SetChoice(textArea->font(), fontColor_);
-    if (!fontDialog->Execute())
+    fontDialog->setChoice(textArea->font(), fontColor_);
+    if (!fontDialog->execute())
         return;
-    const QFont chosen = fontDialog->ChosenFont();
+    const QFont chosen = fontDialog->chosenFont();
     // The name is stored as Windows-1251 text; one it cannot hold would be stored shortened.
-    if (!IsWin1251(chosen.family()))
+    if (!isWin1251(chosen.family()))
         throw CommandFailure(QStringLiteral("В имени шрифта \"%1\" есть символ, которого нет в "
                                             "кодировке Windows-1251: его нельзя сохранить. "
                                             "Выберите другой шрифт.")
                                  .arg(chosen.family()));
-    SetFontColor(fontDialog->ChosenColor());
-    SetFontName(chosen.family());
-    SetFontSize(chosen.pointSize());
-    SetFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
+    setFontColor(fontDialog->chosenColor());
+    setFontName(chosen.family());
+    setFontSize(chosen.pointSize());
+    setFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
 }
 
 void MainWindow::showEstimate() {
-    MeasureText(document_);
+    measureText(document_);
     estimateWindow->exec();
 }
 
@@ -533,7 +533,7 @@ void MainWindow::quit() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
-    RunHandler([&] { closing = acceptClosing(*this); });
+    runHandler([&] { closing = acceptClosing(*this); });
     if (closing)
         event->accept();
     else
@@ -542,73 +542,73 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- what hiding and extracting use of the window ----
 
-void MainWindow::ClearLines() {
-    document_.Clear();
+void MainWindow::clearLines() {
+    document_.clear();
 }
 
-void MainWindow::AddLines(const QList<QByteArray>& lines) {
-    document_.AddLines(lines);
+void MainWindow::addLines(const QList<QByteArray>& lines) {
+    document_.addLines(lines);
 }
 
-void MainWindow::ResetModified() {
-    document_.SetModified(false);
+void MainWindow::resetModified() {
+    document_.setModified(false);
 }
 
-void MainWindow::CenterProgress() {
+void MainWindow::centerProgress() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize area = s ? s->geometry().size() : QSize(1024, 768);
     progressWindow->move(area.width() / 2 - progressWindow->width() / 2,
                          area.height() / 2 - progressWindow->height() / 2);
 }
 
-void MainWindow::ShowProgress() {
+void MainWindow::showProgress() {
     progressWindow->show();
     progressWindow->raise();
 }
 
-void MainWindow::SetProgress(int percent) {
-    progressWindow->SetProgress(percent);
+void MainWindow::setProgress(int percent) {
+    progressWindow->setProgress(percent);
 }
 
-void MainWindow::CloseProgress() {
+void MainWindow::closeProgress() {
     progressWindow->hide();
 }
 
-void MainWindow::Pump() {
-    PumpEvents();
+void MainWindow::pump() {
+    pumpEvents();
 }
 
-MsgResult MainWindow::Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+MsgResult MainWindow::message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
     // While the lock is on, the hide asks nothing: a message is its failure, once the writing
     // is over.
     finishHideWriting();
-    return ::Message(sound, kind, buttons, text);
+    return ::message(sound, kind, buttons, text);
 }
 
-void MainWindow::Beep() {
-    PlaySound(Sound::Beep);
+void MainWindow::beep() {
+    playSound(Sound::Beep);
 }
 
 // ---- what start-up and closing use of the window ----
 
-QRect MainWindow::Bounds() const {
-    return QRect(pos(), OuterSize());
+QRect MainWindow::bounds() const {
+    return QRect(pos(), outerSize());
 }
 
-void MainWindow::SetLeft(int left) {
+void MainWindow::setLeft(int left) {
     move(left, pos().y());
 }
 
-void MainWindow::SetTop(int top) {
+void MainWindow::setTop(int top) {
     move(pos().x(), top);
 }
 
-void MainWindow::SetWidth(int width) {
-    SetOuterSize(width, wantedOuter_.height());
+void MainWindow::setWidth(int width) {
+    setOuterSize(width, wantedOuter_.height());
 }
 
-void MainWindow::SetHeight(int height) {
-    SetOuterSize(wantedOuter_.width(), height);
+void MainWindow::setHeight(int height) {
+    setOuterSize(wantedOuter_.width(), height);
 }
 
 TextFont MainWindow::textFont() const {
@@ -617,27 +617,27 @@ TextFont MainWindow::textFont() const {
                     f.italic(), f.underline(), f.strikeOut()};
 }
 
-void MainWindow::SetFontColor(int32_t colorNumber) {
+void MainWindow::setFontColor(int32_t colorNumber) {
     fontColor_ = colorNumber;
     QPalette pal = textArea->palette();
-    pal.setColor(QPalette::Text, ResolveColorNumber(colorNumber, palette()));
+    pal.setColor(QPalette::Text, resolveColorNumber(colorNumber, palette()));
     textArea->setPalette(pal);
 }
 
-void MainWindow::SetFontName(const QString& name) {
+void MainWindow::setFontName(const QString& name) {
     QFont f = textArea->font();
-    f.setFamilies(TextFaces(name));
+    f.setFamilies(textFaces(name));
     textArea->setFont(f);
 }
 
-void MainWindow::SetFontSize(int points) {
+void MainWindow::setFontSize(int points) {
     QFont f = textArea->font();
     if (points > 0)
         f.setPointSize(points);
     textArea->setFont(f);
 }
 
-void MainWindow::SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
+void MainWindow::setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
     QFont f = textArea->font();
     f.setBold(bold);
     f.setItalic(italic);
@@ -646,6 +646,6 @@ void MainWindow::SetFontStyle(bool bold, bool italic, bool underline, bool strik
     textArea->setFont(f);
 }
 
-void MainWindow::ShowProgressInFront() {
-    ShowProgress();
+void MainWindow::showProgressInFront() {
+    showProgress();
 }

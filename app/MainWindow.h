@@ -40,7 +40,7 @@ public:
     // True when the caller may replace or drop the text. Unlike a plain "ask and save", a
     // save that did not happen (Save As cancelled, overwrite declined) answers false, so the
     // text the user asked to keep is never dropped.
-    bool ConfirmSaveChanges() override;
+    bool confirmSaveChanges() override;
 
     FileDialog openTextDialog;
     FileDialog saveTextDialog;
@@ -49,38 +49,38 @@ public:
     FontDialog* fontDialog;
 
     // CodecHost
-    void ClearLines() override;
-    void AddLines(const QList<QByteArray>& lines) override;
-    void ResetModified() override;
-    void CenterProgress() override;
-    void ShowProgress() override;
-    void SetProgress(int percent) override;
-    void CloseProgress() override;
-    void LockForHiding(bool on) override;
-    void LockForExtraction(bool on) override;
-    void Pump() override;
-    MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
-    void Beep() override;
+    void clearLines() override;
+    void addLines(const QList<QByteArray>& lines) override;
+    void resetModified() override;
+    void centerProgress() override;
+    void showProgress() override;
+    void setProgress(int percent) override;
+    void closeProgress() override;
+    void lockForHiding(bool on) override;
+    void lockForExtraction(bool on) override;
+    void pump() override;
+    MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
+    void beep() override;
 
     // StartupHost
     Document& document() override { return document_; }
-    QRect Bounds() const override;
-    void SetLeft(int left) override;
-    void SetTop(int top) override;
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
+    QRect bounds() const override;
+    void setLeft(int left) override;
+    void setTop(int top) override;
+    void setWidth(int width) override;
+    void setHeight(int height) override;
     TextFont textFont() const override;
-    void SetFontColor(int32_t colorNumber) override;
-    void SetFontName(const QString& name) override;
-    void SetFontSize(int points) override;
-    void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
-    bool HideRunning() const override { return hideRunning_; }
-    void ShowProgressInFront() override;
+    void setFontColor(int32_t colorNumber) override;
+    void setFontName(const QString& name) override;
+    void setFontSize(int points) override;
+    void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
+    bool hideRunning() const override { return hideRunning_; }
+    void showProgressInFront() override;
 
     // The outer size (frame included where the platform reports one).
-    QSize OuterSize() const;
-    void SetOuterSize(int width, int height);
-    void CenterOnScreen();
+    QSize outerSize() const;
+    void setOuterSize(int width, int height);
+    void centerOnScreen();
 
     // The menus and the commands' actions, in the menus' order.
     QMenu* fileMenu;
@@ -115,15 +115,15 @@ public:
     TextArea* textArea;
 
     // An action or a toolbar button by its object name; the locks name actions.
-    QObject* Control(const char* name) const;
-    void SetControlEnabled(const char* name, bool enabled);
-    bool ControlEnabled(const char* name) const;
+    QObject* control(const char* name) const;
+    void setControlEnabled(const char* name, bool enabled);
+    bool controlEnabled(const char* name) const;
 
     // The caption follows textFileName.
-    void UpdateCaption();
+    void updateCaption();
 
     // True from the moment a hide begins to write until its record is written or given up.
-    bool HideWriting() const { return hideWriting_; }
+    bool hideWriting() const { return hideWriting_; }
 
 signals:
     // A hide has finished writing: its outcome is on the disk, before it is reported.
@@ -161,7 +161,7 @@ extern const char* const kHidingLock[8];
 extern const char* const kExtractionLock[7];
 
 // Creates the program's six windows in their order, the main window first.
-void CreateProgramWindows();
+void createProgramWindows();
 
 // The twelve lines of the welcome text.
-QList<QByteArray> WelcomeText();
+QList<QByteArray> welcomeText();

@@ -16,4 +16,4 @@ struct MeasuredText {
 // measuredTotalChars, measuredPrintableChars, measuredControlChars and measuredLineCount, and
 // returns what it counted. A line that Windows-1251 cannot hold stops it before anything is removed
 // or set.
-MeasuredText MeasureText(Document& text);
+MeasuredText measureText(Document& text);

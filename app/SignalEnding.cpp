@@ -20,15 +20,15 @@ SignalEnding::SignalEnding(MainWindow& window, int noted) : window_(window) {
 }
 
 void SignalEnding::endIfNoted() {
-    if (const int sig = EndingSignals::TakeNotedSignal())
+    if (const int sig = EndingSignals::takeNotedSignal())
         end(sig);
 }
 
 void SignalEnding::take() {
-    const int sig = EndingSignals::TakeNotedSignal();
+    const int sig = EndingSignals::takeNotedSignal();
     if (sig == 0 || pending_ != 0)
         return;
-    if (!window_.HideWriting())
+    if (!window_.hideWriting())
         end(sig);
     pending_ = sig;
     // A window opened from within the hide's event handling (the about or estimate window, a
@@ -39,6 +39,6 @@ void SignalEnding::take() {
 }
 
 void SignalEnding::end(int sig) {
-    StoreClosingSettings(window_);
-    EndingSignals::EndNow(sig);
+    storeClosingSettings(window_);
+    EndingSignals::endNow(sig);
 }

@@ -19,7 +19,7 @@ class MainWindow;
 class SignalEnding : public QObject {
     Q_OBJECT
 public:
-    // `noted` is the pipe of EndingSignals::EndThroughPipe(); -1 watches nothing.
+    // `noted` is the pipe of EndingSignals::endThroughPipe(); -1 watches nothing.
     SignalEnding(MainWindow& window, int noted);
 
     // Ends now when a signal was noted that the event loop has not yet taken (one that came

@@ -68,7 +68,7 @@ struct PumpWatch {
 
 // The offscreen platform's notes on what it cannot do (raise a window) are not figures.
 QtMessageHandler toolkitMessages = nullptr;
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QLatin1String("This plugin does not support ")))
         return;
     if (toolkitMessages)
@@ -80,7 +80,7 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    toolkitMessages = qInstallMessageHandler(QuietOffscreen);
+    toolkitMessages = qInstallMessageHandler(quietOffscreen);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     MessageSeam::enable(); // every message box answered at once, nothing shown
-    CreateProgramWindows();
+    createProgramWindows();
     mainWindow->show();
     QCoreApplication::processEvents();
 
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     // The yardstick: the same text into the text area in one piece, laid out and painted.
     QElapsedTimer t;
     t.start();
-    mainWindow->document().SetLines(book, true);
+    mainWindow->document().setLines(book, true);
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 
@@ -110,11 +110,11 @@ int main(int argc, char* argv[]) {
     {
         QFile f(picture);
         f.open(QIODevice::WriteOnly);
-        const std::vector<char> header = Bench::ClassicHeader(pictureSize);
+        const std::vector<char> header = Bench::classicHeader(pictureSize);
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
-    mainWindow->document().SetModified(false);
+    mainWindow->document().setModified(false);
     measuredTotalChars = 0;
     measuredPrintableChars = 0;
     // the counters as the commands leave them
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*mainWindow, mainWindow->document().Snapshot(), measuredTotalChars);
+    hideText(*mainWindow, mainWindow->document().snapshot(), measuredTotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
@@ -133,16 +133,16 @@ int main(int argc, char* argv[]) {
     const int hidePumps = watch.pumps;
     const auto hideBoxes = MessageSeam::takeBoxes();
 
-    mainWindow->document().Clear();
+    mainWindow->document().clear();
     QCoreApplication::processEvents();
     watch.start();
     t.restart();
-    const bool ok = ExtractText(*mainWindow);
+    const bool ok = extractText(*mainWindow);
     const double extractMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double extractGap = watch.longest / 1e6;
     const double extractFirst = watch.first / 1e6;
-    const bool same = mainWindow->document().Lines() == book;
+    const bool same = mainWindow->document().lines() == book;
     const auto extractBoxes = MessageSeam::takeBoxes();
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,

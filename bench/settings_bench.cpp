@@ -31,24 +31,24 @@ class BenchHost : public StartupHost {
 public:
     BenchHost() : document_(&edit_) {}
     Document& document() override { return document_; }
-    QRect Bounds() const override { return bounds_; }
-    void SetLeft(int v) override { bounds_.moveLeft(v); }
-    void SetTop(int v) override { bounds_.moveTop(v); }
-    void SetWidth(int v) override { bounds_.setWidth(v); }
-    void SetHeight(int v) override { bounds_.setHeight(v); }
+    QRect bounds() const override { return bounds_; }
+    void setLeft(int v) override { bounds_.moveLeft(v); }
+    void setTop(int v) override { bounds_.moveTop(v); }
+    void setWidth(int v) override { bounds_.setWidth(v); }
+    void setHeight(int v) override { bounds_.setHeight(v); }
     TextFont textFont() const override { return font_; }
-    void SetFontColor(int32_t n) override { font_.color = n; }
-    void SetFontName(const QString& name) override { font_.name = name; }
-    void SetFontSize(int points) override { font_.size = points; }
-    void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override {
+    void setFontColor(int32_t n) override { font_.color = n; }
+    void setFontName(const QString& name) override { font_.name = name; }
+    void setFontSize(int points) override { font_.size = points; }
+    void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override {
         font_.bold = bold;
         font_.italic = italic;
         font_.underline = underline;
         font_.strikeOut = strikeOut;
     }
-    bool HideRunning() const override { return false; }
-    void ShowProgressInFront() override {}
-    bool ConfirmSaveChanges() override { return true; }
+    bool hideRunning() const override { return false; }
+    void showProgressInFront() override {}
+    bool confirmSaveChanges() override { return true; }
 
 private:
     QPlainTextEdit edit_;
@@ -69,7 +69,7 @@ int runOnce(int argc, char* argv[], const char* dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!QDir::setCurrent(QString::fromLocal8Bit(dir)))
-        Bench::Die(std::string("cannot enter ") + dir);
+        Bench::die(std::string("cannot enter ") + dir);
     BenchHost host;
     QElapsedTimer clock;
     double cpu = cpuSeconds();
@@ -80,7 +80,7 @@ int runOnce(int argc, char* argv[], const char* dir) {
     cpu = cpuSeconds();
     clock.restart();
     if (!acceptClosing(host))
-        Bench::Die("the closing was refused");
+        Bench::die("the closing was refused");
     const double closeWall = double(clock.nsecsElapsed()) / 1e9;
     const double closeCpu = cpuSeconds() - cpu;
     std::printf("%.6f %.6f %.6f %.6f\n", startWall, startCpu, closeWall, closeCpu);
@@ -97,7 +97,7 @@ struct Outcome {
 Outcome runCase(const char* self, const std::string& dir) {
     int out[2];
     if (pipe(out) != 0)
-        Bench::Die("pipe");
+        Bench::die("pipe");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -117,7 +117,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     struct rusage ru {};
     if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        Bench::Die("a case failed in " + dir);
+        Bench::die("a case failed in " + dir);
     Outcome o;
     o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     o.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -125,7 +125,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     o.peakMiB = double(ru.ru_maxrss) / 1024;
     if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &o.startWall, &o.startCpu, &o.closeWall,
                     &o.closeCpu) != 4)
-        Bench::Die("no figures from the case in " + dir);
+        Bench::die("no figures from the case in " + dir);
     return o;
 }
 
@@ -139,12 +139,12 @@ const std::string kOwnFile = "[FORM]\r\nLEFT=240\r\nTOP=196\r\nWIDTH=600\r\nHEIG
 void makeFile(const std::string& path, int64_t size, char fill) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        Bench::Die("cannot create " + path);
+        Bench::die("cannot create " + path);
     const int64_t tail = size >= int64_t(kOwnFile.size()) ? int64_t(kOwnFile.size()) : 0;
     const std::vector<char> block(size_t(Bench::kMiB), fill);
     for (int64_t left = size - tail; left > 0; left -= Bench::kMiB)
-        Bench::WriteAll(fd, block.data(), size_t(std::min(Bench::kMiB, left)));
-    Bench::WriteAll(fd, kOwnFile.data(), size_t(tail));
+        Bench::writeAll(fd, block.data(), size_t(std::min(Bench::kMiB, left)));
+    Bench::writeAll(fd, kOwnFile.data(), size_t(tail));
     close(fd);
 }
 
@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
     const std::string base = (env && *env ? env : "/tmp") + std::string("/zorvel-settings-bench-") +
                              std::to_string(getpid());
     if (mkdir(base.c_str(), 0700) != 0)
-        Bench::Die("cannot make " + base);
+        Bench::die("cannot make " + base);
     // The toolkit's own folder for the cases, so that it has nothing to say about it.
     const std::string runtime = base + "/runtime";
     mkdir(runtime.c_str(), 0700);
@@ -187,7 +187,7 @@ int main(int argc, char* argv[]) {
         int64_t size; // -1: no file
         char fill;
     };
-    const int64_t limit = PrivateFileSizeLimit;
+    const int64_t limit = kPrivateFileSizeLimit;
     const std::vector<Case> cases = {
         {"no file (first start)", -1, 0},
         {"the program's own file", int64_t(kOwnFile.size()), 0},

@@ -54,8 +54,8 @@ void cleanUp() {
         ::tcsetattr(terminalPlace.fd, TCSAFLUSH, &terminalPlace.saved);
 }
 
-extern "C" void endAtOnce(int sig) {
-    EndingSignals::EndNow(sig);
+extern "C" void endOnSignal(int sig) {
+    EndingSignals::endNow(sig);
 }
 
 extern "C" void noteOnPipe(int sig) {
@@ -85,22 +85,22 @@ template <size_t N> void install(const int (&which)[N], void (*handler)(int)) {
 
 namespace EndingSignals {
 
-void IgnoreFileSizeLimitSignal() {
+void ignoreFileSizeLimitSignal() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-void EndAtOnce() {
-    install(kAtOnce, endAtOnce);
+void endAtOnce() {
+    install(kAtOnce, endOnSignal);
 }
 
-int EndThroughPipe() {
+int endThroughPipe() {
     if (notePipe[0] < 0 && ::pipe2(notePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return -1;
     install(kThroughPipe, noteOnPipe);
     return notePipe[0];
 }
 
-int TakeNotedSignal() {
+int takeNotedSignal() {
     char byte = 0;
     ssize_t n = 0;
     do
@@ -109,7 +109,7 @@ int TakeNotedSignal() {
     return n == 1 ? int(static_cast<unsigned char>(byte)) : 0;
 }
 
-void EndNow(int sig) {
+void endNow(int sig) {
     cleanUp();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -150,7 +150,7 @@ bool RemovedOnEnd::disarm() {
     return freed;
 }
 
-void HoldTerminal(int fd, const termios& saved) {
+void holdTerminal(int fd, const termios& saved) {
     int free = Free;
     if (!terminalPlace.state.compare_exchange_strong(free, Filling))
         return;
@@ -159,7 +159,7 @@ void HoldTerminal(int fd, const termios& saved) {
     terminalPlace.state.store(Armed);
 }
 
-void ReleaseTerminal() {
+void releaseTerminal() {
     int armed = Armed;
     terminalPlace.state.compare_exchange_strong(armed, Free);
 }

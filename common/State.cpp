@@ -12,12 +12,12 @@ bool extractionIdle = true;
 QByteArray iniSection;
 QString startDir;
 
-void ApplyEmptyPasswordRule() {
+void applyEmptyPasswordRule() {
     if (currentPassword.isEmpty())
         currentPassword = QByteArray(1, kDefaultKey);
 }
 
-void ResetSharedState() {
+void resetSharedState() {
     currentPassword.clear();
     passwordAccepted = false;
     measuredTotalChars = measuredPrintableChars = measuredControlChars = measuredLineCount = 0;

@@ -24,7 +24,7 @@ extern QString startDir;        // current directory at start-up
 inline constexpr char kDefaultKey = static_cast<char>(ZORVEL_DEFAULT_KEY);
 
 // Replaces an empty currentPassword by kDefaultKey, in the shared state itself.
-void ApplyEmptyPasswordRule();
+void applyEmptyPasswordRule();
 
 // Puts every shared variable back to its value at program start (for tests).
-void ResetSharedState();
+void resetSharedState();

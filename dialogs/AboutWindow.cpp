@@ -4,7 +4,7 @@ AboutWindow* aboutWindow = nullptr;
 
 AboutWindow::AboutWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
-    SetUpForm();
+    setUpForm();
     for (QLabel* l : {purposeLine, storeLine, bmpLine, protectionLine, passwordLine, authorLine,
                       noticeLine, thanksLine, productLine})
         l->adjustSize();

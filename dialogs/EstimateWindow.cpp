@@ -13,7 +13,7 @@ EstimateWindow* estimateWindow = nullptr;
 
 namespace {
 
-const std::array<const char*, 9> DepthNotes = {
+const std::array<const char*, 9> kDepthNotes = {
     "",
     "Качество картинки вообще не изменится.",
     "Возможно незначительное изменение картинки, в большинстве случаев не ощущаемое глазом.",
@@ -29,7 +29,7 @@ const std::array<const char*, 9> DepthNotes = {
 
 EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
-    SetUpForm();
+    setUpForm();
 
     QFont link = noteLink->font();
     link.setUnderline(true);
@@ -44,32 +44,32 @@ EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
 
     estimateGrid->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     estimateGrid->setLineWidth(2);
-    estimateGrid->SetShape(2, 9, 142, 16);
+    estimateGrid->setShape(2, 9, 142, 16);
 
     connect(okButton, &QPushButton::clicked, this, &QWidget::close);
     connect(estimateGrid, &StringGrid::rowChosen, this, &EstimateWindow::showDepthNote);
 }
 
 void EstimateWindow::onShow() {
-    printableValue->setText(GroupDigits(measuredPrintableChars));
-    controlValue->setText(GroupDigits(measuredControlChars));
-    totalValue->setText(GroupDigits(measuredTotalChars));
-    linesValue->setText(GroupDigits(measuredLineCount));
-    estimateGrid->SetCell(0, 0, Texts::DepthHeading());
-    estimateGrid->SetCell(1, 0, Texts::SizeHeading());
+    printableValue->setText(groupDigits(measuredPrintableChars));
+    controlValue->setText(groupDigits(measuredControlChars));
+    totalValue->setText(groupDigits(measuredTotalChars));
+    linesValue->setText(groupDigits(measuredLineCount));
+    estimateGrid->setCell(0, 0, Texts::depthHeading());
+    estimateGrid->setCell(1, 0, Texts::sizeHeading());
     for (int r = 1; r <= 8; ++r) {
-        estimateGrid->SetCell(0, r, Texts::DepthName(r));
-        estimateGrid->SetCell(1, r,
+        estimateGrid->setCell(0, r, Texts::depthName(r));
+        estimateGrid->setCell(1, r,
                               measuredTotalChars > 0
                                   ? QLatin1Char('>') +
-                                        GroupDigits(NeededPictureSize(measuredTotalChars, r))
+                                        groupDigits(neededPictureSize(measuredTotalChars, r))
                                   : QStringLiteral("Запись недоступна"));
     }
     okButton->setFocus();
 }
 
 void EstimateWindow::showNoteHelp() {
-    Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+    message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
             QStringLiteral("Щелчок по строке в таблице - получить дополнительную информацию."));
 }
 
@@ -77,8 +77,8 @@ void EstimateWindow::showDepthNote() {
     const int r = estimateGrid->dataRow();
     if (r < 1 || r > 8)
         return;
-    Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-            Texts::DepthName(r) + QStringLiteral(":\n\r") + QString::fromUtf8(DepthNotes[r]));
+    message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+            Texts::depthName(r) + QStringLiteral(":\n\r") + QString::fromUtf8(kDepthNotes[r]));
 }
 
 bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {

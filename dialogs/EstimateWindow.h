@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// The numbers this window shows come from GroupDigits (common/Estimate.h) and the capacity
+// The numbers this window shows come from groupDigits (common/Estimate.h) and the capacity
 // rule (codec/Capacity.h), which the command line shows too.
 
 // The controls are those of EstimateWindow.ui.

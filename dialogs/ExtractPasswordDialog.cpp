@@ -9,10 +9,10 @@ ExtractPasswordDialog* extractPasswordDialog = nullptr;
 
 ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
-    SetUpForm();
+    setUpForm();
     promptLabel->adjustSize();
     passwordEdit->setValidator(new Win1251Validator(passwordEdit));
-    OnKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
     connect(forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
     connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
 }
@@ -31,7 +31,7 @@ void ExtractPasswordDialog::passwordKeyPress(char& key) {
 }
 
 void ExtractPasswordDialog::showForgotten() {
-    Message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
+    message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
             QStringLiteral("Забыли пароль?!\n\rНу тогда я Вам уже ни чем помочь не могу.\n\r"
                            "Надо было запоминать."));
     passwordEdit->setFocus();
@@ -39,9 +39,9 @@ void ExtractPasswordDialog::showForgotten() {
 
 void ExtractPasswordDialog::acceptPassword() {
     qsizetype bad = -1;
-    const QByteArray typed = ToWin1251(passwordEdit->text(), &bad);
+    const QByteArray typed = toWin1251(passwordEdit->text(), &bad);
     if (bad >= 0) { // the validator keeps this out; never accept a shortened password
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
         passwordEdit->setFocus();
         return;
     }

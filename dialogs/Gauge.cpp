@@ -13,7 +13,7 @@ Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void Gauge::SetProgress(int percent) {
+void Gauge::setProgress(int percent) {
     const int p = std::clamp(percent, 0, 100);
     if (p == progress_)
         return;
@@ -21,7 +21,7 @@ void Gauge::SetProgress(int percent) {
     update();
 }
 
-QString Gauge::Text() const {
+QString Gauge::text() const {
     return QString::number(progress_) + QLatin1Char('%');
 }
 
@@ -36,12 +36,12 @@ void Gauge::paintEvent(QPaintEvent*) {
     p.fillRect(bar, kNavy);
 
     // The text takes the opposite colour where the bar lies under it, so it reads on both.
-    const QString text = Text();
+    const QString shown = text();
     p.setFont(font());
     p.setClipRect(inner);
     p.setPen(kNavy);
-    p.drawText(inner, Qt::AlignCenter, text);
+    p.drawText(inner, Qt::AlignCenter, shown);
     p.setClipRect(bar);
     p.setPen(kSilver);
-    p.drawText(inner, Qt::AlignCenter, text);
+    p.drawText(inner, Qt::AlignCenter, shown);
 }

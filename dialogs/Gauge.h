@@ -8,9 +8,9 @@ class Gauge : public QWidget {
 public:
     explicit Gauge(QWidget* parent = nullptr);
 
-    int Progress() const { return progress_; }
-    void SetProgress(int percent); // clamped to 0..100
-    QString Text() const;          // what the bar shows: "40%"
+    int progress() const { return progress_; }
+    void setProgress(int percent); // clamped to 0..100
+    QString text() const;          // what the bar shows: "40%"
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,13 +9,13 @@ HidePasswordDialog* hidePasswordDialog = nullptr;
 
 HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setupUi(this);
-    SetUpForm();
+    setUpForm();
     for (QLabel* l : {promptLabel, noPasswordLabel, continueHintLabel, repeatLabel})
         l->adjustSize();
     for (QLineEdit* e : {passwordEdit, confirmEdit})
         e->setValidator(new Win1251Validator(e));
-    OnKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
-    OnKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
+    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    onKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
     connect(cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);
     connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
@@ -50,10 +50,10 @@ void HidePasswordDialog::acceptPassword() {
     // should anything else get in, it is an input error, never a shorter password.
     qsizetype bad1 = -1;
     qsizetype bad2 = -1;
-    const QByteArray first = ToWin1251(passwordEdit->text(), &bad1);
-    const QByteArray second = ToWin1251(confirmEdit->text(), &bad2);
+    const QByteArray first = toWin1251(passwordEdit->text(), &bad1);
+    const QByteArray second = toWin1251(confirmEdit->text(), &bad2);
     if (bad1 >= 0 || bad2 >= 0 || first != second) {
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::EntriesDiffer());
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
         passwordEdit->clear();
         confirmEdit->clear();
         passwordEdit->setFocus();

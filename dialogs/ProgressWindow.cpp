@@ -7,18 +7,18 @@ ProgressWindow* progressWindow = nullptr;
 ProgressWindow::ProgressWindow(QWidget* parent) : ShowHandler(parent) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setupUi(this);
-    ApplyFormFont(this);
+    applyFormFont(this);
     setFixedSize(size()); // from ProgressWindow.ui
     panel->installEventFilter(this);
     new FirstShowCentring(this);
 }
 
-void ProgressWindow::SetProgress(int percent) {
-    gauge->SetProgress(percent);
+void ProgressWindow::setProgress(int percent) {
+    gauge->setProgress(percent);
 }
 
 void ProgressWindow::onShow() {
-    gauge->SetProgress(0);
+    gauge->setProgress(0);
     dragActive = false;
 }
 

@@ -15,7 +15,7 @@ public:
     explicit ProgressWindow(QWidget* parent = nullptr);
 
     // Sets the gauge; values below 0 show as 0, above 100 as 100.
-    void SetProgress(int percent);
+    void setProgress(int percent);
 
     // Handlers. Positions are in the panel's coordinates.
     void onShow() override;

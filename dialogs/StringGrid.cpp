@@ -44,7 +44,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
     header->setMinimumSectionSize(1);
 }
 
-void StringGrid::SetShape(int colCount, int rowCount, int colWidth, int rowHeight) {
+void StringGrid::setShape(int colCount, int rowCount, int colWidth, int rowHeight) {
     setColumnCount(colCount);
     setRowCount(rowCount - 1);
     // A section holds its cell and the grid line after it.
@@ -62,12 +62,12 @@ void StringGrid::SetShape(int colCount, int rowCount, int colWidth, int rowHeigh
         setDataRow(1);
 }
 
-QString StringGrid::Cell(int col, int row) const {
+QString StringGrid::cell(int col, int row) const {
     const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
     return it != nullptr ? it->text() : QString();
 }
 
-void StringGrid::SetCell(int col, int row, const QString& text) {
+void StringGrid::setCell(int col, int row, const QString& text) {
     QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
     if (it != nullptr)
         it->setText(text);
@@ -81,7 +81,7 @@ void StringGrid::setDataRow(int row) {
     setCurrentCell(row - 1, std::max(currentColumn(), 0));
 }
 
-QRect StringGrid::RowRect(int row) const {
+QRect StringGrid::rowRect(int row) const {
     if (row == 0)
         return horizontalHeader()->rect();
     return visualRect(model()->index(row - 1, 0))

@@ -14,14 +14,14 @@ public:
 
     // Shape: columns and rows (the header row included), each cell's width and height
     // without the grid line that follows it.
-    void SetShape(int colCount, int rowCount, int colWidth, int rowHeight);
+    void setShape(int colCount, int rowCount, int colWidth, int rowHeight);
 
-    QString Cell(int col, int row) const;
-    void SetCell(int col, int row, const QString& text);
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
 
     int dataRow() const;          // current data row, 1 and up
     void setDataRow(int row);     // makes a data row current; reports nothing
-    QRect RowRect(int row) const; // where a row lies, in viewport coordinates (the header's
+    QRect rowRect(int row) const; // where a row lies, in viewport coordinates (the header's
                                   // own coordinates for row 0)
 
 signals:

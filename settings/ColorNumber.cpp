@@ -50,9 +50,9 @@ constexpr std::array<SchemeEntry, 31> kScheme{{
 
 } // namespace
 
-QColor ResolveColorNumber(int32_t number, const QPalette& palette) {
+QColor resolveColorNumber(int32_t number, const QPalette& palette) {
     const uint32_t bits = static_cast<uint32_t>(number);
-    if (IsSchemeColorNumber(number)) {
+    if (isSchemeColorNumber(number)) {
         const uint32_t index = bits & 0x7fffffffu;
         if (index >= kScheme.size() || kScheme[index].role == QPalette::NoRole)
             return QColor(Qt::black);
@@ -61,7 +61,7 @@ QColor ResolveColorNumber(int32_t number, const QPalette& palette) {
     return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
 }
 
-int32_t ExplicitColorNumber(const QColor& color) {
+int32_t explicitColorNumber(const QColor& color) {
     const QColor rgb = color.toRgb();
     return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }

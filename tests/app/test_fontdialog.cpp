@@ -42,7 +42,7 @@ QString describe(const TextFont& f) {
 // of its controls holds the focus.
 class TestFontDialog : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
 
     QFontDialog* chooser() const { return mainWindow->fontDialog->findChild<QFontDialog*>(); }
 
@@ -87,17 +87,17 @@ class TestFontDialog : public QObject {
 
     // Moves the focus with Tab, as a user does, until `target` holds it.
     static bool tabTo(QWidget* target) {
-        for (int i = 0; i < 16 && Focused() != target; ++i)
-            QTest::keyClick(Focused(), Qt::Key_Tab);
-        return Focused() == target;
+        for (int i = 0; i < 16 && focused() != target; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        return focused() == target;
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY(LoadToolkitTranslations());
-        program.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
+        QVERIFY(loadToolkitTranslations());
+        program_.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
@@ -124,7 +124,7 @@ private slots:
             for (auto* l : chooser()->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     texts << l->text();
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         });
         QVERIFY(texts.size() > 5);
         texts.removeAll(QStringLiteral("OK")); // the toolkit's Russian keeps it so
@@ -145,7 +145,7 @@ private slots:
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
             mainWindow->actionFont->trigger();
         }
-        const auto boxes = TakeBoxes();
+        const auto boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
@@ -166,21 +166,21 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(int, size);
-        mainWindow->SetFontName(QStringLiteral("MS Sans Serif"));
-        mainWindow->SetFontSize(size);
-        mainWindow->SetFontStyle(bold, italic, false, false);
+        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->setFontSize(size);
+        mainWindow->setFontStyle(bold, italic, false, false);
         QFont shown;
         runFontCommand([&] {
             shown = chooser()->currentFont();
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         });
         const QFontInfo text(mainWindow->textArea->font());
         QCOMPARE(shown.family(), text.family());
         QCOMPARE(shown.bold(), bold);
         QCOMPARE(shown.italic(), italic);
         QCOMPARE(shown.pointSize(), size);
-        mainWindow->SetFontSize(10);
-        mainWindow->SetFontStyle(false, false, false, false);
+        mainWindow->setFontSize(10);
+        mainWindow->setFontStyle(false, false, false, false);
     }
 
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(bool, accepted);
-        mainWindow->document().SetModified(false);
+        mainWindow->document().setModified(false);
         const QString before = describe(mainWindow->textFont());
         const QString faceBefore = QFontInfo(mainWindow->textArea->font()).family();
         for (int round = 0; round < 2; ++round) {
@@ -214,11 +214,11 @@ private slots:
                 QWidget* w = control(target);
                 if (target == "size edit" && w != nullptr) {
                     QTest::mouseClick(w, Qt::LeftButton); // it takes the focus by a click only
-                    reached = Focused() == w;
+                    reached = focused() == w;
                 } else {
                     reached = tabTo(w);
                 }
-                QTest::keyClick(Focused(), Qt::Key(key),
+                QTest::keyClick(focused(), Qt::Key(key),
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             });
             QVERIFY2(shown, "the chooser was hidden");
@@ -227,9 +227,9 @@ private slots:
             QCOMPARE(mainWindow->fontDialog->result() == QDialog::Accepted, accepted);
             QCOMPARE(describe(mainWindow->textFont()), before);
             QCOMPARE(QFontInfo(mainWindow->textArea->font()).family(), faceBefore);
-            QVERIFY(!mainWindow->document().Modified());
+            QVERIFY(!mainWindow->document().modified());
         }
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     // A size typed into the chooser: OK takes it and nothing else (the name stays the one the
@@ -243,18 +243,18 @@ private slots:
     void changedSize() {
         QFETCH(int, key);
         QFETCH(int, size);
-        mainWindow->SetFontName(QStringLiteral("MS Sans Serif"));
-        mainWindow->SetFontSize(10);
+        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->setFontSize(10);
         TextFont expected = mainWindow->textFont();
         expected.size = size;
         bool reached = false;
         runFontCommand([&] {
             QWidget* sizeEdit = control("size edit");
             QTest::mouseClick(sizeEdit, Qt::LeftButton);
-            reached = Focused() == sizeEdit;
-            QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(Focused(), "14");
-            QTest::keyClick(Focused(), Qt::Key(key));
+            reached = focused() == sizeEdit;
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused(), "14");
+            QTest::keyClick(focused(), Qt::Key(key));
         });
         QVERIFY(reached);
         QCOMPARE(describe(mainWindow->textFont()), describe(expected));

@@ -47,25 +47,25 @@ QStringList disabledButtons() {
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
 
 private slots:
     void initTestCase() {
-        SetUpToolkit();
-        program.emplace();
+        setUpToolkit();
+        program_.emplace();
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     void captionAndText() {
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        const QList<QByteArray> lines = mainWindow->document().Lines();
+        const QList<QByteArray> lines = mainWindow->document().lines();
         QCOMPARE(lines.size(), 14);
-        QVERIFY(lines[0].startsWith(ToWin1251(QStringLiteral("Дата: "))));
-        QVERIFY(lines[1].startsWith(ToWin1251(QStringLiteral("Время: "))));
-        QCOMPARE(lines.mid(2), WelcomeText());
-        QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
+        QVERIFY(lines[0].startsWith(toWin1251(QStringLiteral("Дата: "))));
+        QVERIFY(lines[1].startsWith(toWin1251(QStringLiteral("Время: "))));
+        QCOMPARE(lines.mid(2), welcomeText());
+        QCOMPARE(lines[3], toWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
-        QVERIFY(!mainWindow->document().Modified());
+        QVERIFY(!mainWindow->document().modified());
     }
 
     // The desktop knows the program as "Зорвел", and no window title gets anything appended.
@@ -145,7 +145,7 @@ private slots:
         mainWindow->resize(800, 400);
         QCoreApplication::processEvents();
         QCOMPARE(mainWindow->slogan->pos(), QPoint(345, 8));
-        mainWindow->SetOuterSize(544, 375);
+        mainWindow->setOuterSize(544, 375);
     }
 
     void menu() {
@@ -167,7 +167,7 @@ private slots:
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
                                     "О программе..."}));
         QCOMPARE(mainWindow->actionEncryptAs->objectName(), QStringLiteral("actionEncryptAs"));
-        QCOMPARE(mainWindow->Control("actionEstimate"), mainWindow->actionEstimate);
+        QCOMPARE(mainWindow->control("actionEstimate"), mainWindow->actionEstimate);
     }
 
     // Each lock disables its commands in its listed order and enables them again in the same
@@ -195,7 +195,7 @@ private slots:
         QFETCH(QStringList, commands);
         QFETCH(QStringList, buttons);
         auto lock = [hiding](bool on) {
-            hiding ? mainWindow->LockForHiding(on) : mainWindow->LockForExtraction(on);
+            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
         };
         QStringList disabled, enabled;
         for (const QString& name : commands) {
@@ -230,14 +230,14 @@ private slots:
     }
 
     void typingKeepsToWindows1251() {
-        mainWindow->document().Clear();
+        mainWindow->document().clear();
         TextArea* edit = mainWindow->textArea;
-        TypeText(edit, QStringLiteral("Жук"));
+        typeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
-        TypeText(edit, QStringLiteral("a中b😀"));
-        QCOMPARE(mainWindow->document().Lines(),
-                 (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
-        QVERIFY(mainWindow->document().Modified());
+        typeText(edit, QStringLiteral("a中b😀"));
+        QCOMPARE(mainWindow->document().lines(),
+                 (QList<QByteArray>{toWin1251(QStringLiteral("Жук")), "ab"}));
+        QVERIFY(mainWindow->document().modified());
     }
 };
 

@@ -41,7 +41,7 @@ struct PumpPlan {
 // Chooses a menu item or presses a toolbar button as the user would: a disabled one does
 // nothing.
 void press(const char* name) {
-    QObject* c = mainWindow->Control(name);
+    QObject* c = mainWindow->control(name);
     if (auto* b = qobject_cast<QToolButton*>(c))
         b->click();
     else if (auto* a = qobject_cast<QAction*>(c))
@@ -52,7 +52,7 @@ void press(const char* name) {
 void pressLocked(const char* command) {
     press(command);
     for (QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == mainWindow->Control(command))
+        if (b->defaultAction() == mainWindow->control(command))
             b->click();
 }
 
@@ -75,122 +75,122 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 class TestNested : public QObject {
     Q_OBJECT
     // A pump after every line: every nesting point is reached.
-    HideExtractSeam::Guard pumpEveryLine{0};
-    std::optional<ProgramWindows> program;
-    QStringList modals;
-    PumpPlan plan;
+    HideExtractSeam::Guard pumpEveryLine_{0};
+    std::optional<ProgramWindows> program_;
+    QStringList modals_;
+    PumpPlan plan_;
 
-    QString picture() const { return program->path("nest.bmp"); }
+    QString picture() const { return program_->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
-        mainWindow->document().SetLines(lines, true);
+        mainWindow->document().setLines(lines, true);
         FileDialogSeam::queue(picture());
-        AnswerNextModal(this, &modals, password);
+        answerNextModal(this, &modals_, password);
         mainWindow->encryptAs();
     }
     void extract(const QString& password) {
-        mainWindow->document().SetModified(false);
+        mainWindow->document().setModified(false);
         FileDialogSeam::queue(picture());
-        AnswerNextModal(this, &modals, password);
+        answerNextModal(this, &modals_, password);
         mainWindow->openCipher();
     }
 
 private slots:
     // Each test starts the program afresh in a start-up folder of its own.
     void init() {
-        program.emplace();
-        QVERIFY(WriteWhole(picture(), PictureBytes(20000)));
-        modals.clear();
+        program_.emplace();
+        QVERIFY(writeWhole(picture(), pictureBytes(20000)));
+        modals_.clear();
     }
-    void cleanup() { program.reset(); }
+    void cleanup() { program_.reset(); }
 
     void newStopsAnExtraction() {
         const Lines text = {"one", "two", "three", "four", "five", "six"};
         hide(text, "pw");
         MessageSeam::takeEvents();
-        plan.arm(3, [] { press("newButton"); });
+        plan_.arm(3, [] { press("newButton"); });
         extract("pw");
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
         QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[1].sound, Sound::Beep);
-        QCOMPARE(mainWindow->document().Count(), 0);
-        QVERIFY(!mainWindow->document().Modified());
+        QCOMPARE(mainWindow->document().count(), 0);
+        QVERIFY(!mainWindow->document().modified());
         QVERIFY(pictureFileName.isEmpty());
-        QVERIFY(mainWindow->savePictureDialog.FileName().isEmpty());
+        QVERIFY(mainWindow->savePictureDialog.fileName().isEmpty());
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        CheckIdle();
+        checkIdle();
     }
 
     void closingStopsAnExtractionAndWritesTheSettings() {
         hide({"a", "b", "c", "d"}, "pw");
         QDir::setCurrent(QDir::tempPath()); // the dialogs moved elsewhere
-        plan.arm(2, [] { mainWindow->close(); });
+        plan_.arm(2, [] { mainWindow->close(); });
         extract("pw");
         QVERIFY(!mainWindow->isVisible());
-        QVERIFY(QFile::exists(program->path("private.ini")));
+        QVERIFY(QFile::exists(program_->path("private.ini")));
         QVERIFY(extractionIdle);
-        QCOMPARE(mainWindow->document().Count(), 0);
+        QCOMPARE(mainWindow->document().count(), 0);
         QVERIFY(!progressWindow->isVisible());
     }
 
     void windowsOpenAndCloseDuringAnExtraction() {
         const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
         hide(text, "pw");
-        plan.arm(2, [this] {
+        plan_.arm(2, [this] {
             QVERIFY(
-                !mainWindow->ControlEnabled("actionEstimate")); // the estimate is locked meanwhile
+                !mainWindow->controlEnabled("actionEstimate")); // the estimate is locked meanwhile
             press("actionEstimate");
-            AnswerNextModal(this, &modals);
+            answerNextModal(this, &modals_);
             press("actionAbout");
             QFont f("Courier New");
             f.setPointSize(12);
             FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
             press("fontButton");
         });
-        modals.clear();
+        modals_.clear();
         extract("pw");
-        QCOMPARE(modals, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
-        QCOMPARE(mainWindow->document().Lines(), text);
+        QCOMPARE(modals_, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
+        QCOMPARE(mainWindow->document().lines(), text);
         QCOMPARE(mainWindow->textArea->font().pointSize(), 12);
-        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
-        CheckIdle();
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        checkIdle();
     }
 
     void duringAHide() {
         const Lines text = {"alpha", "beta", "gamma", "delta", "epsilon"};
-        const QByteArray before = ReadWhole(picture());
-        plan.arm(2, [this] {
+        const QByteArray before = readWhole(picture());
+        plan_.arm(2, [this] {
             // every control of the lock is inert
-            const int count = mainWindow->document().Count();
+            const int count = mainWindow->document().count();
             for (const char* name : kHidingLock) {
-                QVERIFY2(!mainWindow->ControlEnabled(name), name);
+                QVERIFY2(!mainWindow->controlEnabled(name), name);
                 pressLocked(name);
             }
-            QCOMPARE(mainWindow->document().Count(), count);
+            QCOMPARE(mainWindow->document().count(), count);
             QVERIFY(mainWindow->isVisible());
             // closing is refused with the progress window in front
-            TakeBoxes();
+            takeBoxes();
             QVERIFY(!mainWindow->close());
-            const auto boxes = TakeBoxes();
+            const auto boxes = takeBoxes();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
             QVERIFY(progressWindow->isVisible());
-            QVERIFY(!QFile::exists(program->path("private.ini")));
+            QVERIFY(!QFile::exists(program_->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
-            mainWindow->document().Add("typed meanwhile");
-            AnswerNextModal(this, &modals);
+            mainWindow->document().add("typed meanwhile");
+            answerNextModal(this, &modals_);
             press("estimateButton");
             FontDialogSeam::queue(std::nullopt);
             press("actionFont");
         });
         hide(text, "pw");
-        QVERIFY(modals.contains("EstimateWindow"));
-        QVERIFY(ReadWhole(picture()) != before);
-        CheckIdle();
-        mainWindow->document().Clear();
+        QVERIFY(modals_.contains("EstimateWindow"));
+        QVERIFY(readWhole(picture()) != before);
+        checkIdle();
+        mainWindow->document().clear();
         extract("pw");
-        QCOMPARE(mainWindow->document().Lines(), text);
+        QCOMPARE(mainWindow->document().lines(), text);
     }
 
     // A seeded random run of hides and extractions with nested commands; a failure prints
@@ -212,17 +212,17 @@ private slots:
                 const QString pw = QString::number(rng.bounded(1000000));
                 const int at = rng.bounded(1, int(text.size()) + 2);
                 const int what = rng.bounded(4);
-                plan.arm(at, [&, what] {
+                plan_.arm(at, [&, what] {
                     switch (what) {
                     case 0:
                         QVERIFY(!mainWindow->close());
                         break;
                     case 1:
-                        AnswerNextModal(this, nullptr);
+                        answerNextModal(this, nullptr);
                         press("actionEstimate");
                         break;
                     case 2:
-                        mainWindow->document().Add("typed"); // not in the record
+                        mainWindow->document().add("typed"); // not in the record
                         break;
                     default:
                         for (const char* name : kHidingLock)
@@ -233,32 +233,32 @@ private slots:
                 hidden = text;
                 password = pw;
                 // the record holds the text as it was when the hide began
-                QVERIFY2(mainWindow->document().Lines().mid(0, text.size()) == text, context);
+                QVERIFY2(mainWindow->document().lines().mid(0, text.size()) == text, context);
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
-                const QByteArray before = ReadWhole(picture());
-                plan.arm(at, [&, stop] {
+                const QByteArray before = readWhole(picture());
+                plan_.arm(at, [&, stop] {
                     if (stop) {
                         press("actionNew");
                     } else {
-                        AnswerNextModal(this, nullptr);
+                        answerNextModal(this, nullptr);
                         press("actionAbout");
                     }
                 });
                 extract(password);
-                QVERIFY2(ReadWhole(picture()) == before, context); // only read
+                QVERIFY2(readWhole(picture()) == before, context); // only read
                 if (stop) {
-                    QVERIFY2(mainWindow->document().Count() == 0, context);
+                    QVERIFY2(mainWindow->document().count() == 0, context);
                     QVERIFY2(pictureFileName.isEmpty(), context);
                 } else {
-                    QVERIFY2(mainWindow->document().Lines() == hidden, context);
+                    QVERIFY2(mainWindow->document().lines() == hidden, context);
                     QVERIFY2(pictureFileName == picture(), context);
                 }
-                QVERIFY2(!mainWindow->document().Modified(), context);
+                QVERIFY2(!mainWindow->document().modified(), context);
             }
             ++runs;
-            CheckIdle();
+            checkIdle();
             MessageSeam::takeEvents();
         }
         QCOMPARE(runs, 30);

@@ -39,8 +39,8 @@ void waitFor(const std::function<bool()>& done, int ms) {
 // busy machine it may take the frame's size while the window is still being reparented and
 // keep it).
 void report(const char* name, QWidget* w) {
-    waitFor([w] { return FrameKnown(w); }, 10000);
-    if (!FrameKnown(w)) {
+    waitFor([w] { return frameKnown(w); }, 10000);
+    if (!frameKnown(w)) {
         printf("%s unframed\n", name);
         fflush(stdout);
         return;
@@ -67,10 +67,10 @@ void report(const char* name, QWidget* w) {
 // The session the parent watches.
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
-    SetUpToolkit();
+    setUpToolkit();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    CreateProgramWindows();
+    createProgramWindows();
     mainWindow->show();
     report("mainWindow", mainWindow);
     for (auto [name, w] :
@@ -90,11 +90,11 @@ int child(int argc, char** argv) {
             w->close();
         }
     });
-    mainWindow->openTextDialog.Execute();
+    mainWindow->openTextDialog.execute();
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
-        PlaySound(s);
+        playSound(s);
     QTest::qWait(300);
-    mainWindow->document().SetModified(false);
+    mainWindow->document().setModified(false);
     mainWindow->close();
     delete mainWindow;
     return 0;
@@ -110,10 +110,10 @@ struct Placed {
 
 class TestOnScreen : public QObject {
     Q_OBJECT
-    QProcess xvfb;
-    QProcess wm;
-    QString display;
-    QTemporaryDir runtime;
+    QProcess xvfb_;
+    QProcess wm_;
+    QString display_;
+    QTemporaryDir runtime_;
 
     // Runs the session on `platform`; its standard output by window and its standard error.
     // `unframed` gets the windows whose frame the toolkit never learnt.
@@ -123,9 +123,9 @@ class TestOnScreen : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChild, "1");
         env.insert("QT_QPA_PLATFORM", platform);
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        if (!display.isEmpty())
-            env.insert("DISPLAY", display);
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        if (!display_.isEmpty())
+            env.insert("DISPLAY", display_);
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         const bool finished = p.waitForFinished(60000);
@@ -149,12 +149,12 @@ class TestOnScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(),
+        QVERIFY(runtime_.isValid());
+        QFile::setPermissions(runtime_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void cleanupTestCase() {
-        for (QProcess* p : {&wm, &xvfb}) {
+        for (QProcess* p : {&wm_, &xvfb_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -184,19 +184,20 @@ private slots:
         const QString wmPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (xvfbPath.isEmpty() || wmPath.isEmpty())
             QSKIP("Xvfb or openbox is not installed");
-        xvfb.start(xvfbPath,
-                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb.waitForStarted());
-        waitFor([&] { return xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning; }, 10000);
-        const QByteArray number = xvfb.readLine().trimmed();
+        xvfb_.start(xvfbPath,
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(xvfb_.waitForStarted());
+        waitFor([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; },
+                10000);
+        const QByteArray number = xvfb_.readLine().trimmed();
         if (number.isEmpty())
             QSKIP("Xvfb did not start");
-        display = QStringLiteral(":") + QString::fromLatin1(number);
+        display_ = QStringLiteral(":") + QString::fromLatin1(number);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        wm.setProcessEnvironment(env);
-        wm.start(wmPath, {"--sm-disable"});
-        QVERIFY(wm.waitForStarted());
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.start(wmPath, {"--sm-disable"});
+        QVERIFY(wm_.waitForStarted());
         QTest::qWait(1000); // openbox takes over the screen
 
         QMap<QString, Placed> placed;

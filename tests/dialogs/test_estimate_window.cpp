@@ -16,7 +16,7 @@ const QStringList kNames = {"Один бит", "Два бита",  "Три би�
                             "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
 
 void clickRow(StringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
-    const QRect r = grid->RowRect(row);
+    const QRect r = grid->rowRect(row);
     QWidget* target = row == 0 ? static_cast<QWidget*>(grid->horizontalHeader()) : grid->viewport();
     QTest::mouseClick(target, button, {}, r.center());
 }
@@ -25,21 +25,21 @@ void clickRow(StringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton
 
 class TestEstimateWindow : public QObject {
     Q_OBJECT
-    EstimateWindow* form = nullptr;
+    EstimateWindow* form_ = nullptr;
 
 private slots:
-    void initTestCase() { form = new EstimateWindow; }
-    void cleanupTestCase() { delete form; }
+    void initTestCase() { form_ = new EstimateWindow; }
+    void cleanupTestCase() { delete form_; }
     void init() {
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
     }
     void cleanup() {
-        form->hide();
+        form_->hide();
         MessageSeam::clear();
     }
 
-    void groupDigits_data() {
+    void digitGrouping_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0 << "0";
@@ -52,10 +52,10 @@ private slots:
         QTest::newRow("negative keeps its sign") << -1234 << "-1 234";
         QTest::newRow("smallest") << int(-2147483647 - 1) << "-2 147 483 648";
     }
-    void groupDigits() {
+    void digitGrouping() {
         QFETCH(int, value);
         QFETCH(QString, text);
-        QCOMPARE(GroupDigits(value), text);
+        QCOMPARE(groupDigits(value), text);
     }
 
     void sizesPerDepth_data() {
@@ -76,15 +76,15 @@ private slots:
         QFETCH(int, total);
         QFETCH(QStringList, column1);
         measuredTotalChars = total;
-        form->show();
-        StringGrid* g = form->estimateGrid;
-        QCOMPARE(g->Cell(0, 0), QStringLiteral("Замещение, бит"));
-        QCOMPARE(g->Cell(1, 0), QStringLiteral("Размер картинки, байт"));
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("Замещение, бит"));
+        QCOMPARE(g->cell(1, 0), QStringLiteral("Размер картинки, байт"));
         for (int r = 1; r <= 8; ++r) {
-            QCOMPARE(g->Cell(0, r), kNames[r - 1]);
-            QCOMPARE(g->Cell(1, r), column1[r - 1]);
+            QCOMPARE(g->cell(0, r), kNames[r - 1]);
+            QCOMPARE(g->cell(1, r), column1[r - 1]);
         }
-        QCOMPARE(form->totalValue->text(), GroupDigits(total));
+        QCOMPARE(form_->totalValue->text(), groupDigits(total));
     }
 
     // Each showing reads the counters afresh; the current row stays where it was left.
@@ -93,25 +93,25 @@ private slots:
         measuredControlChars = 1001;
         measuredTotalChars = 1235569;
         measuredLineCount = 1000;
-        form->show();
-        QCOMPARE(form->printableValue->text(), QStringLiteral("1 234 567"));
-        QCOMPARE(form->controlValue->text(), QStringLiteral("1 001"));
-        QCOMPARE(form->totalValue->text(), QStringLiteral("1 235 569"));
-        QCOMPARE(form->linesValue->text(), QStringLiteral("1 000"));
-        clickRow(form->estimateGrid, 6);
-        QCOMPARE(TakeBoxes().size(), 1);
-        form->close();
+        form_->show();
+        QCOMPARE(form_->printableValue->text(), QStringLiteral("1 234 567"));
+        QCOMPARE(form_->controlValue->text(), QStringLiteral("1 001"));
+        QCOMPARE(form_->totalValue->text(), QStringLiteral("1 235 569"));
+        QCOMPARE(form_->linesValue->text(), QStringLiteral("1 000"));
+        clickRow(form_->estimateGrid, 6);
+        QCOMPARE(takeBoxes().size(), 1);
+        form_->close();
 
-        ResetSharedState();
+        resetSharedState();
         measuredTotalChars = 1;
-        form->show();
-        QCOMPARE(form->printableValue->text(), QStringLiteral("0"));
-        QCOMPARE(form->totalValue->text(), QStringLiteral("1"));
-        QCOMPARE(form->estimateGrid->Cell(1, 1), QStringLiteral(">742"));
-        QCOMPARE(form->estimateGrid->dataRow(), 6);
-        QVERIFY(form->estimateGrid->selectionModel()->isRowSelected(5, {}));
-        QCOMPARE(form->focusWidget(), form->okButton);
-        form->estimateGrid->setDataRow(1);
+        form_->show();
+        QCOMPARE(form_->printableValue->text(), QStringLiteral("0"));
+        QCOMPARE(form_->totalValue->text(), QStringLiteral("1"));
+        QCOMPARE(form_->estimateGrid->cell(1, 1), QStringLiteral(">742"));
+        QCOMPARE(form_->estimateGrid->dataRow(), 6);
+        QVERIFY(form_->estimateGrid->selectionModel()->isRowSelected(5, {}));
+        QCOMPARE(form_->focusWidget(), form_->okButton);
+        form_->estimateGrid->setDataRow(1);
     }
 
     void firstShowingHasRowOne() {
@@ -119,21 +119,21 @@ private slots:
         fresh.show();
         QCOMPARE(fresh.estimateGrid->dataRow(), 1);
         QVERIFY(fresh.estimateGrid->selectionModel()->isRowSelected(0, {}));
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void clickOnRowExplainsIt() {
-        form->show();
-        clickRow(form->estimateGrid, 4);
-        const auto shown = TakeBoxes();
+        form_->show();
+        clickRow(form_->estimateGrid, 4);
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
                                                "искажение будет ощущаться глазом."));
-        QCOMPARE(form->estimateGrid->dataRow(), 4);
-        form->estimateGrid->setDataRow(1);
+        QCOMPARE(form_->estimateGrid->dataRow(), 4);
+        form_->estimateGrid->setDataRow(1);
     }
 
     void clicksThatChooseNothing_data() {
@@ -146,22 +146,22 @@ private slots:
     void clicksThatChooseNothing() {
         QFETCH(int, row);
         QFETCH(Qt::MouseButton, button);
-        form->show();
-        form->estimateGrid->setDataRow(2);
-        clickRow(form->estimateGrid, row, button);
-        QVERIFY(TakeBoxes().isEmpty());
-        QCOMPARE(form->estimateGrid->dataRow(), 2);
+        form_->show();
+        form_->estimateGrid->setDataRow(2);
+        clickRow(form_->estimateGrid, row, button);
+        QVERIFY(takeBoxes().isEmpty());
+        QCOMPARE(form_->estimateGrid->dataRow(), 2);
     }
 
     // The row under the press counts, wherever the button is let go.
     void pressRowCountsNotReleaseRow() {
-        form->show();
-        StringGrid* g = form->estimateGrid;
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
         QWidget* vp = g->viewport();
-        QTest::mousePress(vp, Qt::LeftButton, {}, g->RowRect(3).center());
-        QTest::mouseMove(vp, g->RowRect(5).center());
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, g->RowRect(5).center());
-        const auto shown = TakeBoxes();
+        QTest::mousePress(vp, Qt::LeftButton, {}, g->rowRect(3).center());
+        QTest::mouseMove(vp, g->rowRect(5).center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, g->rowRect(5).center());
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("Три бита:\n\r")));
         QCOMPARE(g->dataRow(), 3);
@@ -169,8 +169,8 @@ private slots:
     }
 
     void arrowKeysExplainEachRowReached() {
-        form->show();
-        StringGrid* g = form->estimateGrid;
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
         g->setDataRow(1);
         g->setFocus();
         struct Step {
@@ -182,7 +182,7 @@ private slots:
                                    {Qt::Key_Home, 1}, {Qt::Key_Right, 0}};
         for (const Step& s : steps) {
             QTest::keyClick(g, s.key);
-            const auto shown = TakeBoxes();
+            const auto shown = takeBoxes();
             if (s.row == 0) {
                 QVERIFY(shown.isEmpty());
                 continue;
@@ -197,11 +197,11 @@ private slots:
     }
 
     void noteLabelExplainsTheTable() {
-        form->show();
-        QCOMPARE(form->noteLink->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(form->noteLink, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::mouseClick(form->noteLink, Qt::RightButton, {}, QPoint(3, 3));
-        const auto shown = TakeBoxes();
+        form_->show();
+        QCOMPARE(form_->noteLink->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(form_->noteLink, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form_->noteLink, Qt::RightButton, {}, QPoint(3, 3));
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
@@ -222,27 +222,27 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
         measuredTotalChars = 10;
-        const bool closed = ClosedByModal(form, [&] {
-            QCOMPARE(form->focusWidget(), form->okButton);
-            Key(form, key);
+        const bool closed = closedByModal(form_, [&] {
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            pressKey(form_, key);
         });
         QCOMPARE(closed, closes);
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     // Tab order: "Ok", then the grid.
     void tabReachesTheGrid() {
-        const bool closed = ClosedByModal(form, [&] {
-            Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->estimateGrid);
-            Key(form, Qt::Key_Down);
-            QCOMPARE(TakeBoxes().size(), 1);
-            Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->okButton);
-            Key(form, Qt::Key_Return);
+        const bool closed = closedByModal(form_, [&] {
+            pressKey(form_, Qt::Key_Tab);
+            QCOMPARE(form_->focusWidget(), form_->estimateGrid);
+            pressKey(form_, Qt::Key_Down);
+            QCOMPARE(takeBoxes().size(), 1);
+            pressKey(form_, Qt::Key_Tab);
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            pressKey(form_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        form->estimateGrid->setDataRow(1);
+        form_->estimateGrid->setDataRow(1);
     }
 };
 

@@ -28,25 +28,25 @@ const QString kForgotten = QStringLiteral("Забыли пароль?!\n\rНу �
 
 class TestPasswordDialogs : public QObject {
     Q_OBJECT
-    HidePasswordDialog* hideDialog = nullptr;
-    ExtractPasswordDialog* extractDialog = nullptr;
+    HidePasswordDialog* hideDialog_ = nullptr;
+    ExtractPasswordDialog* extractDialog_ = nullptr;
 
 private slots:
     void initTestCase() {
-        hideDialog = new HidePasswordDialog;
-        extractDialog = new ExtractPasswordDialog;
+        hideDialog_ = new HidePasswordDialog;
+        extractDialog_ = new ExtractPasswordDialog;
     }
     void cleanupTestCase() {
-        delete hideDialog;
-        delete extractDialog;
+        delete hideDialog_;
+        delete extractDialog_;
     }
     void init() {
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
     }
     void cleanup() {
-        hideDialog->hide();
-        extractDialog->hide();
+        hideDialog_->hide();
+        extractDialog_->hide();
         MessageSeam::clear();
     }
 
@@ -68,20 +68,20 @@ private slots:
         QFETCH(QString, second);
         QFETCH(bool, byButton);
         currentPassword = "before";
-        const bool closed = ClosedByModal(hideDialog, [&] {
-            Type(hideDialog, first);
-            Key(hideDialog, Qt::Key_Return);
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
-            Type(hideDialog, second);
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, first);
+            pressKey(hideDialog_, Qt::Key_Return);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            type(hideDialog_, second);
             if (byButton)
-                QTest::mouseClick(hideDialog->continueButton, Qt::LeftButton);
+                QTest::mouseClick(hideDialog_->continueButton, Qt::LeftButton);
             else
-                Key(hideDialog, Qt::Key_Return);
+                pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, ToWin1251(first));
-        QVERIFY(TakeBoxes().isEmpty());
+        QCOMPARE(currentPassword, toWin1251(first));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void form2WarnsAndStartsAgain_data() {
@@ -102,29 +102,29 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         currentPassword = "before";
-        const bool closed = ClosedByModal(hideDialog, [&] {
-            Type(hideDialog, first);
-            Key(hideDialog, Qt::Key_Return);
-            Type(hideDialog, second);
-            Key(hideDialog, Qt::Key_Return);
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, first);
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, second);
+            pressKey(hideDialog_, Qt::Key_Return);
 
-            const auto shown = TakeBoxes();
+            const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Warning);
             QCOMPARE(shown[0].kind, MsgKind::Warning);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kMismatch);
-            QVERIFY(hideDialog->isVisible());
-            QVERIFY(hideDialog->passwordEdit->text().isEmpty());
-            QVERIFY(hideDialog->confirmEdit->text().isEmpty());
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
+            QVERIFY(hideDialog_->isVisible());
+            QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
+            QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
             QVERIFY(!passwordAccepted);
 
             // The user starts again from the first field, and this time it goes through.
-            Type(hideDialog, "ok");
-            Key(hideDialog, Qt::Key_Return);
-            Type(hideDialog, "ok");
-            Key(hideDialog, Qt::Key_Return);
+            type(hideDialog_, "ok");
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, "ok");
+            pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(passwordAccepted);
@@ -132,36 +132,36 @@ private slots:
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
-        hideDialog->show();
-        QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
-        Type(hideDialog, "abc");
-        Key(hideDialog, Qt::Key_Enter); // the keypad's Enter too
-        QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
-        QVERIFY(hideDialog->isVisible());
-        QVERIFY(hideDialog->confirmEdit->text().isEmpty());
-        QCOMPARE(hideDialog->passwordEdit->text(), QStringLiteral("abc"));
-        QVERIFY(TakeBoxes().isEmpty());
+        hideDialog_->show();
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+        type(hideDialog_, "abc");
+        pressKey(hideDialog_, Qt::Key_Enter); // the keypad's Enter too
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+        QVERIFY(hideDialog_->isVisible());
+        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("abc"));
+        QVERIFY(takeBoxes().isEmpty());
         QVERIFY(!passwordAccepted);
     }
 
     // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
     void form2TabOrderAndEnterOnButtons() {
-        const bool closed = ClosedByModal(hideDialog, [&] {
-            Type(hideDialog, "abc");
-            Key(hideDialog, Qt::Key_Tab);
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->confirmEdit);
-            Key(hideDialog, Qt::Key_Tab);
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->cancelButton);
-            Key(hideDialog, Qt::Key_Tab);
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->continueButton);
-            Key(hideDialog, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
-            QCOMPARE(TakeBoxes().size(), 1);
-            QVERIFY(hideDialog->isVisible());
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
-            Key(hideDialog, Qt::Key_Backtab);
-            Key(hideDialog, Qt::Key_Backtab);
-            QCOMPARE(hideDialog->focusWidget(), hideDialog->cancelButton);
-            Key(hideDialog, Qt::Key_Return); // "Отмена"
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, "abc");
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
+            pressKey(hideDialog_, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
+            QCOMPARE(takeBoxes().size(), 1);
+            QVERIFY(hideDialog_->isVisible());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            pressKey(hideDialog_, Qt::Key_Backtab);
+            pressKey(hideDialog_, Qt::Key_Backtab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
         QVERIFY(!passwordAccepted);
@@ -169,63 +169,63 @@ private slots:
 
     void escapeDoesNothing() {
         for (QDialog* d :
-             {static_cast<QDialog*>(hideDialog), static_cast<QDialog*>(extractDialog)}) {
-            const bool closed = ClosedByModal(d, [&] {
-                Type(d, "abc");
-                Key(d, Qt::Key_Escape);
-                Key(d, Qt::Key_Tab);
-                Key(d, Qt::Key_Escape);
+             {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
+            const bool closed = closedByModal(d, [&] {
+                type(d, "abc");
+                pressKey(d, Qt::Key_Escape);
+                pressKey(d, Qt::Key_Tab);
+                pressKey(d, Qt::Key_Escape);
             });
             QVERIFY2(!closed, qPrintable(d->metaObject()->className()));
-            QVERIFY(TakeBoxes().isEmpty());
+            QVERIFY(takeBoxes().isEmpty());
         }
     }
 
     void closeButtonAcceptsNothing() {
         for (QDialog* d :
-             {static_cast<QDialog*>(hideDialog), static_cast<QDialog*>(extractDialog)}) {
+             {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
             currentPassword = "kept";
             passwordAccepted = true; // left over from an earlier showing
-            const bool closed = ClosedByModal(d, [&] {
+            const bool closed = closedByModal(d, [&] {
                 QVERIFY(!passwordAccepted);
-                Type(d, "new");
-                if (d == hideDialog) { // two equal entries, one Enter short of accepting
-                    Key(d, Qt::Key_Return);
-                    Type(d, "new");
+                type(d, "new");
+                if (d == hideDialog_) { // two equal entries, one Enter short of accepting
+                    pressKey(d, Qt::Key_Return);
+                    type(d, "new");
                 }
                 d->close();
             });
             QVERIFY(closed);
             QVERIFY(!passwordAccepted);
             QCOMPARE(currentPassword, QByteArray("kept"));
-            QVERIFY(TakeBoxes().isEmpty());
+            QVERIFY(takeBoxes().isEmpty());
         }
     }
 
     void showingAgainStartsEmpty() {
-        hideDialog->show();
-        Type(hideDialog, "one");
-        Key(hideDialog, Qt::Key_Return);
-        Type(hideDialog, "two");
-        hideDialog->close();
-        hideDialog->show();
-        QVERIFY(hideDialog->passwordEdit->text().isEmpty());
-        QVERIFY(hideDialog->confirmEdit->text().isEmpty());
-        QCOMPARE(hideDialog->focusWidget(), hideDialog->passwordEdit);
+        hideDialog_->show();
+        type(hideDialog_, "one");
+        pressKey(hideDialog_, Qt::Key_Return);
+        type(hideDialog_, "two");
+        hideDialog_->close();
+        hideDialog_->show();
+        QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
+        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
 
-        extractDialog->show();
-        Type(extractDialog, "three");
-        extractDialog->close();
-        extractDialog->show();
-        QVERIFY(extractDialog->passwordEdit->text().isEmpty());
-        QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
+        extractDialog_->show();
+        type(extractDialog_, "three");
+        extractDialog_->close();
+        extractDialog_->show();
+        QVERIFY(extractDialog_->passwordEdit->text().isEmpty());
+        QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
     }
 
     void entriesShowStars() {
-        hideDialog->show();
-        extractDialog->show();
+        hideDialog_->show();
+        extractDialog_->show();
         for (QLineEdit* e :
-             {hideDialog->passwordEdit, hideDialog->confirmEdit, extractDialog->passwordEdit}) {
+             {hideDialog_->passwordEdit, hideDialog_->confirmEdit, extractDialog_->passwordEdit}) {
             QCOMPARE(e->echoMode(), QLineEdit::Password);
             QCOMPARE(maskCharacter(e), QLatin1Char('*'));
         }
@@ -245,21 +245,21 @@ private slots:
     void entryLimits() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        const bool closed = ClosedByModal(extractDialog, [&] {
-            Type(extractDialog, typed);
-            QCOMPARE(extractDialog->passwordEdit->text(), kept);
-            Key(extractDialog, Qt::Key_Return);
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, typed);
+            QCOMPARE(extractDialog_->passwordEdit->text(), kept);
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(currentPassword, ToWin1251(kept));
+        QCOMPARE(currentPassword, toWin1251(kept));
         QCOMPARE(currentPassword.size(), kept.size());
     }
 
     void pastingOutsideTheCodePageIsRefused() {
-        hideDialog->show();
-        hideDialog->passwordEdit->insert(QStringLiteral("ab"));
-        hideDialog->passwordEdit->insert(QStringLiteral("c日"));
-        QCOMPARE(hideDialog->passwordEdit->text(), QStringLiteral("ab"));
+        hideDialog_->show();
+        hideDialog_->passwordEdit->insert(QStringLiteral("ab"));
+        hideDialog_->passwordEdit->insert(QStringLiteral("c日"));
+        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("ab"));
     }
 
     void form3EnterActsAsOk_data() {
@@ -274,35 +274,35 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
         currentPassword = "before";
-        const bool closed = ClosedByModal(extractDialog, [&] {
-            Type(extractDialog, typed);
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, typed);
             if (byButton)
-                QTest::mouseClick(extractDialog->okButton, Qt::LeftButton);
+                QTest::mouseClick(extractDialog_->okButton, Qt::LeftButton);
             else
-                Key(extractDialog, Qt::Key_Return);
+                pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, ToWin1251(typed));
-        QVERIFY(TakeBoxes().isEmpty());
+        QCOMPARE(currentPassword, toWin1251(typed));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void form3ForgottenKeepsTheText() {
-        const bool closed = ClosedByModal(extractDialog, [&] {
-            Type(extractDialog, "half");
-            QTest::mouseClick(extractDialog->forgotButton, Qt::LeftButton);
-            const auto shown = TakeBoxes();
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, "half");
+            QTest::mouseClick(extractDialog_->forgotButton, Qt::LeftButton);
+            const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Question);
             QCOMPARE(shown[0].kind, MsgKind::Information);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kForgotten);
-            QVERIFY(extractDialog->isVisible());
-            QCOMPARE(extractDialog->passwordEdit->text(), QStringLiteral("half"));
-            QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
+            QVERIFY(extractDialog_->isVisible());
+            QCOMPARE(extractDialog_->passwordEdit->text(), QStringLiteral("half"));
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
             QVERIFY(!passwordAccepted);
-            Type(extractDialog, "way");
-            Key(extractDialog, Qt::Key_Return);
+            type(extractDialog_, "way");
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
         QCOMPARE(currentPassword, QByteArray("halfway"));
@@ -310,17 +310,17 @@ private slots:
 
     // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
     void form3TabOrder() {
-        const bool closed = ClosedByModal(extractDialog, [&] {
-            Type(extractDialog, "p");
-            Key(extractDialog, Qt::Key_Tab);
-            QCOMPARE(extractDialog->focusWidget(), extractDialog->forgotButton);
-            Key(extractDialog, Qt::Key_Return);
-            QCOMPARE(TakeBoxes().size(), 1);
-            QCOMPARE(extractDialog->focusWidget(), extractDialog->passwordEdit);
-            Key(extractDialog, Qt::Key_Tab);
-            Key(extractDialog, Qt::Key_Tab);
-            QCOMPARE(extractDialog->focusWidget(), extractDialog->okButton);
-            Key(extractDialog, Qt::Key_Return);
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, "p");
+            pressKey(extractDialog_, Qt::Key_Tab);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->forgotButton);
+            pressKey(extractDialog_, Qt::Key_Return);
+            QCOMPARE(takeBoxes().size(), 1);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+            pressKey(extractDialog_, Qt::Key_Tab);
+            pressKey(extractDialog_, Qt::Key_Tab);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
         QVERIFY(passwordAccepted);

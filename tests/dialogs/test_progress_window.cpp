@@ -19,23 +19,23 @@ private slots:
     void newShowingStartsAtZero() {
         ProgressWindow form;
         form.show();
-        QCOMPARE(form.gauge->Progress(), 0);
-        form.SetProgress(40);
-        form.SetProgress(80);
+        QCOMPARE(form.gauge->progress(), 0);
+        form.setProgress(40);
+        form.setProgress(80);
         form.close();
         QVERIFY(!form.isVisible());
         form.show();
-        QCOMPARE(form.gauge->Progress(), 0);
-        QCOMPARE(form.gauge->Text(), QStringLiteral("0%"));
+        QCOMPARE(form.gauge->progress(), 0);
+        QCOMPARE(form.gauge->text(), QStringLiteral("0%"));
     }
 
     void showingWhileVisibleKeepsTheValue() {
         ProgressWindow form;
         form.show();
-        form.SetProgress(55);
+        form.setProgress(55);
         form.show();
         form.raise();
-        QCOMPARE(form.gauge->Progress(), 55);
+        QCOMPARE(form.gauge->progress(), 55);
     }
 
     void progressIsClamped_data() {
@@ -53,9 +53,9 @@ private slots:
         QFETCH(QString, shown);
         ProgressWindow form;
         form.show();
-        form.SetProgress(33);
-        form.SetProgress(set);
-        QCOMPARE(form.gauge->Text(), shown);
+        form.setProgress(33);
+        form.setProgress(set);
+        QCOMPARE(form.gauge->text(), shown);
     }
 
     void anyButtonDragsByThePanel_data() {

@@ -22,56 +22,56 @@ public:
     FakeHost() : document_(&edit_) {}
 
     Document& document() override { return document_; }
-    QRect Bounds() const override { return bounds; }
-    void SetLeft(int v) override {
+    QRect bounds() const override { return windowBounds; }
+    void setLeft(int v) override {
         calls << QStringLiteral("left %1").arg(v);
-        bounds.moveLeft(v);
+        windowBounds.moveLeft(v);
     }
-    void SetTop(int v) override {
+    void setTop(int v) override {
         calls << QStringLiteral("top %1").arg(v);
-        bounds.moveTop(v);
+        windowBounds.moveTop(v);
     }
-    void SetWidth(int v) override {
+    void setWidth(int v) override {
         calls << QStringLiteral("width %1").arg(v);
-        bounds.setWidth(v);
+        windowBounds.setWidth(v);
     }
-    void SetHeight(int v) override {
+    void setHeight(int v) override {
         calls << QStringLiteral("height %1").arg(v);
-        bounds.setHeight(v);
+        windowBounds.setHeight(v);
     }
     TextFont textFont() const override { return font; }
-    void SetFontColor(int32_t n) override {
+    void setFontColor(int32_t n) override {
         calls << QStringLiteral("color %1").arg(n);
         font.color = n;
     }
-    void SetFontName(const QString& name) override {
+    void setFontName(const QString& name) override {
         calls << QStringLiteral("name %1").arg(name);
         font.name = name;
     }
-    void SetFontSize(int points) override {
+    void setFontSize(int points) override {
         calls << QStringLiteral("size %1").arg(points);
         font.size = points;
     }
-    void SetFontStyle(bool b, bool i, bool u, bool s) override {
+    void setFontStyle(bool b, bool i, bool u, bool s) override {
         calls << QStringLiteral("style %1%2%3%4").arg(int(b)).arg(int(i)).arg(int(u)).arg(int(s));
         font.bold = b;
         font.italic = i;
         font.underline = u;
         font.strikeOut = s;
     }
-    bool HideRunning() const override { return hideRunning; }
-    void ShowProgressInFront() override { ++progressShown; }
-    bool ConfirmSaveChanges() override {
+    bool hideRunning() const override { return hiding; }
+    void showProgressInFront() override { ++progressShown; }
+    bool confirmSaveChanges() override {
         ++confirmAsked;
         return confirmAnswer;
     }
 
-    QList<QByteArray> lines() const { return document_.Lines(); }
+    QList<QByteArray> lines() const { return document_.lines(); }
 
-    QRect bounds{100, 50, 544, 375};
+    QRect windowBounds{100, 50, 544, 375};
     TextFont font{
-        WindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
-    bool hideRunning = false;
+        kWindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
+    bool hiding = false;
     bool confirmAnswer = true;
     int confirmAsked = 0;
     int progressShown = 0;
@@ -82,20 +82,20 @@ private:
     Document document_;
 };
 
-QByteArray Cp1251(const char16_t* text) {
-    return ToWin1251(QStringView(text));
+QByteArray cp1251(const char16_t* text) {
+    return toWin1251(QStringView(text));
 }
 
-const QList<QByteArray> kGreeting{QByteArray(), Cp1251(u"Добро пожаловать"), QByteArray("!")};
+const QList<QByteArray> kGreeting{QByteArray(), cp1251(u"Добро пожаловать"), QByteArray("!")};
 
 // A host whose text area holds the greeting of the window's layout.
-std::unique_ptr<FakeHost> NewHost() {
+std::unique_ptr<FakeHost> newHost() {
     auto host = std::make_unique<FakeHost>();
-    host->document().SetLines(kGreeting, false);
+    host->document().setLines(kGreeting, false);
     return host;
 }
 
-QByteArray StoredFile(const QByteArray& width, const QByteArray& name, const QByteArray& bold) {
+QByteArray storedFile(const QByteArray& width, const QByteArray& name, const QByteArray& bold) {
     return "[FORM]\r\nLEFT=-50\r\nTOP=7000\r\nWIDTH=" + width +
            "\r\nHEIGHT=400\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=" + name +
            "\r\nSIZE=12\r\nBOLD=" + bold +
@@ -113,7 +113,7 @@ private slots:
     void init() {
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
@@ -145,8 +145,8 @@ private slots:
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
         ClockSeam::setNow(moment);
-        QCOMPARE(DateStamp(), date);
-        QCOMPARE(TimeStamp(), time);
+        QCOMPARE(dateStamp(), date);
+        QCOMPARE(timeStamp(), time);
     }
 
     void firstStart_data() { stamps_data(); }
@@ -158,14 +158,14 @@ private slots:
         extractionIdle = false;
         textFileName = QStringLiteral("/x/a.txt");
         pictureFileName = QStringLiteral("/x/b.bmp");
-        auto host = NewHost();
+        auto host = newHost();
 
         startUp(*host);
 
-        QList<QByteArray> expected{Cp1251(u"Дата: ") + date, Cp1251(u"Время: ") + time};
+        QList<QByteArray> expected{cp1251(u"Дата: ") + date, cp1251(u"Время: ") + time};
         expected += kGreeting;
         QCOMPARE(host->lines(), expected);
-        QVERIFY(!host->document().Modified());
+        QVERIFY(!host->document().modified());
         QCOMPARE(host->calls, QStringList());
         QVERIFY(extractionIdle);
         QVERIFY(textFileName.isEmpty());
@@ -187,33 +187,33 @@ private slots:
             return c;
         };
         QTest::newRow("all values, in their order")
-            << StoredFile("600", "Courier New", "True") << withName("Courier New");
+            << storedFile("600", "Courier New", "True") << withName("Courier New");
         QTest::newRow("BOLD=true is not bold")
-            << StoredFile("600", "Courier New", "true")
+            << storedFile("600", "Courier New", "true")
             << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
         QTest::newRow("empty BOLD is not bold")
-            << StoredFile("600", "Courier New", "")
+            << storedFile("600", "Courier New", "")
             << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
-        QTest::newRow("empty NAME keeps the font's name") << StoredFile("600", "", "True") << all;
+        QTest::newRow("empty NAME keeps the font's name") << storedFile("600", "", "True") << all;
         QTest::newRow("Cyrillic font name")
-            << StoredFile("600", Cp1251(u"Шрифт"), "True") << withName(QStringLiteral("Шрифт"));
+            << storedFile("600", cp1251(u"Шрифт"), "True") << withName(QStringLiteral("Шрифт"));
         QTest::newRow("WIDTH=word applies nothing, not even the font")
-            << StoredFile("word", "Courier New", "True") << QStringList();
+            << storedFile("word", "Courier New", "True") << QStringList();
         QTest::newRow("empty WIDTH applies nothing")
-            << StoredFile("", "Courier New", "True") << QStringList();
+            << storedFile("", "Courier New", "True") << QStringList();
         QTest::newRow("WIDTH beyond 32 bits applies nothing")
-            << StoredFile("2147483648", "Courier New", "True") << QStringList();
+            << storedFile("2147483648", "Courier New", "True") << QStringList();
         QTest::newRow("largest 32-bit WIDTH applied without a range test")
-            << StoredFile("2147483647", "Courier New", "True")
+            << storedFile("2147483647", "Courier New", "True")
             << QStringList(
                    withName("Courier New").replaceInStrings("width 600", "width 2147483647"));
         QTest::newRow("missing SIZE applies nothing")
-            << QByteArray(StoredFile("600", "Arial", "True")).replace("SIZE=12\r\n", "")
+            << QByteArray(storedFile("600", "Arial", "True")).replace("SIZE=12\r\n", "")
             << QStringList();
         QTest::newRow("missing Form section applies nothing")
             << QByteArray("[FONT]\r\nCOLOR=255\r\nNAME=Arial\r\nSIZE=12\r\n") << QStringList();
         QTest::newRow("scheme colour")
-            << QByteArray(StoredFile("600", "", "True")).replace("COLOR=255", "COLOR=-2147483640")
+            << QByteArray(storedFile("600", "", "True")).replace("COLOR=255", "COLOR=-2147483640")
             << QStringList(QStringList(all).replaceInStrings("color 255", "color -2147483640"));
         QTest::newRow("none of the expected sections")
             << QByteArray("[OTHER]\r\nX=1\r\n") << QStringList();
@@ -222,28 +222,28 @@ private slots:
     void laterStart() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, calls);
-        QVERIFY(WriteWhole(kIni, file));
-        auto host = NewHost();
+        QVERIFY(writeWhole(kIni, file));
+        auto host = newHost();
 
         startUp(*host);
 
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
-        QVERIFY(!host->document().Modified());
-        QCOMPARE(ReadWhole(kIni), file); // the start only reads
+        QVERIFY(!host->document().modified());
+        QCOMPARE(readWhole(kIni), file); // the start only reads
     }
 
     // A rewrite cut short after setting the old file aside is no first start.
     void laterStartAfterInterruptedRewrite() {
-        QVERIFY(WriteWhole("private.ini~1", StoredFile("600", "Arial", "True")));
-        auto host = NewHost();
+        QVERIFY(writeWhole("private.ini~1", storedFile("600", "Arial", "True")));
+        auto host = newHost();
         startUp(*host);
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(host->calls.contains("width 600"));
         QVERIFY(QFile::exists(kIni));
     }
 
-    void parseInt32_data() {
+    void int32Parsing_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("number");
@@ -264,21 +264,21 @@ private slots:
         QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0;
         QTest::newRow("dollar hexadecimal") << QByteArray("$FF") << false << 0;
     }
-    void parseInt32() {
+    void int32Parsing() {
         QFETCH(QByteArray, text);
         QFETCH(bool, ok);
         QFETCH(int, number);
         int32_t parsed = 12345;
-        QCOMPARE(ParseInt32(text, parsed), ok);
+        QCOMPARE(parseInt32(text, parsed), ok);
         QCOMPARE(parsed, ok ? number : 12345);
     }
 
     void closingRefusedDuringHide() {
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
         extractionIdle = false;
-        host->hideRunning = true;
-        host->document().Add("changed");
+        host->hiding = true;
+        host->document().add("changed");
 
         QVERIFY(!acceptClosing(*host));
 
@@ -297,7 +297,7 @@ private slots:
     }
 
     void closingCancelledAtSaveQuestion() {
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
         host->confirmAnswer = false;
         QVERIFY(!acceptClosing(*host));
@@ -307,7 +307,7 @@ private slots:
     }
 
     void closingDuringExtractionAsksNothing() {
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
         extractionIdle = false;
         host->confirmAnswer = false; // would cancel, were it asked
@@ -318,7 +318,7 @@ private slots:
     }
 
     void closingWritesInStartDir() {
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
@@ -332,7 +332,7 @@ private slots:
     }
 
     void fileAfterFirstStartAndClosing() {
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
         QVERIFY(acceptClosing(*host));
         const QByteArray expected("[FORM]\r\nLEFT=100\r\nTOP=50\r\nWIDTH=544\r\nHEIGHT=375\r\n"
@@ -340,14 +340,14 @@ private slots:
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
                                   "STRIKEOUT=False\r\n"
                                   "\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n");
-        QCOMPARE(ReadWhole(kIni), expected);
+        QCOMPARE(readWhole(kIni), expected);
 
         // Every closing rewrites the same file, values replaced in place.
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
-        auto again = NewHost();
+        auto again = newHost();
         startUp(*again);
-        again->SetWidth(600);
-        again->SetFontStyle(true, false, false, true);
+        again->setWidth(600);
+        again->setFontStyle(true, false, false, true);
         QVERIFY(acceptClosing(*again));
         QByteArray second = expected;
         second.replace("WIDTH=544", "WIDTH=600")
@@ -355,7 +355,7 @@ private slots:
             .replace("STRIKEOUT=False", "STRIKEOUT=True")
             .replace("05.03.2004", "06.03.2004")
             .replace("09:05", "18:00");
-        QCOMPARE(ReadWhole(kIni), second);
+        QCOMPARE(readWhole(kIni), second);
         QVERIFY(!QFile::exists("private.ini~1"));
     }
 
@@ -364,24 +364,24 @@ private slots:
         QTest::addColumn<int>("color");
         QTest::addColumn<QByteArray>("colorLine");
         QTest::newRow("window-text scheme colour")
-            << int(WindowTextColorNumber) << QByteArray("COLOR=-2147483640");
+            << int(kWindowTextColorNumber) << QByteArray("COLOR=-2147483640");
         QTest::newRow("explicit red") << 255 << QByteArray("COLOR=255");
         QTest::newRow("explicit blue") << 16711680 << QByteArray("COLOR=16711680");
     }
     void roundTrip() {
         QFETCH(int, color);
         QFETCH(QByteArray, colorLine);
-        auto host = NewHost();
+        auto host = newHost();
         startUp(*host);
-        host->bounds = QRect(-20, 30, 700, 500);
+        host->windowBounds = QRect(-20, 30, 700, 500);
         host->font = TextFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
         QVERIFY(acceptClosing(*host));
-        QVERIFY(ReadWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
+        QVERIFY(readWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
-        auto next = NewHost();
+        auto next = newHost();
         next->font.name = QStringLiteral("Other");
         startUp(*next);
-        QCOMPARE(next->bounds, host->bounds);
+        QCOMPARE(next->windowBounds, host->windowBounds);
         QCOMPARE(next->font.color, color);
         QCOMPARE(next->font.name, host->font.name);
         QCOMPARE(next->font.size, 14);
@@ -403,19 +403,19 @@ private slots:
         QTest::newRow("blue") << 16711680 << QColor(0, 0, 255);
         QTest::newRow("mixed") << (0x12 + 256 * 0x34 + 65536 * 0x56) << QColor(0x12, 0x34, 0x56);
         QTest::newRow("black") << 0 << QColor(0, 0, 0);
-        QTest::newRow("window text") << int(SchemeColorNumber(8)) << QColor(1, 2, 3);
-        QTest::newRow("window") << int(SchemeColorNumber(5)) << QColor(10, 11, 12);
-        QTest::newRow("button face") << int(SchemeColorNumber(15)) << QColor(4, 5, 6);
-        QTest::newRow("button text") << int(SchemeColorNumber(18)) << QColor(7, 8, 9);
-        QTest::newRow("index the scheme lacks") << int(SchemeColorNumber(25)) << QColor(0, 0, 0);
-        QTest::newRow("index beyond the scheme") << int(SchemeColorNumber(31)) << QColor(0, 0, 0);
+        QTest::newRow("window text") << int(schemeColorNumber(8)) << QColor(1, 2, 3);
+        QTest::newRow("window") << int(schemeColorNumber(5)) << QColor(10, 11, 12);
+        QTest::newRow("button face") << int(schemeColorNumber(15)) << QColor(4, 5, 6);
+        QTest::newRow("button text") << int(schemeColorNumber(18)) << QColor(7, 8, 9);
+        QTest::newRow("index the scheme lacks") << int(schemeColorNumber(25)) << QColor(0, 0, 0);
+        QTest::newRow("index beyond the scheme") << int(schemeColorNumber(31)) << QColor(0, 0, 0);
     }
     void colorNumbers() {
         QFETCH(int, number);
         QFETCH(QColor, color);
-        QCOMPARE(ResolveColorNumber(number, palette_), color);
+        QCOMPARE(resolveColorNumber(number, palette_), color);
         if (number >= 0)
-            QCOMPARE(ExplicitColorNumber(color), number);
+            QCOMPARE(explicitColorNumber(color), number);
     }
 
 private:

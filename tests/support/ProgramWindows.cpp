@@ -14,12 +14,12 @@
 #include <memory>
 
 ProgramWindows::ProgramWindows(ProgramOptions options) : options_(options) {
-    WaitForTheDiskOnce();
+    waitForTheDiskOnce();
     if (options_.dialogSeams) {
         files_.emplace();
         fonts_.emplace();
     }
-    ResetSharedState();
+    resetSharedState();
     if (options_.started)
         start();
 }
@@ -34,7 +34,7 @@ QString ProgramWindows::path(const QString& name) const {
 
 void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
-    CreateProgramWindows();
+    createProgramWindows();
     mainWindow->show();
     startDir_ = startDir;
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
@@ -54,29 +54,29 @@ void ProgramWindows::reset() {
     }
     PumpSeam::clear();
     PictureFileSeam::clear();
-    WaitForTheDiskOnce();
-    ResetSharedState();
+    waitForTheDiskOnce();
+    resetSharedState();
     startDir = startDir_; // the windows stay, and so does the folder they started in
     if (mainWindow == nullptr)
         return;
-    mainWindow->document().Clear();
-    mainWindow->UpdateCaption();
-    mainWindow->saveTextDialog.SetFileName(QString());
-    mainWindow->savePictureDialog.SetFileName(QString());
+    mainWindow->document().clear();
+    mainWindow->updateCaption();
+    mainWindow->saveTextDialog.setFileName(QString());
+    mainWindow->savePictureDialog.setFileName(QString());
 }
 
-void ProgramWindows::WaitForTheDiskOnce() {
+void ProgramWindows::waitForTheDiskOnce() {
     PictureFileSeam::setWaitingCalls(1);
 }
 
-void CheckIdle() {
+void checkIdle() {
     QVERIFY(extractionIdle);
     QVERIFY(!progressWindow->isVisible());
     for (const char* name : kAllControls)
-        QVERIFY2(mainWindow->ControlEnabled(name), name);
+        QVERIFY2(mainWindow->controlEnabled(name), name);
 }
 
-void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
+void answerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
     auto answered = std::make_shared<QPointer<QWidget>>();
