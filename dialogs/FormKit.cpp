@@ -15,25 +15,25 @@
 #include <memory>
 #include <utility>
 
-QStringList FormFaces() {
+QStringList formFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
             QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
 }
 
-QStringList TextFaces(const QString& family) {
-    if (family != FormFaces().constFirst())
+QStringList textFaces(const QString& family) {
+    if (family != formFaces().constFirst())
         return {family};
     return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
 }
 
-void ApplyFormFont(QWidget* form) {
+void applyFormFont(QWidget* form) {
     QFont f = form->font();
-    f.setFamilies(FormFaces());
+    f.setFamilies(formFaces());
     f.setPointSize(8);
     form->setFont(f);
 }
 
-void CenterOnScreen(QWidget* window) {
+void centerOnScreen(QWidget* window) {
     QScreen* screen = window->screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
@@ -45,10 +45,10 @@ void CenterOnScreen(QWidget* window) {
                  area.y() + area.height() / 2 - outer.height() / 2);
 }
 
-void CenterOverParent(QWidget* window) {
+void centerOverParent(QWidget* window) {
     const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (parent == nullptr || !parent->isVisible()) {
-        CenterOnScreen(window);
+        centerOnScreen(window);
         return;
     }
     const QRect over = parent->frameGeometry();
@@ -69,9 +69,9 @@ FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(windo
 
 void FirstShowCentring::centre(QWidget* window) const {
     if (over_ == Screen)
-        CenterOnScreen(window);
+        centerOnScreen(window);
     else
-        CenterOverParent(window);
+        centerOverParent(window);
 }
 
 bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -81,23 +81,23 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
         auto* window = static_cast<QWidget*>(watched);
         centre(window);
         // The centring above placed the inner area; once the frame is known, the frame.
-        WhenFramed(window, [this, window] { centre(window); });
+        whenFramed(window, [this, window] { centre(window); });
     }
     return false;
 }
 
-bool FrameKnown(const QWidget* window) {
+bool frameKnown(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     return frame != window->geometry() && frame.contains(window->geometry());
 }
 
-void WhenFramed(QWidget* window, std::function<void()> then) {
+void whenFramed(QWidget* window, std::function<void()> then) {
     auto* timer = new QTimer(window);
     timer->setInterval(10);
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
     QObject::connect(timer, &QTimer::timeout, window, [window, timer, since, then] {
-        const bool framed = FrameKnown(window);
+        const bool framed = frameKnown(window);
         if (framed && window->isVisible())
             then();
         // A busy machine may take a while to map and frame the window.
@@ -111,17 +111,17 @@ void WhenFramed(QWidget* window, std::function<void()> then) {
 
 namespace {
 
-bool IsEnterKey(const QKeyEvent* event) {
+bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 // The Windows-1251 code of the one character a key event types, or 0 when it types none.
-char KeyChar(const QKeyEvent* event) {
+char keyChar(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() != 1)
         return 0;
     qsizetype bad = -1;
-    const QByteArray code = ToWin1251(text, &bad);
+    const QByteArray code = toWin1251(text, &bad);
     return code.size() == 1 ? code[0] : char(0);
 }
 
@@ -134,7 +134,7 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
+        char key = isEnterKey(k) ? 13 : keyChar(k);
         if (key == 0)
             return false;
         handler_(key);
@@ -147,7 +147,7 @@ private:
 
 } // namespace
 
-void OnKeyPress(QWidget* target, std::function<void(char&)> handler) {
+void onKeyPress(QWidget* target, std::function<void(char&)> handler) {
     target->installEventFilter(new KeyPressFilter(target, std::move(handler)));
 }
 
@@ -156,7 +156,7 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (button != nullptr && IsEnterKey(key) && mods == Qt::NoModifier) {
+        if (button != nullptr && isEnterKey(key) && mods == Qt::NoModifier) {
             if (!key->isAutoRepeat() && button->isEnabled())
                 button->click();
             return true;
@@ -165,7 +165,7 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void MakeEnterPressButtons(QWidget* form) {
+void makeEnterPressButtons(QWidget* form) {
     auto* filter = new EnterPressesButton(form);
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
         b->installEventFilter(filter);
@@ -173,23 +173,23 @@ void MakeEnterPressButtons(QWidget* form) {
 
 QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
-    return IsWin1251(input) ? Acceptable : Invalid;
+    return isWin1251(input) ? Acceptable : Invalid;
 }
 
-TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
+FixedDialog::FixedDialog(QWidget* parent) : ShowHandler(parent) {}
 
-void TFormBase::SetUpForm() {
-    ApplyFormFont(this);
+void FixedDialog::setUpForm() {
+    applyFormFont(this);
     const QSize client = size(); // from the form's .ui
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setSizeGripEnabled(false);
     setFixedSize(client);
     new FirstShowCentring(this);
-    MakeEnterPressButtons(this);
+    makeEnterPressButtons(this);
 }
 
-void TFormBase::keyPressEvent(QKeyEvent* event) {
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

@@ -1,12 +1,12 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
 #include "dialogs/FormKit.h"
-#include "dialogs/PEnter.h"
+#include "dialogs/HidePasswordDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,8 +39,8 @@ void waitFor(const std::function<bool()>& done, int ms) {
 // busy machine it may take the frame's size while the window is still being reparented and
 // keep it).
 void report(const char* name, QWidget* w) {
-    waitFor([w] { return FrameKnown(w); }, 10000);
-    if (!FrameKnown(w)) {
+    waitFor([w] { return frameKnown(w); }, 10000);
+    if (!frameKnown(w)) {
         printf("%s unframed\n", name);
         fflush(stdout);
         return;
@@ -67,34 +67,36 @@ void report(const char* name, QWidget* w) {
 // The session the parent watches.
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
-    SetUpToolkit();
+    setUpToolkit();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    CreateProgramWindows();
-    Form1->show();
-    report("Form1", Form1);
+    createProgramWindows();
+    mainWindow->show();
+    report("mainWindow", mainWindow);
     for (auto [name, w] :
-         {std::pair<const char*, QWidget*>{"Form2", Form2}, {"Form5", Form5}, {"Form6", Form6}}) {
+         {std::pair<const char*, QWidget*>{"hidePasswordDialog", hidePasswordDialog},
+          {"aboutWindow", aboutWindow},
+          {"estimateWindow", estimateWindow}}) {
         w->show();
         report(name, w);
         w->hide();
     }
-    Form1->FontDialog1->show();
-    report("FontDialog", Form1->FontDialog1);
-    Form1->FontDialog1->hide();
+    mainWindow->fontDialog->show();
+    report("fontDialog", mainWindow->fontDialog);
+    mainWindow->fontDialog->hide();
     QTimer::singleShot(100, [] {
         if (QWidget* w = QApplication::activeModalWidget()) {
-            report("OpenDialog", w);
+            report("openTextDialog", w);
             w->close();
         }
     });
-    Form1->OpenDialog.Execute();
+    mainWindow->openTextDialog.execute();
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
-        PlaySound(s);
+        playSound(s);
     QTest::qWait(300);
-    Form1->Lines().SetModified(false);
-    Form1->close();
-    delete Form1;
+    mainWindow->document().setModified(false);
+    mainWindow->close();
+    delete mainWindow;
     return 0;
 }
 
@@ -108,10 +110,10 @@ struct Placed {
 
 class TestOnScreen : public QObject {
     Q_OBJECT
-    QProcess xvfb;
-    QProcess wm;
-    QString display;
-    QTemporaryDir runtime;
+    QProcess xvfb_;
+    QProcess wm_;
+    QString display_;
+    QTemporaryDir runtime_;
 
     // Runs the session on `platform`; its standard output by window and its standard error.
     // `unframed` gets the windows whose frame the toolkit never learnt.
@@ -121,9 +123,9 @@ class TestOnScreen : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChild, "1");
         env.insert("QT_QPA_PLATFORM", platform);
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        if (!display.isEmpty())
-            env.insert("DISPLAY", display);
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        if (!display_.isEmpty())
+            env.insert("DISPLAY", display_);
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         const bool finished = p.waitForFinished(60000);
@@ -147,12 +149,12 @@ class TestOnScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(),
+        QVERIFY(runtime_.isValid());
+        QFile::setPermissions(runtime_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void cleanupTestCase() {
-        for (QProcess* p : {&wm, &xvfb}) {
+        for (QProcess* p : {&wm_, &xvfb_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -182,19 +184,20 @@ private slots:
         const QString wmPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (xvfbPath.isEmpty() || wmPath.isEmpty())
             QSKIP("Xvfb or openbox is not installed");
-        xvfb.start(xvfbPath,
-                   {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb.waitForStarted());
-        waitFor([&] { return xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning; }, 10000);
-        const QByteArray number = xvfb.readLine().trimmed();
+        xvfb_.start(xvfbPath,
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(xvfb_.waitForStarted());
+        waitFor([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; },
+                10000);
+        const QByteArray number = xvfb_.readLine().trimmed();
         if (number.isEmpty())
             QSKIP("Xvfb did not start");
-        display = QStringLiteral(":") + QString::fromLatin1(number);
+        display_ = QStringLiteral(":") + QString::fromLatin1(number);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        wm.setProcessEnvironment(env);
-        wm.start(wmPath, {"--sm-disable"});
-        QVERIFY(wm.waitForStarted());
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.start(wmPath, {"--sm-disable"});
+        QVERIFY(wm_.waitForStarted());
         QTest::qWait(1000); // openbox takes over the screen
 
         QMap<QString, Placed> placed;
@@ -212,7 +215,8 @@ private slots:
         QCOMPARE(unframed, QStringList());
         QCOMPARE(errors, QString());
         QCOMPARE(placed.keys(),
-                 (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
+                 (QStringList{"aboutWindow", "estimateWindow", "fontDialog", "hidePasswordDialog",
+                              "mainWindow", "openTextDialog"}));
         for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
             const Placed& p = it.value();
             const QString what = it.key() + QStringLiteral(": frame %1,%2 %3x%4")
@@ -223,15 +227,16 @@ private slots:
             QVERIFY2(p.frame.height() > p.inner.height(), qPrintable(what + " has no frame"));
             // The main window halves the difference, its own dialogs halve each side, and the
             // font and file dialogs sit over the main window.
-            const QRect form1 = placed[QStringLiteral("Form1")].frame;
+            const QRect mainFrame = placed[QStringLiteral("mainWindow")].frame;
             QPoint centred(p.screen.width() / 2 - p.frame.width() / 2,
                            p.screen.height() / 2 - p.frame.height() / 2);
-            if (it.key() == QStringLiteral("Form1"))
+            if (it.key() == QStringLiteral("mainWindow"))
                 centred = QPoint((p.screen.width() - p.frame.width()) / 2,
                                  (p.screen.height() - p.frame.height()) / 2);
-            else if (it.key().endsWith(QStringLiteral("Dialog")))
-                centred = QPoint(form1.x() + (form1.width() - p.frame.width()) / 2,
-                                 form1.y() + (form1.height() - p.frame.height()) / 2);
+            else if (it.key() == QStringLiteral("fontDialog") ||
+                     it.key() == QStringLiteral("openTextDialog"))
+                centred = QPoint(mainFrame.x() + (mainFrame.width() - p.frame.width()) / 2,
+                                 mainFrame.y() + (mainFrame.height() - p.frame.height()) / 2);
             QVERIFY2(p.frame.topLeft() == centred, qPrintable(what));
         }
     }
