@@ -4,21 +4,11 @@
 // Every value is spread over the low `depth` bits of consecutive picture bytes, least
 // significant bit first, XOR-ed with its key character.
 
-#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 
 #include <QByteArray>
-#include <QList>
 #include <algorithm>
 #include <cstdint>
-
-namespace Record {
-inline constexpr int64_t kHeaderOffset = 54; // the picture's own headers stay untouched
-inline constexpr int64_t kFieldsOffset = 94; // 54 + 5 header values at one bit a byte
-inline constexpr int kMaxDepth = 8;
-inline constexpr int kMaxPassword = 255; // the stored length is one byte
-inline constexpr char kSignature[4] = {'Q', 'Z', 'M', 'R'};
-} // namespace Record
 
 struct Cursor {
     uint8_t currentByte = 0;
@@ -141,6 +131,3 @@ void putBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, Ke
 // a picture cut short meanwhile), whatever `out` then holds being no record.
 int64_t getBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStream& keys,
                  uint8_t depth);
-
-// 1 + sum(line length + 1); 0 for no lines.
-int64_t totalCharsOf(const QList<QByteArray>& lines);
