@@ -1,8 +1,7 @@
 #pragma once
 
-// The bit writer and reader of the hidden record, the cursor they share and the key stream.
-// Every value is spread over the low `depth` bits of consecutive picture bytes, least
-// significant bit first, XOR-ed with its key character.
+// The bit writer and reader of the hidden record, the cursor they share and the key stream;
+// docs/record-format.md tells where the bits go and which key each value takes.
 
 #include "codec/PictureFile.h"
 
@@ -63,9 +62,8 @@ inline uint8_t getByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth)
     return uint8_t(v ^ key);
 }
 
-// The running 1-based key position over the password. Position 1 scrambles the length byte;
-// the position then jumps to 2 unchecked, so with a one-character password the next byte
-// sees a position past the end, which stands for the character 0.
+// The running 1-based key position over the password, with the one position past its end
+// that the jump to 2 gives a one-character password (docs/record-format.md).
 class KeyStream {
 public:
     // The longest stretch of keys run() hands out at once.
@@ -125,7 +123,7 @@ void putBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, Ke
               uint8_t depth);
 
 // Reads up to `n` values into `out`, each with the next key, at most KeyStream::kRun of them,
-// straight from the picture's bytes where it can (PictureFile::readInPlace), and leaves the
+// in one run over the picture's bytes where it can (PictureFile::readInPlace), and leaves the
 // cursor as that many getByte calls would. Returns how many: at least one while the file still
 // holds a value whole; 0 when it holds none, or when the bytes could not be read (a failure,
 // a picture cut short meanwhile), whatever `out` then holds being no record.

@@ -41,13 +41,8 @@ enum class CodecResult {
 
 // The record's writer. open() locks the picture, chooses the depth and writes nothing; the
 // Write* calls then go in this order: header, fields, the text, terminator; close() writes
-// back the rest.
-//
-// The picture is changed in place, so the order of writing is what makes an interruption
-// visible: the header first goes out with a signature that the reader does not take, and is on
-// the disk before any other bit changes; the real signature follows only once everything else
-// is on the disk. A picture left by a hide that did not run to its end (killed, a power cut, a
-// failure) reads as no record at all, never as a mix of the old text and the new.
+// back the rest. The order of writing (docs/record-format.md) leaves a picture whose hide did
+// not run to its end reading as no record, never as a mix of the old text and the new.
 class RecordWriter {
 public:
     // Ok: the picture is open and locked, and depth() is set. TooSmall, OpenFailed,
