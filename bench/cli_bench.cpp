@@ -23,7 +23,11 @@
 //                    (an older build first), else the one built beside this benchmark;
 //                    $ZORVEL_BENCH_CALLGRIND=1: also each hide and extract once under
 //                    valgrind's callgrind, for instruction counts that the load cannot stretch
-//                    (user space only: the kernel's copies and page faults are not in them)
+//                    (user space only: the kernel's copies and page faults are not in them);
+//                    $ZORVEL_BENCH_PIPES=0: without the two hides from a pipe, for quick
+//                    comparisons of builds
+//
+// The closing summary puts every program's figures for both shapes in one table.
 
 #include "BenchKit.h"
 #include "codec/Capacity.h"
@@ -306,6 +310,46 @@ std::vector<std::string> programsToMeasure() {
     return programs;
 }
 
+// One line of the closing table: a program's figures for one text shape, or the plain file
+// work they are set against (a negative figure is printed as "-").
+struct SummaryRow {
+    std::string shape, what;
+    double hideWall, hideCpu, hideRatio, extractWall, extractCpu, extractRatio;
+    double hidePeak, extractPeak;
+    long long hideInstructions = -1, extractInstructions = -1;
+};
+
+std::string figure(double value, const char* format) {
+    char text[32] = "-";
+    if (value >= 0)
+        std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void printSummary(const std::vector<SummaryRow>& rows) {
+    std::printf("\n==== summary: medians, wall and cpu (user + system) in s, ratios of wall times "
+                "against the synced dd references, peaks in MiB, callgrind's instructions in "
+                "millions\n");
+    std::printf("%-6s %-36s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", "shape", "program", "hide",
+                "cpu", "ratio", "extract", "cpu", "ratio", "peak", "peak", "instr", "instr");
+    for (const SummaryRow& r : rows)
+        std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", r.shape.c_str(),
+                    r.what.c_str(), figure(r.hideWall, "%.3f").c_str(),
+                    figure(r.hideCpu, "%.3f").c_str(), figure(r.hideRatio, "%.2fx").c_str(),
+                    figure(r.extractWall, "%.3f").c_str(), figure(r.extractCpu, "%.3f").c_str(),
+                    figure(r.extractRatio, "%.2fx").c_str(), figure(r.hidePeak, "%.1f").c_str(),
+                    figure(r.extractPeak, "%.1f").c_str(),
+                    figure(double(r.hideInstructions) / 1e6, "%.1f").c_str(),
+                    figure(double(r.extractInstructions) / 1e6, "%.1f").c_str());
+    std::printf("targets: hide <= 1.50x the synced copy, extract <= 1.50x the read + synced "
+                "write, peaks <= the text's size + 32 MiB\n");
+}
+
+// The last `n` characters of a path, so that the table keeps its columns.
+std::string tail(const std::string& path, size_t n) {
+    return path.size() <= n ? path : "..." + path.substr(path.size() - (n - 3));
+}
+
 const char* nameOf(Shape shape) {
     return shape == Shape::ShortLines ? "short lines (random length 1-78, bytes 33-255)"
                                       : "lines of 1,000 characters (bytes 33-255)";
@@ -320,6 +364,8 @@ int main() {
     const int runs = std::max(1, runsEnv && *runsEnv ? std::atoi(runsEnv) : 7);
     const char* callgrindEnv = std::getenv("ZORVEL_BENCH_CALLGRIND");
     const bool callgrind = callgrindEnv && std::string(callgrindEnv) == "1";
+    const char* pipesEnv = std::getenv("ZORVEL_BENCH_PIPES");
+    const bool pipes = !(pipesEnv && std::string(pipesEnv) == "0");
     const std::string tag = std::to_string(getpid());
     const std::string picture = dir + "/zorvel-cli-bench-" + tag + ".bmp";
     const std::string text = dir + "/zorvel-cli-bench-" + tag + ".txt";
@@ -355,6 +401,7 @@ int main() {
                                         "--output", output};
     };
 
+    std::vector<SummaryRow> summary;
     for (const Shape shape : {Shape::ShortLines, Shape::LongLines}) {
         const Text t = makeText(text, shape);
         std::printf("\n==== %s: %lld lines, %lld characters, text file %lld bytes\n", nameOf(shape),
@@ -385,6 +432,8 @@ int main() {
                 p.extract.add(spawn(extractBy(p.path)));
                 if (!sameContent(output, text))
                     die("the text extracted by " + p.path + " is not the text hidden");
+                if (!pipes)
+                    continue;
                 settle(picture);
                 p.pipe.add(spawnFed({"cat", text}, pipeBy(p.path), {0}));
             }
@@ -403,6 +452,13 @@ int main() {
         row("dd read of the picture", read);
         row("dd read + write of the text, fdatasync", reference);
         const double limit = double(t.bytes) / double(kMiB) + 32;
+        const std::string shapeTag = shape == Shape::ShortLines ? "short" : "1000";
+        summary.push_back({shapeTag, "dd copy synced; dd read + synced write",
+                           copiedSynced.medianWall(), copiedSynced.medianCpu(), 1,
+                           reference.medianWall(), reference.medianCpu(), 1, -1, -1});
+        summary.push_back({shapeTag, "dd copy, no sync", copied.medianWall(), copied.medianCpu(),
+                           copied.medianWall() / copiedSynced.medianWall(), -1, -1, -1, -1, -1});
+        std::printf("  (text size + 32 MiB: %.1f MiB)\n", limit);
         for (size_t n = 0; n < measured.size(); ++n) {
             const Program& p = measured[n];
             std::printf("[%zu] %s\n", n + 1, p.path.c_str());
@@ -416,17 +472,26 @@ int main() {
                   p.extract.medianWall() / reference.medianWall(), 1.5);
             ratio("cpu: extract / (read + synced write)",
                   p.extract.medianCpu() / reference.medianCpu(), 0);
-            row("cat TEXT | hide -", p.pipe);
-            ratio("pipe / file", p.pipe.medianWall() / p.hide.medianWall(), 0);
+            if (pipes) {
+                row("cat TEXT | hide -", p.pipe);
+                ratio("pipe / file", p.pipe.medianWall() / p.hide.medianWall(), 0);
+            }
             memory("peak of hide", p.hide.medianPeak(), limit);
             memory("peak of extract --output", p.extract.medianPeak(), limit);
-            memory("peak of cat TEXT | hide -", p.pipe.medianPeak(), limit);
+            if (pipes)
+                memory("peak of cat TEXT | hide -", p.pipe.medianPeak(), limit);
             if (p.hideInstructions >= 0)
                 std::printf("  %-44s %8.1f M instructions (callgrind)\n", "hide",
                             double(p.hideInstructions) / 1e6);
             if (p.extractInstructions >= 0)
                 std::printf("  %-44s %8.1f M instructions (callgrind)\n", "extract --output",
                             double(p.extractInstructions) / 1e6);
+            summary.push_back({shapeTag, "[" + std::to_string(n + 1) + "] " + tail(p.path, 34),
+                               p.hide.medianWall(), p.hide.medianCpu(),
+                               p.hide.medianWall() / copiedSynced.medianWall(),
+                               p.extract.medianWall(), p.extract.medianCpu(),
+                               p.extract.medianWall() / reference.medianWall(), p.hide.medianPeak(),
+                               p.extract.medianPeak(), p.hideInstructions, p.extractInstructions});
             if (n == 0)
                 continue;
             const Program& first = measured[0];
@@ -446,20 +511,25 @@ int main() {
         std::fflush(stdout);
     }
 
+    printSummary(summary);
+    std::fflush(stdout);
+
     // The endless pipe does not depend on the text's shape.
-    std::printf("\n==== yes | zorvel-cli hide - (the picture's room at depth 8 + 32 MiB)\n");
-    const double room = double(charsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
-    for (size_t n = 0; n < programs.size(); ++n) {
-        Figures endless;
-        int code = 0;
-        for (int i = 0; i < std::min(runs, 3); ++i) {
-            settle(picture);
-            // An older build reads on to the text limit (exit 10).
-            endless.add(spawnFed({"yes"}, pipeBy(programs[n]), {4, 10}, &code));
+    if (pipes) {
+        std::printf("\n==== yes | zorvel-cli hide - (the picture's room at depth 8 + 32 MiB)\n");
+        const double room = double(charsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
+        for (size_t n = 0; n < programs.size(); ++n) {
+            Figures endless;
+            int code = 0;
+            for (int i = 0; i < std::min(runs, 3); ++i) {
+                settle(picture);
+                // An older build reads on to the text limit (exit 10).
+                endless.add(spawnFed({"yes"}, pipeBy(programs[n]), {4, 10}, &code));
+            }
+            std::printf("[%zu] exit %d\n", n + 1, code);
+            row("yes | hide -", endless);
+            memory("peak of yes | hide -", endless.medianPeak(), room);
         }
-        std::printf("[%zu] exit %d\n", n + 1, code);
-        row("yes | hide -", endless);
-        memory("peak of yes | hide -", endless.medianPeak(), room);
     }
     std::printf("load average at the end: %s\n", loadAverage().c_str());
 
