@@ -330,8 +330,9 @@ void printSummary(const std::vector<SummaryRow>& rows) {
     std::printf("\n==== summary: medians, wall and cpu (user + system) in s, ratios of wall times "
                 "against the synced dd references, peaks in MiB, callgrind's instructions in "
                 "millions\n");
-    std::printf("%-6s %-36s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", "shape", "program", "hide",
-                "cpu", "ratio", "extract", "cpu", "ratio", "peak", "peak", "instr", "instr");
+    std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", "shape", "program", "hide",
+                "cpu", "ratio", "extract", "cpu", "ratio", "peak-h", "peak-e", "instr-h",
+                "instr-e");
     for (const SummaryRow& r : rows)
         std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", r.shape.c_str(),
                     r.what.c_str(), figure(r.hideWall, "%.3f").c_str(),
