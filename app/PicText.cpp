@@ -271,7 +271,7 @@ void TForm1::UpdateCaption() {
 QSize TForm1::OuterSize() const {
     if (!isVisible() && !shownOnce_)
         return wantedOuter_;
-    return frameGeometry().size();
+    return FrameOf(this).size();
 }
 
 void TForm1::SetOuterSize(int width, int height) {
@@ -288,7 +288,7 @@ void TForm1::SetOuterSize(int width, int height) {
 }
 
 void TForm1::applyOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = FrameOf(this).size() - geometry().size();
     resize(wantedOuter_ - frame);
 }
 
@@ -297,9 +297,9 @@ void TForm1::CenterOnScreen() {
     if (s == nullptr)
         return;
     const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QSize outer = FrameOf(this).size();
+    MoveFrameTo(this, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                             area.top() + std::max(0, (area.height() - outer.height()) / 2)));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -312,7 +312,7 @@ void TForm1::showEvent(QShowEvent* event) {
     // Once the window manager's frame is known, make the outer size the wanted one again and
     // centre with it.
     WhenFramed(this, [this] {
-        if (frameGeometry().size() != wantedOuter_) {
+        if (FrameOf(this).size() != wantedOuter_) {
             applyOuterSize();
             CenterOnScreen();
         }
