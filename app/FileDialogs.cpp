@@ -56,12 +56,12 @@ public:
 // pasted by the user, reaches the one file that looks like it, or a new file of exactly the
 // name typed when none does. Where several do, none of them is taken: their names are put in
 // *lookAlikes.
-std::optional<QString> RealName(const QString& shown, QStringList* lookAlikes) {
+std::optional<QString> realName(const QString& shown, QStringList* lookAlikes) {
     const QChar replacement(0xFFFD);
     if (!shown.contains(replacement))
         return shown;
     const QStringList parts = shown.split(QLatin1Char('/'));
-    QByteArray real = FileNameBytes(parts.first());
+    QByteArray real = fileNameBytes(parts.first());
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString& part = parts[i];
         QList<QByteArray> matches;
@@ -77,20 +77,20 @@ std::optional<QString> RealName(const QString& shown, QStringList* lookAlikes) {
         }
         if (matches.size() > 1) {
             for (const QByteArray& m : matches)
-                *lookAlikes << ShownFileName(FileNameFromBytes(m));
+                *lookAlikes << shownFileName(fileNameFromBytes(m));
             lookAlikes->sort();
             return std::nullopt;
         }
-        real += '/' + (matches.isEmpty() ? FileNameBytes(part) : matches.first());
+        real += '/' + (matches.isEmpty() ? fileNameBytes(part) : matches.first());
     }
-    return FileNameFromBytes(real);
+    return fileNameFromBytes(real);
 }
 
 } // namespace
 
 FileDialog::FileDialog(Kind kind, QWidget* parent) : kind_(kind), parent_(parent) {}
 
-QString FileDialog::Title() const {
+QString FileDialog::title() const {
     switch (kind_) {
     case OpenText:
         return QStringLiteral("Открытие текста");
@@ -104,37 +104,37 @@ QString FileDialog::Title() const {
     return QStringLiteral("Шифрование в файл рисунка");
 }
 
-QStringList FileDialog::Filters() const {
-    if (HasPreview())
+QStringList FileDialog::filters() const {
+    if (hasPreview())
         return {QStringLiteral("Файлы точечных рисунков (*.bmp)"),
                 QStringLiteral("Все файлы (*.*)")};
     return {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")};
 }
 
-QString FileDialog::DefaultSuffix() const {
-    return HasPreview() ? QStringLiteral("bmp") : QStringLiteral("txt");
+QString FileDialog::defaultSuffix() const {
+    return hasPreview() ? QStringLiteral("bmp") : QStringLiteral("txt");
 }
 
 QStringList FileDialog::nameFilters() const {
     // The dialog shows each caption as given and matches by the pattern in the last
     // parentheses, which it hides: "*.*" would miss every name without a dot here.
-    const QString first = HasPreview() ? QStringLiteral("*.bmp") : QStringLiteral("*.txt");
-    const QStringList captions = Filters();
+    const QString first = hasPreview() ? QStringLiteral("*.bmp") : QStringLiteral("*.txt");
+    const QStringList captions = filters();
     return {captions[0] + QStringLiteral(" (") + first + QLatin1Char(')'),
             captions[1] + QStringLiteral(" (*)")};
 }
 
-QString FileDialog::WithDefaultSuffix(const QString& path) const {
-    if (FileExists(path) || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+QString FileDialog::withDefaultSuffix(const QString& path) const {
+    if (fileExists(path) || QFileInfo(path).fileName().contains(QLatin1Char('.')))
         return path;
-    return path + QLatin1Char('.') + DefaultSuffix();
+    return path + QLatin1Char('.') + defaultSuffix();
 }
 
-bool FileDialog::Execute() {
+bool FileDialog::execute() {
     QString chosen;
     Seam& s = seam();
     if (s.active) {
-        s.uses.append(FileDialogSeam::Use{Title(), fileName_});
+        s.uses.append(FileDialogSeam::Use{title(), fileName_});
         if (!s.names.empty()) {
             chosen = s.names.front();
             s.names.pop_front();
@@ -143,7 +143,7 @@ bool FileDialog::Execute() {
             return false;
         chosen = QFileInfo(chosen).absoluteFilePath();
     } else {
-        QFileDialog dialog(parent_, Title());
+        QFileDialog dialog(parent_, title());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -159,7 +159,7 @@ bool FileDialog::Execute() {
         // user keeps it.
         const QString preset = fileName_.isEmpty()
                                    ? QString()
-                                   : QFileInfo(LossyFileName(fileName_)).absoluteFilePath();
+                                   : QFileInfo(lossyFileName(fileName_)).absoluteFilePath();
         if (!preset.isEmpty()) {
             const QFileInfo info(preset);
             dialog.setDirectory(info.absolutePath());
@@ -167,7 +167,7 @@ bool FileDialog::Execute() {
         } else {
             dialog.setDirectory(QDir::currentPath());
         }
-        if (HasPreview()) {
+        if (hasPreview()) {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
                 auto* preview = new PicturePreview(&dialog);
                 grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
@@ -181,20 +181,20 @@ bool FileDialog::Execute() {
         QStringList lookAlikes;
         const std::optional<QString> real = !preset.isEmpty() && shown == preset
                                                 ? QFileInfo(fileName_).absoluteFilePath()
-                                                : RealName(shown, &lookAlikes);
+                                                : realName(shown, &lookAlikes);
         if (!real) {
-            Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+            message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
                     QStringLiteral("Имя \"%1\" подходит к нескольким файлам, чьи имена записаны "
                                    "не в UTF-8: %2. Какой из них выбран, не узнать; "
                                    "переименуйте их.")
                         .arg(shown, lookAlikes.join(QStringLiteral(", "))));
             return false;
         }
-        chosen = WithDefaultSuffix(*real);
+        chosen = withDefaultSuffix(*real);
     }
     fileName_ = chosen;
     // The folder by its real name: QDir would take its lossy one.
-    if (::chdir(FileNameBytes(QFileInfo(chosen).absolutePath()).constData()) != 0) {
+    if (::chdir(fileNameBytes(QFileInfo(chosen).absolutePath()).constData()) != 0) {
         // the current folder stays: a later dialog opens where it did
     }
     return true;

@@ -19,19 +19,19 @@ public:
     FileDialog(Kind kind, QWidget* parent);
 
     Kind kind() const { return kind_; }
-    QString Title() const;
-    QStringList Filters() const; // the captions shown: "Текстовые файлы (*.txt)", ...
-    QString DefaultSuffix() const;
+    QString title() const;
+    QStringList filters() const; // the captions shown: "Текстовые файлы (*.txt)", ...
+    QString defaultSuffix() const;
     // `path` with the default extension added when no file of that name exists and the
     // name has no extension of its own.
-    QString WithDefaultSuffix(const QString& path) const;
-    bool HasPreview() const { return kind_ == OpenPicture || kind_ == SavePicture; }
+    QString withDefaultSuffix(const QString& path) const;
+    bool hasPreview() const { return kind_ == OpenPicture || kind_ == SavePicture; }
 
-    QString FileName() const { return fileName_; }
-    void SetFileName(const QString& name) { fileName_ = name; }
+    QString fileName() const { return fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
 
-    // Shows the dialog; true when a file was chosen (FileName() is then its full path).
-    bool Execute();
+    // Shows the dialog; true when a file was chosen (fileName() is then its full path).
+    bool execute();
 
 private:
     QStringList nameFilters() const;

@@ -57,7 +57,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 
     colors_ = new QComboBox(this);
     colors_->setObjectName(QStringLiteral("ColorBox"));
-    addColor(QStringLiteral("Цвет текста окна"), WindowTextColorNumber);
+    addColor(QStringLiteral("Цвет текста окна"), kWindowTextColorNumber);
     const struct {
         const char* name;
         QRgb rgb;
@@ -70,7 +70,7 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
         {"Белый", 0xFFFFFF},
     };
     for (const auto& c : basic)
-        addColor(QString::fromUtf8(c.name), ExplicitColorNumber(QColor(c.rgb)));
+        addColor(QString::fromUtf8(c.name), explicitColorNumber(QColor(c.rgb)));
     colors_->addItem(QStringLiteral("Другой..."));
     connect(colors_, &QComboBox::activated, this, [this](int index) {
         if (index == colors_->count() - 1)
@@ -95,17 +95,17 @@ void FontDialog::addColor(const QString& name, int32_t number) {
     int at = colors_->count();
     if (at > 0 && !colors_->itemData(at - 1).isValid())
         --at; // "Другой..." stays last
-    colors_->insertItem(at, swatch(ResolveColorNumber(number, palette())), name, number);
+    colors_->insertItem(at, swatch(resolveColorNumber(number, palette())), name, number);
 }
 
 void FontDialog::chooseOther() {
-    const QColor current = ResolveColorNumber(ChosenColor(), palette());
+    const QColor current = resolveColorNumber(chosenColor(), palette());
     const QColor c = QColorDialog::getColor(current, this);
     if (!c.isValid()) {
         colors_->setCurrentIndex(0);
         return;
     }
-    const int32_t number = ExplicitColorNumber(c);
+    const int32_t number = explicitColorNumber(c);
     int index = colors_->findData(number);
     if (index < 0) {
         addColor(c.name(), number);
@@ -142,7 +142,7 @@ void FontDialog::changeEvent(QEvent* event) {
         setWindowTitle(fonts_->windowTitle());
 }
 
-void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
+void FontDialog::setChoice(const QFont& font, int32_t colorNumber) {
     // The chooser opens on the face the text is shown in (a stand-in where the named face is
     // missing), and what it then shows is the baseline: only what the user changes from it
     // is taken, so OK without a change keeps the font, its name included, as it was.
@@ -170,7 +170,7 @@ void FontDialog::SetChoice(const QFont& font, int32_t colorNumber) {
     colors_->setCurrentIndex(index);
 }
 
-QFont FontDialog::ChosenFont() const {
+QFont FontDialog::chosenFont() const {
     const QFont now = fonts_->currentFont();
     QFont result = given_;
     if (now.family() != shown_.family())
@@ -188,12 +188,12 @@ QFont FontDialog::ChosenFont() const {
     return result;
 }
 
-int32_t FontDialog::ChosenColor() const {
+int32_t FontDialog::chosenColor() const {
     const QVariant v = colors_->currentData();
-    return v.isValid() ? v.toInt() : WindowTextColorNumber;
+    return v.isValid() ? v.toInt() : kWindowTextColorNumber;
 }
 
-bool FontDialog::Execute() {
+bool FontDialog::execute() {
     Seam& s = seam();
     if (s.active) {
         if (s.choices.empty())
@@ -202,7 +202,7 @@ bool FontDialog::Execute() {
         s.choices.pop_front();
         if (!c)
             return false;
-        SetChoice(c->font, c->color);
+        setChoice(c->font, c->color);
         return true;
     }
     return exec() == QDialog::Accepted;

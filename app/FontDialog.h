@@ -19,13 +19,13 @@ class FontDialog : public QDialog {
 public:
     explicit FontDialog(QWidget* parent = nullptr);
 
-    void SetChoice(const QFont& font, int32_t colorNumber);
-    // The font given to SetChoice with what the user changed in the dialog.
-    QFont ChosenFont() const;
-    int32_t ChosenColor() const;
+    void setChoice(const QFont& font, int32_t colorNumber);
+    // The font given to setChoice with what the user changed in the dialog.
+    QFont chosenFont() const;
+    int32_t chosenColor() const;
 
     // Shows the dialog modally; true when the user confirmed.
-    bool Execute();
+    bool execute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,20 +3,20 @@
 #include "common/Document.h"
 #include "common/State.h"
 
-MeasuredText MeasureText(Document& text) {
-    MeasuredText measured{text.Snapshot(), {}};
+MeasuredText measureText(Document& text) {
+    MeasuredText measured{text.snapshot(), {}};
     TextMeasure measure;
-    for (qsizetype i = 0; i < measured.lines.Count(); ++i) {
-        const QByteArray line = measured.lines.Line(i);
-        measure.Chars(line.constData(), line.size());
-        measure.LineEnd();
+    for (qsizetype i = 0; i < measured.lines.count(); ++i) {
+        const QByteArray line = measured.lines.line(i);
+        measure.chars(line.constData(), line.size());
+        measure.lineEnd();
     }
-    measured.counts = measure.Counts();
-    measured.lines.KeepFirst(measured.counts.lines);
-    text.KeepFirstLines(int(measured.counts.lines));
-    TotalChars = static_cast<int32_t>(measured.counts.total);
-    PrintableChars = static_cast<int32_t>(measured.counts.printable);
-    ControlChars = static_cast<int32_t>(measured.counts.control);
-    LineCount = static_cast<int32_t>(measured.counts.lines);
+    measured.counts = measure.counts();
+    measured.lines.keepFirst(measured.counts.lines);
+    text.keepFirstLines(int(measured.counts.lines));
+    measuredTotalChars = static_cast<int32_t>(measured.counts.total);
+    measuredPrintableChars = static_cast<int32_t>(measured.counts.printable);
+    measuredControlChars = static_cast<int32_t>(measured.counts.control);
+    measuredLineCount = static_cast<int32_t>(measured.counts.lines);
     return measured;
 }

@@ -13,6 +13,7 @@ struct MeasuredText {
 
 // The text measure (common/TextMeasure.h) of the document. Takes the lines once, counts them,
 // removes the blank lines at the end of the text from the text area in one edit, sets
-// TotalChars, PrintableChars, ControlChars and LineCount, and returns what it counted. A line
-// that Windows-1251 cannot hold stops it before anything is removed or set.
-MeasuredText MeasureText(Document& text);
+// measuredTotalChars, measuredPrintableChars, measuredControlChars and measuredLineCount, and
+// returns what it counted. A line that Windows-1251 cannot hold stops it before anything is removed
+// or set.
+MeasuredText measureText(Document& text);

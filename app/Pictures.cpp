@@ -22,7 +22,7 @@ constexpr std::array<QRgb, 16> kColours = {
     0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00, 0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff,
 };
 
-constexpr bool WellFormed(const Grid& grid) {
+constexpr bool wellFormed(const Grid& grid) {
     for (std::string_view row : grid) {
         if (row.size() != 16) {
             return false;
@@ -247,19 +247,19 @@ constexpr Grid kAbout = {
 };
 // clang-format on
 
-static_assert(WellFormed(kNew));
-static_assert(WellFormed(kOpen));
-static_assert(WellFormed(kSave));
-static_assert(WellFormed(kSaveAs));
-static_assert(WellFormed(kOpenCipher));
-static_assert(WellFormed(kEncrypt));
-static_assert(WellFormed(kEncryptAs));
-static_assert(WellFormed(kEstimate));
-static_assert(WellFormed(kFont));
-static_assert(WellFormed(kExit));
-static_assert(WellFormed(kAbout));
+static_assert(wellFormed(kNew));
+static_assert(wellFormed(kOpen));
+static_assert(wellFormed(kSave));
+static_assert(wellFormed(kSaveAs));
+static_assert(wellFormed(kOpenCipher));
+static_assert(wellFormed(kEncrypt));
+static_assert(wellFormed(kEncryptAs));
+static_assert(wellFormed(kEstimate));
+static_assert(wellFormed(kFont));
+static_assert(wellFormed(kExit));
+static_assert(wellFormed(kAbout));
 
-const Grid* GridOf(Picture picture) {
+const Grid* gridOf(Picture picture) {
     switch (picture) {
     case Picture::New:
         return &kNew;
@@ -287,7 +287,7 @@ const Grid* GridOf(Picture picture) {
     return nullptr;
 }
 
-QImage FromGrid(const Grid& grid) {
+QImage fromGrid(const Grid& grid) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < 16; ++y) {
@@ -304,7 +304,7 @@ QImage FromGrid(const Grid& grid) {
 // The greyed form in the old embossed manner: the dark parts of the picture turn grey and
 // get a white edge one pixel down and to the right; the light parts drop out. Letting the
 // toolkit fade the colours instead leaves the yellow and white areas as pale smudges.
-QImage Greyed(const QImage& picture) {
+QImage greyed(const QImage& picture) {
     const auto dark = [&picture](int x, int y) {
         if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) {
             return false;
@@ -326,7 +326,7 @@ QImage Greyed(const QImage& picture) {
     return greyed;
 }
 
-void AddPicture(QIcon& icon, const QImage& image, QIcon::Mode mode) {
+void addPicture(QIcon& icon, const QImage& image, QIcon::Mode mode) {
     icon.addPixmap(QPixmap::fromImage(image), mode);
     // A doubled copy keeps the pixels square on high-density screens instead of blurred.
     icon.addPixmap(
@@ -336,7 +336,7 @@ void AddPicture(QIcon& icon, const QImage& image, QIcon::Mode mode) {
 
 // The program's icon on a 64-unit square: a landscape picture with a sheet of text sliding
 // into it, plainly visible above the frame and only faintly inside it.
-QPixmap ProgramPixmap(int size) {
+QPixmap programPixmap(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -399,22 +399,22 @@ QPixmap ProgramPixmap(int size) {
 
 } // namespace
 
-QIcon PictureIcon(Picture picture) {
-    const Grid* grid = GridOf(picture);
+QIcon pictureIcon(Picture picture) {
+    const Grid* grid = gridOf(picture);
     if (grid == nullptr) {
         return QIcon();
     }
-    const QImage image = FromGrid(*grid);
+    const QImage image = fromGrid(*grid);
     QIcon icon;
-    AddPicture(icon, image, QIcon::Normal);
-    AddPicture(icon, Greyed(image), QIcon::Disabled);
+    addPicture(icon, image, QIcon::Normal);
+    addPicture(icon, greyed(image), QIcon::Disabled);
     return icon;
 }
 
-QIcon ProgramIcon() {
+QIcon programIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addPixmap(ProgramPixmap(size));
+        icon.addPixmap(programPixmap(size));
     }
     return icon;
 }

@@ -18,7 +18,7 @@ enum class Picture {
 };
 
 // The picture with its greyed form for the disabled state.
-QIcon PictureIcon(Picture picture);
+QIcon pictureIcon(Picture picture);
 
 // The program's own icon (the desktop file's icon and the window icon).
-QIcon ProgramIcon();
+QIcon programIcon();

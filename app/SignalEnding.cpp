@@ -1,6 +1,6 @@
 #include "app/SignalEnding.h"
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/EndingSignals.h"
 #include "settings/Startup.h"
 
@@ -8,27 +8,27 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-SignalEnding::SignalEnding(TForm1& window, int noted) : window_(window) {
+SignalEnding::SignalEnding(MainWindow& window, int noted) : window_(window) {
     if (noted < 0)
         return;
     notifier_ = new QSocketNotifier(noted, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalEnding::take);
-    connect(&window_, &TForm1::hideWritten, this, [this] {
+    connect(&window_, &MainWindow::hideWritten, this, [this] {
         if (pending_ != 0)
             end(pending_);
     });
 }
 
 void SignalEnding::endIfNoted() {
-    if (const int sig = EndingSignals::TakeNotedSignal())
+    if (const int sig = EndingSignals::takeNotedSignal())
         end(sig);
 }
 
 void SignalEnding::take() {
-    const int sig = EndingSignals::TakeNotedSignal();
+    const int sig = EndingSignals::takeNotedSignal();
     if (sig == 0 || pending_ != 0)
         return;
-    if (!window_.HideWriting())
+    if (!window_.hideWriting())
         end(sig);
     pending_ = sig;
     // A window opened from within the hide's event handling (the about or estimate window, a
@@ -39,6 +39,6 @@ void SignalEnding::take() {
 }
 
 void SignalEnding::end(int sig) {
-    StoreClosingSettings(window_);
-    EndingSignals::EndNow(sig);
+    storeClosingSettings(window_);
+    EndingSignals::endNow(sig);
 }

@@ -14,13 +14,13 @@
 #include <QObject>
 
 class QSocketNotifier;
-class TForm1;
+class MainWindow;
 
 class SignalEnding : public QObject {
     Q_OBJECT
 public:
-    // `noted` is the pipe of EndingSignals::EndThroughPipe(); -1 watches nothing.
-    SignalEnding(TForm1& window, int noted);
+    // `noted` is the pipe of EndingSignals::endThroughPipe(); -1 watches nothing.
+    SignalEnding(MainWindow& window, int noted);
 
     // Ends now when a signal was noted that the event loop has not yet taken (one that came
     // while the last closing ran).
@@ -30,7 +30,7 @@ private:
     void take();
     [[noreturn]] void end(int sig);
 
-    TForm1& window_;
+    MainWindow& window_;
     QSocketNotifier* notifier_ = nullptr;
     int pending_ = 0; // the signal to end with once the hide has written
 };

@@ -33,8 +33,8 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     // Decided by the code page's table, not by "is it printable": the toolkit also types
     // format characters (U+200C), private-use ones and a surrogate pair sent as one event.
     const QString text = event->text();
-    if (!IsWin1251(text)) {
-        PlaySound(Sound::Beep);
+    if (!isWin1251(text)) {
+        playSound(Sound::Beep);
         event->accept();
         return;
     }
@@ -42,8 +42,8 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* event) {
-    if (!IsWin1251(event->commitString())) {
-        PlaySound(Sound::Beep);
+    if (!isWin1251(event->commitString())) {
+        playSound(Sound::Beep);
         QInputMethodEvent stripped(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&stripped);
         return;
@@ -68,13 +68,13 @@ QString plainLines(const QMimeData* source) {
 
 // The warning for a paste or drop refused whole; empty when the text fits the code page.
 QString refusal(const QString& text, const QString& what) {
-    const qsizetype bad = FindNonWin1251(text);
+    const qsizetype bad = findNonWin1251(text);
     if (bad < 0)
         return QString();
     const int line = static_cast<int>(text.left(bad).count(QChar(u'\n'))) + 1;
     return QStringLiteral("%1 текст содержит символ %2, которого нет в кодировке Windows-1251 "
                           "(строка %3). Текст не вставлен.")
-        .arg(what, CharacterCode(text, bad))
+        .arg(what, characterCode(text, bad))
         .arg(line);
 }
 
@@ -86,7 +86,7 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
     const QString text = plainLines(source);
     const QString refused = refusal(text, QStringLiteral("Вставляемый"));
     if (!refused.isEmpty()) {
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused);
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused);
         return;
     }
     textCursor().insertText(text);
@@ -107,7 +107,7 @@ void TextArea::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
     QTimer::singleShot(
-        0, this, [refused] { Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused); });
+        0, this, [refused] { message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused); });
 }
 
 bool TextArea::focusNextPrevChild(bool) {

@@ -6,7 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-bool LoadToolkitTranslations() {
+bool loadToolkitTranslations() {
     static QTranslator* loaded = nullptr;
     if (loaded != nullptr)
         return true;
@@ -21,11 +21,11 @@ bool LoadToolkitTranslations() {
     return true;
 }
 
-void SetUpToolkit() {
+void setUpToolkit() {
     // The application name is what the window manager and the task bar show for the program
     // (the class of its windows). A display name of its own would not do: the toolkit appends
     // it to every window title on X11, and the captions are given exactly.
-    QApplication::setApplicationName(ApplicationTitle());
+    QApplication::setApplicationName(applicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral("zorvel"));
-    LoadToolkitTranslations();
+    loadToolkitTranslations();
 }

@@ -4,7 +4,7 @@
 
 // The program's name as the desktop shows it, and the toolkit's own Russian translations,
 // so that the standard dialogs (files, font, colour) speak the program's language.
-void SetUpToolkit();
+void setUpToolkit();
 
 // The translations alone; false when they are not installed.
-bool LoadToolkitTranslations();
+bool loadToolkitTranslations();

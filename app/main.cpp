@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/SignalEnding.h"
 #include "app/Toolkit.h"
 #include "common/EndingSignals.h"
@@ -18,14 +18,14 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         bool handled = false; // an event whose handler failed counts as not handled
-        RunHandler([&] { handled = QApplication::notify(receiver, event); });
+        runHandler([&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
 };
 
 // "--version" among the options (those before "--") is answered before the application
 // object exists, so it needs no display. -1 when not asked.
-int AnswerVersion(int argc, char* argv[]) {
+int answerVersion(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--version") != 0)
             continue;
@@ -41,20 +41,20 @@ int AnswerVersion(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (const int answered = AnswerVersion(argc, argv); answered >= 0)
+    if (const int answered = answerVersion(argc, argv); answered >= 0)
         return answered;
-    EndingSignals::IgnoreFileSizeLimitSignal();
+    EndingSignals::ignoreFileSizeLimitSignal();
     // Before anything else: a signal from now on waits for the event loop.
-    const int noted = EndingSignals::EndThroughPipe();
+    const int noted = EndingSignals::endThroughPipe();
     ZorvelApplication app(argc, argv);
-    SetUpToolkit();
+    setUpToolkit();
 
-    CreateProgramWindows();
-    SignalEnding ending(*Form1, noted);
+    createProgramWindows();
+    SignalEnding ending(*mainWindow, noted);
 
-    Form1->show();
+    mainWindow->show();
     const int result = QApplication::exec();
     ending.endIfNoted();
-    delete Form1;
+    delete mainWindow;
     return result;
 }

@@ -13,20 +13,20 @@
 #include <unistd.h>
 #include <vector>
 
-namespace bench {
+namespace Bench {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
 
-[[noreturn]] inline void Die(const std::string& what) {
+[[noreturn]] inline void die(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
     std::exit(1);
 }
 
-inline void WriteAll(int fd, const char* data, size_t n) {
+inline void writeAll(int fd, const char* data, size_t n) {
     while (n > 0) {
         const ssize_t put = ::write(fd, data, n);
         if (put <= 0)
-            Die("cannot write a fixture");
+            die("cannot write a fixture");
         data += put;
         n -= size_t(put);
     }
@@ -34,7 +34,7 @@ inline void WriteAll(int fd, const char* data, size_t n) {
 
 // The 54 bytes of a classic BMP header (24 bits a pixel, pixels from 54) for a file of
 // `size` bytes, so that a hide asks nothing about the picture's format.
-inline std::vector<char> ClassicHeader(int64_t size) {
+inline std::vector<char> classicHeader(int64_t size) {
     std::vector<char> h(54, 0);
     const auto put = [&](int at, uint64_t v, int n) {
         for (int i = 0; i < n; ++i)
@@ -57,10 +57,10 @@ inline std::vector<char> ClassicHeader(int64_t size) {
 
 // `size` bytes of xorshift noise under a classic BMP header: a picture whose low bits all
 // change.
-inline void MakeNoise(const std::string& path, int64_t size) {
+inline void makeNoise(const std::string& path, int64_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        Die("cannot create " + path);
+        die("cannot create " + path);
     std::vector<uint64_t> block(size_t(kMiB / 8));
     uint64_t x = 0x9E3779B97F4A7C15ull;
     for (int64_t done = 0; done < size; done += kMiB) {
@@ -71,26 +71,26 @@ inline void MakeNoise(const std::string& path, int64_t size) {
             w = x;
         }
         if (done == 0 && size >= 58) {
-            const std::vector<char> header = ClassicHeader(size);
+            const std::vector<char> header = classicHeader(size);
             std::copy(header.begin(), header.end(), reinterpret_cast<char*>(block.data()));
         }
-        WriteAll(fd, reinterpret_cast<const char*>(block.data()),
+        writeAll(fd, reinterpret_cast<const char*>(block.data()),
                  size_t(std::min(kMiB, size - done)));
     }
     ::close(fd);
 }
 
 // Puts on the disk whatever an earlier run left to write back, outside every clock.
-inline void Settle(const std::string& path) {
+inline void settle(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        Die("cannot open " + path);
+        die("cannot open " + path);
     if (::fdatasync(fd) != 0)
-        Die("fdatasync failed");
+        die("fdatasync failed");
     ::close(fd);
 }
 
-inline double Median(std::vector<double> v) {
+inline double median(std::vector<double> v) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
@@ -98,4 +98,4 @@ inline double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-} // namespace bench
+} // namespace Bench

@@ -4,7 +4,7 @@
 //
 //   app_bench [lines]        (default 300000 lines, about 20 MiB)
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
@@ -67,12 +67,12 @@ struct PumpWatch {
 };
 
 // The offscreen platform's notes on what it cannot do (raise a window) are not figures.
-QtMessageHandler g_toolkitMessages = nullptr;
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+QtMessageHandler toolkitMessages = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(QLatin1String("This plugin does not support ")))
         return;
-    if (g_toolkitMessages)
-        g_toolkitMessages(type, context, text);
+    if (toolkitMessages)
+        toolkitMessages(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -80,7 +80,7 @@ void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    g_toolkitMessages = qInstallMessageHandler(QuietOffscreen);
+    toolkitMessages = qInstallMessageHandler(quietOffscreen);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
@@ -88,8 +88,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     MessageSeam::enable(); // every message box answered at once, nothing shown
-    CreateProgramWindows();
-    Form1->show();
+    createProgramWindows();
+    mainWindow->show();
     QCoreApplication::processEvents();
 
     const QList<QByteArray> book = makeBook(count);
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     // The yardstick: the same text into the text area in one piece, laid out and painted.
     QElapsedTimer t;
     t.start();
-    Form1->Lines().SetLines(book, true);
+    mainWindow->document().setLines(book, true);
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 
@@ -110,22 +110,22 @@ int main(int argc, char* argv[]) {
     {
         QFile f(picture);
         f.open(QIODevice::WriteOnly);
-        const std::vector<char> header = bench::ClassicHeader(pictureSize);
+        const std::vector<char> header = Bench::classicHeader(pictureSize);
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
-    Form1->Lines().SetModified(false);
-    TotalChars = 0;
-    PrintableChars = 0;
+    mainWindow->document().setModified(false);
+    measuredTotalChars = 0;
+    measuredPrintableChars = 0;
     // the counters as the commands leave them
-    TotalChars = static_cast<int32_t>(bytes + 1);
-    PictureFileName = picture;
-    Password = "a long enough password";
+    measuredTotalChars = static_cast<int32_t>(bytes + 1);
+    pictureFileName = picture;
+    currentPassword = "a long enough password";
 
     PumpWatch watch;
     watch.start();
     t.restart();
-    HideText(*Form1, Form1->Lines().Snapshot(), TotalChars);
+    hideText(*mainWindow, mainWindow->document().snapshot(), measuredTotalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
@@ -133,16 +133,16 @@ int main(int argc, char* argv[]) {
     const int hidePumps = watch.pumps;
     const auto hideBoxes = MessageSeam::takeBoxes();
 
-    Form1->Lines().Clear();
+    mainWindow->document().clear();
     QCoreApplication::processEvents();
     watch.start();
     t.restart();
-    const bool ok = ExtractText(*Form1);
+    const bool ok = extractText(*mainWindow);
     const double extractMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double extractGap = watch.longest / 1e6;
     const double extractFirst = watch.first / 1e6;
-    const bool same = Form1->Lines().Lines() == book;
+    const bool same = mainWindow->document().lines() == book;
     const auto extractBoxes = MessageSeam::takeBoxes();
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
@@ -159,6 +159,6 @@ int main(int argc, char* argv[]) {
     std::printf("extract: %8.1f ms  ratio %.2fx (target <= 1.5x), %d pumps, longest gap %.1f ms "
                 "(target <= 50 ms), first pump after %.1f ms\n",
                 extractMs, extractMs / loadMs, watch.pumps, extractGap, extractFirst);
-    delete Form1;
+    delete mainWindow;
     return same ? 0 : 1;
 }

@@ -36,12 +36,12 @@
 
 namespace {
 
-using bench::Die;
-using bench::kMiB;
-using bench::MakeNoise;
-using bench::Median;
-using bench::Settle;
-using bench::WriteAll;
+using Bench::die;
+using Bench::kMiB;
+using Bench::makeNoise;
+using Bench::median;
+using Bench::settle;
+using Bench::writeAll;
 
 constexpr int64_t kPictureSize = 256 * kMiB;
 constexpr int kLineChars = 79;
@@ -53,7 +53,7 @@ struct Run {
 };
 
 // One process, its standard streams on /dev/null; dies unless it exits with 0.
-Run Spawn(const std::vector<std::string>& args) {
+Run spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -71,7 +71,7 @@ Run Spawn(const std::vector<std::string>& args) {
     int status = 0;
     struct rusage ru {};
     if (pid < 0 || wait4(pid, &status, 0, &ru) != pid)
-        Die("cannot run " + args[0]);
+        die("cannot run " + args[0]);
     Run r;
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -81,7 +81,7 @@ Run Spawn(const std::vector<std::string>& args) {
         std::string line;
         for (const std::string& a : args)
             line += a + ' ';
-        Die("failed: " + line);
+        die("failed: " + line);
     }
     return r;
 }
@@ -89,7 +89,7 @@ Run Spawn(const std::vector<std::string>& args) {
 // `args` with its standard input fed by `feeder` through a pipe, its other streams on
 // /dev/null; dies unless it exits with one of `codes`. The feeder is ended once the program
 // has: an endless one keeps writing until then.
-Run SpawnFed(const std::vector<std::string>& feeder, const std::vector<std::string>& args,
+Run spawnFed(const std::vector<std::string>& feeder, const std::vector<std::string>& args,
              std::initializer_list<int> codes, int* code = nullptr) {
     const auto argvOf = [](const std::vector<std::string>& v) {
         std::vector<char*> argv;
@@ -102,7 +102,7 @@ Run SpawnFed(const std::vector<std::string>& feeder, const std::vector<std::stri
     std::vector<char*> argv = argvOf(args);
     int fds[2];
     if (pipe(fds) != 0)
-        Die("no pipe");
+        die("no pipe");
     const pid_t feeding = fork();
     if (feeding == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -130,7 +130,7 @@ Run SpawnFed(const std::vector<std::string>& feeder, const std::vector<std::stri
     int status = 0;
     struct rusage ru {};
     if (feeding < 0 || pid < 0 || wait4(pid, &status, 0, &ru) != pid)
-        Die("cannot run " + args[0]);
+        die("cannot run " + args[0]);
     Run r;
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -140,17 +140,17 @@ Run SpawnFed(const std::vector<std::string>& feeder, const std::vector<std::stri
     waitpid(feeding, nullptr, 0);
     const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (std::find(codes.begin(), codes.end(), exit) == codes.end())
-        Die("failed with " + std::to_string(exit) + ": " + args[0] + " " + args[1]);
+        die("failed with " + std::to_string(exit) + ": " + args[0] + " " + args[1]);
     if (code)
         *code = exit;
     return r;
 }
 
 // `lines` lines of printable characters, each ended by CR LF; returns the file's size.
-int64_t MakeText(const std::string& path, int64_t lines) {
+int64_t makeText(const std::string& path, int64_t lines) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
-        Die("cannot create " + path);
+        die("cannot create " + path);
     std::string block;
     uint32_t x = 12345;
     int64_t size = 0;
@@ -161,7 +161,7 @@ int64_t MakeText(const std::string& path, int64_t lines) {
         }
         block += "\r\n";
         if (block.size() >= size_t(kMiB) || l + 1 == lines) {
-            WriteAll(fd, block.data(), block.size());
+            writeAll(fd, block.data(), block.size());
             size += int64_t(block.size());
             block.clear();
         }
@@ -170,31 +170,31 @@ int64_t MakeText(const std::string& path, int64_t lines) {
     return size;
 }
 
-int64_t SizeOf(const std::string& path) {
+int64_t sizeOf(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 struct Figures {
     std::vector<double> wall, cpu, peak;
-    void Add(const Run& r) {
+    void add(const Run& r) {
         wall.push_back(r.wall);
         cpu.push_back(r.cpu);
         peak.push_back(double(r.peakKiB) / 1024.0);
     }
-    void Add(const Run& a, const Run& b) { // two processes one after the other
+    void add(const Run& a, const Run& b) { // two processes one after the other
         wall.push_back(a.wall + b.wall);
         cpu.push_back(a.cpu + b.cpu);
         peak.push_back(double(std::max(a.peakKiB, b.peakKiB)) / 1024.0);
     }
 };
 
-void Row(const char* what, const Figures& f) {
-    std::printf("  %-42s %8.3f s   cpu %7.3f s   peak %7.1f MiB\n", what, Median(f.wall),
-                Median(f.cpu), Median(f.peak));
+void row(const char* what, const Figures& f) {
+    std::printf("  %-42s %8.3f s   cpu %7.3f s   peak %7.1f MiB\n", what, median(f.wall),
+                median(f.cpu), median(f.peak));
 }
 
-void Ratio(const char* what, double ratio, double target) {
+void ratio(const char* what, double ratio, double target) {
     if (target > 0)
         std::printf("  %-42s %8.2fx   target <= %.1fx  %s\n", what, ratio, target,
                     ratio <= target ? "met" : "MISSED");
@@ -202,7 +202,7 @@ void Ratio(const char* what, double ratio, double target) {
         std::printf("  %-42s %8.2fx   (for comparison)\n", what, ratio);
 }
 
-void Memory(const char* what, double peak, double limit) {
+void memory(const char* what, double peak, double limit) {
     std::printf("  %-42s %8.1f MiB target <= %.1f MiB  %s\n", what, peak, limit,
                 peak <= limit ? "met" : "MISSED");
 }
@@ -223,12 +223,12 @@ int main() {
     const std::string cli = other && *other ? other : ZORVEL_CLI;
 
     // The most lines that still take depth 1 with the built-in key (one character).
-    const int64_t lines = (CharsThatFit(kPictureSize, 1, 1) - 1) / (kLineChars + 1);
+    const int64_t lines = (charsThatFit(kPictureSize, 1, 1) - 1) / (kLineChars + 1);
     const int64_t chars = lines * (kLineChars + 1) + 1;
-    if (ComputeDepth(kPictureSize, 1, chars) != 1)
-        Die("the text does not fit at depth 1");
-    MakeNoise(picture, kPictureSize);
-    const int64_t textBytes = MakeText(text, lines);
+    if (computeDepth(kPictureSize, 1, chars) != 1)
+        die("the text does not fit at depth 1");
+    makeNoise(picture, kPictureSize);
+    const int64_t textBytes = makeText(text, lines);
     const std::string mib = std::to_string(kPictureSize / kMiB);
 
     std::printf("cli_bench: %s\n", cli.c_str());
@@ -252,62 +252,62 @@ int main() {
                                              "bs=1M", "conv=fdatasync", "status=none"};
 
     // Warm-up: the fixtures in the page cache, the record in the picture.
-    Spawn(readPicture);
-    Spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
-    Spawn(hide);
+    spawn(readPicture);
+    spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
+    spawn(hide);
 
     const std::vector<std::string> hidePipe{cli, "hide", picture, "-", "--no-password", "--yes"};
     Figures fHide, fCopySynced, fCopy, fExtract, fRead, fReference, fPipe, fEndless;
     int endlessCode = 0;
     for (int i = 0; i < runs; ++i) {
         // Taken in turns, so that a slow moment of the machine falls on all of them alike.
-        fCopySynced.Add(Spawn(copySynced));
-        fCopy.Add(Spawn(copy));
-        Settle(picture);
-        fHide.Add(Spawn(hide));
+        fCopySynced.add(spawn(copySynced));
+        fCopy.add(spawn(copy));
+        settle(picture);
+        fHide.add(spawn(hide));
         unlink(output.c_str());
-        fExtract.Add(Spawn(extract));
-        if (SizeOf(output) != textBytes)
-            Die("the extracted text has the wrong size");
+        fExtract.add(spawn(extract));
+        if (sizeOf(output) != textBytes)
+            die("the extracted text has the wrong size");
         unlink(written.c_str());
-        const Run read = Spawn(readPicture);
-        fRead.Add(read);
-        fReference.Add(read, Spawn(writeText));
-        Settle(picture);
-        fPipe.Add(SpawnFed({"cat", text}, hidePipe, {0}));
+        const Run read = spawn(readPicture);
+        fRead.add(read);
+        fReference.add(read, spawn(writeText));
+        settle(picture);
+        fPipe.add(spawnFed({"cat", text}, hidePipe, {0}));
         // An older build reads on to the text limit (exit 10).
-        fEndless.Add(SpawnFed({"yes"}, hidePipe, {4, 10}, &endlessCode));
+        fEndless.add(spawnFed({"yes"}, hidePipe, {4, 10}, &endlessCode));
     }
 
     std::printf("hide\n");
-    Row("zorvel-cli hide", fHide);
-    Row("dd copy in place, conv=notrunc,fdatasync", fCopySynced);
-    Row("dd copy in place, conv=notrunc (no sync)", fCopy);
-    Ratio("hide / synced copy (same durability)", Median(fHide.wall) / Median(fCopySynced.wall),
+    row("zorvel-cli hide", fHide);
+    row("dd copy in place, conv=notrunc,fdatasync", fCopySynced);
+    row("dd copy in place, conv=notrunc (no sync)", fCopy);
+    ratio("hide / synced copy (same durability)", median(fHide.wall) / median(fCopySynced.wall),
           1.5);
-    Ratio("hide / copy without a sync", Median(fHide.wall) / Median(fCopy.wall), 0);
-    Ratio("cpu: hide / synced copy", Median(fHide.cpu) / Median(fCopySynced.cpu), 0);
+    ratio("hide / copy without a sync", median(fHide.wall) / median(fCopy.wall), 0);
+    ratio("cpu: hide / synced copy", median(fHide.cpu) / median(fCopySynced.cpu), 0);
 
     std::printf("extract --output\n");
-    Row("zorvel-cli extract --output", fExtract);
-    Row("dd read of the picture", fRead);
-    Row("dd read + write of the text, fdatasync", fReference);
-    Ratio("extract / (read + synced write)", Median(fExtract.wall) / Median(fReference.wall), 1.5);
-    Ratio("cpu: extract / (read + synced write)", Median(fExtract.cpu) / Median(fReference.cpu), 0);
+    row("zorvel-cli extract --output", fExtract);
+    row("dd read of the picture", fRead);
+    row("dd read + write of the text, fdatasync", fReference);
+    ratio("extract / (read + synced write)", median(fExtract.wall) / median(fReference.wall), 1.5);
+    ratio("cpu: extract / (read + synced write)", median(fExtract.cpu) / median(fReference.cpu), 0);
 
     std::printf("hide from a pipe\n");
-    Row("cat TEXT | zorvel-cli hide -", fPipe);
-    Row(("yes | zorvel-cli hide - (exit " + std::to_string(endlessCode) + ")").c_str(), fEndless);
-    Ratio("pipe / file", Median(fPipe.wall) / Median(fHide.wall), 0);
-    Ratio("cpu: pipe / file", Median(fPipe.cpu) / Median(fHide.cpu), 0);
+    row("cat TEXT | zorvel-cli hide -", fPipe);
+    row(("yes | zorvel-cli hide - (exit " + std::to_string(endlessCode) + ")").c_str(), fEndless);
+    ratio("pipe / file", median(fPipe.wall) / median(fHide.wall), 0);
+    ratio("cpu: pipe / file", median(fPipe.cpu) / median(fHide.cpu), 0);
 
     const double limit = double(textBytes) / double(kMiB) + 32;
-    const double room = double(CharsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
+    const double room = double(charsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
     std::printf("peak memory (max RSS of the whole process)\n");
-    Memory("zorvel-cli hide", Median(fHide.peak), limit);
-    Memory("zorvel-cli extract --output", Median(fExtract.peak), limit);
-    Memory("cat TEXT | zorvel-cli hide -", Median(fPipe.peak), limit);
-    Memory("yes | zorvel-cli hide -", Median(fEndless.peak), room);
+    memory("zorvel-cli hide", median(fHide.peak), limit);
+    memory("zorvel-cli extract --output", median(fExtract.peak), limit);
+    memory("cat TEXT | zorvel-cli hide -", median(fPipe.peak), limit);
+    memory("yes | zorvel-cli hide -", median(fEndless.peak), room);
 
     unlink(picture.c_str());
     unlink(text.c_str());

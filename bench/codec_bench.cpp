@@ -34,43 +34,43 @@
 
 namespace {
 
-using bench::Die;
-using bench::kMiB;
+using Bench::die;
+using Bench::kMiB;
 
-std::string Native(const QString& path) {
+std::string native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
-void Settle(const QString& path) {
-    bench::Settle(Native(path));
+void settle(const QString& path) {
+    Bench::settle(native(path));
 }
-void MakeNoise(const QString& path, int64_t size) {
-    bench::MakeNoise(Native(path), size);
+void makeNoise(const QString& path, int64_t size) {
+    Bench::makeNoise(native(path), size);
 }
 
 constexpr int64_t kBlock = kMiB;
 const QByteArray kPassword("bench password");
 
-double Seconds(const std::function<void()>& work) {
+double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int OpenOrDie(const QString& path, int flags) {
+int openOrDie(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        Die("cannot open a picture");
+        die("cannot open a picture");
     return fd;
 }
 
-void MakeSparse(const QString& path, int64_t size) {
+void makeSparse(const QString& path, int64_t size) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(size))
-        Die("cannot create the sparse picture");
+        die("cannot create the sparse picture");
 }
 
-// Lines of 79 characters and a last shorter one, TotalChars exactly `total` (>= 3).
-QList<QByteArray> TextOf(int64_t total) {
+// Lines of 79 characters and a last shorter one, measuredTotalChars exactly `total` (>= 3).
+QList<QByteArray> textOf(int64_t total) {
     QList<QByteArray> lines;
     int64_t left = total - 1; // each line takes its length + 1
     int c = 0;
@@ -83,7 +83,7 @@ QList<QByteArray> TextOf(int64_t total) {
 }
 
 // The same text in the record's form: each line's characters followed by 13.
-QByteArray BodyOf(const QList<QByteArray>& lines) {
+QByteArray bodyOf(const QList<QByteArray>& lines) {
     QByteArray body;
     for (const QByteArray& line : lines)
         body.append(line).append('\r');
@@ -91,31 +91,31 @@ QByteArray BodyOf(const QList<QByteArray>& lines) {
 }
 
 // Every block read and written back where it was; with `durable`, on the disk at the end.
-void CopyInPlace(const QString& path, bool durable) {
-    const int fd = OpenOrDie(path, O_RDWR);
+void copyInPlace(const QString& path, bool durable) {
+    const int fd = openOrDie(path, O_RDWR);
     std::vector<char> buf(static_cast<size_t>(kBlock));
     for (off_t at = 0;; at += kBlock) {
         const ssize_t n = ::pread(fd, buf.data(), size_t(kBlock), at);
         if (n < 0)
-            Die("copy failed");
+            die("copy failed");
         if (n == 0)
             break;
         if (::pwrite(fd, buf.data(), size_t(n), at) != n)
-            Die("copy failed");
+            die("copy failed");
     }
     if (durable && ::fdatasync(fd) != 0)
-        Die("fdatasync failed");
+        die("fdatasync failed");
     ::close(fd);
 }
 
-int64_t PlainRead(const QString& path) {
-    const int fd = OpenOrDie(path, O_RDONLY);
+int64_t plainRead(const QString& path) {
+    const int fd = openOrDie(path, O_RDONLY);
     std::vector<char> buf(static_cast<size_t>(kBlock));
     int64_t sum = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buf.data(), size_t(kBlock));
         if (n < 0)
-            Die("read failed");
+            die("read failed");
         if (n == 0)
             break;
         sum += uint8_t(buf[size_t(n - 1)]);
@@ -124,71 +124,71 @@ int64_t PlainRead(const QString& path) {
     return sum;
 }
 
-void Hide(const QString& path, const QList<QByteArray>& lines) {
-    const HideOutcome out = HideLines(path, kPassword, lines, [](int) { return true; });
+void hideLineByLine(const QString& path, const QList<QByteArray>& lines) {
+    const HideOutcome out = hideLines(path, kPassword, lines, [](int) { return true; });
     if (out.result != CodecResult::Ok)
-        Die("hiding failed");
+        die("hiding failed");
 }
 
-void HideWhole(const QString& path, const QByteArray& body) {
-    const HideOutcome out = HideBody(path, kPassword, body, [](int) { return true; });
+void hideWholeBody(const QString& path, const QByteArray& body) {
+    const HideOutcome out = hideBody(path, kPassword, body, [](int) { return true; });
     if (out.result != CodecResult::Ok)
-        Die("hiding failed");
+        die("hiding failed");
 }
 
 // As the command-line companion reads: line by line, nothing kept.
-int64_t Extract(const QString& path) {
+int64_t extractLineByLine(const QString& path) {
     RecordReader reader;
-    if (reader.Open(path, kPassword) != CodecResult::Ok)
-        Die("no record to extract");
+    if (reader.open(path, kPassword) != CodecResult::Ok)
+        die("no record to extract");
     QByteArray line;
     int64_t chars = 0;
-    while (reader.ReadLine(line))
+    while (reader.readLine(line))
         chars += line.size() + 1;
-    if (reader.Outcome() != CodecResult::Ok || reader.Close() != CodecResult::Ok)
-        Die("extracting failed");
+    if (reader.outcome() != CodecResult::Ok || reader.close() != CodecResult::Ok)
+        die("extracting failed");
     return chars;
 }
 
 // One kind of run and its times.
 struct Series {
-    Series(const char* what_, std::function<void()> work_) : what(what_), work(std::move(work_)) {}
+    Series(const char* what, std::function<void()> work) : what(what), work(std::move(work)) {}
 
     const char* what;
     std::function<void()> work;
     std::vector<double> times;
 
-    double Median() const { return bench::Median(times); }
+    double median() const { return Bench::median(times); }
 };
 
 // A first run of each kind, then `runs` rounds of all of them in turn.
-void Measure(std::vector<Series*> series, const QString& picture, int runs) {
+void measure(std::vector<Series*> series, const QString& picture, int runs) {
     for (Series* s : series) {
-        Settle(picture);
+        settle(picture);
         s->work();
     }
     for (int r = 0; r < runs; ++r)
         for (Series* s : series) {
-            Settle(picture);
-            s->times.push_back(Seconds(s->work));
+            settle(picture);
+            s->times.push_back(seconds(s->work));
         }
 }
 
-void Row(const Series& s) {
+void row(const Series& s) {
     const auto [low, high] = std::minmax_element(s.times.begin(), s.times.end());
-    std::printf("  %-54s %8.4f s   (%.4f to %.4f)\n", s.what, s.Median(), *low, *high);
+    std::printf("  %-54s %8.4f s   (%.4f to %.4f)\n", s.what, s.median(), *low, *high);
 }
 
-void Ratio(const char* what, double ratio, double target) {
+void ratio(const char* what, double ratio, double target) {
     std::printf("  %-54s %8.3f     target <= %g: %s\n", what, ratio, target,
                 ratio <= target ? "met" : "MISSED");
 }
 
-void Plain(const char* what, double ratio, const char* note) {
+void plain(const char* what, double ratio, const char* note) {
     std::printf("  %-54s %8.3f     %s\n", what, ratio, note);
 }
 
-int64_t PeakKiB() {
+int64_t peakKiB() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -198,20 +198,20 @@ int64_t PeakKiB() {
     return -1;
 }
 
-int Child(const char* op, const QString& path, int64_t chars) {
+int child(const char* op, const QString& path, int64_t chars) {
     if (std::strcmp(op, "hide") == 0)
-        Hide(path, TextOf(chars));
+        hideLineByLine(path, textOf(chars));
     else
-        Extract(path);
-    std::printf("%lld\n", static_cast<long long>(PeakKiB()));
+        extractLineByLine(path);
+    std::printf("%lld\n", static_cast<long long>(peakKiB()));
     return 0;
 }
 
 // Peak resident memory of one run in a fresh process, in KiB.
-int64_t ChildPeak(const char* op, const QString& path, int64_t chars) {
+int64_t childPeak(const char* op, const QString& path, int64_t chars) {
     int fds[2];
     if (pipe(fds) != 0)
-        Die("pipe");
+        die("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
@@ -230,7 +230,7 @@ int64_t ChildPeak(const char* op, const QString& path, int64_t chars) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Die("memory run failed");
+        die("memory run failed");
     return std::atoll(buf);
 }
 
@@ -238,10 +238,10 @@ int64_t ChildPeak(const char* op, const QString& path, int64_t chars) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return Child(argv[2], QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
+        return child(argv[2], QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
     if (runs < 1)
-        Die("usage: codec_bench [RUNS]");
+        die("usage: codec_bench [RUNS]");
 
     const char* env = std::getenv("ZORVEL_BENCH_DIR");
     const QString dir = QString::fromLocal8Bit(env && *env ? env : "/tmp");
@@ -251,14 +251,14 @@ int main(int argc, char** argv) {
     const QString sparse = dir + "/zorvel-bench-3g-" + tag + ".bmp";
 
     const int64_t bigSize = 256 * kMiB;
-    MakeNoise(big, bigSize);
+    makeNoise(big, bigSize);
     // The largest text that still takes depth 1.
     const int64_t total = (bigSize - 94 - 1) / 8 - kPassword.size() - 5;
-    const QList<QByteArray> text = TextOf(total);
-    const QByteArray body = BodyOf(text);
-    if (ComputeDepth(bigSize, kPassword.size(), total) != 1 ||
-        ComputeDepth(bigSize, kPassword.size(), total + 1) != 2)
-        Die("the text does not fill the picture at depth 1");
+    const QList<QByteArray> text = textOf(total);
+    const QByteArray body = bodyOf(text);
+    if (computeDepth(bigSize, kPassword.size(), total) != 1 ||
+        computeDepth(bigSize, kPassword.size(), total + 1) != 2)
+        die("the text does not fill the picture at depth 1");
 
     std::printf("codec_bench: picture of 256 MiB in %s, text of %lld characters (%lld lines) "
                 "filling it at depth 1\n",
@@ -269,49 +269,49 @@ int main(int argc, char** argv) {
                 runs);
 
     Series durableCopy{"in-place copy, on the disk at its end (fdatasync)",
-                       [&] { CopyInPlace(big, true); }};
-    Series copy{"in-place copy, not waited for (no sync)", [&] { CopyInPlace(big, false); }};
-    Series hide{"hide, line by line (as the program hides)", [&] { Hide(big, text); }};
+                       [&] { copyInPlace(big, true); }};
+    Series copy{"in-place copy, not waited for (no sync)", [&] { copyInPlace(big, false); }};
+    Series hide{"hide, line by line (as the program hides)", [&] { hideLineByLine(big, text); }};
     Series hideWhole{"hide, one body (as the command-line companion hides)",
-                     [&] { HideWhole(big, body); }};
-    Series read{"plain read", [&] { PlainRead(big); }};
+                     [&] { hideWholeBody(big, body); }};
+    Series read{"plain read", [&] { plainRead(big); }};
     int64_t got = 0;
-    Series extract{"extract, line by line", [&] { got = Extract(big); }};
-    Measure({&durableCopy, &copy, &hide, &hideWhole, &read, &extract}, big, runs);
+    Series extract{"extract, line by line", [&] { got = extractLineByLine(big); }};
+    measure({&durableCopy, &copy, &hide, &hideWhole, &read, &extract}, big, runs);
     if (got + 1 != total)
-        Die("extracted text has the wrong length");
+        die("extracted text has the wrong length");
 
     std::printf("hide against an in-place copy (read and written back in 1 MiB blocks); a hide "
                 "waits for the disk three times: after the unfinished header, after the body, "
                 "after the signature\n");
-    Row(durableCopy);
-    Row(copy);
-    Row(hide);
-    Row(hideWhole);
-    Ratio("hide / durable copy", hide.Median() / durableCopy.Median(), 1.3);
-    Ratio("hide (one body) / durable copy", hideWhole.Median() / durableCopy.Median(), 1.3);
-    Plain("hide / copy without a sync", hide.Median() / copy.Median(),
+    row(durableCopy);
+    row(copy);
+    row(hide);
+    row(hideWhole);
+    ratio("hide / durable copy", hide.median() / durableCopy.median(), 1.3);
+    ratio("hide (one body) / durable copy", hideWhole.median() / durableCopy.median(), 1.3);
+    plain("hide / copy without a sync", hide.median() / copy.median(),
           "for comparison only: unlike the hide, this copy is not on the disk when it ends");
-    Plain("hide (one body) / copy without a sync", hideWhole.Median() / copy.Median(),
+    plain("hide (one body) / copy without a sync", hideWhole.median() / copy.median(),
           "for comparison only");
     std::printf("extract against a plain read (1 MiB blocks)\n");
-    Row(read);
-    Row(extract);
-    Ratio("extract / read", extract.Median() / read.Median(), 1.3);
+    row(read);
+    row(extract);
+    ratio("extract / read", extract.median() / read.median(), 1.3);
 
-    MakeSparse(sparse, int64_t(3) << 30);
+    makeSparse(sparse, int64_t(3) << 30);
     const QList<QByteArray> shortText{"a short text in a very large picture"};
-    Series readAll{"read 3 GiB", [&] { PlainRead(sparse); }};
-    Series hideShort{"hide short text", [&] { Hide(sparse, shortText); }};
-    Measure({&readAll, &hideShort}, sparse, runs);
+    Series readAll{"read 3 GiB", [&] { plainRead(sparse); }};
+    Series hideShort{"hide short text", [&] { hideLineByLine(sparse, shortText); }};
+    measure({&readAll, &hideShort}, sparse, runs);
     std::printf("a short text into a 3 GiB sparse picture against reading it whole\n");
-    Row(readAll);
-    Row(hideShort);
-    Ratio("hide / read", hideShort.Median() / readAll.Median(), 0.05);
+    row(readAll);
+    row(hideShort);
+    ratio("hide / read", hideShort.median() / readAll.median(), 0.05);
     QFile::remove(sparse);
 
     // The same text of 4 MiB in both pictures: what grows with the picture is the codec's.
-    MakeNoise(mid, 64 * kMiB);
+    makeNoise(mid, 64 * kMiB);
     const int64_t fixed = 4 * kMiB;
     std::printf("peak memory (VmHWM of a child process), text of %lld characters\n",
                 static_cast<long long>(fixed));
@@ -320,8 +320,8 @@ int main(int argc, char** argv) {
     const char* ops[2] = {"hide", "extract"};
     for (int p = 0; p < 2; ++p)
         for (int o = 0; o < 2; ++o) {
-            ChildPeak(ops[o], pictures[p], fixed);
-            peaks[p][o] = ChildPeak(ops[o], pictures[p], fixed);
+            childPeak(ops[o], pictures[p], fixed);
+            peaks[p][o] = childPeak(ops[o], pictures[p], fixed);
         }
     for (int o = 0; o < 2; ++o) {
         std::printf("  %-8s  64 MiB picture %7lld KiB, 256 MiB picture %7lld KiB", ops[o],
@@ -330,8 +330,8 @@ int main(int argc, char** argv) {
         std::printf("   ratio %.3f  target: no growth (<= 1.05)  %s\n", growth,
                     growth <= 1.05 ? "met" : "MISSED");
     }
-    const int64_t fullPeak = ChildPeak("hide", big, total);
-    const int64_t fullExtractPeak = ChildPeak("extract", big, total);
+    const int64_t fullPeak = childPeak("hide", big, total);
+    const int64_t fullExtractPeak = childPeak("extract", big, total);
     std::printf("  hide of the whole %lld-character text in the 256 MiB picture: %lld KiB "
                 "(the text itself is held in memory)\n",
                 static_cast<long long>(total), static_cast<long long>(fullPeak));

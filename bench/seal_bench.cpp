@@ -25,7 +25,7 @@
 
 namespace {
 
-using bench::Die;
+using Bench::die;
 
 const QByteArray kPassword("bench password");
 
@@ -34,23 +34,23 @@ struct Times {
     double cpu = 0;
 };
 
-double CpuNow() {
+double cpuNow() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-Times Measure(const std::function<void()>& work) {
+Times measure(const std::function<void()>& work) {
     const auto wall = std::chrono::steady_clock::now();
-    const double cpu = CpuNow();
+    const double cpu = cpuNow();
     work();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            CpuNow() - cpu};
+            cpuNow() - cpu};
 }
 
 // Lines of 78 Cyrillic and Latin letters (80 bytes with CR LF) and a shorter last one, whose
 // sealed payload is `bytes` long.
-QList<QByteArray> TextOf(int64_t bytes) {
+QList<QByteArray> textOf(int64_t bytes) {
     QList<QByteArray> lines;
     int64_t left = bytes;
     int i = 0;
@@ -66,38 +66,38 @@ QList<QByteArray> TextOf(int64_t bytes) {
     return lines;
 }
 
-QByteArray CrLf(const QList<QByteArray>& lines) {
+QByteArray crLf(const QList<QByteArray>& lines) {
     QByteArray out;
-    out.reserve(TextPayloadBytes(lines));
+    out.reserve(textPayloadBytes(lines));
     for (const QByteArray& l : lines)
         out += l + "\r\n";
     return out;
 }
 
-void DeriveOnly() {
+void deriveOnly() {
     unsigned char key[32];
     const unsigned char salt[16] = {1, 2, 3};
     if (crypto_pwhash(key, sizeof key, kPassword.constData(), size_t(kPassword.size()), salt,
                       kSealingCosts.passes, size_t(kSealingCosts.memoryKiB) * 1024,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
-        Die("the key derivation found no memory");
+        die("the key derivation found no memory");
 }
 
 // The peak resident memory, in MiB, of a child that seals and opens the text once.
-double PeakMiB(const QList<QByteArray>& text) {
+double peakMiB(const QList<QByteArray>& text) {
     const pid_t pid = ::fork();
     if (pid < 0)
-        Die("fork failed");
+        die("fork failed");
     if (pid == 0) {
-        const SealOutcome sealed = SealText(text, kPassword);
+        const SealOutcome sealed = sealText(text, kPassword);
         const bool ok = sealed.result == SealResult::Ok &&
-                        OpenText(sealed.carrier, kPassword).result == OpenResult::Ok;
+                        openText(sealed.carrier, kPassword).result == OpenResult::Ok;
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Die("the child's seal and open failed");
+        die("the child's seal and open failed");
     return double(usage.ru_maxrss) / 1024;
 }
 
@@ -106,7 +106,7 @@ double PeakMiB(const QList<QByteArray>& text) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs < 1 || sodium_init() < 0)
-        Die("usage: seal_bench [RUNS]");
+        die("usage: seal_bench [RUNS]");
 
     struct Case {
         const char* name;
@@ -121,22 +121,22 @@ int main(int argc, char** argv) {
                 "KDF share s / o", "unsealed", "peak MiB");
 
     for (const Case& c : cases) {
-        const QList<QByteArray> text = TextOf(c.bytes);
+        const QList<QByteArray> text = textOf(c.bytes);
         std::vector<double> sealWall, sealCpu, openWall, openCpu, kdfWall, kdfCpu, plainWall;
         for (int r = 0; r < runs; ++r) {
-            const Times kdf = Measure(DeriveOnly);
+            const Times kdf = measure(deriveOnly);
             SealOutcome sealed;
-            const Times seal = Measure([&] { sealed = SealText(text, kPassword); });
+            const Times seal = measure([&] { sealed = sealText(text, kPassword); });
             if (sealed.result != SealResult::Ok)
-                Die("sealing failed");
+                die("sealing failed");
             OpenedText opened;
-            const Times open = Measure([&] { opened = OpenText(sealed.carrier, kPassword); });
+            const Times open = measure([&] { opened = openText(sealed.carrier, kPassword); });
             if (opened.result != OpenResult::Ok || opened.lines.size() != text.size())
-                Die("opening failed");
+                die("opening failed");
             QByteArray plain;
-            const Times unsealed = Measure([&] { plain = CrLf(text); });
-            if (plain.size() != TextPayloadBytes(text))
-                Die("the unsealed form is wrong");
+            const Times unsealed = measure([&] { plain = crLf(text); });
+            if (plain.size() != textPayloadBytes(text))
+                die("the unsealed form is wrong");
             sealWall.push_back(seal.wall);
             sealCpu.push_back(seal.cpu);
             openWall.push_back(open.wall);
@@ -145,15 +145,15 @@ int main(int argc, char** argv) {
             kdfCpu.push_back(kdf.cpu);
             plainWall.push_back(unsealed.wall);
         }
-        const double sw = bench::Median(sealWall), ow = bench::Median(openWall);
-        const double kw = bench::Median(kdfWall);
+        const double sw = Bench::median(sealWall), ow = Bench::median(openWall);
+        const double kw = Bench::median(kdfWall);
         const long long carrierChars =
-            CarrierTotalChars(CarrierKind::SealedText, TextPayloadBytes(text));
+            carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(text));
         std::printf("%-7s %10lld %11lld | %8.3f / %6.3f | %8.3f / %6.3f | %8.3f / %6.3f | "
                     "%6.1f%% / %5.1f%% | %7.4fs | %9.0f\n",
-                    c.name, qlonglong(text.size()), carrierChars, sw, bench::Median(sealCpu), ow,
-                    bench::Median(openCpu), kw, bench::Median(kdfCpu), 100 * kw / sw, 100 * kw / ow,
-                    bench::Median(plainWall), PeakMiB(text));
+                    c.name, qlonglong(text.size()), carrierChars, sw, Bench::median(sealCpu), ow,
+                    Bench::median(openCpu), kw, Bench::median(kdfCpu), 100 * kw / sw, 100 * kw / ow,
+                    Bench::median(plainWall), peakMiB(text));
     }
     std::printf("KDF share: the key derivation alone over a whole seal (s) and open (o). "
                 "Unsealed: the same lines each ended by CR LF, the payload before sealing.\n");

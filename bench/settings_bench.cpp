@@ -29,32 +29,32 @@ namespace {
 // The main window as far as start-up and closing see it, at its design size and font.
 class BenchHost : public StartupHost {
 public:
-    BenchHost() : memo_(&edit_) {}
-    Document& Memo() override { return memo_; }
-    QRect Bounds() const override { return bounds_; }
-    void SetLeft(int v) override { bounds_.moveLeft(v); }
-    void SetTop(int v) override { bounds_.moveTop(v); }
-    void SetWidth(int v) override { bounds_.setWidth(v); }
-    void SetHeight(int v) override { bounds_.setHeight(v); }
-    MemoFont Font() const override { return font_; }
-    void SetFontColor(int32_t n) override { font_.color = n; }
-    void SetFontName(const QString& name) override { font_.name = name; }
-    void SetFontSize(int points) override { font_.size = points; }
-    void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override {
+    BenchHost() : document_(&edit_) {}
+    Document& document() override { return document_; }
+    QRect bounds() const override { return bounds_; }
+    void setLeft(int v) override { bounds_.moveLeft(v); }
+    void setTop(int v) override { bounds_.moveTop(v); }
+    void setWidth(int v) override { bounds_.setWidth(v); }
+    void setHeight(int v) override { bounds_.setHeight(v); }
+    TextFont textFont() const override { return font_; }
+    void setFontColor(int32_t n) override { font_.color = n; }
+    void setFontName(const QString& name) override { font_.name = name; }
+    void setFontSize(int points) override { font_.size = points; }
+    void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override {
         font_.bold = bold;
         font_.italic = italic;
         font_.underline = underline;
         font_.strikeOut = strikeOut;
     }
-    bool ExitButtonEnabled() const override { return true; }
-    void ShowProgressInFront() override {}
-    bool ConfirmSaveChanges() override { return true; }
+    bool hideRunning() const override { return false; }
+    void showProgressInFront() override {}
+    bool confirmSaveChanges() override { return true; }
 
 private:
     QPlainTextEdit edit_;
-    Document memo_;
+    Document document_;
     QRect bounds_{240, 196, 544, 375};
-    MemoFont font_{-2147483640, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
+    TextFont font_{-2147483640, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
 };
 
 double cpuSeconds() {
@@ -69,18 +69,18 @@ int runOnce(int argc, char* argv[], const char* dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!QDir::setCurrent(QString::fromLocal8Bit(dir)))
-        bench::Die(std::string("cannot enter ") + dir);
+        Bench::die(std::string("cannot enter ") + dir);
     BenchHost host;
     QElapsedTimer clock;
     double cpu = cpuSeconds();
     clock.start();
-    FormCreate(host);
+    startUp(host);
     const double startWall = double(clock.nsecsElapsed()) / 1e9;
     const double startCpu = cpuSeconds() - cpu;
     cpu = cpuSeconds();
     clock.restart();
-    if (!FormClose(host))
-        bench::Die("the closing was refused");
+    if (!acceptClosing(host))
+        Bench::die("the closing was refused");
     const double closeWall = double(clock.nsecsElapsed()) / 1e9;
     const double closeCpu = cpuSeconds() - cpu;
     std::printf("%.6f %.6f %.6f %.6f\n", startWall, startCpu, closeWall, closeCpu);
@@ -89,15 +89,15 @@ int runOnce(int argc, char* argv[], const char* dir) {
 
 struct Outcome {
     double wall = 0, cpu = 0;           // the whole process
-    double startWall = 0, startCpu = 0; // FormCreate
-    double closeWall = 0, closeCpu = 0; // FormClose
+    double startWall = 0, startCpu = 0; // startUp
+    double closeWall = 0, closeCpu = 0; // acceptClosing
     double peakMiB = 0;
 };
 
 Outcome runCase(const char* self, const std::string& dir) {
     int out[2];
     if (pipe(out) != 0)
-        bench::Die("pipe");
+        Bench::die("pipe");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -117,7 +117,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     struct rusage ru {};
     if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
-        bench::Die("a case failed in " + dir);
+        Bench::die("a case failed in " + dir);
     Outcome o;
     o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     o.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -125,7 +125,7 @@ Outcome runCase(const char* self, const std::string& dir) {
     o.peakMiB = double(ru.ru_maxrss) / 1024;
     if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &o.startWall, &o.startCpu, &o.closeWall,
                     &o.closeCpu) != 4)
-        bench::Die("no figures from the case in " + dir);
+        Bench::die("no figures from the case in " + dir);
     return o;
 }
 
@@ -139,12 +139,12 @@ const std::string kOwnFile = "[FORM]\r\nLEFT=240\r\nTOP=196\r\nWIDTH=600\r\nHEIG
 void makeFile(const std::string& path, int64_t size, char fill) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        bench::Die("cannot create " + path);
+        Bench::die("cannot create " + path);
     const int64_t tail = size >= int64_t(kOwnFile.size()) ? int64_t(kOwnFile.size()) : 0;
-    const std::vector<char> block(size_t(bench::kMiB), fill);
-    for (int64_t left = size - tail; left > 0; left -= bench::kMiB)
-        bench::WriteAll(fd, block.data(), size_t(std::min(bench::kMiB, left)));
-    bench::WriteAll(fd, kOwnFile.data(), size_t(tail));
+    const std::vector<char> block(size_t(Bench::kMiB), fill);
+    for (int64_t left = size - tail; left > 0; left -= Bench::kMiB)
+        Bench::writeAll(fd, block.data(), size_t(std::min(Bench::kMiB, left)));
+    Bench::writeAll(fd, kOwnFile.data(), size_t(tail));
     close(fd);
 }
 
@@ -160,7 +160,7 @@ std::string bytes(int64_t n) {
     if (n < 10 * 1024)
         std::snprintf(buf, sizeof buf, "%lld B", static_cast<long long>(n));
     else
-        std::snprintf(buf, sizeof buf, "%.2f MiB", double(n) / double(bench::kMiB));
+        std::snprintf(buf, sizeof buf, "%.2f MiB", double(n) / double(Bench::kMiB));
     return buf;
 }
 
@@ -174,7 +174,7 @@ int main(int argc, char* argv[]) {
     const std::string base = (env && *env ? env : "/tmp") + std::string("/zorvel-settings-bench-") +
                              std::to_string(getpid());
     if (mkdir(base.c_str(), 0700) != 0)
-        bench::Die("cannot make " + base);
+        Bench::die("cannot make " + base);
     // The toolkit's own folder for the cases, so that it has nothing to say about it.
     const std::string runtime = base + "/runtime";
     mkdir(runtime.c_str(), 0700);
@@ -187,7 +187,7 @@ int main(int argc, char* argv[]) {
         int64_t size; // -1: no file
         char fill;
     };
-    const int64_t limit = PrivateFileSizeLimit;
+    const int64_t limit = kPrivateFileSizeLimit;
     const std::vector<Case> cases = {
         {"no file (first start)", -1, 0},
         {"the program's own file", int64_t(kOwnFile.size()), 0},
@@ -210,14 +210,14 @@ int main(int argc, char* argv[]) {
         const int64_t after = sizeOf(ini);
         if (c.size < 0)
             emptyPeak = o.peakMiB;
-        char start[32], close_[32], whole[32], peakRatio[16], sizeRatio[16];
+        char start[32], closing[32], whole[32], peakRatio[16], sizeRatio[16];
         std::snprintf(start, sizeof start, "%.3f (%.3f)", o.startWall, o.startCpu);
-        std::snprintf(close_, sizeof close_, "%.3f (%.3f)", o.closeWall, o.closeCpu);
+        std::snprintf(closing, sizeof closing, "%.3f (%.3f)", o.closeWall, o.closeCpu);
         std::snprintf(whole, sizeof whole, "%.3f (%.3f)", o.wall, o.cpu);
         // The peak above a first start's, against the file's size; noise for a small file.
         if (c.size >= 64 * 1024)
             std::snprintf(peakRatio, sizeof peakRatio, "%.2f",
-                          (o.peakMiB - emptyPeak) * double(bench::kMiB) / double(c.size));
+                          (o.peakMiB - emptyPeak) * double(Bench::kMiB) / double(c.size));
         else
             std::snprintf(peakRatio, sizeof peakRatio, "-");
         if (c.size > 0)
@@ -225,7 +225,7 @@ int main(int argc, char* argv[]) {
         else
             std::snprintf(sizeRatio, sizeof sizeRatio, "-");
         std::printf("%-28s %10s %16s %16s %16s %9.1f %8s %11s %8s\n", c.name, bytes(c.size).c_str(),
-                    start, close_, whole, o.peakMiB, peakRatio, bytes(after).c_str(), sizeRatio);
+                    start, closing, whole, o.peakMiB, peakRatio, bytes(after).c_str(), sizeRatio);
         std::fflush(stdout);
         unlink(ini.c_str());
         rmdir(dir.c_str());

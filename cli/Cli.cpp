@@ -30,23 +30,23 @@
 namespace {
 
 // Messages are UTF-8 whatever the names in them hold.
-void Say(const QString& text) {
-    const QByteArray bytes = (ShownFileName(text) + QLatin1Char('\n')).toUtf8();
+void say(const QString& text) {
+    const QByteArray bytes = (shownFileName(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
-int UsageError(const QString& text) {
-    Say(QStringLiteral("zorvel-cli: ") + text);
-    Say(QStringLiteral("Подробнее: zorvel-cli --help"));
+int usageError(const QString& text) {
+    say(QStringLiteral("zorvel-cli: ") + text);
+    say(QStringLiteral("Подробнее: zorvel-cli --help"));
     return Exit::Usage;
 }
 
 // Standard output, with its failure (a closed pipe, a full disk) seen at the end.
-bool WriteOut(const QByteArray& bytes) {
+bool writeOut(const QByteArray& bytes) {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
 }
-bool FinishOut() {
+bool finishOut() {
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
@@ -195,7 +195,7 @@ const QString kExitCodes = QStringLiteral(
     "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n");
 
-const Command* Find(const QString& name) {
+const Command* find(const QString& name) {
     for (const Command& c : kCommands)
         if (name == QLatin1String(c.name))
             return &c;
@@ -218,7 +218,7 @@ public:
         static const struct {
             const char* english;
             const char* ours;
-        } words[] = {
+        } kWords[] = {
             {"Missing value after '%1'.", "после %1 нужно значение"},
             {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
             {"Usage: %1", "Использование: %1"},
@@ -226,7 +226,7 @@ public:
             {"Options:", "Ключи:"},
             {"Arguments:", "Аргументы:"},
         };
-        for (const auto& w : words)
+        for (const auto& w : kWords)
             if (qstrcmp(source, w.english) == 0)
                 return QString::fromUtf8(w.ours);
         return QString();
@@ -238,7 +238,7 @@ public:
 const char* const kAllOptions[] = {"password-file", "no-password", "yes", "output", "encoding"};
 
 // One command's parser: its options and arguments, and its part of the help.
-void Define(QCommandLineParser& parser, const Help::Command& command) {
+void define(QCommandLineParser& parser, const Help::Command& command) {
     const QString name = QLatin1String(command.name);
     const bool hide = name == QLatin1String("hide");
     const bool extract = name == QLatin1String("extract");
@@ -281,7 +281,7 @@ void Define(QCommandLineParser& parser, const Help::Command& command) {
 }
 
 // A command's help: what its parser says, then the notes that concern it.
-QString CommandHelp(const QCommandLineParser& parser, const Help::Command& command) {
+QString commandHelp(const QCommandLineParser& parser, const Help::Command& command) {
     QString text = parser.helpText();
     // The parser names the program only; the command goes after it.
     const QString program = QCoreApplication::arguments().value(0);
@@ -301,7 +301,7 @@ QString CommandHelp(const QCommandLineParser& parser, const Help::Command& comma
 
 // How an unknown option is said: it may be one of another command, or the refused password.
 // A one-letter name comes out of a word such as "-yes", which is what is shown.
-QString UnknownOption(const QString& command, const QString& option, const QStringList& args) {
+QString unknownOption(const QString& command, const QString& option, const QStringList& args) {
     if (option == QLatin1String("password"))
         return QStringLiteral("пароль в командной строке не принимается (его видят другие "
                               "программы): используйте --password-file ФАЙЛ");
@@ -325,7 +325,7 @@ QString UnknownOption(const QString& command, const QString& option, const QStri
 }
 
 // What the parser found, checked as the commands need it; a message on failure.
-std::optional<QString> Take(const QCommandLineParser& p, Options* o) {
+std::optional<QString> take(const QCommandLineParser& p, Options* o) {
     const auto valueOf = [&](const QString& name) -> std::optional<QString> {
         if (!p.isSet(name))
             return std::nullopt;
@@ -384,22 +384,22 @@ std::optional<QString> Take(const QCommandLineParser& p, Options* o) {
 }
 
 // Opens the file of that name, or standard input for "-"; -1 with errno set on failure.
-int OpenInput(const QString& path) {
+int openInput(const QString& path) {
     if (path == QLatin1String("-"))
         return STDIN_FILENO;
     // A FIFO is waited for like any pipe: a script may open its other end later.
     int fd = -1;
     do
-        fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-QString SystemText(int error) {
+QString systemText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
-QString ShownName(const QString& path) {
+QString shownName(const QString& path) {
     return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
 }
 
@@ -407,57 +407,57 @@ QString ShownName(const QString& path) {
 // too, in the record's form. A text of more than `room` characters ends the reading as too
 // large for the picture as soon as that is certain (-1: no picture to bound it). 0, or the
 // exit code.
-int ReadText(const Options& o, bool keepBody, TextInput* in, int64_t room = -1) {
+int readText(const Options& o, bool keepBody, TextInput* in, int64_t room = -1) {
     const QString path = o.positional.last();
-    const int fd = OpenInput(path);
+    const int fd = openInput(path);
     if (fd < 0) {
-        Say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, SystemText(errno)));
+        say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, systemText(errno)));
         return Exit::FileError;
     }
-    *in = ReadTextInput(fd, o.encoding, keepBody, room);
+    *in = readTextInput(fd, o.encoding, keepBody, room);
     if (fd != STDIN_FILENO)
         ::close(fd);
     switch (in->status) {
     case TextInput::Status::Ok:
         break;
     case TextInput::Status::ReadFailed:
-        Say(QStringLiteral("Ошибка чтения текста \"%1\": %2").arg(ShownName(path), in->reason));
+        say(QStringLiteral("Ошибка чтения текста \"%1\": %2").arg(shownName(path), in->reason));
         return Exit::FileError;
     case TextInput::Status::TooLarge:
-        Say(TextTooLargeMessage());
+        say(textTooLargeMessage());
         return Exit::TooLarge;
     case TextInput::Status::TooSmall:
-        Say(Texts::PictureTooSmall());
+        say(Texts::pictureTooSmall());
         return Exit::TooSmall;
     case TextInput::Status::NotUtf8:
-        Say(QStringLiteral("Строка %1: байты, которые не составляют символ UTF-8; текст не "
+        say(QStringLiteral("Строка %1: байты, которые не составляют символ UTF-8; текст не "
                            "принят.")
                 .arg(in->line));
         return Exit::FileError;
     case TextInput::Status::NotWin1251:
-        Say(QStringLiteral("Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
+        say(QStringLiteral("Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
                            "принят.")
                 .arg(in->line)
                 .arg(uint(in->character), 4, 16, QLatin1Char('0')));
         return Exit::FileError;
     case TextInput::Status::NoMemory:
-        Say(QStringLiteral("Не хватает памяти, чтобы прочитать текст \"%1\".")
-                .arg(ShownName(path)));
+        say(QStringLiteral("Не хватает памяти, чтобы прочитать текст \"%1\".")
+                .arg(shownName(path)));
         return Exit::FileError;
     }
     if (in->counts.total == 0) {
-        Say(Texts::EmptyText());
+        say(Texts::emptyText());
         return Exit::EmptyText;
     }
     return 0;
 }
 
 // The first line of a password file, up to CR or LF, as bytes. 0, or the exit code.
-int ReadPasswordFile(const QString& path, QByteArray* password) {
-    const int fd = OpenInput(path);
+int readPasswordFile(const QString& path, QByteArray* password) {
+    const int fd = openInput(path);
     if (fd < 0) {
-        Say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
-                .arg(ShownName(path), SystemText(errno)));
+        say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     password->clear();
@@ -470,8 +470,8 @@ int ReadPasswordFile(const QString& path, QByteArray* password) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            Say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
-                    .arg(ShownName(path), SystemText(errno)));
+            say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
+                    .arg(shownName(path), systemText(errno)));
             password->fill(0);
             password->clear();
             code = Exit::FileError;
@@ -489,25 +489,25 @@ int ReadPasswordFile(const QString& path, QByteArray* password) {
 }
 
 // A password typed on the terminal, converted from the terminal's UTF-8.
-int AskPassword(bool confirm, QByteArray* password) {
-    if (!Terminal::Available())
-        return UsageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
+int askPassword(bool confirm, QByteArray* password) {
+    if (!Terminal::available())
+        return usageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
                                          "нет: укажите --password-file ФАЙЛ или --no-password"));
     const QString notEntered = QStringLiteral("пароль не введен");
     for (int attempt = 0; attempt < 3; ++attempt) {
         QByteArray first;
-        if (!Terminal::ReadSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
+        if (!Terminal::readSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
                                           : QStringLiteral("Введите пароль: "),
                                   &first))
-            return UsageError(notEntered);
+            return usageError(notEntered);
         if (confirm) {
             QByteArray second;
-            if (!Terminal::ReadSecret(QStringLiteral("Повторите ввод: "), &second))
-                return UsageError(notEntered);
+            if (!Terminal::readSecret(QStringLiteral("Повторите ввод: "), &second))
+                return usageError(notEntered);
             if (first != second) {
                 first.fill(0);
                 second.fill(0);
-                Say(Texts::EntriesDiffer());
+                say(Texts::entriesDiffer());
                 continue;
             }
             second.fill(0);
@@ -516,181 +516,181 @@ int AskPassword(bool confirm, QByteArray* password) {
         QString text = decoder.decode(first);
         first.fill(0);
         qsizetype bad = -1;
-        *password = ToWin1251(text, &bad);
+        *password = toWin1251(text, &bad);
         text.fill(QChar(0));
         if (decoder.hasError() || bad >= 0) {
             password->fill(0);
-            return UsageError(QStringLiteral("в пароле есть символ, которого нет в "
+            return usageError(QStringLiteral("в пароле есть символ, которого нет в "
                                              "Windows-1251"));
         }
         return 0;
     }
-    Say(Texts::PasswordMismatch());
+    say(Texts::passwordMismatch());
     return Exit::WrongPassword;
 }
 
-// Sets Password from the chosen source, with the program's empty-password rule.
-int TakePassword(const Options& o, bool confirm) {
+// Sets currentPassword from the chosen source, with the program's empty-password rule.
+int takePassword(const Options& o, bool confirm) {
     QByteArray typed;
     int code = 0;
     if (o.passwordFile)
-        code = ReadPasswordFile(*o.passwordFile, &typed);
+        code = readPasswordFile(*o.passwordFile, &typed);
     else if (!o.noPassword)
-        code = AskPassword(confirm, &typed);
+        code = askPassword(confirm, &typed);
     if (code != 0)
         return code;
     // The built-in key is no secret: it is taken only when asked for by name.
     if (!o.noPassword && typed.isEmpty())
-        return UsageError(
+        return usageError(
             o.passwordFile
                 ? QStringLiteral("первая строка файла пароля \"%1\" пуста, а пустой пароль - "
                                  "это встроенный ключ, который не защищает текст; если нужен "
                                  "он, укажите --no-password")
-                      .arg(ShownName(*o.passwordFile))
+                      .arg(shownName(*o.passwordFile))
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    Password = typed;
-    ApplyEmptyPasswordRule();
-    if (Password.size() > Record::kMaxPassword) {
-        Password.fill(0);
-        return UsageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
+    currentPassword = typed;
+    applyEmptyPasswordRule();
+    if (currentPassword.size() > Record::kMaxPassword) {
+        currentPassword.fill(0);
+        return usageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
                                          "пароля в одном байте")
                               .arg(Record::kMaxPassword));
     }
     return 0;
 }
 
-void ForgetPassword() {
-    Password.fill(0);
-    Password.clear();
+void forgetPassword() {
+    currentPassword.fill(0);
+    currentPassword.clear();
 }
 
 // Open failures of the picture, with what the system or the lock says.
-int PictureFailure(CodecResult result, const QString& path, const QString& reason) {
+int pictureFailure(CodecResult result, const QString& path, const QString& reason) {
     if (result == CodecResult::Busy) {
-        Say(Texts::PictureBusy());
-        Say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
+        say(Texts::pictureBusy());
+        say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
                 .arg(path));
         return Exit::Busy;
     }
-    Say(Texts::PictureOpenFailed());
+    say(Texts::pictureOpenFailed());
     if (!reason.isEmpty())
-        Say(QStringLiteral("\"%1\": %2.").arg(path, reason));
+        say(QStringLiteral("\"%1\": %2.").arg(path, reason));
     return Exit::FileError;
 }
 
 // Checked before the password is asked: a picture that cannot be used is said at once.
-bool PictureUnusable(const QString& path, int* code) {
+bool pictureUnusable(const QString& path, int* code) {
     QString reason;
-    switch (PictureFile::Probe(path, &reason)) {
+    switch (PictureFile::probe(path, &reason)) {
     case PictureFile::Failure::None:
         return false;
     case PictureFile::Failure::NotRegular:
-        *code = PictureFailure(CodecResult::NotRegular, path, reason);
+        *code = pictureFailure(CodecResult::NotRegular, path, reason);
         return true;
     default:
-        *code = PictureFailure(CodecResult::OpenFailed, path, reason);
+        *code = pictureFailure(CodecResult::OpenFailed, path, reason);
         return true;
     }
 }
 
 // A yes-or-no on the terminal; no terminal, no yes.
-bool AskYes(const QString& question) {
+bool askYes(const QString& question) {
     QByteArray answer;
-    if (!Terminal::ReadLine(question + QStringLiteral(" (да/нет) "), &answer))
+    if (!Terminal::readLine(question + QStringLiteral(" (да/нет) "), &answer))
         return false;
     const QString a = QString::fromUtf8(answer).trimmed().toLower();
     return a == QStringLiteral("да") || a == QStringLiteral("д") || a == QLatin1String("y") ||
            a == QLatin1String("yes");
 }
 
-bool ConfirmDepth(const Options& o, int depth) {
+bool confirmDepth(const Options& o, int depth) {
     if (o.yes) {
-        Say(Texts::DepthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
+        say(Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
         return true;
     }
-    const QString question = Texts::DepthWarning(depth) + QLatin1Char('\n') + Texts::GoOnAnyway();
-    if (!Terminal::Available()) {
-        Say(question);
-        Say(QStringLiteral("Нет терминала для ответа: замещение %1 бит подтверждается ключом "
+    const QString question = Texts::depthWarning(depth) + QLatin1Char('\n') + Texts::goOnAnyway();
+    if (!Terminal::available()) {
+        say(question);
+        say(QStringLiteral("Нет терминала для ответа: замещение %1 бит подтверждается ключом "
                            "--yes.")
                 .arg(depth));
         return false;
     }
-    return AskYes(question);
+    return askYes(question);
 }
 
 // Asked before the depth, where the picture's own format would suffer.
-bool ConfirmPicture(const Options& o, const HideDamage& damage) {
+bool confirmPicture(const Options& o, const HideDamage& damage) {
     if (o.yes) {
-        Say(damage.Warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.KindName()));
+        say(damage.warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
         return true;
     }
-    const QString question = damage.Warning() + QLatin1Char('\n') + Texts::GoOnAnyway();
-    if (!Terminal::Available()) {
-        Say(question);
-        Say(QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
+    const QString question = damage.warning() + QLatin1Char('\n') + Texts::goOnAnyway();
+    if (!Terminal::available()) {
+        say(question);
+        say(QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
                            "подтверждается ключом --yes.")
-                .arg(damage.KindName()));
+                .arg(damage.kindName()));
         return false;
     }
-    return AskYes(question);
+    return askYes(question);
 }
 
-int PasswordTooLong() {
-    return UsageError(QStringLiteral("пароль длиннее 255 символов"));
+int passwordTooLong() {
+    return usageError(QStringLiteral("пароль длиннее 255 символов"));
 }
 
-int IoFailure(const QString& error) {
-    Say(QStringLiteral("Ошибка ввода-вывода: %1").arg(error));
+int ioFailure(const QString& error) {
+    say(QStringLiteral("Ошибка ввода-вывода: %1").arg(error));
     return Exit::FileError;
 }
 
 // The picture's length in bytes, -1 when it cannot be had.
-int64_t PictureSize(const QString& path) {
+int64_t pictureSize(const QString& path) {
     struct stat st {};
-    return ::stat(FileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
+    return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-int Hide(const Options& o) {
+int hide(const Options& o) {
     const QString picture = o.positional[0];
     // The picture first: its length bounds the text, so that an endless or huge input ends
     // as soon as it can no longer fit at the deepest depth. The password is taken after the
     // text, so the bound is the shortest one's, the built-in key's single character.
-    if (int code = 0; PictureUnusable(picture, &code))
+    if (int code = 0; pictureUnusable(picture, &code))
         return code;
-    const int64_t size = PictureSize(picture);
+    const int64_t size = pictureSize(picture);
     TextInput text;
     if (const int code =
-            ReadText(o, true, &text, size < 0 ? -1 : CharsThatFit(size, Record::kMaxDepth, 1)))
+            readText(o, true, &text, size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1)))
         return code;
-    if (const int code = TakePassword(o, true))
+    if (const int code = takePassword(o, true))
         return code;
-    const HideOutcome out = HideBody(
-        picture, Password, text.body, [&](int depth) { return ConfirmDepth(o, depth); },
-        [&](const HideDamage& damage) { return ConfirmPicture(o, damage); });
-    ForgetPassword();
+    const HideOutcome out = hideBody(
+        picture, currentPassword, text.body, [&](int depth) { return confirmDepth(o, depth); },
+        [&](const HideDamage& damage) { return confirmPicture(o, damage); });
+    forgetPassword();
     switch (out.result) {
     case CodecResult::Ok:
-        Say(Texts::Hidden(out.depth));
+        say(Texts::hidden(out.depth));
         return Exit::Done;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
     case CodecResult::Busy:
-        return PictureFailure(out.result, picture, out.error);
+        return pictureFailure(out.result, picture, out.error);
     case CodecResult::TooSmall:
-        Say(Texts::PictureTooSmall());
+        say(Texts::pictureTooSmall());
         return Exit::TooSmall;
     case CodecResult::Stopped:
-        Say(QStringLiteral("Картинка не изменена."));
+        say(QStringLiteral("Картинка не изменена."));
         return Exit::Declined;
     case CodecResult::PasswordTooLong:
-        return PasswordTooLong();
+        return passwordTooLong();
     default:
-        IoFailure(out.error);
-        Say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
+        ioFailure(out.error);
+        say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
                            "прежний текст в ней потерян."));
         return Exit::FileError;
     }
@@ -698,54 +698,54 @@ int Hide(const Options& o) {
 
 // A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
 // under a name that is nowhere among the arguments.
-bool StandardOutputIs(const QString& path) {
+bool standardOutputIs(const QString& path) {
     struct stat out {};
     struct stat file {};
     return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(FileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
+           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
            out.st_ino == file.st_ino;
 }
 
-int Extract(const Options& o) {
+int extract(const Options& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; PictureUnusable(picture, &code))
+    if (int code = 0; pictureUnusable(picture, &code))
         return code;
-    if (o.output && SameFile(*o.output, picture))
-        return UsageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
+    if (o.output && sameFile(*o.output, picture))
+        return usageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
                                          "записался бы на ее место")
                               .arg(*o.output, picture));
-    if (!o.output && StandardOutputIs(picture))
-        return UsageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
+    if (!o.output && standardOutputIs(picture))
+        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
                                          "записался бы на ее место")
                               .arg(picture));
-    if (const int code = TakePassword(o, false))
+    if (const int code = takePassword(o, false))
         return code;
     RecordReader reader;
-    const CodecResult opened = reader.Open(picture, Password);
-    ForgetPassword();
+    const CodecResult opened = reader.open(picture, currentPassword);
+    forgetPassword();
     switch (opened) {
     case CodecResult::Ok:
         break;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
     case CodecResult::Busy:
-        return PictureFailure(opened, picture, reader.OpenError());
+        return pictureFailure(opened, picture, reader.openError());
     case CodecResult::NotARecord:
-        Say(Texts::NotARecord());
+        say(Texts::notARecord());
         return Exit::NotARecord;
     case CodecResult::PasswordMismatch:
-        Say(Texts::PasswordMismatch());
+        say(Texts::passwordMismatch());
         return Exit::WrongPassword;
     default:
-        return PasswordTooLong();
+        return passwordTooLong();
     }
 
     // The output file is replaced only when the text has been read whole or up to a length
     // mismatch; a failed read leaves an earlier file as it was. The lines go straight into it.
     SafeFile save(o.output.value_or(QString()));
     if (o.output && !save.open()) {
-        reader.Close();
-        Say(Texts::CannotCreateFile(*o.output, save.errorString()));
+        reader.close();
+        say(Texts::cannotCreateFile(*o.output, save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
@@ -757,12 +757,12 @@ int Extract(const Options& o) {
     block.reserve(kBlock + 4096);
     const auto flush = [&] {
         if (!block.isEmpty())
-            written = written && (o.output ? save.write(block) : WriteOut(block));
+            written = written && (o.output ? save.write(block) : writeOut(block));
         block.resize(0);
     };
-    while (reader.ReadLine(line)) {
+    while (reader.readLine(line)) {
         if (utf8)
-            AppendUtf8(line, &block);
+            appendUtf8(line, &block);
         else
             block.append(line.constData(), line.size());
         block.append("\r\n", 2);
@@ -770,96 +770,96 @@ int Extract(const Options& o) {
             flush();
     }
     flush();
-    const CodecResult outcome = reader.Outcome();
+    const CodecResult outcome = reader.outcome();
     QString ioError;
-    if (reader.Close(&ioError) != CodecResult::Ok) {
+    if (reader.close(&ioError) != CodecResult::Ok) {
         save.discard();
-        return IoFailure(ioError);
+        return ioFailure(ioError);
     }
-    if (o.output ? !(written && save.commit()) : !(written && FinishOut())) {
-        Say(QStringLiteral("Ошибка записи текста \"%1\": %2")
+    if (o.output ? !(written && save.commit()) : !(written && finishOut())) {
+        say(QStringLiteral("Ошибка записи текста \"%1\": %2")
                 .arg(o.output ? *o.output : QStringLiteral("стандартный вывод"),
                      o.output ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
     if (outcome != CodecResult::Ok) {
-        Say(Texts::LengthMismatch());
+        say(Texts::lengthMismatch());
         return Exit::LengthMismatch;
     }
-    Say(Texts::Extracted());
+    say(Texts::extracted());
     return Exit::Done;
 }
 
-int Finish(const QString& text) {
+int finish(const QString& text) {
     errno = 0;
-    if (!WriteOut(ShownFileName(text).toUtf8()) || !FinishOut()) {
+    if (!writeOut(shownFileName(text).toUtf8()) || !finishOut()) {
         const int error = errno;
-        Say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
+        say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
                 .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
         return Exit::FileError;
     }
     return Exit::Done;
 }
 
-int Estimate(const Options& o) {
+int estimate(const Options& o) {
     TextInput text;
-    if (const int code = ReadText(o, false, &text))
+    if (const int code = readText(o, false, &text))
         return code;
     const TextCounts& c = text.counts;
     QString out;
-    out += QStringLiteral("Печатные символы:\t%1\n").arg(GroupDigits(c.printable));
-    out += QStringLiteral("Управляющие символы:\t%1\n").arg(GroupDigits(c.control));
-    out += QStringLiteral("Всего символов:\t%1\n").arg(GroupDigits(c.total));
-    out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(GroupDigits(c.lines));
-    out += Texts::DepthHeading() + QLatin1Char('\t') + Texts::SizeHeading() + QLatin1Char('\n');
+    out += QStringLiteral("Печатные символы:\t%1\n").arg(groupDigits(c.printable));
+    out += QStringLiteral("Управляющие символы:\t%1\n").arg(groupDigits(c.control));
+    out += QStringLiteral("Всего символов:\t%1\n").arg(groupDigits(c.total));
+    out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(groupDigits(c.lines));
+    out += Texts::depthHeading() + QLatin1Char('\t') + Texts::sizeHeading() + QLatin1Char('\n');
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t>%3\n")
-                   .arg(Texts::DepthName(r))
+                   .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(GroupDigits(NeededPictureSize64(c.total, r)));
-    return Finish(out);
+                   .arg(groupDigits(neededPictureSize64(c.total, r)));
+    return finish(out);
 }
 
-int Info(const Options& o) {
+int info(const Options& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; PictureUnusable(picture, &code))
+    if (int code = 0; pictureUnusable(picture, &code))
         return code;
     int depth = 0;
     QString reason;
-    const CodecResult header = ReadRecordHeader(picture, &depth, &reason);
+    const CodecResult header = readRecordHeader(picture, &depth, &reason);
     if (header != CodecResult::Ok && header != CodecResult::NotARecord)
-        return PictureFailure(header, picture, reason);
+        return pictureFailure(header, picture, reason);
     PictureFile file;
-    if (!file.Open(picture, PictureFile::Access::ReadOnly))
-        return PictureFailure(file.OpenFailure() == PictureFile::Failure::Busy
+    if (!file.open(picture, PictureFile::Access::ReadOnly))
+        return pictureFailure(file.openFailure() == PictureFile::Failure::Busy
                                   ? CodecResult::Busy
                                   : CodecResult::OpenFailed,
-                              picture, file.OpenError());
-    const int64_t size = file.Size();
-    const HideDamage damage = DamageOfHide(ReadPictureFormat(file), size, 0);
-    if (const QString failure = file.Close(); !failure.isEmpty())
-        return PictureFailure(CodecResult::OpenFailed, picture, failure);
+                              picture, file.openError());
+    const int64_t size = file.size();
+    const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
+    if (const QString failure = file.close(); !failure.isEmpty())
+        return pictureFailure(CodecResult::OpenFailed, picture, failure);
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
-    out += QStringLiteral("Размер файла, байт:\t%1\n").arg(GroupDigits(size));
-    out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.KindName(), damage.Effect());
+    out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
+    out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.kindName(), damage.effect());
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
     out +=
-        Texts::DepthHeading() +
+        Texts::depthHeading() +
         QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t%3\n")
-                   .arg(Texts::DepthName(r))
+                   .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(GroupDigits(CharsThatFit(size, r)));
-    return Finish(out);
+                   .arg(groupDigits(charsThatFit(size, r)));
+    return finish(out);
 }
 
 } // namespace
 
-QString HelpText() {
+QString helpText() {
     QString text = Help::kHeader + QLatin1Char('\n');
     for (const Help::Command& c : Help::kCommands)
         text += c.synopsis + c.about + QLatin1Char('\n');
@@ -869,7 +869,7 @@ QString HelpText() {
            QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
 }
 
-int RunCli(const QStringList& args) {
+int runCli(const QStringList& args) {
     // The parser's texts go through an application object's translators, and its help names
     // the program after the application's first argument. The arguments themselves are the
     // program's own: none of them is handed to the toolkit.
@@ -884,8 +884,8 @@ int RunCli(const QStringList& args) {
     const QStringList program{QStringLiteral("zorvel-cli")};
 
     if (args.isEmpty())
-        return UsageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
-    const Help::Command* command = Help::Find(args.first());
+        return usageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
+    const Help::Command* command = Help::find(args.first());
     if (!command) {
         const bool help = args.first() == QLatin1String("help");
         QCommandLineParser top;
@@ -893,37 +893,37 @@ int RunCli(const QStringList& args) {
         top.addOption({QStringLiteral("version"), QString()});
         top.parse(program + args);
         if (!help && top.isSet(QStringLiteral("version")))
-            return Finish(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
-        if (const Help::Command* about = help ? Help::Find(args.value(1)) : nullptr) {
+            return finish(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
+        if (const Help::Command* about = help ? Help::find(args.value(1)) : nullptr) {
             QCommandLineParser parser;
-            Define(parser, *about);
-            return Finish(CommandHelp(parser, *about));
+            define(parser, *about);
+            return finish(commandHelp(parser, *about));
         }
         // Only what comes before "--" is an option, "--help" too.
         if (help || top.isSet(QStringLiteral("help")))
-            return Finish(HelpText());
-        return UsageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
+            return finish(helpText());
+        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
     }
 
     QCommandLineParser parser;
-    Define(parser, *command);
+    define(parser, *command);
     const bool parsed = parser.parse(program + args.mid(1));
     if (parser.isSet(QStringLiteral("help")))
-        return Finish(CommandHelp(parser, *command));
+        return finish(commandHelp(parser, *command));
     Options o;
     o.command = QLatin1String(command->name);
     if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
-        return UsageError(unknown.isEmpty() ? parser.errorText()
-                                            : UnknownOption(o.command, unknown.first(), args));
+        return usageError(unknown.isEmpty() ? parser.errorText()
+                                            : unknownOption(o.command, unknown.first(), args));
     }
-    if (const auto error = Take(parser, &o))
-        return UsageError(*error);
+    if (const auto error = take(parser, &o))
+        return usageError(*error);
     if (o.command == QLatin1String("hide"))
-        return Hide(o);
+        return hide(o);
     if (o.command == QLatin1String("extract"))
-        return Extract(o);
+        return extract(o);
     if (o.command == QLatin1String("estimate"))
-        return Estimate(o);
-    return Info(o);
+        return estimate(o);
+    return info(o);
 }

@@ -23,7 +23,7 @@ enum Code {
 
 // `args` without the program name. Makes the application object the toolkit's parser needs
 // when there is none yet.
-int RunCli(const QStringList& args);
+int runCli(const QStringList& args);
 
 // The text of --help.
-QString HelpText();
+QString helpText();

@@ -24,8 +24,8 @@ public:
         : body_(body), room_(room), bodyRoom_(room < 0 ? INT64_MAX : room - 1),
           keeping_(body != nullptr) {}
 
-    void Chars(const char* data, qsizetype n) override {
-        measure_.Chars(data, n);
+    void chars(const char* data, qsizetype n) override {
+        measure_.chars(data, n);
         if (keeping_) {
             if (int64_t(body_->size()) + n <= bodyRoom_) {
                 body_->append(data, n);
@@ -34,44 +34,44 @@ public:
             // Past the room: what is kept ends with a whole line, and from here on only
             // blank lines may follow.
             keeping_ = false;
-            lineHasText_ = HasText(body_->constData() + lineStart_, body_->size() - lineStart_);
+            lineHasText_ = hasText(body_->constData() + lineStart_, body_->size() - lineStart_);
         }
         if (room_ >= 0 && !lineHasText_)
-            lineHasText_ = HasText(data, n);
+            lineHasText_ = hasText(data, n);
     }
-    void LineEnd() override {
+    void lineEnd() override {
         if (keeping_) {
             if (body_->size() < bodyRoom_)
                 body_->append('\r');
             else
                 keeping_ = false;
         }
-        if (measure_.LineEnd())
+        if (measure_.lineEnd())
             keptBytes_ = body_ ? body_->size() : 0;
         lineHasText_ = false;
         lineStart_ = body_ ? body_->size() : 0;
     }
     // As read, blank lines at the end included: what the limit is about.
-    bool Stopped() const override { return TooLarge() || TooSmall(); }
-    bool TooLarge() const { return measure_.TotalAsRead() > kMaxTextChars; }
+    bool stopped() const override { return tooLarge() || tooSmall(); }
+    bool tooLarge() const { return measure_.totalAsRead() > kMaxTextChars; }
     // The count the text will have at least: a line with text in it is kept once it ends.
     // Within the room the line is not looked at, the count being no more than one past it.
-    bool TooSmall() const {
+    bool tooSmall() const {
         if (room_ < 0)
             return false;
-        return (lineHasText_ ? measure_.TotalAsRead() : measure_.Counts().total) > room_;
+        return (lineHasText_ ? measure_.totalAsRead() : measure_.counts().total) > room_;
     }
 
     // Drops the blank lines at the end; the rest is the text.
-    TextCounts Finish() {
+    TextCounts finish() {
         if (body_)
             body_->truncate(keptBytes_);
-        return measure_.Counts();
+        return measure_.counts();
     }
 
 private:
     // The measure's rule: a line with a code above 32 is not blank.
-    static bool HasText(const char* data, qsizetype n) {
+    static bool hasText(const char* data, qsizetype n) {
         return std::any_of(data, data + n, [](char c) { return uint8_t(c) > 32; });
     }
 
@@ -86,27 +86,27 @@ private:
 };
 
 // Windows-1251 code of each character of the basic plane, -1 where there is none; the same
-// mapping ToWin1251 uses.
-const std::array<int16_t, 65536>& Win1251Codes() {
-    static const std::array<int16_t, 65536> codes = [] {
+// mapping toWin1251 uses.
+const std::array<int16_t, 65536>& win1251Codes() {
+    static const std::array<int16_t, 65536> kCodes = [] {
         std::array<int16_t, 65536> t;
         t.fill(-1);
         for (int b = 255; b >= 0; --b) {
-            const QString u = ToUnicode(QByteArray(1, char(b)));
+            const QString u = toUnicode(QByteArray(1, char(b)));
             t[u[0].unicode()] = int16_t(b);
         }
         return t;
     }();
-    return codes;
+    return kCodes;
 }
 
 // UTF-8 in, Windows-1251 out, a line at a time: a line break is one byte in either, so the
 // line of a fault is known exactly. Stops at the first fault.
 class Utf8Sink : public LineSink {
 public:
-    explicit Utf8Sink(LineSink& out) : out_(out), codes_(Win1251Codes()) {}
+    explicit Utf8Sink(LineSink& out) : out_(out), codes_(win1251Codes()) {}
 
-    void Chars(const char* data, qsizetype n) override {
+    void chars(const char* data, qsizetype n) override {
         for (qsizetype i = 0; i < n && status_ == TextInput::Status::Ok; ++i) {
             const uint8_t b = uint8_t(data[i]);
             if (need_ == 0) {
@@ -115,18 +115,18 @@ public:
                     qsizetype end = i + 1;
                     while (end < n && uint8_t(data[end]) < 0x80)
                         ++end;
-                    Flush();
-                    out_.Chars(data + i, end - i);
+                    flush();
+                    out_.chars(data + i, end - i);
                     i = end - 1;
                 } else if (b < 0x80) {
-                    Put(b);
+                    put(b);
                 } else if (b >= 0xC2 && b <= 0xDF) {
-                    Start(1, b & 0x1F, 0x80, 0xBF);
+                    start(1, b & 0x1F, 0x80, 0xBF);
                 } else if (b >= 0xE0 && b <= 0xEF) {
                     // No overlong forms, no surrogates.
-                    Start(2, b & 0x0F, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF);
+                    start(2, b & 0x0F, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF);
                 } else if (b >= 0xF0 && b <= 0xF4) {
-                    Start(3, b & 0x07, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF);
+                    start(3, b & 0x07, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF);
                 } else {
                     status_ = TextInput::Status::NotUtf8;
                 }
@@ -140,36 +140,36 @@ public:
             low_ = 0x80;
             high_ = 0xBF;
             if (--need_ == 0)
-                Put(code_);
+                put(code_);
         }
-        Flush();
+        flush();
     }
-    void LineEnd() override {
+    void lineEnd() override {
         if (status_ != TextInput::Status::Ok)
             return;
         if (need_ != 0) { // a character cut off by the line's end
             status_ = TextInput::Status::NotUtf8;
             return;
         }
-        Flush();
-        out_.LineEnd();
+        flush();
+        out_.lineEnd();
         ++line_;
         first_ = false;
     }
-    bool Stopped() const override { return status_ != TextInput::Status::Ok || out_.Stopped(); }
+    bool stopped() const override { return status_ != TextInput::Status::Ok || out_.stopped(); }
 
-    TextInput::Status Status() const { return status_; }
-    int64_t Line() const { return line_; }
-    char32_t Character() const { return bad_; }
+    TextInput::Status status() const { return status_; }
+    int64_t line() const { return line_; }
+    char32_t character() const { return bad_; }
 
 private:
-    void Start(int need, uint8_t bits, uint8_t low, uint8_t high) {
+    void start(int need, uint8_t bits, uint8_t low, uint8_t high) {
         need_ = need;
         code_ = bits;
         low_ = low;
         high_ = high;
     }
-    void Put(char32_t c) {
+    void put(char32_t c) {
         if (first_) {
             first_ = false;
             if (c == 0xFEFF) // a byte order mark opens the text and is no part of it
@@ -183,11 +183,11 @@ private:
         }
         buf_[held_++] = char(code);
         if (held_ == int(sizeof buf_))
-            Flush();
+            flush();
     }
-    void Flush() {
+    void flush() {
         if (held_ > 0)
-            out_.Chars(buf_, held_);
+            out_.chars(buf_, held_);
         held_ = 0;
     }
 
@@ -207,7 +207,7 @@ private:
 
 // The body takes its memory once, as much as the text can take: growing it step by step would
 // hold the old and the new copy at once. `most` is -1 where nothing bounds it.
-void Reserve(QByteArray* body, int64_t most) {
+void reserve(QByteArray* body, int64_t most) {
     if (most <= 0)
         return;
     try {
@@ -218,13 +218,13 @@ void Reserve(QByteArray* body, int64_t most) {
 }
 
 template <class Read>
-TextInput Take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeHint,
+TextInput take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeHint,
                const Read& readInto) {
     TextInput in;
     try {
         if (keepBody) {
             const int64_t bodyRoom = room < 0 ? -1 : room - 1;
-            Reserve(&in.body, sizeHint < 0   ? bodyRoom
+            reserve(&in.body, sizeHint < 0   ? bodyRoom
                               : bodyRoom < 0 ? sizeHint
                                              : std::min(sizeHint, bodyRoom));
         }
@@ -239,22 +239,22 @@ TextInput Take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeH
                                                  : TextInput::Status::TooLarge;
             return in;
         }
-        if (!utf8.Stopped() && !measure.Stopped())
-            splitter.Finish();
-        if (utf8.Status() != TextInput::Status::Ok) {
+        if (!utf8.stopped() && !measure.stopped())
+            splitter.finish();
+        if (utf8.status() != TextInput::Status::Ok) {
             in.body = QByteArray();
-            in.status = utf8.Status();
-            in.line = utf8.Line();
-            in.character = utf8.Character();
+            in.status = utf8.status();
+            in.line = utf8.line();
+            in.character = utf8.character();
             return in;
         }
-        if (measure.Stopped()) {
+        if (measure.stopped()) {
             in.body = QByteArray();
             in.status =
-                measure.TooLarge() ? TextInput::Status::TooLarge : TextInput::Status::TooSmall;
+                measure.tooLarge() ? TextInput::Status::TooLarge : TextInput::Status::TooSmall;
             return in;
         }
-        in.counts = measure.Finish();
+        in.counts = measure.finish();
         in.body.squeeze();
     } catch (const std::bad_alloc&) {
         in = TextInput();
@@ -265,15 +265,15 @@ TextInput Take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeH
 
 } // namespace
 
-void AppendUtf8(const QByteArray& line, QByteArray* out) {
+void appendUtf8(const QByteArray& line, QByteArray* out) {
     struct Code {
         char bytes[3];
         uint8_t size;
     };
-    static const std::array<Code, 256> codes = [] {
+    static const std::array<Code, 256> kCodes = [] {
         std::array<Code, 256> t{};
         for (int b = 0; b < 256; ++b) {
-            const QByteArray u = ToUnicode(QByteArray(1, char(b))).toUtf8();
+            const QByteArray u = toUnicode(QByteArray(1, char(b))).toUtf8();
             t[b].size = uint8_t(u.size());
             std::copy(u.begin(), u.end(), t[b].bytes);
         }
@@ -283,7 +283,7 @@ void AppendUtf8(const QByteArray& line, QByteArray* out) {
     out->resize(at + 3 * line.size());
     char* p = out->data() + at;
     for (const char c : line) {
-        const Code& code = codes[uint8_t(c)];
+        const Code& code = kCodes[uint8_t(c)];
         p[0] = code.bytes[0];
         p[1] = code.bytes[1];
         p[2] = code.bytes[2];
@@ -292,29 +292,29 @@ void AppendUtf8(const QByteArray& line, QByteArray* out) {
     out->resize(p - out->data());
 }
 
-TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room) {
+TextInput readTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room) {
     // A regular file's body is never longer than the file: a character takes a byte or more,
     // a line break one or two.
     struct stat st {};
     const int64_t sizeHint =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : int64_t(-1);
-    return Take(encoding, keepBody, room, sizeHint,
+    return take(encoding, keepBody, room, sizeHint,
                 [fd](LineSplitter& splitter, bool utf8, QString* reason) {
                     // UTF-8 takes more bytes than its characters: the sink counts the characters.
-                    return utf8 ? ReadTextBlocks(fd, splitter, reason, kMaxUtf8Bytes,
+                    return utf8 ? readTextBlocks(fd, splitter, reason, kMaxUtf8Bytes,
                                                  kMaxUtf8Bytes + 1)
-                                : ReadTextBlocks(fd, splitter, reason);
+                                : readTextBlocks(fd, splitter, reason);
                 });
 }
 
-TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody,
+TextInput parseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody,
                          qsizetype block, int64_t room) {
-    return Take(
+    return take(
         encoding, keepBody, room, bytes.size(), [&](LineSplitter& splitter, bool, QString*) {
             const qsizetype step = block > 0 ? block : std::max<qsizetype>(bytes.size(), 1);
             for (qsizetype at = 0; at < bytes.size(); at += step)
-                if (!splitter.Feed(bytes.constData() + at, std::min(step, bytes.size() - at)) ||
-                    splitter.Sink().Stopped())
+                if (!splitter.feed(bytes.constData() + at, std::min(step, bytes.size() - at)) ||
+                    splitter.sink().stopped())
                     break;
             return TextRead::Ok;
         });

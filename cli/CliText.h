@@ -17,7 +17,7 @@ struct TextInput {
         Ok,
         ReadFailed, // `reason` has the system's text
         TooLarge,   // more than kMaxTextChars characters, as read
-        TooSmall,   // more characters than the picture's room (ReadTextInput's `room`)
+        TooSmall,   // more characters than the picture's room (readTextInput's `room`)
         NotUtf8,    // bytes that are no UTF-8 on `line`
         NotWin1251, // `character` on `line` has no Windows-1251 code
         NoMemory,
@@ -41,11 +41,11 @@ struct TextInput {
 // hidden: the reading ends with TooSmall as soon as a line that is not blank takes the text
 // past it. Blank lines past it are counted but not kept, since they may yet turn out to be the
 // trailing ones that are dropped, so the body never takes more memory than the room.
-TextInput ReadTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room = -1);
+TextInput readTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room = -1);
 // The same over bytes in memory, handed over `block` bytes at a time (0: all at once).
-TextInput ParseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
+TextInput parseTextInput(const QByteArray& bytes, TextEncoding encoding, bool keepBody = true,
                          qsizetype block = 0, int64_t room = -1);
 
-// Appends the UTF-8 form of the Windows-1251 `line` to *out (what ToUnicode(line).toUtf8()
+// Appends the UTF-8 form of the Windows-1251 `line` to *out (what toUnicode(line).toUtf8()
 // gives, without the two copies).
-void AppendUtf8(const QByteArray& line, QByteArray* out);
+void appendUtf8(const QByteArray& line, QByteArray* out);

@@ -21,10 +21,10 @@ public:
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
-    void Write(const QByteArray& bytes) {
+    void write(const QByteArray& bytes) {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -34,7 +34,7 @@ public:
     }
 
     // One line, byte by byte: nothing typed after the line end is taken from the terminal.
-    bool ReadLine(QByteArray* line) {
+    bool readLine(QByteArray* line) {
         line->clear();
         for (;;) {
             char c = 0;
@@ -57,40 +57,40 @@ private:
 
 namespace Terminal {
 
-bool Available() {
+bool available() {
     return Tty().ok();
 }
 
-bool ReadSecret(const QString& prompt, QByteArray* typed) {
+bool readSecret(const QString& prompt, QByteArray* typed) {
     Tty tty;
     if (!tty.ok())
         return false;
-    tty.Write(prompt.toUtf8());
+    tty.write(prompt.toUtf8());
     struct termios saved;
     const bool haveTermios = tcgetattr(tty.fd(), &saved) == 0;
     if (haveTermios) {
         // Ctrl+Z is left alone: the shell puts its own terminal settings back when a job stops.
-        EndingSignals::HoldTerminal(tty.fd(), saved);
+        EndingSignals::holdTerminal(tty.fd(), saved);
         struct termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO | ECHONL);
         quiet.c_lflag |= ICANON;
         tcsetattr(tty.fd(), TCSAFLUSH, &quiet);
     }
-    const bool ok = tty.ReadLine(typed);
+    const bool ok = tty.readLine(typed);
     if (haveTermios) {
         tcsetattr(tty.fd(), TCSAFLUSH, &saved);
-        EndingSignals::ReleaseTerminal();
+        EndingSignals::releaseTerminal();
     }
-    tty.Write("\n"); // the user's Enter was not echoed
+    tty.write("\n"); // the user's Enter was not echoed
     return ok;
 }
 
-bool ReadLine(const QString& question, QByteArray* answer) {
+bool readLine(const QString& question, QByteArray* answer) {
     Tty tty;
     if (!tty.ok())
         return false;
-    tty.Write(question.toUtf8());
-    return tty.ReadLine(answer);
+    tty.write(question.toUtf8());
+    return tty.readLine(answer);
 }
 
 } // namespace Terminal

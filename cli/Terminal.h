@@ -10,15 +10,15 @@
 namespace Terminal {
 
 // True when the process has a controlling terminal to ask on.
-bool Available();
+bool available();
 
 // Shows `prompt`, reads one line with echo off and gives the bytes typed, without the line end.
 // The terminal's settings are put back also when the program ends of a signal meanwhile
 // (Ctrl+C, kill), by the ending that main() sets up (common/EndingSignals.h). False when there
 // is no terminal or it was closed (end of input).
-bool ReadSecret(const QString& prompt, QByteArray* typed);
+bool readSecret(const QString& prompt, QByteArray* typed);
 
 // Shows `question` and reads one line with echo on. False when there is no terminal.
-bool ReadLine(const QString& question, QByteArray* answer);
+bool readLine(const QString& question, QByteArray* answer);
 
 } // namespace Terminal

@@ -3,11 +3,11 @@
 #include "common/FileName.h"
 
 int main(int argc, char** argv) {
-    EndingSignals::IgnoreFileSizeLimitSignal();
-    EndingSignals::EndAtOnce();
+    EndingSignals::ignoreFileSizeLimitSignal();
+    EndingSignals::endAtOnce();
     // File names come as the bytes they were given; the keys are ASCII, which is the same.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << FileNameFromBytes(QByteArray(argv[i]));
-    return RunCli(args);
+        args << fileNameFromBytes(QByteArray(argv[i]));
+    return runCli(args);
 }

@@ -27,7 +27,7 @@ template <int D> struct WordForm {
     static constexpr int kBytes = 8 / D; // picture bytes of one value
 
     // In lanes of 8 << s bits, the low D << s bits of each.
-    static constexpr uint64_t Lanes(int s) {
+    static constexpr uint64_t lanes(int s) {
         const int used = D << s;
         const uint64_t lane = used >= 64 ? ~uint64_t(0) : (uint64_t(1) << used) - 1u;
         uint64_t mask = 0;
@@ -35,46 +35,46 @@ template <int D> struct WordForm {
             mask |= lane << at;
         return mask;
     }
-    static constexpr uint64_t Pack(uint64_t word) {
-        word &= Lanes(0);
+    static constexpr uint64_t pack(uint64_t word) {
+        word &= lanes(0);
         for (int s = 0; s < 3; ++s)
-            word = (word | word >> ((8 - D) << s)) & Lanes(s + 1);
+            word = (word | word >> ((8 - D) << s)) & lanes(s + 1);
         return word;
     }
-    static constexpr uint64_t Unpack(uint64_t values) {
+    static constexpr uint64_t unpack(uint64_t values) {
         for (int s = 3; s > 0; --s)
-            values = (values | values << ((8 - D) << (s - 1))) & Lanes(s - 1);
+            values = (values | values << ((8 - D) << (s - 1))) & lanes(s - 1);
         return values;
     }
 };
 
 // 'Q' at depth 1 sets bit 0 of bytes 0, 4 and 6; 0x12 at depth 4 is the nibbles 2, 1.
-static_assert(WordForm<1>::Unpack(0x51) == 0x0001000100000001ull);
-static_assert(WordForm<4>::Unpack(0x12) == 0x0102);
-static_assert(WordForm<2>::Pack(WordForm<2>::Unpack(0xB2C7)) == 0xB2C7);
-static_assert(WordForm<8>::Pack(0x0123456789ABCDEFull) == 0x0123456789ABCDEFull);
+static_assert(WordForm<1>::unpack(0x51) == 0x0001000100000001ull);
+static_assert(WordForm<4>::unpack(0x12) == 0x0102);
+static_assert(WordForm<2>::pack(WordForm<2>::unpack(0xB2C7)) == 0xB2C7);
+static_assert(WordForm<8>::pack(0x0123456789ABCDEFull) == 0x0123456789ABCDEFull);
 
 // Each word is read and written as it lies in memory, which is the word form's order only on a
 // little-endian machine; elsewhere the bit register does all the work.
 constexpr bool kWordForms = std::endian::native == std::endian::little;
 
 // One value's picture bytes, from the word form, for the writer.
-template <int D> constexpr std::array<uint64_t, 256> SpreadTable() {
+template <int D> constexpr std::array<uint64_t, 256> spreadTable() {
     std::array<uint64_t, 256> table{};
     for (unsigned v = 0; v < 256; ++v)
-        table[v] = WordForm<D>::Unpack(v);
+        table[v] = WordForm<D>::unpack(v);
     return table;
 }
-template <int D> constexpr std::array<uint64_t, 256> kSpread = SpreadTable<D>();
+template <int D> constexpr std::array<uint64_t, 256> kSpread = spreadTable<D>();
 
-uint64_t Load64(const uint8_t* p) {
+uint64_t load64(const uint8_t* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     return w;
 }
 
 // Bytes 0 to n - 1 (n <= 8) of a word, the rest 0.
-uint64_t LoadPart(const uint8_t* p, int64_t n) {
+uint64_t loadPart(const uint8_t* p, int64_t n) {
     uint64_t w = 0;
     std::memcpy(&w, p, size_t(n));
     return w;
@@ -82,11 +82,11 @@ uint64_t LoadPart(const uint8_t* p, int64_t n) {
 
 // ---- the word form, plain C++ ----
 
-template <int D> void PutWords(uint8_t* p, const uint8_t* values, const uint8_t* keys, int64_t n) {
+template <int D> void putWords(uint8_t* p, const uint8_t* values, const uint8_t* keys, int64_t n) {
     int64_t i = 0;
     if constexpr (D == 8) {
         for (; i + 8 <= n; i += 8) {
-            const uint64_t w = Load64(values + i) ^ Load64(keys + i);
+            const uint64_t w = load64(values + i) ^ load64(keys + i);
             std::memcpy(p + i, &w, 8);
         }
         for (; i < n; ++i)
@@ -95,28 +95,28 @@ template <int D> void PutWords(uint8_t* p, const uint8_t* values, const uint8_t*
         using W =
             std::conditional_t<D == 1, uint64_t, std::conditional_t<D == 2, uint32_t, uint16_t>>;
         static_assert(sizeof(W) == WordForm<D>::kBytes);
-        constexpr W keep = W(~WordForm<D>::Lanes(0));
+        constexpr W kKeep = W(~WordForm<D>::lanes(0));
         for (; i < n; ++i) {
             uint8_t* at = p + i * WordForm<D>::kBytes;
             W w;
             std::memcpy(&w, at, sizeof w);
-            w = W((w & keep) | W(kSpread<D>[uint8_t(values[i] ^ keys[i])]));
+            w = W((w & kKeep) | W(kSpread<D>[uint8_t(values[i] ^ keys[i])]));
             std::memcpy(at, &w, sizeof w);
         }
     }
 }
 
-template <int D> void GetWords(const uint8_t* p, const uint8_t* keys, int64_t n, uint8_t* out) {
+template <int D> void getWords(const uint8_t* p, const uint8_t* keys, int64_t n, uint8_t* out) {
     int64_t i = 0;
     for (; i + D <= n; i += D) {
         const uint64_t v =
-            WordForm<D>::Pack(Load64(p + i * WordForm<D>::kBytes)) ^ LoadPart(keys + i, D);
+            WordForm<D>::pack(load64(p + i * WordForm<D>::kBytes)) ^ loadPart(keys + i, D);
         std::memcpy(out + i, &v, D);
     }
     if (i < n) {
         // Fewer than D values left: only their own bytes are read.
         uint64_t v =
-            WordForm<D>::Pack(LoadPart(p + i * WordForm<D>::kBytes, (n - i) * WordForm<D>::kBytes));
+            WordForm<D>::pack(loadPart(p + i * WordForm<D>::kBytes, (n - i) * WordForm<D>::kBytes));
         for (; i < n; ++i, v >>= 8)
             out[i] = uint8_t(v ^ keys[i]);
     }
@@ -126,7 +126,7 @@ template <int D> void GetWords(const uint8_t* p, const uint8_t* keys, int64_t n,
 
 #if defined(ZORVEL_X86)
 // Bit 0 of each byte shifted up to bit 7, where one instruction collects 16 of them.
-void GetBits1Sse2(const uint8_t* p, const uint8_t* keys, int64_t n, uint8_t* out) {
+void getBits1Sse2(const uint8_t* p, const uint8_t* keys, int64_t n, uint8_t* out) {
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t v = 0;
@@ -134,13 +134,13 @@ void GetBits1Sse2(const uint8_t* p, const uint8_t* keys, int64_t n, uint8_t* out
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * i + 16 * j));
             v |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_slli_epi64(x, 7)))) << (16 * j);
         }
-        v ^= Load64(keys + i);
+        v ^= load64(keys + i);
         std::memcpy(out + i, &v, 8);
     }
-    GetWords<1>(p + 8 * i, keys + i, n - i, out + i);
+    getWords<1>(p + 8 * i, keys + i, n - i, out + i);
 }
 
-__attribute__((target("avx2"))) void GetBits1Avx2(const uint8_t* p, const uint8_t* keys, int64_t n,
+__attribute__((target("avx2"))) void getBits1Avx2(const uint8_t* p, const uint8_t* keys, int64_t n,
                                                   uint8_t* out) {
     int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -148,15 +148,15 @@ __attribute__((target("avx2"))) void GetBits1Avx2(const uint8_t* p, const uint8_
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8 * i + 32));
         uint64_t v = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_slli_epi64(a, 7)))) |
                      uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_slli_epi64(b, 7)))) << 32;
-        v ^= Load64(keys + i);
+        v ^= load64(keys + i);
         std::memcpy(out + i, &v, 8);
     }
-    GetWords<1>(p + 8 * i, keys + i, n - i, out + i);
+    getWords<1>(p + 8 * i, keys + i, n - i, out + i);
 }
 
 // Four values a step: each byte of the four copied into the eight picture bytes it goes to,
 // then the one bit of it that belongs there kept.
-__attribute__((target("avx2"))) void PutBits1Avx2(uint8_t* p, const uint8_t* values,
+__attribute__((target("avx2"))) void putBits1Avx2(uint8_t* p, const uint8_t* values,
                                                   const uint8_t* keys, int64_t n) {
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
                                             2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
@@ -175,20 +175,20 @@ __attribute__((target("avx2"))) void PutBits1Avx2(uint8_t* p, const uint8_t* val
         const __m256i old = _mm256_loadu_si256(at);
         _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(old, keep), bits));
     }
-    PutWords<1>(p + 8 * i, values + i, keys + i, n - i);
+    putWords<1>(p + 8 * i, values + i, keys + i, n - i);
 }
 #endif
 
 // ---- marks ----
 
-void MarkPlain(const uint8_t* v, int64_t from, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
+void markPlain(const uint8_t* v, int64_t from, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
     for (int64_t i = from; i < n; ++i)
         if (v[i] == a || v[i] == b)
             marks[i / 64] |= uint64_t(1) << (i % 64);
 }
 
 #if defined(ZORVEL_X86)
-void MarkSse2(const uint8_t* v, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
+void markSse2(const uint8_t* v, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
     const __m128i va = _mm_set1_epi8(char(a));
     const __m128i vb = _mm_set1_epi8(char(b));
     int64_t i = 0;
@@ -203,11 +203,11 @@ void MarkSse2(const uint8_t* v, int64_t n, uint8_t a, uint8_t b, uint64_t* marks
     }
     if (i < n) {
         marks[i / 64] = 0;
-        MarkPlain(v, i, n, a, b, marks);
+        markPlain(v, i, n, a, b, marks);
     }
 }
 
-__attribute__((target("avx2"))) void MarkAvx2(const uint8_t* v, int64_t n, uint8_t a, uint8_t b,
+__attribute__((target("avx2"))) void markAvx2(const uint8_t* v, int64_t n, uint8_t a, uint8_t b,
                                               uint64_t* marks) {
     const __m256i va = _mm256_set1_epi8(char(a));
     const __m256i vb = _mm256_set1_epi8(char(b));
@@ -222,14 +222,14 @@ __attribute__((target("avx2"))) void MarkAvx2(const uint8_t* v, int64_t n, uint8
     }
     if (i < n) {
         marks[i / 64] = 0;
-        MarkPlain(v, i, n, a, b, marks);
+        markPlain(v, i, n, a, b, marks);
     }
 }
 #endif
 
 // ---- any depth, any starting bit: a bit register, one picture byte a step ----
 
-End PutBits(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int64_t n, int depth) {
+End putBits(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int64_t n, int depth) {
     const unsigned low = (1u << depth) - 1u;
     // The register starts with the record bits already in the first byte.
     unsigned acc = p[0] & ((1u << bit) - 1u);
@@ -252,7 +252,7 @@ End PutBits(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int
     return {k, held};
 }
 
-End GetBits(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out, int depth) {
+End getBits(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out, int depth) {
     const unsigned low = (1u << depth) - 1u;
     unsigned acc = (p[0] & low) >> bit;
     int have = depth - bit;
@@ -270,8 +270,8 @@ End GetBits(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* 
     return {bits / depth, int(bits % depth)};
 }
 
-Isa& Chosen() {
-    static Isa isa = BitRuns::WidestIsa();
+Isa& chosen() {
+    static Isa isa = BitRuns::widestIsa();
     return isa;
 }
 
@@ -279,7 +279,7 @@ Isa& Chosen() {
 
 namespace BitRuns {
 
-Isa WidestIsa() {
+Isa widestIsa() {
 #if defined(ZORVEL_X86)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? Isa::Avx2 : Isa::Sse2;
@@ -288,76 +288,76 @@ Isa WidestIsa() {
 #endif
 }
 
-End Put(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int64_t n, int depth) {
+End put(uint8_t* p, int bit, const uint8_t* values, const uint8_t* keys, int64_t n, int depth) {
     if (n <= 0)
         return {0, bit};
     if (kWordForms && bit == 0) {
         switch (depth) {
         case 1:
 #if defined(ZORVEL_X86)
-            if (Chosen() == Isa::Avx2) {
-                PutBits1Avx2(p, values, keys, n);
+            if (chosen() == Isa::Avx2) {
+                putBits1Avx2(p, values, keys, n);
                 return {8 * n, 0};
             }
 #endif
-            PutWords<1>(p, values, keys, n);
+            putWords<1>(p, values, keys, n);
             return {8 * n, 0};
         case 2:
-            PutWords<2>(p, values, keys, n);
+            putWords<2>(p, values, keys, n);
             return {4 * n, 0};
         case 4:
-            PutWords<4>(p, values, keys, n);
+            putWords<4>(p, values, keys, n);
             return {2 * n, 0};
         case 8:
-            PutWords<8>(p, values, keys, n);
+            putWords<8>(p, values, keys, n);
             return {n, 0};
         default:
             break;
         }
     }
-    return PutBits(p, bit, values, keys, n, depth);
+    return putBits(p, bit, values, keys, n, depth);
 }
 
-void Mark(const uint8_t* values, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
+void mark(const uint8_t* values, int64_t n, uint8_t a, uint8_t b, uint64_t* marks) {
 #if defined(ZORVEL_X86)
-    if (Chosen() == Isa::Avx2)
-        return MarkAvx2(values, n, a, b, marks);
-    if (Chosen() == Isa::Sse2)
-        return MarkSse2(values, n, a, b, marks);
+    if (chosen() == Isa::Avx2)
+        return markAvx2(values, n, a, b, marks);
+    if (chosen() == Isa::Sse2)
+        return markSse2(values, n, a, b, marks);
 #endif
     std::fill(marks, marks + (n + 63) / 64, uint64_t(0));
-    MarkPlain(values, 0, n, a, b, marks);
+    markPlain(values, 0, n, a, b, marks);
 }
 
-End Get(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out, int depth) {
+End get(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out, int depth) {
     if (n <= 0)
         return {0, bit};
     if (kWordForms && bit == 0) {
         switch (depth) {
         case 1:
 #if defined(ZORVEL_X86)
-            if (Chosen() == Isa::Avx2)
-                GetBits1Avx2(p, keys, n, out);
-            else if (Chosen() == Isa::Sse2)
-                GetBits1Sse2(p, keys, n, out);
+            if (chosen() == Isa::Avx2)
+                getBits1Avx2(p, keys, n, out);
+            else if (chosen() == Isa::Sse2)
+                getBits1Sse2(p, keys, n, out);
             else
 #endif
-                GetWords<1>(p, keys, n, out);
+                getWords<1>(p, keys, n, out);
             return {8 * n, 0};
         case 2:
-            GetWords<2>(p, keys, n, out);
+            getWords<2>(p, keys, n, out);
             return {4 * n, 0};
         case 4:
-            GetWords<4>(p, keys, n, out);
+            getWords<4>(p, keys, n, out);
             return {2 * n, 0};
         case 8:
-            GetWords<8>(p, keys, n, out);
+            getWords<8>(p, keys, n, out);
             return {n, 0};
         default:
             break;
         }
     }
-    return GetBits(p, bit, keys, n, out, depth);
+    return getBits(p, bit, keys, n, out, depth);
 }
 
 } // namespace BitRuns
@@ -365,11 +365,11 @@ End Get(const uint8_t* p, int bit, const uint8_t* keys, int64_t n, uint8_t* out,
 namespace BitRunsSeam {
 
 void setIsa(BitRuns::Isa isa) {
-    Chosen() = std::min(isa, BitRuns::WidestIsa());
+    chosen() = std::min(isa, BitRuns::widestIsa());
 }
 
 void clear() {
-    Chosen() = BitRuns::WidestIsa();
+    chosen() = BitRuns::widestIsa();
 }
 
 } // namespace BitRunsSeam

@@ -21,53 +21,53 @@ inline constexpr char kSignature[4] = {'Q', 'Z', 'M', 'R'};
 } // namespace Record
 
 struct Cursor {
-    uint8_t CurrentByte = 0;
-    int64_t ByteOffset = 0;
-    int BitIndex = 0; // next bit position inside CurrentByte, 0 to depth - 1
+    uint8_t currentByte = 0;
+    int64_t byteOffset = 0;
+    int bitIndex = 0; // next bit position inside currentByte, 0 to depth - 1
 };
 
 // Reads the byte at the first header offset into a fresh cursor.
-Cursor StartCursor(PictureFile& file);
+Cursor startCursor(PictureFile& file);
 
 // Writes one value. The file holds every bit written so far after the call, the partly
 // filled byte included.
-inline void PutByte(PictureFile& file, Cursor& c, uint8_t value, uint8_t key, uint8_t depth) {
+inline void putByte(PictureFile& file, Cursor& c, uint8_t value, uint8_t key, uint8_t depth) {
     unsigned v = uint8_t(value ^ key);
     int left = 8;
     for (;;) {
-        const int n = std::min(depth - c.BitIndex, left);
-        const unsigned mask = ((1u << n) - 1u) << c.BitIndex;
-        c.CurrentByte = uint8_t((c.CurrentByte & ~mask) | ((v << c.BitIndex) & mask));
-        c.BitIndex += n;
+        const int n = std::min(depth - c.bitIndex, left);
+        const unsigned mask = ((1u << n) - 1u) << c.bitIndex;
+        c.currentByte = uint8_t((c.currentByte & ~mask) | ((v << c.bitIndex) & mask));
+        c.bitIndex += n;
         v >>= n;
         left -= n;
-        if (c.BitIndex == depth) {
-            c.BitIndex = 0;
-            file.Write(c.ByteOffset, c.CurrentByte);
-            ++c.ByteOffset;
-            c.CurrentByte = file.Read(c.ByteOffset);
+        if (c.bitIndex == depth) {
+            c.bitIndex = 0;
+            file.write(c.byteOffset, c.currentByte);
+            ++c.byteOffset;
+            c.currentByte = file.read(c.byteOffset);
         }
         if (left == 0)
             break;
     }
-    file.Write(c.ByteOffset, c.CurrentByte);
+    file.write(c.byteOffset, c.currentByte);
 }
 
 // Reads one value. Past the end of the file the bits come from its last byte, again and
 // again; a read never fails.
-inline uint8_t GetByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth) {
+inline uint8_t getByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth) {
     unsigned v = 0;
     int got = 0;
     while (got < 8) {
-        const int n = std::min(depth - c.BitIndex, 8 - got);
-        v |= ((unsigned(c.CurrentByte) >> c.BitIndex) & ((1u << n) - 1u)) << got;
+        const int n = std::min(depth - c.bitIndex, 8 - got);
+        v |= ((unsigned(c.currentByte) >> c.bitIndex) & ((1u << n) - 1u)) << got;
         got += n;
-        c.BitIndex += n;
-        if (c.BitIndex == depth) {
-            c.BitIndex = 0;
-            ++c.ByteOffset;
-            if (c.ByteOffset < file.Size())
-                c.CurrentByte = file.Read(c.ByteOffset);
+        c.bitIndex += n;
+        if (c.bitIndex == depth) {
+            c.bitIndex = 0;
+            ++c.byteOffset;
+            if (c.byteOffset < file.size())
+                c.currentByte = file.read(c.byteOffset);
         }
     }
     return uint8_t(v ^ key);
@@ -78,7 +78,7 @@ inline uint8_t GetByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth)
 // sees a position past the end, which stands for the character 0.
 class KeyStream {
 public:
-    // The longest stretch of keys Run() hands out at once.
+    // The longest stretch of keys run() hands out at once.
     static constexpr int kRun = 4096;
 
     KeyStream() : KeyStream(QByteArray()) {}
@@ -92,55 +92,55 @@ public:
         cycle_ = (kRun + length_ - 1) / length_ * length_;
         keys_ = key.repeated((cycle_ + kRun) / length_ + 1);
     }
-    int KeyIndex() const { return past_ ? length_ + 1 : at_ % length_ + 1; }
-    void SetKeyIndex(int index) {
+    int keyIndex() const { return past_ ? length_ + 1 : at_ % length_ + 1; }
+    void setKeyIndex(int index) {
         past_ = index > length_;
         at_ = past_ ? 0 : index - 1;
     }
-    uint8_t Key() const { return past_ ? 0 : Keys()[at_]; }
-    void Advance() {
+    uint8_t key() const { return past_ ? 0 : keys()[at_]; }
+    void advance() {
         if (past_)
             past_ = false;
         else if (++at_ == cycle_)
             at_ = 0;
     }
     // The key of the current position, then one step on.
-    uint8_t Next() {
-        const uint8_t k = Key();
-        Advance();
+    uint8_t next() {
+        const uint8_t k = key();
+        advance();
         return k;
     }
     // The keys of the next kRun positions, or nullptr at the one position past the end of
     // the password, where they do not simply cycle.
-    const uint8_t* Run() const { return past_ ? nullptr : Keys() + at_; }
-    // As `n` calls of Advance(), n <= kRun, for a position Run() gave keys for.
-    void Skip(int64_t n) {
+    const uint8_t* run() const { return past_ ? nullptr : keys() + at_; }
+    // As `n` calls of advance(), n <= kRun, for a position run() gave keys for.
+    void skip(int64_t n) {
         at_ += int(n);
         if (at_ >= cycle_)
             at_ -= cycle_;
     }
 
 private:
-    const uint8_t* Keys() const { return reinterpret_cast<const uint8_t*>(keys_.constData()); }
+    const uint8_t* keys() const { return reinterpret_cast<const uint8_t*>(keys_.constData()); }
 
     QByteArray keys_; // its own copy: a pointer into the caller's bytes could dangle
     int length_ = 1;
     int cycle_ = 1;
-    int at_ = 0; // KeyIndex() - 1, counted on round the cycle
+    int at_ = 0; // keyIndex() - 1, counted on round the cycle
     bool past_ = false;
 };
 
-// Writes `n` values, each with the next key: the same bytes as one PutByte a value.
-void PutBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
+// Writes `n` values, each with the next key: the same bytes as one putByte a value.
+void putBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, KeyStream& keys,
               uint8_t depth);
 
 // Reads up to `n` values into `out`, each with the next key, at most KeyStream::kRun of them,
-// straight from the picture's bytes where it can (PictureFile::ReadInPlace), and leaves the
-// cursor as that many GetByte calls would. Returns how many: at least one while the file still
+// straight from the picture's bytes where it can (PictureFile::readInPlace), and leaves the
+// cursor as that many getByte calls would. Returns how many: at least one while the file still
 // holds a value whole; 0 when it holds none, or when the bytes could not be read (a failure,
 // a picture cut short meanwhile), whatever `out` then holds being no record.
-int64_t GetBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStream& keys,
+int64_t getBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStream& keys,
                  uint8_t depth);
 
 // 1 + sum(line length + 1); 0 for no lines.
-int64_t TotalCharsOf(const QList<QByteArray>& lines);
+int64_t totalCharsOf(const QList<QByteArray>& lines);

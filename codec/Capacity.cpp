@@ -9,19 +9,19 @@ constexpr int64_t kEstimateAllowance = 80;
 static_assert(kEstimateAllowance > kEstimatePassword + 5);
 } // namespace
 
-uint64_t DepthRule(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
+uint64_t depthRule(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
     const uint64_t need = 8u * (uint64_t(passwordLength) + uint64_t(totalChars) + 5u);
     return need / uint64_t(fileSize - Record::kFieldsOffset) + 1u;
 }
 
-int ComputeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
+int computeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
     if (fileSize <= Record::kFieldsOffset)
         return 0;
-    const uint64_t depth = DepthRule(fileSize, passwordLength, totalChars);
+    const uint64_t depth = depthRule(fileSize, passwordLength, totalChars);
     return depth <= uint64_t(Record::kMaxDepth) ? int(depth) : 0;
 }
 
-int32_t NeededPictureSize(int32_t totalChars, int depth) {
+int32_t neededPictureSize(int32_t totalChars, int depth) {
     // Unsigned arithmetic wraps like 32-bit integers, without signed overflow.
     const auto bits = static_cast<int32_t>(
         (static_cast<uint32_t>(totalChars) + uint32_t(kEstimateAllowance)) * 8u);
@@ -29,11 +29,11 @@ int32_t NeededPictureSize(int32_t totalChars, int depth) {
                                 uint32_t(Record::kFieldsOffset));
 }
 
-int64_t NeededPictureSize64(int64_t totalChars, int depth) {
+int64_t neededPictureSize64(int64_t totalChars, int depth) {
     return (totalChars + kEstimateAllowance) * 8 / depth + Record::kFieldsOffset;
 }
 
-int64_t CharsThatFit(int64_t fileSize, int depth, int64_t passwordLength) {
+int64_t charsThatFit(int64_t fileSize, int depth, int64_t passwordLength) {
     // Depth D or less exactly when 8 * (L + T + 5) < D * (fileSize - 94).
     if (fileSize <= Record::kFieldsOffset || depth < 1)
         return 0;

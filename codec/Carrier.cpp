@@ -12,7 +12,7 @@ namespace L = CarrierLayout;
 
 namespace {
 
-std::optional<KeyCosts> g_seamCosts;
+std::optional<KeyCosts> seamCosts;
 
 constexpr int64_t kMostTotalChars = std::numeric_limits<int32_t>::max();
 using L::kCipherKeyId;
@@ -30,9 +30,9 @@ static_assert(sizeof L::kKeyContext == crypto_kdf_CONTEXTBYTES);
 static_assert(L::kKeyCheckSize >= crypto_kdf_BYTES_MIN);
 static_assert(L::kHeaderSumSize >= crypto_generichash_BYTES_MIN);
 
-bool SodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+bool sodiumReady() {
+    static const bool kReady = sodium_init() >= 0;
+    return kReady;
 }
 
 // Key material on the stack, wiped whichever way the function that holds it ends.
@@ -53,35 +53,35 @@ struct WipeOnExit {
     }
 };
 
-const QByteArray& MarkerOf(CarrierKind kind) {
-    static const QByteArray text("ZORVEL SEALED TEXT 1");
-    static const QByteArray file("ZORVEL SEALED FILE 1");
-    static const QByteArray plain("ZORVEL FILE 1");
+const QByteArray& markerOf(CarrierKind kind) {
+    static const QByteArray kText("ZORVEL SEALED TEXT 1");
+    static const QByteArray kFile("ZORVEL SEALED FILE 1");
+    static const QByteArray kPlain("ZORVEL FILE 1");
     switch (kind) {
     case CarrierKind::SealedText:
-        return text;
+        return kText;
     case CarrierKind::SealedFile:
-        return file;
+        return kFile;
     case CarrierKind::PlainFile:
         break;
     }
-    return plain;
+    return kPlain;
 }
 
 constexpr CarrierKind kKinds[] = {CarrierKind::SealedText, CarrierKind::SealedFile,
                                   CarrierKind::PlainFile};
 
-std::optional<CarrierKind> KindOfMarker(const QByteArray& line) {
+std::optional<CarrierKind> kindOfMarker(const QByteArray& line) {
     for (CarrierKind kind : kKinds)
-        if (line == MarkerOf(kind))
+        if (line == markerOf(kind))
             return kind;
     return std::nullopt;
 }
 
 // A marker of one of the kinds with a version number other than this build's.
-bool IsLaterMarker(const QByteArray& line) {
+bool isLaterMarker(const QByteArray& line) {
     for (CarrierKind kind : kKinds) {
-        const QByteArray& marker = MarkerOf(kind);
+        const QByteArray& marker = markerOf(kind);
         const QByteArray stem = marker.left(marker.lastIndexOf(' ') + 1);
         if (!line.startsWith(stem))
             continue;
@@ -96,29 +96,29 @@ bool IsLaterMarker(const QByteArray& line) {
     return false;
 }
 
-bool IsSealed(CarrierKind kind) {
+bool isSealed(CarrierKind kind) {
     return kind != CarrierKind::PlainFile;
 }
 
-int64_t HeaderSize(CarrierKind kind) {
-    return IsSealed(kind) ? L::kSealedHeaderSize : L::kPlainHeaderSize;
+int64_t headerSize(CarrierKind kind) {
+    return isSealed(kind) ? L::kSealedHeaderSize : L::kPlainHeaderSize;
 }
 
-int64_t TrailerSize(CarrierKind kind) {
-    return IsSealed(kind) ? L::kTagSize : L::kPlainSumSize;
+int64_t trailerSize(CarrierKind kind) {
+    return isSealed(kind) ? L::kTagSize : L::kPlainSumSize;
 }
 
-bool IsBase64Char(char c) {
+bool isBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '/';
 }
 
 // Decodes one whole line into `out`; false unless every character is taken. A line of 76
 // characters that is not the last must give exactly 57 bytes, padding nowhere.
-bool DecodeLine(const QByteArray& line, unsigned char* out, size_t room, size_t* got) {
+bool decodeLine(const QByteArray& line, unsigned char* out, size_t room, size_t* got) {
     // libsodium 1.0.18's decoder takes the bytes 128 to 255 for digits too.
     for (char c : line)
-        if (!IsBase64Char(c) && c != '=')
+        if (!isBase64Char(c) && c != '=')
             return false;
     const char* end = nullptr;
     if (sodium_base642bin(out, room, line.constData(), size_t(line.size()), nullptr, got, &end,
@@ -128,11 +128,11 @@ bool DecodeLine(const QByteArray& line, unsigned char* out, size_t room, size_t*
 }
 
 // The first eight characters decode to the magic: the first line of a body.
-bool BeginsBody(const QByteArray& line) {
+bool beginsBody(const QByteArray& line) {
     if (line.size() < 8)
         return false;
     for (int i = 0; i < 8; ++i)
-        if (!IsBase64Char(line[i]))
+        if (!isBase64Char(line[i]))
             return false;
     unsigned char start[6];
     size_t got = 0;
@@ -142,51 +142,51 @@ bool BeginsBody(const QByteArray& line) {
            got == sizeof start && std::memcmp(start, L::kMagic, sizeof L::kMagic) == 0;
 }
 
-bool OpensBody(const QByteArray& line) {
-    if (BeginsBody(line))
+bool opensBody(const QByteArray& line) {
+    if (beginsBody(line))
         return true;
     if (line.size() != L::kLineChars)
         return false;
     for (char c : line)
-        if (!IsBase64Char(c))
+        if (!isBase64Char(c))
             return false;
     return true;
 }
 
-uint64_t ReadLE(const unsigned char* p, int n) {
+uint64_t readLe(const unsigned char* p, int n) {
     uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i)
         v = (v << 8) | p[i];
     return v;
 }
 
-void WriteLE(unsigned char* p, uint64_t v, int n) {
+void writeLe(unsigned char* p, uint64_t v, int n) {
     for (int i = 0; i < n; ++i, v >>= 8)
         p[i] = uint8_t(v);
 }
 
-unsigned char* Bytes(QByteArray& b) {
+unsigned char* uchars(QByteArray& b) {
     return reinterpret_cast<unsigned char*>(b.data());
 }
 
-const unsigned char* Bytes(const QByteArray& b) {
+const unsigned char* uchars(const QByteArray& b) {
     return reinterpret_cast<const unsigned char*>(b.constData());
 }
 
 // BLAKE2b of the marker line and `n` bytes, as the header checksum and the plain file's
 // checksum take it.
-void Checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
+void checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
               const unsigned char* data, size_t n) {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, outSize);
-    crypto_generichash_update(&state, Bytes(marker), size_t(marker.size()));
+    crypto_generichash_update(&state, uchars(marker), size_t(marker.size()));
     crypto_generichash_update(&state, data, n);
     crypto_generichash_final(&state, out, outSize);
 }
 
 // The master key from the password and the stored salt and costs, then the cipher key and the
 // key check from the master key. False when the derivation could not get its memory.
-bool DeriveKeys(const QByteArray& password, const unsigned char* salt, const KeyCosts& costs,
+bool deriveKeys(const QByteArray& password, const unsigned char* salt, const KeyCosts& costs,
                 Secret<kCipherKeySize>& cipherKey, Secret<L::kKeyCheckSize>& keyCheck) {
     Secret<kMasterKeySize> master;
     if (crypto_pwhash(master.bytes, sizeof master.bytes, password.constData(),
@@ -200,19 +200,19 @@ bool DeriveKeys(const QByteArray& password, const unsigned char* salt, const Key
     return true;
 }
 
-QByteArray AssociatedData(const QByteArray& marker, const QByteArray& body) {
+QByteArray associatedData(const QByteArray& marker, const QByteArray& body) {
     return marker + QByteArray::fromRawData(body.constData(), L::kSealedHeaderSize);
 }
 
 // The marker line, then the body as base64 lines.
-QList<QByteArray> EncodeLines(const QByteArray& marker, const QByteArray& body) {
+QList<QByteArray> encodeLines(const QByteArray& marker, const QByteArray& body) {
     QList<QByteArray> lines;
     lines.reserve(1 + (body.size() + L::kLineBytes - 1) / L::kLineBytes);
     lines.append(marker);
     char buf[L::kLineChars + 1];
     for (qsizetype at = 0; at < body.size(); at += L::kLineBytes) {
         const size_t n = size_t(std::min<qsizetype>(L::kLineBytes, body.size() - at));
-        sodium_bin2base64(buf, sizeof buf, Bytes(body) + at, n, sodium_base64_VARIANT_ORIGINAL);
+        sodium_bin2base64(buf, sizeof buf, uchars(body) + at, n, sodium_base64_VARIANT_ORIGINAL);
         lines.append(QByteArray(
             buf, qsizetype(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL) - 1)));
     }
@@ -229,37 +229,37 @@ struct Body {
     KeyCosts costs;
 };
 
-Body Fail(OpenResult result) {
+Body fail(OpenResult result) {
     Body b;
     b.result = result;
     return b;
 }
 
-Body ReadBody(const QList<QByteArray>& lines) {
+Body readBody(const QList<QByteArray>& lines) {
     if (lines.isEmpty())
-        return Fail(OpenResult::NotACarrier);
-    const std::optional<CarrierKind> kind = KindOfMarker(lines[0]);
-    if (!kind || lines.size() < 2 || !OpensBody(lines[1])) {
-        if (lines.size() >= 2 && IsLaterMarker(lines[0]) && OpensBody(lines[1]))
-            return Fail(OpenResult::NewerFormat);
-        if (!kind && (BeginsBody(lines[0]) || (lines.size() >= 2 && BeginsBody(lines[1]))))
-            return Fail(OpenResult::Damaged); // the marker line changed or lost
-        return Fail(OpenResult::NotACarrier);
+        return fail(OpenResult::NotACarrier);
+    const std::optional<CarrierKind> kind = kindOfMarker(lines[0]);
+    if (!kind || lines.size() < 2 || !opensBody(lines[1])) {
+        if (lines.size() >= 2 && isLaterMarker(lines[0]) && opensBody(lines[1]))
+            return fail(OpenResult::NewerFormat);
+        if (!kind && (beginsBody(lines[0]) || (lines.size() >= 2 && beginsBody(lines[1]))))
+            return fail(OpenResult::Damaged); // the marker line changed or lost
+        return fail(OpenResult::NotACarrier);
     }
 
     // From here the text is taken for a carrier, and every fault is damage.
     const qsizetype bodyLines = lines.size() - 1;
     for (qsizetype i = 1; i < lines.size() - 1; ++i)
         if (lines[i].size() != L::kLineChars)
-            return Fail(OpenResult::Damaged);
+            return fail(OpenResult::Damaged);
     const QByteArray& last = lines.last();
     if (last.isEmpty() || last.size() > L::kLineChars || last.size() % 4 != 0)
-        return Fail(OpenResult::Damaged);
+        return fail(OpenResult::Damaged);
     const int padding = last.endsWith("==") ? 2 : last.endsWith('=') ? 1 : 0;
     const int64_t bodySize = int64_t(bodyLines - 1) * L::kLineBytes + last.size() / 4 * 3 - padding;
-    const int64_t header = HeaderSize(*kind);
-    if (bodySize < header + TrailerSize(*kind))
-        return Fail(OpenResult::Damaged);
+    const int64_t header = headerSize(*kind);
+    if (bodySize < header + trailerSize(*kind))
+        return fail(OpenResult::Damaged);
 
     // The header first, from the first two lines at most, so that nothing is allocated for
     // a carrier whose header is wrong.
@@ -267,129 +267,129 @@ Body ReadBody(const QList<QByteArray>& lines) {
     size_t headSize = 0;
     for (qsizetype i = 1; i <= std::min<qsizetype>(2, bodyLines); ++i) {
         size_t got = 0;
-        if (!DecodeLine(lines[i], head + headSize, sizeof head - headSize, &got) ||
+        if (!decodeLine(lines[i], head + headSize, sizeof head - headSize, &got) ||
             (i < lines.size() - 1 && got != size_t(L::kLineBytes)))
-            return Fail(OpenResult::Damaged);
+            return fail(OpenResult::Damaged);
         headSize += got;
     }
     Body b;
     b.kind = *kind;
     b.marker = lines[0];
-    b.payloadBytes = bodySize - header - TrailerSize(*kind);
+    b.payloadBytes = bodySize - header - trailerSize(*kind);
     if (int64_t(headSize) < header || std::memcmp(head + L::kMagicAt, L::kMagic, 4) != 0 ||
         head[L::kVersionAt] != L::kVersion || head[L::kKindAt] != uint8_t(*kind) ||
-        ReadLE(head + L::kLengthAt, 8) != uint64_t(b.payloadBytes))
-        return Fail(OpenResult::Damaged);
-    if (IsSealed(*kind)) {
+        readLe(head + L::kLengthAt, 8) != uint64_t(b.payloadBytes))
+        return fail(OpenResult::Damaged);
+    if (isSealed(*kind)) {
         unsigned char sum[L::kHeaderSumSize];
-        Checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt);
+        checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt);
         if (std::memcmp(sum, head + L::kHeaderSumAt, sizeof sum) != 0)
-            return Fail(OpenResult::Damaged);
-        b.costs.passes = uint32_t(ReadLE(head + L::kPassesAt, 4));
-        b.costs.memoryKiB = uint32_t(ReadLE(head + L::kMemoryAt, 4));
-        if (head[L::kDerivationAt] != L::kArgon2id13 || !CostsAccepted(b.costs))
-            return Fail(OpenResult::Damaged);
+            return fail(OpenResult::Damaged);
+        b.costs.passes = uint32_t(readLe(head + L::kPassesAt, 4));
+        b.costs.memoryKiB = uint32_t(readLe(head + L::kMemoryAt, 4));
+        if (head[L::kDerivationAt] != L::kArgon2id13 || !costsAccepted(b.costs))
+            return fail(OpenResult::Damaged);
     }
 
     b.bytes = QByteArray(qsizetype(bodySize), Qt::Uninitialized);
     int64_t at = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         size_t got = 0;
-        if (!DecodeLine(lines[i], Bytes(b.bytes) + at, size_t(bodySize - at), &got) ||
+        if (!decodeLine(lines[i], uchars(b.bytes) + at, size_t(bodySize - at), &got) ||
             (i < lines.size() - 1 && got != size_t(L::kLineBytes)))
-            return Fail(OpenResult::Damaged);
+            return fail(OpenResult::Damaged);
         at += int64_t(got);
     }
     if (at != bodySize)
-        return Fail(OpenResult::Damaged);
-    if (!IsSealed(*kind)) {
+        return fail(OpenResult::Damaged);
+    if (!isSealed(*kind)) {
         unsigned char sum[L::kPlainSumSize];
         const int64_t summed = bodySize - L::kPlainSumSize;
-        Checksum(sum, sizeof sum, b.marker, Bytes(b.bytes), size_t(summed));
-        if (std::memcmp(sum, Bytes(b.bytes) + summed, sizeof sum) != 0)
-            return Fail(OpenResult::Damaged);
+        checksum(sum, sizeof sum, b.marker, uchars(b.bytes), size_t(summed));
+        if (std::memcmp(sum, uchars(b.bytes) + summed, sizeof sum) != 0)
+            return fail(OpenResult::Damaged);
     }
     b.result = OpenResult::Ok;
     return b;
 }
 
 // Decrypts a sealed body in place. Ok leaves the payload in b.bytes from the header's end.
-OpenResult Unseal(Body& b, const QByteArray& password) {
+OpenResult unseal(Body& b, const QByteArray& password) {
     if (password.isEmpty())
         return OpenResult::WrongPassword; // sealing never takes one
-    if (!SodiumReady())
+    if (!sodiumReady())
         return OpenResult::Unavailable;
     Secret<kCipherKeySize> cipherKey;
     Secret<L::kKeyCheckSize> keyCheck;
-    unsigned char* body = Bytes(b.bytes);
-    if (!DeriveKeys(password, body + L::kSaltAt, b.costs, cipherKey, keyCheck))
+    unsigned char* body = uchars(b.bytes);
+    if (!deriveKeys(password, body + L::kSaltAt, b.costs, cipherKey, keyCheck))
         return OpenResult::Unavailable;
     if (sodium_memcmp(keyCheck.bytes, body + L::kKeyCheckAt, L::kKeyCheckSize) != 0)
         return OpenResult::WrongPassword;
-    const QByteArray ad = AssociatedData(b.marker, b.bytes);
+    const QByteArray ad = associatedData(b.marker, b.bytes);
     unsigned char* payload = body + L::kSealedHeaderSize;
     unsigned long long plainSize = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             payload, &plainSize, nullptr, payload, uint64_t(b.payloadBytes) + L::kTagSize,
-            Bytes(ad), uint64_t(ad.size()), body + L::kNonceAt, cipherKey.bytes) != 0)
+            uchars(ad), uint64_t(ad.size()), body + L::kNonceAt, cipherKey.bytes) != 0)
         return OpenResult::Damaged;
     return OpenResult::Ok;
 }
 
 // Seals `payloadBytes` that `fill` writes into the buffer it is given.
 template <typename Fill>
-SealOutcome Seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& password,
+SealOutcome seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& password,
                  const Fill& fill) {
     SealOutcome out;
     if (password.isEmpty()) {
         out.result = SealResult::EmptyPassword;
         return out;
     }
-    if (CarrierTotalChars(kind, payloadBytes) > kMostTotalChars) {
+    if (carrierTotalChars(kind, payloadBytes) > kMostTotalChars) {
         out.result = SealResult::TooLarge;
         return out;
     }
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         out.result = SealResult::Unavailable;
         return out;
     }
-    const KeyCosts costs = g_seamCosts.value_or(kSealingCosts);
-    const QByteArray& marker = MarkerOf(kind);
+    const KeyCosts costs = seamCosts.value_or(kSealingCosts);
+    const QByteArray& marker = markerOf(kind);
     QByteArray bodyBytes(qsizetype(L::kSealedHeaderSize + payloadBytes + L::kTagSize),
                          Qt::Uninitialized);
-    unsigned char* body = Bytes(bodyBytes);
+    unsigned char* body = uchars(bodyBytes);
     std::memcpy(body + L::kMagicAt, L::kMagic, sizeof L::kMagic);
     body[L::kVersionAt] = L::kVersion;
     body[L::kKindAt] = uint8_t(kind);
-    WriteLE(body + L::kLengthAt, uint64_t(payloadBytes), 8);
+    writeLe(body + L::kLengthAt, uint64_t(payloadBytes), 8);
     body[L::kDerivationAt] = L::kArgon2id13;
-    WriteLE(body + L::kPassesAt, costs.passes, 4);
-    WriteLE(body + L::kMemoryAt, costs.memoryKiB, 4);
+    writeLe(body + L::kPassesAt, costs.passes, 4);
+    writeLe(body + L::kMemoryAt, costs.memoryKiB, 4);
     randombytes_buf(body + L::kSaltAt, L::kSaltSize);
     randombytes_buf(body + L::kNonceAt, L::kNonceSize);
 
     Secret<kCipherKeySize> cipherKey;
     Secret<L::kKeyCheckSize> keyCheck;
-    if (!DeriveKeys(password, body + L::kSaltAt, costs, cipherKey, keyCheck)) {
+    if (!deriveKeys(password, body + L::kSaltAt, costs, cipherKey, keyCheck)) {
         out.result = SealResult::Unavailable;
         return out;
     }
     std::memcpy(body + L::kKeyCheckAt, keyCheck.bytes, L::kKeyCheckSize);
-    Checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt);
+    checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt);
 
     // The plaintext goes straight into the place of its ciphertext and is encrypted there, so
     // no copy of it is left behind.
     unsigned char* payload = body + L::kSealedHeaderSize;
     fill(payload);
-    const QByteArray ad = AssociatedData(marker, bodyBytes);
+    const QByteArray ad = associatedData(marker, bodyBytes);
     crypto_aead_xchacha20poly1305_ietf_encrypt(payload, nullptr, payload, uint64_t(payloadBytes),
-                                               Bytes(ad), uint64_t(ad.size()), nullptr,
+                                               uchars(ad), uint64_t(ad.size()), nullptr,
                                                body + L::kNonceAt, cipherKey.bytes);
-    out.carrier = EncodeLines(marker, bodyBytes);
+    out.carrier = encodeLines(marker, bodyBytes);
     return out;
 }
 
-bool LineAllowed(const QByteArray& line) {
+bool lineAllowed(const QByteArray& line) {
     for (char c : line)
         if (c == '\0' || c == '\n' || c == '\r')
             return false;
@@ -398,7 +398,7 @@ bool LineAllowed(const QByteArray& line) {
 
 // The lines of a sealed text's payload: each followed by CR LF, none holding a 0, a CR or an
 // LF of its own. False, and no line, for anything else.
-bool SplitPayload(const char* p, int64_t n, QList<QByteArray>* lines) {
+bool splitPayload(const char* p, int64_t n, QList<QByteArray>* lines) {
     qsizetype count = 0;
     for (int64_t at = 0; at < n;) {
         while (at < n && p[at] != '\r' && p[at] != '\n' && p[at] != '\0')
@@ -419,42 +419,42 @@ bool SplitPayload(const char* p, int64_t n, QList<QByteArray>* lines) {
 
 } // namespace
 
-bool CostsAccepted(const KeyCosts& costs) {
+bool costsAccepted(const KeyCosts& costs) {
     return costs.passes >= kLeastCosts.passes && costs.passes <= kMostPasses &&
            costs.memoryKiB >= kLeastCosts.memoryKiB && costs.memoryKiB <= kMostMemoryKiB &&
            uint64_t(costs.passes) * costs.memoryKiB <= kMostWorkKiB;
 }
 
-int64_t CarrierTotalChars(CarrierKind kind, int64_t payloadBytes) {
+int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes) {
     if (payloadBytes < 0 || payloadBytes > kMostTotalChars)
         return std::numeric_limits<int64_t>::max();
-    const int64_t body = HeaderSize(kind) + payloadBytes + TrailerSize(kind);
+    const int64_t body = headerSize(kind) + payloadBytes + trailerSize(kind);
     const int64_t chars = (body + 2) / 3 * 4;
     const int64_t bodyLines = (chars + L::kLineChars - 1) / L::kLineChars;
-    return 1 + (MarkerOf(kind).size() + 1) + chars + bodyLines;
+    return 1 + (markerOf(kind).size() + 1) + chars + bodyLines;
 }
 
-int64_t TextPayloadBytes(const QList<QByteArray>& lines) {
+int64_t textPayloadBytes(const QList<QByteArray>& lines) {
     int64_t n = 0;
     for (const QByteArray& line : lines)
         n += line.size() + 2;
     return n;
 }
 
-SealOutcome SealText(const QList<QByteArray>& lines, const QByteArray& password) {
-    const int64_t payloadBytes = TextPayloadBytes(lines);
+SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password) {
+    const int64_t payloadBytes = textPayloadBytes(lines);
     // A text too large for the record is refused by its size, before its lines are read.
     if (!password.isEmpty() &&
-        CarrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMostTotalChars) {
+        carrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMostTotalChars) {
         for (const QByteArray& line : lines) {
-            if (!LineAllowed(line)) {
+            if (!lineAllowed(line)) {
                 SealOutcome out;
                 out.result = SealResult::LineNotAllowed;
                 return out;
             }
         }
     }
-    return Seal(CarrierKind::SealedText, payloadBytes, password, [&lines](unsigned char* to) {
+    return seal(CarrierKind::SealedText, payloadBytes, password, [&lines](unsigned char* to) {
         for (const QByteArray& line : lines) {
             std::memcpy(to, line.constData(), size_t(line.size()));
             to += line.size();
@@ -464,44 +464,44 @@ SealOutcome SealText(const QList<QByteArray>& lines, const QByteArray& password)
     });
 }
 
-SealOutcome SealFile(const QByteArray& bytes, const QByteArray& password) {
-    return Seal(CarrierKind::SealedFile, bytes.size(), password, [&bytes](unsigned char* to) {
+SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password) {
+    return seal(CarrierKind::SealedFile, bytes.size(), password, [&bytes](unsigned char* to) {
         std::memcpy(to, bytes.constData(), size_t(bytes.size()));
     });
 }
 
-SealOutcome WrapFile(const QByteArray& bytes) {
+SealOutcome wrapFile(const QByteArray& bytes) {
     SealOutcome out;
     const CarrierKind kind = CarrierKind::PlainFile;
-    if (CarrierTotalChars(kind, bytes.size()) > kMostTotalChars) {
+    if (carrierTotalChars(kind, bytes.size()) > kMostTotalChars) {
         out.result = SealResult::TooLarge;
         return out;
     }
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         out.result = SealResult::Unavailable;
         return out;
     }
-    const QByteArray& marker = MarkerOf(kind);
+    const QByteArray& marker = markerOf(kind);
     QByteArray bodyBytes(L::kPlainHeaderSize + bytes.size() + L::kPlainSumSize, Qt::Uninitialized);
-    unsigned char* body = Bytes(bodyBytes);
+    unsigned char* body = uchars(bodyBytes);
     std::memcpy(body + L::kMagicAt, L::kMagic, sizeof L::kMagic);
     body[L::kVersionAt] = L::kVersion;
     body[L::kKindAt] = uint8_t(kind);
-    WriteLE(body + L::kLengthAt, uint64_t(bytes.size()), 8);
+    writeLe(body + L::kLengthAt, uint64_t(bytes.size()), 8);
     std::memcpy(body + L::kPlainHeaderSize, bytes.constData(), size_t(bytes.size()));
     const int64_t summed = L::kPlainHeaderSize + bytes.size();
-    Checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed));
-    out.carrier = EncodeLines(marker, bodyBytes);
+    checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed));
+    out.carrier = encodeLines(marker, bodyBytes);
     return out;
 }
 
-OpenedText OpenText(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password) {
     OpenedText out;
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
         return out;
     }
-    Body b = ReadBody(carrier);
+    Body b = readBody(carrier);
     WipeOnExit wipe{b.bytes};
     out.result = b.result;
     if (out.result != OpenResult::Ok)
@@ -510,21 +510,21 @@ OpenedText OpenText(const QList<QByteArray>& carrier, const QByteArray& password
         out.result = OpenResult::OtherKind;
         return out;
     }
-    out.result = Unseal(b, password);
+    out.result = unseal(b, password);
     if (out.result != OpenResult::Ok)
         return out;
-    if (!SplitPayload(b.bytes.constData() + L::kSealedHeaderSize, b.payloadBytes, &out.lines))
+    if (!splitPayload(b.bytes.constData() + L::kSealedHeaderSize, b.payloadBytes, &out.lines))
         out.result = OpenResult::Damaged;
     return out;
 }
 
-OpenedFile OpenFile(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedFile openFile(const QList<QByteArray>& carrier, const QByteArray& password) {
     OpenedFile out;
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
         return out;
     }
-    Body b = ReadBody(carrier);
+    Body b = readBody(carrier);
     WipeOnExit wipe{b.bytes};
     out.result = b.result;
     if (out.result != OpenResult::Ok)
@@ -535,21 +535,21 @@ OpenedFile OpenFile(const QList<QByteArray>& carrier, const QByteArray& password
         return out;
     }
     if (b.kind == CarrierKind::SealedFile) {
-        out.result = Unseal(b, password);
+        out.result = unseal(b, password);
         if (out.result != OpenResult::Ok)
             return out;
     }
-    out.bytes = QByteArray(b.bytes.constData() + HeaderSize(b.kind), qsizetype(b.payloadBytes));
+    out.bytes = QByteArray(b.bytes.constData() + headerSize(b.kind), qsizetype(b.payloadBytes));
     return out;
 }
 
-CarrierInfo InspectCarrier(const QList<QByteArray>& lines) {
+CarrierInfo inspectCarrier(const QList<QByteArray>& lines) {
     CarrierInfo info;
-    if (!SodiumReady()) {
+    if (!sodiumReady()) {
         info.result = OpenResult::Unavailable;
         return info;
     }
-    const Body b = ReadBody(lines);
+    const Body b = readBody(lines);
     info.result = b.result;
     if (b.result == OpenResult::Ok) {
         info.kind = b.kind;
@@ -562,11 +562,11 @@ CarrierInfo InspectCarrier(const QList<QByteArray>& lines) {
 namespace SealingSeam {
 
 void setKeyCosts(KeyCosts costs) {
-    g_seamCosts = costs;
+    seamCosts = costs;
 }
 
 void clear() {
-    g_seamCosts.reset();
+    seamCosts.reset();
 }
 
 } // namespace SealingSeam

@@ -72,7 +72,7 @@ inline constexpr KeyCosts kLeastCosts{1, 8};
 inline constexpr uint32_t kMostPasses = 32;
 inline constexpr uint32_t kMostMemoryKiB = 4u * 1024 * 1024;
 inline constexpr uint64_t kMostWorkKiB = uint64_t(16) * 1024 * 1024;
-bool CostsAccepted(const KeyCosts& costs);
+bool costsAccepted(const KeyCosts& costs);
 
 enum class SealResult {
     Ok,
@@ -111,16 +111,16 @@ struct OpenedFile {
 };
 
 // The lines (Windows-1251, each without its line end) sealed with `password`.
-SealOutcome SealText(const QList<QByteArray>& lines, const QByteArray& password);
-// The lines that SealText() was given. A file carrier gives OtherKind.
-OpenedText OpenText(const QList<QByteArray>& carrier, const QByteArray& password);
+SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password);
+// The lines that sealText() was given. A file carrier gives OtherKind.
+OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password);
 
 // Any bytes, sealed with `password` (not empty), or in a plain carrier that only checks them.
-SealOutcome SealFile(const QByteArray& bytes, const QByteArray& password);
-SealOutcome WrapFile(const QByteArray& bytes);
+SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password);
+SealOutcome wrapFile(const QByteArray& bytes);
 // The bytes of a sealed or plain file carrier; `password` is not used for a plain one. A
 // sealed text gives OtherKind.
-OpenedFile OpenFile(const QList<QByteArray>& carrier, const QByteArray& password);
+OpenedFile openFile(const QList<QByteArray>& carrier, const QByteArray& password);
 
 // What a text is, without a password and without deriving a key: Ok with the kind, the
 // payload's length and, for a sealed one, the stored costs; NotACarrier, Damaged or
@@ -131,13 +131,13 @@ struct CarrierInfo {
     int64_t payloadBytes = 0;
     KeyCosts costs; // sealed kinds only
 };
-CarrierInfo InspectCarrier(const QList<QByteArray>& lines);
+CarrierInfo inspectCarrier(const QList<QByteArray>& lines);
 
 // The record's character count (1, plus each line's length + 1) of the carrier of a payload
 // of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.
-int64_t CarrierTotalChars(CarrierKind kind, int64_t payloadBytes);
+int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes);
 // The payload of a sealed text of these lines: each line's length + 2.
-int64_t TextPayloadBytes(const QList<QByteArray>& lines);
+int64_t textPayloadBytes(const QList<QByteArray>& lines);
 
 // Test seam: sealing with other key costs, so that tests of large texts do not spend their
 // time in the key derivation. An opener always takes the costs the carrier stores.

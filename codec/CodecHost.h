@@ -15,25 +15,25 @@ public:
     virtual ~CodecHost() = default;
 
     // The text area during an extraction.
-    virtual void ClearLines() = 0;
-    virtual void AddLines(const QList<QByteArray>& lines) = 0; // one edit for the lot
-    virtual void ResetModified() = 0;
+    virtual void clearLines() = 0;
+    virtual void addLines(const QList<QByteArray>& lines) = 0; // one edit for the lot
+    virtual void resetModified() = 0;
 
     // The command locks: while one is on, the commands that would disturb the run are
     // disabled. Which commands those are is the window's business.
-    virtual void LockForHiding(bool on) = 0;
-    virtual void LockForExtraction(bool on) = 0;
+    virtual void lockForHiding(bool on) = 0;
+    virtual void lockForExtraction(bool on) = 0;
 
     // The progress window.
-    virtual void CenterProgress() = 0;
-    virtual void ShowProgress() = 0; // from hidden resets the gauge; else brings it to front
-    virtual void SetProgress(int percent) = 0;
-    virtual void CloseProgress() = 0;
+    virtual void centerProgress() = 0;
+    virtual void showProgress() = 0; // from hidden resets the gauge; else brings it to front
+    virtual void setProgress(int percent) = 0;
+    virtual void closeProgress() = 0;
 
     // Handles every waiting user-interface event.
-    virtual void Pump() = 0;
+    virtual void pump() = 0;
 
-    virtual MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons,
+    virtual MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons,
                               const QString& text) = 0;
-    virtual void Beep() = 0; // the plain system beep
+    virtual void beep() = 0; // the plain system beep
 };

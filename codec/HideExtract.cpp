@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kPumpIntervalMs = 15;
-int g_pumpIntervalMs = kPumpIntervalMs;
+int pumpIntervalMs = kPumpIntervalMs;
 
 const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
@@ -20,33 +20,33 @@ const QString kCountMismatch =
 
 // The character count of the record that holds `lines`: 1 plus each line's size + 1; 0 for
 // no lines.
-int64_t RecordCharsOf(const TextSnapshot& lines) {
-    if (lines.Count() == 0)
+int64_t recordCharsOf(const TextSnapshot& lines) {
+    if (lines.count() == 0)
         return 0;
     int64_t chars = 1;
-    for (qsizetype i = 0; i < lines.Count(); ++i)
-        chars += lines.LineSize(i) + 1;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        chars += lines.lineSize(i) + 1;
     return chars;
 }
 
-void Warn(CodecHost& host, MsgKind kind, const QString& text) {
-    host.Message(Sound::Warning, kind, MsgButtons::Ok, text);
+void warn(CodecHost& host, MsgKind kind, const QString& text) {
+    host.message(Sound::Warning, kind, MsgButtons::Ok, text);
 }
 
-// Whether the next pump is due; restarted by Pumped().
+// Whether the next pump is due; restarted by pumped().
 class PumpClock {
 public:
     PumpClock() { timer_.start(); }
-    bool Due() const { return timer_.nsecsElapsed() >= g_pumpIntervalMs * qint64(1000000); }
+    bool due() const { return timer_.nsecsElapsed() >= pumpIntervalMs * qint64(1000000); }
     // For the extraction: `extraNs` is the work that the next pump does before it handles the
     // events (handing the lines over). Reading and handing over together may take a little
     // longer than the plain interval, so that the fixed cost of each pump (a repaint) does not
     // dominate a long text, while the window still answers within 50 ms.
-    bool DueWith(double extraNs) const {
-        const double budget = g_pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
+    bool dueWith(double extraNs) const {
+        const double budget = pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
         return double(timer_.nsecsElapsed()) + extraNs >= budget;
     }
-    void Pumped() { timer_.restart(); }
+    void pumped() { timer_.restart(); }
 
 private:
     QElapsedTimer timer_;
@@ -57,8 +57,8 @@ private:
 // together to fill the interval, not for the reading alone.
 class AddCost {
 public:
-    double Of(qsizetype bytes) const { return nsPerByte_ * double(bytes); }
-    void Learn(qsizetype bytes, qint64 ns) {
+    double of(qsizetype bytes) const { return nsPerByte_ * double(bytes); }
+    void learn(qsizetype bytes, qint64 ns) {
         if (bytes >= 4096)
             nsPerByte_ = double(ns) / double(bytes);
     }
@@ -71,128 +71,128 @@ private:
 namespace HideExtractSeam {
 
 void setPumpIntervalMs(int ms) {
-    g_pumpIntervalMs = ms;
+    pumpIntervalMs = ms;
 }
 
 void clear() {
-    g_pumpIntervalMs = kPumpIntervalMs;
+    pumpIntervalMs = kPumpIntervalMs;
 }
 
 } // namespace HideExtractSeam
 
-void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
-    const int64_t bodyChars = RecordCharsOf(lines);
+void hideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
+    const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
-        Warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
+        warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
         return;
     }
     if (bodyChars == 0) {
-        Warn(host, MsgKind::Warning, Texts::EmptyText());
+        warn(host, MsgKind::Warning, Texts::emptyText());
         return;
     }
     if (bodyChars > kMaxTextChars) {
-        Warn(host, MsgKind::Error, TextTooLargeMessage());
+        warn(host, MsgKind::Error, textTooLargeMessage());
         return;
     }
     RecordWriter writer;
-    switch (writer.Open(PictureFileName, Password, uint32_t(totalChars))) {
+    switch (writer.open(pictureFileName, currentPassword, uint32_t(totalChars))) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
-        Warn(host, MsgKind::Warning, kPasswordTooLong);
+        warn(host, MsgKind::Warning, kPasswordTooLong);
         return;
     case CodecResult::Busy:
-        Warn(host, MsgKind::Warning, Texts::PictureBusy());
+        warn(host, MsgKind::Warning, Texts::pictureBusy());
         return;
     case CodecResult::TooSmall:
-        Warn(host, MsgKind::Warning, Texts::PictureTooSmall());
-        PictureFileName.clear();
+        warn(host, MsgKind::Warning, Texts::pictureTooSmall());
+        pictureFileName.clear();
         return;
     default:
-        Warn(host, MsgKind::Warning, Texts::PictureOpenFailed());
+        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
         return;
     }
-    const int depth = writer.Depth();
+    const int depth = writer.depth();
     const HideDamage damage =
-        DamageOfHide(writer.File(), Password.size(), uint32_t(totalChars), depth);
-    if (damage.AsksFirst() &&
-        host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                     damage.Warning() + QStringLiteral("\n\r") + Texts::GoOnAnyway()) !=
+        damageOfHide(writer.file(), currentPassword.size(), uint32_t(totalChars), depth);
+    if (damage.asksFirst() &&
+        host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                     damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
             MsgResult::Yes) {
-        writer.Cancel();
+        writer.cancel();
         return;
     }
     if (depth >= 4) {
-        if (host.Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                         Texts::DepthWarning(depth) + QStringLiteral("\n\r") +
-                             Texts::GoOnAnyway()) != MsgResult::Yes) {
-            writer.Cancel();
+        if (host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                         Texts::depthWarning(depth) + QStringLiteral("\n\r") +
+                             Texts::goOnAnyway()) != MsgResult::Yes) {
+            writer.cancel();
             return;
         }
     }
 
-    writer.WriteHeader();
-    host.CenterProgress();
-    host.LockForHiding(true);
-    host.ShowProgress();
-    writer.WriteFields();
-    const qsizetype n = lines.Count();
+    writer.writeHeader();
+    host.centerProgress();
+    host.lockForHiding(true);
+    host.showProgress();
+    writer.writeFields();
+    const qsizetype n = lines.count();
     PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
-        writer.WriteLine(lines.Line(i));
-        host.SetProgress(int(int64_t(i) * 100 / n));
-        if (i == n - 1 || clock.Due()) {
-            host.ShowProgress();
-            host.Pump();
-            clock.Pumped();
+        writer.writeLine(lines.line(i));
+        host.setProgress(int(int64_t(i) * 100 / n));
+        if (i == n - 1 || clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
         }
     }
-    writer.WriteTerminator();
+    writer.writeTerminator();
     QString error;
     // The window stays alive while the body goes to the disk.
-    const CodecResult result = writer.Close(&error, [&] {
-        if (clock.Due()) {
-            host.ShowProgress();
-            host.Pump();
-            clock.Pumped();
+    const CodecResult result = writer.close(&error, [&] {
+        if (clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
         }
     });
     if (result != CodecResult::Ok)
-        Warn(host, MsgKind::Error, error);
-    host.CloseProgress();
-    host.LockForHiding(false);
+        warn(host, MsgKind::Error, error);
+    host.closeProgress();
+    host.lockForHiding(false);
     if (result == CodecResult::Ok)
-        host.Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     Texts::Hidden(depth));
+        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                     Texts::hidden(depth));
 }
 
-bool ExtractText(CodecHost& host) {
+bool extractText(CodecHost& host) {
     RecordReader reader;
-    switch (reader.Open(PictureFileName, Password)) {
+    switch (reader.open(pictureFileName, currentPassword)) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
-        Warn(host, MsgKind::Warning, kPasswordTooLong);
+        warn(host, MsgKind::Warning, kPasswordTooLong);
         return false;
     case CodecResult::Busy:
-        Warn(host, MsgKind::Warning, Texts::PictureBusy());
+        warn(host, MsgKind::Warning, Texts::pictureBusy());
         return false;
     case CodecResult::NotARecord:
-        Warn(host, MsgKind::Error, Texts::NotARecord());
+        warn(host, MsgKind::Error, Texts::notARecord());
         return false;
     case CodecResult::PasswordMismatch:
-        Warn(host, MsgKind::Error, Texts::PasswordMismatch());
+        warn(host, MsgKind::Error, Texts::passwordMismatch());
         return false;
     default:
-        Warn(host, MsgKind::Warning, Texts::PictureOpenFailed());
+        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
         return false;
     }
 
-    host.CenterProgress();
-    host.ShowProgress();
-    ExtractionIdle = false;
-    host.LockForExtraction(true);
-    host.ClearLines();
+    host.centerProgress();
+    host.showProgress();
+    extractionIdle = false;
+    host.lockForExtraction(true);
+    host.clearLines();
 
     bool stopped = false;
     QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
@@ -201,27 +201,27 @@ bool ExtractText(CodecHost& host) {
     PumpClock clock;
     AddCost addCost;
     for (;;) {
-        const bool more = reader.ReadLine(line);
+        const bool more = reader.readLine(line);
         if (more) {
             pending.append(line);
             pendingBytes += line.size() + 1;
         }
-        host.SetProgress(reader.Progress());
-        if (!more || clock.DueWith(addCost.Of(pendingBytes))) {
+        host.setProgress(reader.progress());
+        if (!more || clock.dueWith(addCost.of(pendingBytes))) {
             if (!pending.isEmpty()) {
                 QElapsedTimer adding;
                 adding.start();
-                host.AddLines(pending);
-                addCost.Learn(pendingBytes, adding.nsecsElapsed());
+                host.addLines(pending);
+                addCost.learn(pendingBytes, adding.nsecsElapsed());
                 pending.clear();
                 pendingBytes = 0;
             }
-            host.ShowProgress();
-            host.Pump();
-            clock.Pumped();
-            if (ExtractionIdle) {
-                host.Beep();
-                host.ClearLines();
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+            if (extractionIdle) {
+                host.beep();
+                host.clearLines();
                 stopped = true;
                 break;
             }
@@ -231,22 +231,22 @@ bool ExtractText(CodecHost& host) {
     }
 
     QString error;
-    const CodecResult io = reader.Close(&error);
+    const CodecResult io = reader.close(&error);
     if (io != CodecResult::Ok)
-        Warn(host, MsgKind::Error, error);
-    host.CloseProgress();
-    host.LockForExtraction(false);
+        warn(host, MsgKind::Error, error);
+    host.closeProgress();
+    host.lockForExtraction(false);
     bool result = io == CodecResult::Ok;
     if (result && !stopped) {
-        if (reader.Outcome() != CodecResult::Ok) {
-            Warn(host, MsgKind::Warning, Texts::LengthMismatch());
-            host.ResetModified();
+        if (reader.outcome() != CodecResult::Ok) {
+            warn(host, MsgKind::Warning, Texts::lengthMismatch());
+            host.resetModified();
             result = false;
         } else {
-            host.Message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                         Texts::Extracted());
+            host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                         Texts::extracted());
         }
     }
-    ExtractionIdle = true;
+    extractionIdle = true;
     return result;
 }

@@ -9,16 +9,16 @@
 
 #include <cstdint>
 
-// Writes `lines` into PictureFileName with Password, as a record whose character count is
+// Writes `lines` into pictureFileName with currentPassword, as a record whose character count is
 // `totalChars`, the count the caller measured for exactly these lines. A count that
 // disagrees with the lines (or an empty text, or one too large for the record's count) is
 // refused before the picture is opened. Everything is reported to the user; a picture that is
-// too small clears PictureFileName.
-void HideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars);
+// too small clears pictureFileName.
+void hideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars);
 
-// Reads the record of PictureFileName with Password into the host's text area. True when the
-// text phase was reached and the text read whole or stopped (ExtractionIdle set meanwhile).
-bool ExtractText(CodecHost& host);
+// Reads the record of pictureFileName with currentPassword into the host's text area. True when the
+// text phase was reached and the text read whole or stopped (extractionIdle set meanwhile).
+bool extractText(CodecHost& host);
 
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump
 // (and always after the last line): a book of short lines is not slowed down by the event

@@ -20,14 +20,14 @@
 #include <unistd.h>
 
 namespace {
-int64_t g_readBudget = -1;
-int64_t g_writeBudget = -1;
-QString g_faultText;
-PictureFile::StepHook g_hook;
-int g_waitingCalls = -1;
+int64_t seamReadBudget = -1;
+int64_t seamWriteBudget = -1;
+QString seamFaultText;
+PictureFile::StepHook seamStepHook;
+int seamWaitingCalls = -1;
 constexpr int64_t kWritableStep = int64_t(1) << 20;
 
-QString SystemText(int error) {
+QString systemText(int error) {
     if (error == ENOENT)
         return QStringLiteral("файл не найден");
     return QString::fromLocal8Bit(std::strerror(error));
@@ -44,18 +44,18 @@ struct BusGuard {
     const uint8_t* from;
     const uint8_t* to;
 };
-thread_local BusGuard* t_busGuard = nullptr;
-struct sigaction g_busBefore {};
+thread_local BusGuard* busGuard = nullptr;
+struct sigaction busBefore {};
 
-void OnBus(int signal, siginfo_t* info, void* context) {
-    BusGuard* guard = t_busGuard;
+void onBus(int signal, siginfo_t* info, void* context) {
+    BusGuard* guard = busGuard;
     const auto* at = static_cast<const uint8_t*>(info->si_addr);
     if (guard && at >= guard->from && at < guard->to)
         siglongjmp(guard->jump, 1);
-    if (g_busBefore.sa_flags & SA_SIGINFO) {
-        g_busBefore.sa_sigaction(signal, info, context);
-    } else if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
-        g_busBefore.sa_handler(signal);
+    if (busBefore.sa_flags & SA_SIGINFO) {
+        busBefore.sa_sigaction(signal, info, context);
+    } else if (busBefore.sa_handler != SIG_DFL && busBefore.sa_handler != SIG_IGN) {
+        busBefore.sa_handler(signal);
     } else {
         // The fault comes again on return and ends the process, as it would have.
         struct sigaction plain {};
@@ -66,50 +66,50 @@ void OnBus(int signal, siginfo_t* info, void* context) {
 
 // Installs the handler, and again where someone else has set one since: the one found is
 // kept and goes on handling every other SIGBUS.
-void CatchBus() {
+void catchBus() {
     static std::mutex lock;
     const std::lock_guard<std::mutex> hold(lock);
     struct sigaction now {};
     if (sigaction(SIGBUS, nullptr, &now) != 0 ||
-        ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnBus))
+        ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == onBus))
         return;
     struct sigaction on {};
-    on.sa_sigaction = OnBus;
+    on.sa_sigaction = onBus;
     // SA_NODEFER: the jump out of the handler leaves the signal mask as it was, so the
     // reading need not save the mask (a system call) each time it begins.
     on.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&on.sa_mask);
-    sigaction(SIGBUS, &on, &g_busBefore);
+    sigaction(SIGBUS, &on, &busBefore);
 }
 
 // work(p, context) with the guard on over the mapped bytes [p, p + n); false when it faulted.
-__attribute__((noinline)) bool Guarded(uint8_t* p, int64_t n, void (*work)(uint8_t*, void*),
+__attribute__((noinline)) bool guarded(uint8_t* p, int64_t n, void (*work)(uint8_t*, void*),
                                        void* context) {
     BusGuard guard;
     guard.from = p;
     guard.to = p + n;
     if (sigsetjmp(guard.jump, 0) != 0) {
-        t_busGuard = nullptr;
+        busGuard = nullptr;
         return false;
     }
-    t_busGuard = &guard;
+    busGuard = &guard;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     work(p, context);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    t_busGuard = nullptr;
+    busGuard = nullptr;
     return true;
 }
 
-QString NoMapText(int error) {
+QString noMapText(int error) {
     return QStringLiteral("картинку нельзя отобразить в память для записи: %1")
-        .arg(SystemText(error));
+        .arg(systemText(error));
 }
 
-QString ReadOnlyText() {
+QString readOnlyText() {
     return QStringLiteral("Картинка открыта только для чтения.");
 }
 
-QString NotRegularText(mode_t mode) {
+QString notRegularText(mode_t mode) {
     if (S_ISDIR(mode))
         return QStringLiteral("это папка, а не обычный файл");
     if (S_ISFIFO(mode))
@@ -123,55 +123,55 @@ QString NotRegularText(mode_t mode) {
 namespace PictureFileSeam {
 
 void setFaults(int64_t readBudget, int64_t writeBudget, const QString& text) {
-    g_readBudget = readBudget;
-    g_writeBudget = writeBudget;
-    g_faultText = text;
+    seamReadBudget = readBudget;
+    seamWriteBudget = writeBudget;
+    seamFaultText = text;
 }
 
 void setStepHook(PictureFile::StepHook hook) {
-    g_hook = std::move(hook);
+    seamStepHook = std::move(hook);
 }
 
 void setWaitingCalls(int calls) {
-    g_waitingCalls = calls;
+    seamWaitingCalls = calls;
 }
 
 void clear() {
     setFaults(-1, -1);
-    g_hook = nullptr;
-    g_waitingCalls = -1;
+    seamStepHook = nullptr;
+    seamWaitingCalls = -1;
 }
 
 } // namespace PictureFileSeam
 
 PictureFile::~PictureFile() {
-    if (IsOpen())
-        Close();
+    if (isOpen())
+        close();
 }
 
-bool PictureFile::Refuse(Failure failure, const QString& reason) {
+bool PictureFile::refuse(Failure failure, const QString& reason) {
     failure_ = failure;
     openError_ = reason;
     return false;
 }
 
-PictureFile::Failure PictureFile::Probe(const QString& path, QString* reason) {
+PictureFile::Failure PictureFile::probe(const QString& path, QString* reason) {
     struct stat st {};
-    if (::stat(FileNameBytes(path).constData(), &st) != 0) {
-        *reason = SystemText(errno);
+    if (::stat(fileNameBytes(path).constData(), &st) != 0) {
+        *reason = systemText(errno);
         return Failure::CannotOpen;
     }
     if (!S_ISREG(st.st_mode)) {
-        *reason = NotRegularText(st.st_mode);
+        *reason = notRegularText(st.st_mode);
         return Failure::NotRegular;
     }
     reason->clear();
     return Failure::None;
 }
 
-bool PictureFile::Open(const QString& path, Access access) {
-    if (IsOpen())
-        Close();
+bool PictureFile::open(const QString& path, Access access) {
+    if (isOpen())
+        close();
     error_.clear();
     failure_ = Failure::None;
     openError_.clear();
@@ -179,10 +179,10 @@ bool PictureFile::Open(const QString& path, Access access) {
     // Looked at before it is opened: opening a device or a FIFO can block or have effects of
     // its own.
     QString reason;
-    const Failure probed = Probe(path, &reason);
+    const Failure probed = probe(path, &reason);
     if (probed != Failure::None)
-        return Refuse(probed, reason);
-    const QByteArray name = FileNameBytes(path);
+        return refuse(probed, reason);
+    const QByteArray name = fileNameBytes(path);
     struct stat st {};
     // No O_CREAT: a missing picture is never created; no O_TRUNC: it keeps its bytes.
     // O_NONBLOCK in case something else has taken the name meanwhile.
@@ -192,19 +192,19 @@ bool PictureFile::Open(const QString& path, Access access) {
         fd = ::open(name.constData(), flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return Refuse(errno == EISDIR ? Failure::NotRegular : Failure::CannotOpen,
-                      errno == EISDIR ? NotRegularText(S_IFDIR) : SystemText(errno));
+        return refuse(errno == EISDIR ? Failure::NotRegular : Failure::CannotOpen,
+                      errno == EISDIR ? notRegularText(S_IFDIR) : systemText(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const QString reason = NotRegularText(st.st_mode);
+        const QString reason = notRegularText(st.st_mode);
         ::close(fd);
-        return Refuse(Failure::NotRegular, reason);
+        return refuse(Failure::NotRegular, reason);
     }
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0)
         ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     if (::flock(fd, (readWrite_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        return Refuse(Failure::Busy, SystemText(EWOULDBLOCK));
+        return refuse(Failure::Busy, systemText(EWOULDBLOCK));
     }
     // Any other lock failure (a file system without locks) leaves the picture usable.
     fd_ = fd;
@@ -216,9 +216,9 @@ bool PictureFile::Open(const QString& path, Access access) {
     nextWindow_ = kFirstWindow;
     dirtyFrom_ = INT64_MAX;
     dirtyTo_ = 0;
-    readBudget_ = g_readBudget;
-    writeBudget_ = g_writeBudget;
-    faultText_ = g_faultText;
+    readBudget_ = seamReadBudget;
+    writeBudget_ = seamWriteBudget;
+    faultText_ = seamFaultText;
     noMap_ = false;
     readInPlace_ = 0;
     changeFrom_ = 0;
@@ -226,21 +226,21 @@ bool PictureFile::Open(const QString& path, Access access) {
     // Writing goes only through the map: a file system that gives none is refused now, with
     // nothing written. Writing there with write() instead could grow a picture that another
     // program cuts short meanwhile back to its old length, and nothing could tell.
-    if (readWrite_ && size_ > 0 && !Map(0, std::min(size_, kFirstWindow))) {
+    if (readWrite_ && size_ > 0 && !map(0, std::min(size_, kFirstWindow))) {
         const int error = mapError_;
         ::close(fd_);
         fd_ = -1;
-        return Refuse(Failure::CannotOpen, NoMapText(error));
+        return refuse(Failure::CannotOpen, noMapText(error));
     }
     return true;
 }
 
-void PictureFile::Fail(const QString& text) {
+void PictureFile::fail(const QString& text) {
     if (error_.isEmpty())
         error_ = text.isEmpty() ? QStringLiteral("Ошибка ввода-вывода") : text;
 }
 
-void PictureFile::FailShortened(int64_t needed) {
+void PictureFile::failShortened(int64_t needed) {
     struct stat st {};
     const int64_t now = ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
     QString text = QStringLiteral("Файл картинки стал короче, пока с ним шла работа: ");
@@ -250,13 +250,13 @@ void PictureFile::FailShortened(int64_t needed) {
     // True as it stands: the picture is written only through its map, which cannot grow it.
     if (readWrite_)
         text += QStringLiteral(" Запись прервана, длина файла не изменена.");
-    Fail(text);
+    fail(text);
 }
 
-void PictureFile::FailFault(int64_t from, int64_t to) {
+void PictureFile::failFault(int64_t from, int64_t to) {
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < to) {
-        FailShortened(to);
+        failShortened(to);
         return;
     }
     int error = EIO;
@@ -266,26 +266,26 @@ void PictureFile::FailFault(int64_t from, int64_t to) {
     if (readWrite_ && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(from), off_t(to - from)) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         error = errno;
-    Fail(SystemText(error));
+    fail(systemText(error));
 }
 
-bool PictureFile::LengthKept() {
+bool PictureFile::lengthKept() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
-        Fail(SystemText(errno));
+        fail(systemText(errno));
         return false;
     }
     if (int64_t(st.st_size) < size_) {
-        FailShortened(size_);
+        failShortened(size_);
         return false;
     }
     return true;
 }
 
-bool PictureFile::Spend(int64_t& budget, int64_t n) {
+bool PictureFile::spend(int64_t& budget, int64_t n) {
     if (budget >= 0 && budget < n) {
         budget = 0;
-        Fail(faultText_);
+        fail(faultText_);
         return false;
     }
     if (budget >= 0)
@@ -293,7 +293,7 @@ bool PictureFile::Spend(int64_t& budget, int64_t n) {
     return true;
 }
 
-bool PictureFile::ReadBlock(int64_t offset, int64_t n) {
+bool PictureFile::readBlock(int64_t offset, int64_t n) {
     int64_t done = 0;
     while (done < n) {
         const ssize_t got =
@@ -301,11 +301,11 @@ bool PictureFile::ReadBlock(int64_t offset, int64_t n) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            Fail(SystemText(errno));
+            fail(systemText(errno));
             return false;
         }
         if (got == 0) {
-            FailShortened(offset + n);
+            failShortened(offset + n);
             return false;
         }
         done += got;
@@ -313,8 +313,8 @@ bool PictureFile::ReadBlock(int64_t offset, int64_t n) {
     return true;
 }
 
-bool PictureFile::MoveWindow(int64_t offset) {
-    Flush();
+bool PictureFile::moveWindow(int64_t offset) {
+    flush();
     length_ = 0;
     writable_ = false;
     if (offset < 0 || offset >= size_)
@@ -327,17 +327,17 @@ bool PictureFile::MoveWindow(int64_t offset) {
     start_ = offset;
     length_ = want;
     // After a failure the run is lost anyway: nothing more is read for it.
-    bool ok = !HasError();
-    if (ok && g_hook)
-        g_hook(Step::Read, offset, offset + want);
+    bool ok = !hasError();
+    if (ok && seamStepHook)
+        seamStepHook(Step::Read, offset, offset + want);
     if (ok && readBudget_ >= 0 && readBudget_ < want) {
         readBudget_ = 0;
-        Fail(faultText_);
+        fail(faultText_);
         ok = false;
     } else if (ok) {
         if (readBudget_ >= 0)
             readBudget_ -= want;
-        ok = ReadBlock(offset, want);
+        ok = readBlock(offset, want);
     }
     if (!ok) // never write back bytes that were not read
         std::fill(buf_.begin(), buf_.begin() + want, uint8_t(0));
@@ -345,7 +345,7 @@ bool PictureFile::MoveWindow(int64_t offset) {
     return true;
 }
 
-void PictureFile::Flush() {
+void PictureFile::flush() {
     if (dirtyFrom_ >= dirtyTo_)
         return;
     const int64_t from = start_ + dirtyFrom_;
@@ -353,20 +353,20 @@ void PictureFile::Flush() {
     const uint8_t* bytes = buf_.data() + dirtyFrom_;
     dirtyFrom_ = INT64_MAX;
     dirtyTo_ = 0;
-    if (HasError()) // after the first failure nothing more goes to the file
+    if (hasError()) // after the first failure nothing more goes to the file
         return;
-    if (g_hook)
-        g_hook(Step::Write, from, from + n);
-    if (Spend(writeBudget_, n))
-        Store(from, bytes, n);
+    if (seamStepHook)
+        seamStepHook(Step::Write, from, from + n);
+    if (spend(writeBudget_, n))
+        store(from, bytes, n);
 }
 
-bool PictureFile::Store(int64_t offset, const uint8_t* bytes, int64_t n) {
+bool PictureFile::store(int64_t offset, const uint8_t* bytes, int64_t n) {
     struct Copy {
         const uint8_t* bytes;
         int64_t n;
     } copy{bytes, n};
-    return ChangeMapped(
+    return changeMapped(
         offset, n,
         [](uint8_t* p, void* c) {
             const auto* k = static_cast<const Copy*>(c);
@@ -375,39 +375,39 @@ bool PictureFile::Store(int64_t offset, const uint8_t* bytes, int64_t n) {
         &copy);
 }
 
-bool PictureFile::ChangeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*),
+bool PictureFile::changeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*),
                                void* context) {
-    if (!Map(offset, n)) {
-        if (!HasError())
-            Fail(SystemText(mapError_));
+    if (!map(offset, n)) {
+        if (!hasError())
+            fail(systemText(mapError_));
         return false;
     }
     if (offset + n > writableTo_) {
         // One call makes writable the pages that a store each would fault in one by one:
         // these bytes' and, of those announced, up to a step further.
-        static const int64_t page = ::sysconf(_SC_PAGESIZE);
-        const int64_t from = std::max(offset, writableTo_) / page * page;
+        static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
+        const int64_t from = std::max(offset, writableTo_) / kPage * kPage;
         int64_t to = offset + n;
         if (offset >= changeFrom_ && offset < changeTo_)
             to = std::max(to, std::min(changeTo_, from + kWritableStep));
-        to = std::min(mapStart_ + mapLength_, (to + page - 1) / page * page);
+        to = std::min(mapStart_ + mapLength_, (to + kPage - 1) / kPage * kPage);
         ::madvise(map_ + (from - mapStart_), size_t(to - from), MADV_POPULATE_WRITE);
         writableTo_ = to;
     }
-    if (!Guarded(map_ + (offset - mapStart_), n, work, context)) {
-        FailFault(offset, offset + n);
+    if (!guarded(map_ + (offset - mapStart_), n, work, context)) {
+        failFault(offset, offset + n);
         return false;
     }
     wrote_ = true;
     return true;
 }
 
-void PictureFile::Sync(const std::function<void()>& whileWaiting) {
-    Flush();
-    if (!IsOpen() || HasError() || !wrote_)
+void PictureFile::sync(const std::function<void()>& whileWaiting) {
+    flush();
+    if (!isOpen() || hasError() || !wrote_)
         return;
-    if (g_hook)
-        g_hook(Step::Sync, -1, -1);
+    if (seamStepHook)
+        seamStepHook(Step::Sync, -1, -1);
     // The stores through the map made their pages dirty in the page cache as they went in,
     // so the file's own sync takes them as it takes any other write.
     int error = 0;
@@ -431,7 +431,7 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
             done = true;
             cv.notify_one();
         });
-        const int calls = g_waitingCalls;
+        const int calls = seamWaitingCalls;
         for (int i = 0; i < calls; ++i)
             whileWaiting();
         std::unique_lock<std::mutex> hold(m);
@@ -447,22 +447,22 @@ void PictureFile::Sync(const std::function<void()>& whileWaiting) {
     }
     wrote_ = false;
     if (error != 0)
-        Fail(SystemText(error));
+        fail(systemText(error));
     else
-        LengthKept(); // a store past the new end that did not fault went nowhere
+        lengthKept(); // a store past the new end that did not fault went nowhere
 }
 
-void PictureFile::Commit(int64_t offset, uint8_t mask, uint8_t bits) {
-    Flush();
-    if (!IsOpen() || HasError())
+void PictureFile::commit(int64_t offset, uint8_t mask, uint8_t bits) {
+    flush();
+    if (!isOpen() || hasError())
         return;
     if (!readWrite_ || offset < 0 || offset >= size_) {
-        Fail(readWrite_ ? QStringLiteral("Запись не помещается в картинке.") : ReadOnlyText());
+        fail(readWrite_ ? QStringLiteral("Запись не помещается в картинке.") : readOnlyText());
         return;
     }
-    if (g_hook)
-        g_hook(Step::Write, offset, offset + 1);
-    if (!Spend(writeBudget_, 1))
+    if (seamStepHook)
+        seamStepHook(Step::Write, offset, offset + 1);
+    if (!spend(writeBudget_, 1))
         return;
     struct Swap {
         uint8_t mask;
@@ -476,95 +476,95 @@ void PictureFile::Commit(int64_t offset, uint8_t mask, uint8_t bits) {
         s->after = uint8_t((s->before & ~s->mask) | (s->bits & s->mask));
         *p = s->after;
     };
-    if (!ChangeMapped(offset, 1, exchange, &swap))
+    if (!changeMapped(offset, 1, exchange, &swap))
         return;
     const bool inWindow = uint64_t(offset - start_) < uint64_t(length_);
     if (inWindow)
         buf_[size_t(offset - start_)] = swap.after;
-    Sync();
-    if (!HasError())
+    sync();
+    if (!hasError())
         return;
     // Put back where the map still has it; the failure stays the one to report.
     const uint8_t before = swap.before;
     swap = {0xFF, before, 0, 0};
     if (map_ && offset >= mapStart_ && offset < mapStart_ + mapLength_ &&
-        Guarded(map_ + (offset - mapStart_), 1, exchange, &swap)) {
+        guarded(map_ + (offset - mapStart_), 1, exchange, &swap)) {
         if (inWindow)
             buf_[size_t(offset - start_)] = before;
         ::fdatasync(fd_);
     }
 }
 
-uint8_t PictureFile::ReadSlow(int64_t offset) {
-    if (offset < 0 || offset >= size_ || !IsOpen())
+uint8_t PictureFile::readSlow(int64_t offset) {
+    if (offset < 0 || offset >= size_ || !isOpen())
         return 0;
-    MoveWindow(offset);
+    moveWindow(offset);
     return buf_[size_t(offset - start_)];
 }
 
-void PictureFile::WriteSlow(int64_t offset, uint8_t value) {
-    if (!IsOpen())
+void PictureFile::writeSlow(int64_t offset, uint8_t value) {
+    if (!isOpen())
         return;
     if (!readWrite_) {
-        Fail(ReadOnlyText());
+        fail(readOnlyText());
         return;
     }
     if (offset < 0 || offset >= size_) {
-        Fail(QStringLiteral("Запись не помещается в картинке."));
+        fail(QStringLiteral("Запись не помещается в картинке."));
         return;
     }
     const uint64_t rel = uint64_t(offset - start_);
     if (rel >= uint64_t(length_))
-        MoveWindow(offset);
+        moveWindow(offset);
     if (!writable_)
         return; // this window could not be read; its error is already kept
     buf_[size_t(offset - start_)] = value;
-    MarkDirty(offset - start_, offset - start_ + 1);
+    markDirty(offset - start_, offset - start_ + 1);
 }
 
-void PictureFile::WillChange(int64_t from, int64_t to) {
+void PictureFile::willChange(int64_t from, int64_t to) {
     changeFrom_ = std::max<int64_t>(from, 0);
     changeTo_ = std::min(to, size_);
 }
 
-bool PictureFile::WriteInPlace(int64_t offset, int64_t n, void (*change)(uint8_t*, void*),
+bool PictureFile::writeInPlace(int64_t offset, int64_t n, void (*change)(uint8_t*, void*),
                                void* context) {
-    if (!IsOpen() || HasError())
+    if (!isOpen() || hasError())
         return false;
     if (!readWrite_) {
-        Fail(ReadOnlyText());
+        fail(readOnlyText());
         return false;
     }
     if (offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset) {
-        Fail(QStringLiteral("Запись не помещается в картинке."));
+        fail(QStringLiteral("Запись не помещается в картинке."));
         return false;
     }
     // What the window holds goes first, and a window over these bytes would write back what
     // they were before.
-    Flush();
-    if (HasError())
+    flush();
+    if (hasError())
         return false;
     if (offset < start_ + length_ && start_ < offset + n) {
         length_ = 0;
         writable_ = false;
     }
-    if (g_hook)
-        g_hook(Step::Write, offset, offset + n);
-    if (!Spend(readBudget_, n) || !Spend(writeBudget_, n))
+    if (seamStepHook)
+        seamStepHook(Step::Write, offset, offset + n);
+    if (!spend(readBudget_, n) || !spend(writeBudget_, n))
         return false;
-    return ChangeMapped(offset, n, change, context);
+    return changeMapped(offset, n, change, context);
 }
 
-bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*),
+bool PictureFile::readInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*),
                               void* context) {
-    if (!IsOpen() || HasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
+    if (!isOpen() || hasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
         return false;
-    if (!readWrite_ && Map(offset, n)) {
-        if (g_hook)
-            g_hook(Step::Read, offset, offset + n);
+    if (!readWrite_ && map(offset, n)) {
+        if (seamStepHook)
+            seamStepHook(Step::Read, offset, offset + n);
         if (readBudget_ >= 0 && readBudget_ < n) {
             readBudget_ = 0;
-            Fail(faultText_);
+            fail(faultText_);
             return false;
         }
         if (readBudget_ >= 0)
@@ -577,38 +577,38 @@ bool PictureFile::ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8
             const auto* k = static_cast<const Read*>(r);
             k->use(p, k->context);
         };
-        if (!Guarded(map_ + (offset - mapStart_), n, look, &read)) {
+        if (!guarded(map_ + (offset - mapStart_), n, look, &read)) {
             // A page of the file could not be had: cut off, or unreadable.
             struct stat st {};
             if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < offset + n)
-                FailShortened(offset + n);
+                failShortened(offset + n);
             else
-                Fail(SystemText(EIO));
+                fail(systemText(EIO));
             return false;
         }
         readInPlace_ = std::max(readInPlace_, offset + n);
         return true;
     }
-    if (HasError())
+    if (hasError())
         return false;
     if (offset < start_ || offset + n > start_ + length_) {
         // The window, with room for the whole stretch.
         nextWindow_ = std::max(nextWindow_, n);
-        MoveWindow(offset);
+        moveWindow(offset);
     }
-    if (HasError())
+    if (hasError())
         return false;
     use(buf_.data() + (offset - start_), context);
     return true;
 }
 
-bool PictureFile::Map(int64_t offset, int64_t n) {
+bool PictureFile::map(int64_t offset, int64_t n) {
     if (map_ && offset >= mapStart_ && offset + n <= mapStart_ + mapLength_)
         return true;
-    if (noMap_ || !DropMap())
+    if (noMap_ || !dropMap())
         return false;
-    static const int64_t page = ::sysconf(_SC_PAGESIZE);
-    const int64_t start = offset / page * page;
+    static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
+    const int64_t start = offset / kPage * kPage;
     const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
     const int access = readWrite_ ? PROT_READ | PROT_WRITE : PROT_READ;
     void* p = ::mmap(nullptr, size_t(length), access, MAP_SHARED, fd_, off_t(start));
@@ -617,7 +617,7 @@ bool PictureFile::Map(int64_t offset, int64_t n) {
         noMap_ = true;
         return false;
     }
-    CatchBus();
+    catchBus();
     map_ = static_cast<uint8_t*>(p);
     mapStart_ = start;
     mapLength_ = length;
@@ -625,7 +625,7 @@ bool PictureFile::Map(int64_t offset, int64_t n) {
     return true;
 }
 
-bool PictureFile::DropMap() {
+bool PictureFile::dropMap() {
     if (map_)
         ::munmap(map_, size_t(mapLength_));
     map_ = nullptr;
@@ -633,36 +633,36 @@ bool PictureFile::DropMap() {
     mapLength_ = 0;
     // Where the file was cut within the page that holds its new end, the map gave zeros for
     // the rest of that page instead of faulting: the length tells.
-    if (readInPlace_ == 0 || HasError())
-        return !HasError();
+    if (readInPlace_ == 0 || hasError())
+        return !hasError();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
-        Fail(SystemText(errno));
+        fail(systemText(errno));
         return false;
     }
     if (int64_t(st.st_size) < readInPlace_) {
-        FailShortened(readInPlace_);
+        failShortened(readInPlace_);
         return false;
     }
     return true;
 }
 
-QString PictureFile::Close() {
-    if (!IsOpen())
+QString PictureFile::close() {
+    if (!isOpen())
         return error_;
     if (readWrite_) {
-        Sync();
+        sync();
         // Let go first and look then: a cut made at any moment while the lock was held is
         // seen, so that a hide reported done never had its picture cut under it.
         ::flock(fd_, LOCK_UN);
-        if (!HasError())
-            LengthKept();
+        if (!hasError())
+            lengthKept();
     } else {
-        Flush();
+        flush();
     }
-    DropMap();
+    dropMap();
     if (::close(fd_) != 0) // releases a reader's lock as well
-        Fail(SystemText(errno));
+        fail(systemText(errno));
     fd_ = -1;
     buf_.clear();
     buf_.shrink_to_fit();

@@ -3,7 +3,7 @@
 // The picture as a plain sequence of bytes. Only an existing regular file is opened; it is
 // never created, truncated or extended. Single bytes go through a window of up to 1 MiB; long
 // runs are read and changed in place, through a memory map. The first input/output error is
-// kept until Close() reports it, so the bit writer and reader never test for errors byte by
+// kept until close() reports it, so the bit writer and reader never test for errors byte by
 // byte. After that first error nothing more is written.
 //
 // A picture open for writing is written only through a shared memory map of it, never with
@@ -30,7 +30,7 @@ public:
     enum class Access { ReadOnly, ReadWrite };
     enum class Failure {
         None,
-        CannotOpen, // missing, no permission, ...: OpenError() says why
+        CannotOpen, // missing, no permission, ...: openError() says why
         NotRegular, // a folder, a device, a FIFO, a socket
         Busy,       // another hide or reading holds the picture
     };
@@ -40,93 +40,93 @@ public:
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
-    // False with OpenFailure() and OpenError() set when the picture cannot be had with this
+    // False with openFailure() and openError() set when the picture cannot be had with this
     // access. Never blocks: a FIFO without a writer is refused as not a regular file, and a
     // picture that is locked elsewhere is refused as busy.
-    bool Open(const QString& path, Access access);
-    // What Open() would say of the path itself, without opening anything: None for an
+    bool open(const QString& path, Access access);
+    // What open() would say of the path itself, without opening anything: None for an
     // existing regular file, else the failure with its reason in *reason.
-    static Failure Probe(const QString& path, QString* reason);
-    Failure OpenFailure() const { return failure_; }
-    const QString& OpenError() const { return openError_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    int64_t Size() const { return size_; }
+    static Failure probe(const QString& path, QString* reason);
+    Failure openFailure() const { return failure_; }
+    const QString& openError() const { return openError_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int64_t size() const { return size_; }
 
     // A byte past the end reads as 0. A write past the end is refused and counts as an
     // input/output error: the file never grows.
-    uint8_t Read(int64_t offset) {
+    uint8_t read(int64_t offset) {
         const uint64_t rel = uint64_t(offset - start_);
         if (rel < uint64_t(length_))
             return buf_[rel];
-        return ReadSlow(offset);
+        return readSlow(offset);
     }
-    void Write(int64_t offset, uint8_t value) {
+    void write(int64_t offset, uint8_t value) {
         const uint64_t rel = uint64_t(offset - start_);
         if (rel < uint64_t(length_) && writable_) {
             buf_[rel] = value;
-            MarkDirty(int64_t(rel), int64_t(rel) + 1);
+            markDirty(int64_t(rel), int64_t(rel) + 1);
             return;
         }
-        WriteSlow(offset, value);
+        writeSlow(offset, value);
     }
 
     // Bulk reading in place: calls use(p) with p pointing at the file's bytes [offset,
-    // offset + n), which must lie inside Size(), n at most kMaxWindow. A picture open for
+    // offset + n), which must lie inside size(), n at most kMaxWindow. A picture open for
     // reading only is read through a memory map, without a copy; one open for writing through
     // the window, so that the bytes not yet written back are seen. False, with the error kept,
     // where the bytes could not be had: a failed read, or a picture that another program cut
     // short meanwhile (the map then faults, and `use` is stopped where it was). What `use` made
     // of the bytes is to be thrown away then, so it must only read them and write plain memory,
     // with nothing of its own to free or destroy.
-    template <class Use> bool ReadInPlace(int64_t offset, int64_t n, Use&& use) {
-        return ReadInPlace(
+    template <class Use> bool readInPlace(int64_t offset, int64_t n, Use&& use) {
+        return readInPlace(
             offset, n,
             [](const uint8_t* p, void* u) { (*static_cast<std::remove_reference_t<Use>*>(u))(p); },
             const_cast<void*>(static_cast<const void*>(std::addressof(use))));
     }
-    bool ReadInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t* p, void* context),
+    bool readInPlace(int64_t offset, int64_t n, void (*use)(const uint8_t* p, void* context),
                      void* context);
 
     // Bulk writing in place: calls change(p) with p pointing at the file's bytes [offset,
-    // offset + n), which must lie inside Size(), n at most kMaxWindow, to be read and changed
+    // offset + n), which must lie inside size(), n at most kMaxWindow, to be read and changed
     // there. False, with the error kept, where they could not be had or changed: a picture
     // that another program cut short meanwhile (a store past its new end faults, and `change`
     // is stopped where it was), a disk with no room for a block the file did not have yet.
-    // Like ReadInPlace()'s `use`, `change` may be stopped anywhere, so it must only work on
+    // Like readInPlace()'s `use`, `change` may be stopped anywhere, so it must only work on
     // the bytes and on plain memory, with nothing of its own to free or destroy.
-    template <class Change> bool WriteInPlace(int64_t offset, int64_t n, Change&& change) {
-        return WriteInPlace(
+    template <class Change> bool writeInPlace(int64_t offset, int64_t n, Change&& change) {
+        return writeInPlace(
             offset, n,
             [](uint8_t* p, void* c) { (*static_cast<std::remove_reference_t<Change>*>(c))(p); },
             static_cast<void*>(std::addressof(change)));
     }
-    bool WriteInPlace(int64_t offset, int64_t n, void (*change)(uint8_t* p, void* context),
+    bool writeInPlace(int64_t offset, int64_t n, void (*change)(uint8_t* p, void* context),
                       void* context);
     // The bytes [from, to) are about to be changed from their start on: their pages are made
     // writable ahead of the stores, in large steps, and no page outside them is (a sparse
     // picture gets no block it would not have got anyway).
-    void WillChange(int64_t from, int64_t to);
+    void willChange(int64_t from, int64_t to);
 
     // Writes back what is pending and waits until it is on the disk, so that whatever is
     // written afterwards cannot reach the disk before it; then makes sure the picture was not
     // cut short meanwhile. Where `whileWaiting` is given, the wait happens on a thread of its
     // own and `whileWaiting` is called every few milliseconds meanwhile (a window goes on
     // handling its events); it must not touch this file.
-    void Sync(const std::function<void()>& whileWaiting = {});
+    void sync(const std::function<void()>& whileWaiting = {});
 
     // The change that makes what was written valid, made last: the bits `mask` of the byte
     // at `offset` become those of `bits`, and the byte goes to the disk at once. Where that
     // wait fails or the picture turns out cut short meanwhile, the byte is put back as it
     // was, so that a picture reported as failed does not hold the change. Nothing is written
     // after an earlier failure.
-    void Commit(int64_t offset, uint8_t mask, uint8_t bits);
+    void commit(int64_t offset, uint8_t mask, uint8_t bits);
 
-    bool HasError() const { return !error_.isEmpty(); }
+    bool hasError() const { return !error_.isEmpty(); }
     // Writes back what is pending, waits for the disk if anything was written, and closes.
     // A picture open for writing is let go (its lock) before a last look at its length, so
     // that one cut short at any moment while the lock was held is reported. Returns the text
     // of the first input/output error of the whole session, or an empty string.
-    QString Close();
+    QString close();
 
     // What a test seam may watch: right before each block is read from or written to a
     // picture, and before each wait for the disk (`from` == `to` == -1).
@@ -138,22 +138,22 @@ public:
     static constexpr int64_t kMapWindow = int64_t(8) << 20; // mapped at a time
 
 private:
-    uint8_t ReadSlow(int64_t offset);
-    void WriteSlow(int64_t offset, uint8_t value);
-    bool MoveWindow(int64_t offset);
-    bool ReadBlock(int64_t offset, int64_t n);
-    void Flush();
-    bool Store(int64_t offset, const uint8_t* bytes, int64_t n);
-    bool ChangeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*), void* context);
-    bool Spend(int64_t& budget, int64_t n);
-    void Fail(const QString& text);
-    void FailShortened(int64_t needed);
-    void FailFault(int64_t from, int64_t to);
-    bool LengthKept();
-    bool Refuse(Failure failure, const QString& reason);
-    bool Map(int64_t offset, int64_t n);
-    bool DropMap();
-    void MarkDirty(int64_t from, int64_t to) {
+    uint8_t readSlow(int64_t offset);
+    void writeSlow(int64_t offset, uint8_t value);
+    bool moveWindow(int64_t offset);
+    bool readBlock(int64_t offset, int64_t n);
+    void flush();
+    bool store(int64_t offset, const uint8_t* bytes, int64_t n);
+    bool changeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*), void* context);
+    bool spend(int64_t& budget, int64_t n);
+    void fail(const QString& text);
+    void failShortened(int64_t needed);
+    void failFault(int64_t from, int64_t to);
+    bool lengthKept();
+    bool refuse(Failure failure, const QString& reason);
+    bool map(int64_t offset, int64_t n);
+    bool dropMap();
+    void markDirty(int64_t from, int64_t to) {
         if (from < dirtyFrom_)
             dirtyFrom_ = from;
         if (to > dirtyTo_)
@@ -177,7 +177,7 @@ private:
     bool noMap_ = false;     // the file system gave no map: a reading goes through the window
     int mapError_ = 0;       // why
     int64_t writableTo_ = 0; // the map's pages before this file offset are writable already
-    int64_t changeFrom_ = 0; // what WillChange() announced
+    int64_t changeFrom_ = 0; // what willChange() announced
     int64_t changeTo_ = 0;
     int64_t readInPlace_ = 0; // one past the last byte read through a map
     QString error_;

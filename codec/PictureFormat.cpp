@@ -9,35 +9,35 @@
 
 namespace {
 
-uint32_t U16(const QByteArray& h, int at) {
+uint32_t u16(const QByteArray& h, int at) {
     return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8;
 }
-uint32_t U32(const QByteArray& h, int at) {
-    return U16(h, at) | U16(h, at + 2) << 16;
+uint32_t u32(const QByteArray& h, int at) {
+    return u16(h, at) | u16(h, at + 2) << 16;
 }
 
-bool Starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
+bool starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
     return head.size() >= at + n && std::equal(magic, magic + n, head.constData() + at);
 }
 
 // What a file that is no BMP is, where its first bytes say it.
-QString MagicName(const QByteArray& head) {
-    if (Starts(head, "\x89PNG\r\n\x1A\n", 8))
+QString magicName(const QByteArray& head) {
+    if (starts(head, "\x89PNG\r\n\x1A\n", 8))
         return QStringLiteral("PNG");
-    if (Starts(head, "\xFF\xD8\xFF", 3))
+    if (starts(head, "\xFF\xD8\xFF", 3))
         return QStringLiteral("JPEG");
-    if (Starts(head, "GIF8", 4))
+    if (starts(head, "GIF8", 4))
         return QStringLiteral("GIF");
-    if (Starts(head, "II*\0", 4) || Starts(head, "MM\0*", 4))
+    if (starts(head, "II*\0", 4) || starts(head, "MM\0*", 4))
         return QStringLiteral("TIFF");
-    if (Starts(head, "RIFF", 4) && Starts(head, "WEBP", 4, 8))
+    if (starts(head, "RIFF", 4) && starts(head, "WEBP", 4, 8))
         return QStringLiteral("WebP");
     return QString();
 }
 
 enum class Family { Os2v1, Os2v2, Windows, Unknown };
 
-Family FamilyOf(int64_t headerSize) {
+Family familyOf(int64_t headerSize) {
     switch (headerSize) {
     case 12:
         return Family::Os2v1;
@@ -55,15 +55,13 @@ Family FamilyOf(int64_t headerSize) {
 }
 
 // The compression field's values.
-enum : uint32_t {
-    kNone = 0,
-    kRle8 = 1,
-    kRle4 = 2,
-    kBitFields = 3, // OS/2 2.x: Huffman 1D
-    kJpeg = 4,      // OS/2 2.x: RLE24
-    kPng = 5,
-    kAlphaBitFields = 6,
-};
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitFields = 3; // OS/2 2.x: Huffman 1D
+constexpr uint32_t kJpeg = 4;      // OS/2 2.x: RLE24
+constexpr uint32_t kPng = 5;
+constexpr uint32_t kAlphaBitFields = 6;
 
 // V4/V5 colour-space types that make readers look further: a profile, linked or embedded.
 // Calibrated (0) counts only with endpoints or gammas given. "sRGB", "Win " and unknown
@@ -71,20 +69,20 @@ enum : uint32_t {
 constexpr uint32_t kLinked = 0x4C494E4B;   // "LINK"
 constexpr uint32_t kEmbedded = 0x4D424544; // "MBED"
 
-PictureFormat Contradiction(PictureFormat f, const QString& why) {
+PictureFormat contradiction(PictureFormat f, const QString& why) {
     f.kind = PictureKind::Inconsistent;
     f.detail = why;
     return f;
 }
 
-QString BitsName(int bits) {
+QString bitsName(int bits) {
     const int last = bits % 10;
     const bool teen = bits % 100 >= 11 && bits % 100 <= 14;
     const char* word = !teen && last >= 2 && last <= 4 ? "бита" : "бит";
     return QStringLiteral("%1 %2 на точку").arg(bits).arg(QString::fromUtf8(word));
 }
 
-QString BytesName(int64_t n) {
+QString bytesName(int64_t n) {
     const int64_t last = n % 10;
     const bool teen = n % 100 >= 11 && n % 100 <= 14;
     const char* word = teen                     ? "байт"
@@ -95,7 +93,7 @@ QString BytesName(int64_t n) {
 }
 
 // "V5", "OS/2 1.x", "40 байт": what follows the word "заголовок".
-QString HeaderName(int size) {
+QString headerName(int size) {
     switch (size) {
     case 12:
         return QStringLiteral("OS/2 1.x");
@@ -110,37 +108,37 @@ QString HeaderName(int size) {
     default:
         break;
     }
-    if (FamilyOf(size) == Family::Os2v2)
-        return QStringLiteral("OS/2 2.x (%1)").arg(BytesName(size));
-    return BytesName(size);
+    if (familyOf(size) == Family::Os2v2)
+        return QStringLiteral("OS/2 2.x (%1)").arg(bytesName(size));
+    return bytesName(size);
 }
 
-QString JoinedWithAnd(const QStringList& parts) {
+QString joinedWithAnd(const QStringList& parts) {
     if (parts.size() < 2)
         return parts.value(0);
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
            parts.last();
 }
 
-QString NotBmpWhat(const PictureFormat& f) {
+QString notBmpWhat(const PictureFormat& f) {
     if (f.detail.isEmpty() || f.detail.startsWith(QLatin1String("файл")))
         return f.detail;
     return QStringLiteral("файл %1").arg(f.detail);
 }
 
-bool Embedded(const PictureFormat& f) {
+bool embedded(const PictureFormat& f) {
     return f.kind == PictureKind::Compressed &&
            (f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
 }
 
 } // namespace
 
-PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
+PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     PictureFormat f;
     f.fileSize = fileSize;
     f.head = head.left(kHeadBytes);
-    if (!Starts(head, "BM", 2)) {
-        f.detail = MagicName(head);
+    if (!starts(head, "BM", 2)) {
+        f.detail = magicName(head);
         return f;
     }
     const QString tooShort = QStringLiteral("файл короче заголовков BMP");
@@ -148,32 +146,32 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
         f.detail = tooShort;
         return f;
     }
-    f.headerSize = int(std::min<uint32_t>(U32(head, 14), 1u << 30));
-    const Family family = FamilyOf(f.headerSize);
+    f.headerSize = int(std::min<uint32_t>(u32(head, 14), 1u << 30));
+    const Family family = familyOf(f.headerSize);
     const int64_t headerEnd = 14 + int64_t(f.headerSize);
     if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
-        return Contradiction(f, QStringLiteral("заголовок %1").arg(BytesName(f.headerSize)));
+        return contradiction(f, QStringLiteral("заголовок %1").arg(bytesName(f.headerSize)));
     if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
         f.detail = tooShort;
         return f;
     }
-    f.pixelOffset = U32(head, 10);
+    f.pixelOffset = u32(head, 10);
     int64_t colours = 0; // the palette's entries as the header gives them, 0: by the depth
     if (family == Family::Os2v1) {
-        f.width = U16(head, 18);
-        f.height = U16(head, 20);
-        f.bitsPerPixel = int(U16(head, 24));
+        f.width = u16(head, 18);
+        f.height = u16(head, 20);
+        f.bitsPerPixel = int(u16(head, 24));
     } else {
-        f.width = int32_t(U32(head, 18));
-        f.height = int32_t(U32(head, 22));
-        f.bitsPerPixel = int(U16(head, 28));
+        f.width = int32_t(u32(head, 18));
+        f.height = int32_t(u32(head, 22));
+        f.bitsPerPixel = int(u16(head, 28));
         if (f.headerSize >= 20)
-            f.compression = U32(head, 30);
+            f.compression = u32(head, 30);
         if (f.headerSize >= 36)
-            colours = U32(head, 46);
+            colours = u32(head, 46);
     }
     if (f.width <= 0 || f.height == 0)
-        return Contradiction(f, QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height));
+        return contradiction(f, QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height));
 
     // What the compression field says, and the depths it allows.
     const bool os2 = family == Family::Os2v1 || family == Family::Os2v2;
@@ -221,12 +219,12 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
         }
         [[fallthrough]];
     default:
-        return Contradiction(f, QStringLiteral("неизвестный вид сжатия %1").arg(f.compression));
+        return contradiction(f, QStringLiteral("неизвестный вид сжатия %1").arg(f.compression));
     }
     if (!bitsFit)
-        return Contradiction(f, f.detail.isEmpty()
-                                    ? BitsName(bits)
-                                    : f.detail + QStringLiteral(" и ") + BitsName(bits));
+        return contradiction(f, f.detail.isEmpty()
+                                    ? bitsName(bits)
+                                    : f.detail + QStringLiteral(" и ") + bitsName(bits));
     const bool compressed = !f.detail.isEmpty();
 
     // The masks: inside a header of 52 bytes or more, after a 40-byte one.
@@ -243,7 +241,7 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     if (f.headerSize == 108 || f.headerSize == 124) {
         f.fieldsFrom = 70;
         f.fieldsTo = headerEnd;
-        const uint32_t space = U32(head, 70);
+        const uint32_t space = u32(head, 70);
         bool calibrated = false;
         for (int at = 74; at < 122 && !calibrated; ++at)
             calibrated = head[at] != 0;
@@ -254,9 +252,9 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     }
 
     if (f.pixelOffset < tableFrom)
-        return Contradiction(f, QStringLiteral("точки начинаются внутри заголовков"));
+        return contradiction(f, QStringLiteral("точки начинаются внутри заголовков"));
     if (f.pixelOffset >= fileSize)
-        return Contradiction(f, QStringLiteral("точки начинаются за концом файла"));
+        return contradiction(f, QStringLiteral("точки начинаются за концом файла"));
 
     // The colour table: given by the header, else as many entries as the depth has colours.
     const bool indexed =
@@ -265,11 +263,11 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     f.paletteFrom = tableFrom;
     if (colours > 0) {
         if (indexed && colours > (int64_t(1) << bits))
-            return Contradiction(
-                f, QStringLiteral("палитра из %1 цветов, а %2").arg(colours).arg(BitsName(bits)));
+            return contradiction(
+                f, QStringLiteral("палитра из %1 цветов, а %2").arg(colours).arg(bitsName(bits)));
         f.paletteTo = tableFrom + colours * entry;
         if (f.paletteTo > f.pixelOffset)
-            return Contradiction(f, QStringLiteral("палитра заходит на точки"));
+            return contradiction(f, QStringLiteral("палитра заходит на точки"));
     } else if (indexed) {
         // Writers often leave the unused end of the table out.
         f.paletteTo = std::min(tableFrom + (int64_t(1) << bits) * entry, f.pixelOffset);
@@ -285,7 +283,7 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
         f.rows = f.height < 0 ? -f.height : f.height;
         f.rowsInFile = std::min(f.rows, (fileSize - f.pixelOffset) / row);
         if (f.rowsInFile == 0)
-            return Contradiction(f, QStringLiteral("файл короче, чем нужно для его точек"));
+            return contradiction(f, QStringLiteral("файл короче, чем нужно для его точек"));
     }
 
     if (compressed)
@@ -303,15 +301,15 @@ PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize) {
     return f;
 }
 
-PictureFormat ReadPictureFormat(PictureFile& picture) {
-    const int64_t n = std::min<int64_t>(picture.Size(), kHeadBytes);
+PictureFormat readPictureFormat(PictureFile& picture) {
+    const int64_t n = std::min<int64_t>(picture.size(), kHeadBytes);
     QByteArray head(n, Qt::Uninitialized);
     for (int64_t i = 0; i < n; ++i)
-        head[qsizetype(i)] = char(picture.Read(i));
-    return ReadPictureFormat(head, picture.Size());
+        head[qsizetype(i)] = char(picture.read(i));
+    return readPictureFormat(head, picture.size());
 }
 
-int64_t RecordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
+int64_t recordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
     const int64_t bits = 8 * (passwordLength + totalChars + 5);
     return Record::kFieldsOffset + (bits + depth - 1) / depth;
 }
@@ -326,7 +324,7 @@ public:
     RecordBits(const QByteArray& head, int64_t end, int depth)
         : head_(head), end_(end), depth_(depth) {}
 
-    bool Changes(int64_t from, int64_t to) const {
+    bool changes(int64_t from, int64_t to) const {
         from = std::max(from, Record::kHeaderOffset);
         to = std::min(to, end_);
         for (int64_t at = from; at < to; ++at) {
@@ -352,23 +350,23 @@ private:
 
 } // namespace
 
-HideDamage DamageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
+HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
     HideDamage d;
     d.format = f;
     const RecordBits record(f.head, std::min(recordEnd, f.fileSize), depth);
     if (f.kind == PictureKind::NotBmp || f.kind == PictureKind::Inconsistent) {
-        if (record.Changes(0, f.fileSize))
+        if (record.changes(0, f.fileSize))
             d.harms |= Readability;
         return d;
     }
     const auto mark = [&](int64_t from, int64_t to, unsigned harm) {
-        if (from < to && record.Changes(from, to))
+        if (from < to && record.changes(from, to))
             d.harms |= harm;
     };
     const int64_t headerEnd = 14 + int64_t(f.headerSize);
     if (f.masksTo > f.masksFrom)
         mark(f.masksFrom, f.masksTo, ColourMasks);
-    else if (FamilyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
+    else if (familyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
         mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
     if (f.headerSize == 108 || f.headerSize == 124)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
@@ -390,39 +388,39 @@ HideDamage DamageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
     return d;
 }
 
-HideDamage DamageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
+HideDamage damageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
                         int depth) {
-    return DamageOfHide(ReadPictureFormat(picture), RecordEnd(passwordLength, totalChars, depth),
+    return damageOfHide(readPictureFormat(picture), recordEnd(passwordLength, totalChars, depth),
                         depth);
 }
 
-QString HideDamage::Warning() const {
+QString HideDamage::warning() const {
     const PictureFormat& f = format;
     QStringList sentences;
     if (harms & Readability)
-        sentences << (f.kind == PictureKind::Inconsistent ? Texts::InconsistentWarning(f.detail)
-                                                          : Texts::NotBmpWarning(NotBmpWhat(f)));
+        sentences << (f.kind == PictureKind::Inconsistent ? Texts::inconsistentWarning(f.detail)
+                                                          : Texts::notBmpWarning(notBmpWhat(f)));
     if (harms & HeaderFields)
-        sentences << Texts::HeaderWarning(
-            FamilyOf(f.headerSize) == Family::Unknown
-                ? QStringLiteral("заголовок необычного размера (%1)").arg(BytesName(f.headerSize))
-                : QStringLiteral("заголовок %1").arg(HeaderName(f.headerSize)));
+        sentences << Texts::headerWarning(
+            familyOf(f.headerSize) == Family::Unknown
+                ? QStringLiteral("заголовок необычного размера (%1)").arg(bytesName(f.headerSize))
+                : QStringLiteral("заголовок %1").arg(headerName(f.headerSize)));
     if (harms & ColourMasks)
-        sentences << Texts::MasksWarning();
+        sentences << Texts::masksWarning();
     if (harms & CompressedData)
-        sentences << (Embedded(f) ? Texts::EmbeddedWarning(f.detail)
-                                  : Texts::CompressedWarning(f.detail));
+        sentences << (embedded(f) ? Texts::embeddedWarning(f.detail)
+                                  : Texts::compressedWarning(f.detail));
     if (harms & PixelIndices)
-        sentences << Texts::IndicesWarning(BitsName(f.bitsPerPixel));
+        sentences << Texts::indicesWarning(bitsName(f.bitsPerPixel));
     if (harms & ColourSpace)
-        sentences << Texts::ColourSpaceWarning();
+        sentences << Texts::colourSpaceWarning();
     return sentences.join(QLatin1Char(' '));
 }
 
 namespace {
-QString KindOf(const PictureFormat& f) {
-    const QString bits = BitsName(f.bitsPerPixel);
-    const QString header = QStringLiteral("заголовок ") + HeaderName(f.headerSize);
+QString kindOf(const PictureFormat& f) {
+    const QString bits = bitsName(f.bitsPerPixel);
+    const QString header = QStringLiteral("заголовок ") + headerName(f.headerSize);
     switch (f.kind) {
     case PictureKind::Classic:
         if (f.pixelOffset != 54)
@@ -432,11 +430,11 @@ QString KindOf(const PictureFormat& f) {
         return QStringLiteral("обычный BMP, %1").arg(bits);
     case PictureKind::ExtendedHeader:
     case PictureKind::OtherHeader:
-        return QStringLiteral("BMP с заголовком %1, %2").arg(HeaderName(f.headerSize), bits);
+        return QStringLiteral("BMP с заголовком %1, %2").arg(headerName(f.headerSize), bits);
     case PictureKind::BitFields:
         return QStringLiteral("BMP с масками цветов, %1, %2").arg(bits, header);
     case PictureKind::Compressed:
-        if (Embedded(f))
+        if (embedded(f))
             return QStringLiteral("BMP с картинкой %1 внутри, %2").arg(f.detail, header);
         return QStringLiteral("сжатый BMP (%1), %2, %3").arg(f.detail, bits, header);
     case PictureKind::Palette:
@@ -446,13 +444,13 @@ QString KindOf(const PictureFormat& f) {
     case PictureKind::NotBmp:
         break;
     }
-    const QString what = NotBmpWhat(f);
+    const QString what = notBmpWhat(f);
     return what.isEmpty() ? QStringLiteral("не BMP") : QStringLiteral("не BMP: %1").arg(what);
 }
 } // namespace
 
-QString HideDamage::KindName() const {
-    QString name = KindOf(format);
+QString HideDamage::kindName() const {
+    QString name = kindOf(format);
     if (format.rowsInFile < format.rows)
         name += QStringLiteral(", файл обрезан (в нем %1 из %2 строк точек)")
                     .arg(format.rowsInFile)
@@ -460,7 +458,7 @@ QString HideDamage::KindName() const {
     return name;
 }
 
-QString HideDamage::Effect() const {
+QString HideDamage::effect() const {
     const PictureFormat& f = format;
     QStringList spoiled;
     if (harms & Readability)
@@ -487,8 +485,8 @@ QString HideDamage::Effect() const {
         harmless << QStringLiteral("младшие биты цветов палитры");
     if (spoiled.isEmpty())
         return QStringLiteral("шифрование незаметно: меняет только %1")
-            .arg(JoinedWithAnd(harmless));
-    QString text = QStringLiteral("шифрование испортит %1").arg(JoinedWithAnd(spoiled));
+            .arg(joinedWithAnd(harmless));
+    QString text = QStringLiteral("шифрование испортит %1").arg(joinedWithAnd(spoiled));
     // A short text at one bit a byte ends before the indices or the compressed data.
     const int64_t spared = (f.pixelOffset - Record::kFieldsOffset) / 8 - kEstimatePassword - 5;
     if ((harms & (PixelIndices | CompressedData)) && spared > 0)
@@ -497,6 +495,6 @@ QString HideDamage::Effect() const {
                     .arg(spared)
                     .arg(kEstimatePassword);
     if (!harmless.isEmpty())
-        text += QStringLiteral("; без вреда меняет %1").arg(JoinedWithAnd(harmless));
+        text += QStringLiteral("; без вреда меняет %1").arg(joinedWithAnd(harmless));
     return text;
 }

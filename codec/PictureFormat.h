@@ -47,13 +47,13 @@ struct PictureFormat {
 
 // `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter).
 inline constexpr int kHeadBytes = 160;
-PictureFormat ReadPictureFormat(const QByteArray& head, int64_t fileSize);
+PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize);
 // Through a picture that is already open (and locked): its first bytes, nothing written.
-PictureFormat ReadPictureFormat(PictureFile& picture);
+PictureFormat readPictureFormat(PictureFile& picture);
 
 // One past the last picture byte that the record of such a text can change: the header at
 // one bit a byte from 54, then the fields at `depth` bits a byte from 94.
-int64_t RecordEnd(int64_t passwordLength, int64_t totalChars, int depth);
+int64_t recordEnd(int64_t passwordLength, int64_t totalChars, int depth);
 
 // What a hide changes besides the low bits of plain pixels.
 enum HideHarm : unsigned {
@@ -75,20 +75,20 @@ struct HideDamage {
     PictureFormat format;
     unsigned harms = 0;
 
-    bool AsksFirst() const { return (harms & kHarmsThatAsk) != 0; }
+    bool asksFirst() const { return (harms & kHarmsThatAsk) != 0; }
     // The question's text, without "Все равно продолжать?": one sentence for each harm that
     // asks. Empty where nothing asks.
-    QString Warning() const;
+    QString warning() const;
     // The kind, as `info` names it: "обычный BMP, 24 бита на точку".
-    QString KindName() const;
+    QString kindName() const;
     // What a hide does there, as `info` says it.
-    QString Effect() const;
+    QString effect() const;
 };
 
 // What a record that changes the bytes from 54 up to `recordEnd` does to this picture, the
 // header part (54 to 93) taken bit by bit as it will be written. `depth` 0: not known yet, and
 // the depth byte's bits count as changed.
-HideDamage DamageOfHide(const PictureFormat& format, int64_t recordEnd, int depth);
+HideDamage damageOfHide(const PictureFormat& format, int64_t recordEnd, int depth);
 // The same for a picture that is open for the hide.
-HideDamage DamageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
+HideDamage damageOfHide(PictureFile& picture, int64_t passwordLength, int64_t totalChars,
                         int depth);

@@ -9,8 +9,8 @@
 // ---- writer ----
 
 namespace {
-CodecResult OpenFailureOf(const PictureFile& file) {
-    switch (file.OpenFailure()) {
+CodecResult openFailureOf(const PictureFile& file) {
+    switch (file.openFailure()) {
     case PictureFile::Failure::NotRegular:
         return CodecResult::NotRegular;
     case PictureFile::Failure::Busy:
@@ -25,15 +25,15 @@ CodecResult OpenFailureOf(const PictureFile& file) {
 constexpr char kUnfinished = char(Record::kSignature[0] ^ 1);
 } // namespace
 
-CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
+CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
                                uint32_t totalChars) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
-    if (!file_.Open(path, PictureFile::Access::ReadWrite))
-        return OpenFailureOf(file_);
-    depth_ = ComputeDepth(file_.Size(), password.size(), totalChars);
+    if (!file_.open(path, PictureFile::Access::ReadWrite))
+        return openFailureOf(file_);
+    depth_ = computeDepth(file_.size(), password.size(), totalChars);
     if (depth_ == 0) {
-        file_.Close();
+        file_.close();
         return CodecResult::TooSmall;
     }
     password_ = password;
@@ -43,65 +43,65 @@ CodecResult RecordWriter::Open(const QString& path, const QByteArray& password,
     return CodecResult::Ok;
 }
 
-void RecordWriter::WriteHeader() {
-    cursor_ = StartCursor(file_);
-    PutByte(file_, cursor_, uint8_t(kUnfinished), 0, 1);
+void RecordWriter::writeHeader() {
+    cursor_ = startCursor(file_);
+    putByte(file_, cursor_, uint8_t(kUnfinished), 0, 1);
     for (int i = 1; i < 4; ++i)
-        PutByte(file_, cursor_, uint8_t(Record::kSignature[i]), 0, 1);
-    PutByte(file_, cursor_, uint8_t(depth_), 0, 1);
-    file_.Sync();
+        putByte(file_, cursor_, uint8_t(Record::kSignature[i]), 0, 1);
+    putByte(file_, cursor_, uint8_t(depth_), 0, 1);
+    file_.sync();
 }
 
-void RecordWriter::WriteFields() {
-    if (file_.HasError())
+void RecordWriter::writeFields() {
+    if (file_.hasError())
         return;
     // Everything from here on lies in the bytes the fields and the text take.
     const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
-    file_.WillChange(Record::kFieldsOffset, Record::kFieldsOffset + (bits + depth_ - 1) / depth_);
+    file_.willChange(Record::kFieldsOffset, Record::kFieldsOffset + (bits + depth_ - 1) / depth_);
     const uint8_t depth = uint8_t(depth_);
-    PutByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.Key(), depth);
-    keys_.SetKeyIndex(2);
+    putByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.key(), depth);
+    keys_.setKeyIndex(2);
     for (int i = 0; i < 4; ++i)
-        PutByte(file_, cursor_, uint8_t(totalChars_ >> (8 * i)), keys_.Next(), depth);
+        putByte(file_, cursor_, uint8_t(totalChars_ >> (8 * i)), keys_.next(), depth);
     for (qsizetype k = password_.size() - 1; k >= 0; --k)
-        PutByte(file_, cursor_, uint8_t(password_.at(k)), keys_.Next(), depth);
+        putByte(file_, cursor_, uint8_t(password_.at(k)), keys_.next(), depth);
 }
 
-void RecordWriter::WriteLine(const QByteArray& line) {
-    if (file_.HasError()) // nothing more reaches the file anyway
+void RecordWriter::writeLine(const QByteArray& line) {
+    if (file_.hasError()) // nothing more reaches the file anyway
         return;
-    // The line and its 13 go out as one run: a value through PutByte costs as much as a few
+    // The line and its 13 go out as one run: a value through putByte costs as much as a few
     // dozen through the run.
     scratch_.resize(0);
     scratch_.append(line).append('\r');
-    PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(scratch_.constData()),
+    putBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(scratch_.constData()),
              scratch_.size(), keys_, uint8_t(depth_));
 }
 
-void RecordWriter::WriteBody(const char* data, int64_t n) {
+void RecordWriter::writeBody(const char* data, int64_t n) {
     // In pieces, so that a failure half-way through a long text ends the work there.
     constexpr int64_t kPiece = PictureFile::kMaxWindow;
-    for (int64_t at = 0; at < n && !file_.HasError(); at += kPiece)
-        PutBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(data + at),
+    for (int64_t at = 0; at < n && !file_.hasError(); at += kPiece)
+        putBytes(file_, cursor_, reinterpret_cast<const uint8_t*>(data + at),
                  std::min(kPiece, n - at), keys_, uint8_t(depth_));
 }
 
-void RecordWriter::WriteTerminator() {
-    if (file_.HasError())
+void RecordWriter::writeTerminator() {
+    if (file_.hasError())
         return;
-    PutByte(file_, cursor_, 0, keys_.Next(), uint8_t(depth_));
+    putByte(file_, cursor_, 0, keys_.next(), uint8_t(depth_));
     terminated_ = true;
 }
 
-CodecResult RecordWriter::Close(QString* error, const std::function<void()>& whileWaiting) {
-    if (terminated_ && file_.IsOpen()) {
-        file_.Sync(whileWaiting);
+CodecResult RecordWriter::close(QString* error, const std::function<void()>& whileWaiting) {
+    if (terminated_ && file_.isOpen()) {
+        file_.sync(whileWaiting);
         // Bits 1 to 7 of the first character and the rest of the header are already in
         // place; what is left is bit 0 of the first header byte.
-        file_.Commit(Record::kHeaderOffset, 1, uint8_t(Record::kSignature[0]));
+        file_.commit(Record::kHeaderOffset, 1, uint8_t(Record::kSignature[0]));
         terminated_ = false;
     }
-    const QString text = file_.Close();
+    const QString text = file_.close();
     if (error)
         *error = text;
     return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
@@ -109,42 +109,42 @@ CodecResult RecordWriter::Close(QString* error, const std::function<void()>& whi
 
 // ---- reader ----
 
-CodecResult RecordReader::Open(const QString& path, const QByteArray& password) {
+CodecResult RecordReader::open(const QString& path, const QByteArray& password) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
     // Nothing is written while reading, so a read-only picture gives its text back.
-    if (!file_.Open(path, PictureFile::Access::ReadOnly))
-        return OpenFailureOf(file_);
-    if (file_.Size() <= Record::kHeaderOffset) {
-        file_.Close();
+    if (!file_.open(path, PictureFile::Access::ReadOnly))
+        return openFailureOf(file_);
+    if (file_.size() <= Record::kHeaderOffset) {
+        file_.close();
         return CodecResult::NotARecord;
     }
     password_ = password;
     keys_ = KeyStream(password_);
-    cursor_ = StartCursor(file_);
+    cursor_ = startCursor(file_);
     char signature[4];
     for (char& c : signature)
-        c = char(GetByte(file_, cursor_, 0, 1));
-    const uint8_t depth = GetByte(file_, cursor_, 0, 1);
+        c = char(getByte(file_, cursor_, 0, 1));
+    const uint8_t depth = getByte(file_, cursor_, 0, 1);
     if (depth < 1 || depth > Record::kMaxDepth ||
         std::memcmp(signature, Record::kSignature, 4) != 0) {
-        file_.Close();
+        file_.close();
         return CodecResult::NotARecord;
     }
     depth_ = depth;
 
-    const uint8_t storedLength = GetByte(file_, cursor_, keys_.Key(), depth);
-    keys_.SetKeyIndex(2);
+    const uint8_t storedLength = getByte(file_, cursor_, keys_.key(), depth);
+    keys_.setKeyIndex(2);
     count_ = 0;
     for (int i = 0; i < 4; ++i)
-        count_ |= uint32_t(GetByte(file_, cursor_, keys_.Next(), depth)) << (8 * i);
+        count_ |= uint32_t(getByte(file_, cursor_, keys_.next(), depth)) << (8 * i);
     bool match = true;
-    const qsizetype L = password_.size();
-    for (qsizetype k = 1; k <= L; ++k) // every echo byte is read, also after a mismatch
-        if (GetByte(file_, cursor_, keys_.Next(), depth) != uint8_t(password_.at(L - k)))
+    const qsizetype passwordSize = password_.size();
+    for (qsizetype k = 1; k <= passwordSize; ++k) // every echo byte is read, also after a mismatch
+        if (getByte(file_, cursor_, keys_.next(), depth) != uint8_t(password_.at(passwordSize - k)))
             match = false;
-    if (!match || L != storedLength) {
-        file_.Close();
+    if (!match || passwordSize != storedLength) {
+        file_.close();
         return CodecResult::PasswordMismatch;
     }
     read_ = 0;
@@ -160,7 +160,7 @@ CodecResult RecordReader::Open(const QString& path, const QByteArray& password) 
 
 namespace {
 // Most lines are short, and a call to memcpy costs more than copying them inline.
-void CopyText(char* to, const uint8_t* from, int64_t n) {
+void copyText(char* to, const uint8_t* from, int64_t n) {
     if (n > 256) {
         std::memcpy(to, from, size_t(n));
     } else if (n >= 16) {
@@ -188,50 +188,50 @@ void CopyText(char* to, const uint8_t* from, int64_t n) {
 }
 } // namespace
 
-bool RecordReader::ReadLine(QByteArray& line) {
+bool RecordReader::readLine(QByteArray& line) {
     // The buffer stays for the next line unless a long one made it large.
     if (line.capacity() > 4096)
         line.clear();
-    if (ended_ || !file_.IsOpen()) {
+    if (ended_ || !file_.isOpen()) {
         line.resize(0);
         return false;
     }
     qsizetype length = 0;
     for (;;) {
-        if (file_.HasError()) // after a failure the bytes are no text
-            return EndText(line, false);
-        if (aheadAt_ == aheadEnd_ && !ReadAhead())
-            return EndText(line, false);
-        switch (TakeText(line, length)) {
+        if (file_.hasError()) // after a failure the bytes are no text
+            return endText(line, false);
+        if (aheadAt_ == aheadEnd_ && !readAhead())
+            return endText(line, false);
+        switch (takeText(line, length)) {
         case Stop::LineEnd:
             return true;
         case Stop::Terminator:
-            return EndText(line, read_ == count_);
+            return endText(line, read_ == count_);
         case Stop::OverCount:
-            return EndText(line, false);
+            return endText(line, false);
         case Stop::ReadOn:
             break;
         }
     }
 }
 
-bool RecordReader::ReadAhead() {
+bool RecordReader::readAhead() {
     // The body's values up to the count and the one after it, which ends the text unused; a
     // count that the picture cannot hold ends where the file does.
     const uint64_t wanted = uint64_t(count_) + 1 - decoded_;
     const int64_t got =
-        GetBytes(file_, cursor_, ahead_.data(), int64_t(std::min<uint64_t>(wanted, ahead_.size())),
+        getBytes(file_, cursor_, ahead_.data(), int64_t(std::min<uint64_t>(wanted, ahead_.size())),
                  keys_, uint8_t(depth_));
     if (got == 0)
         return false;
     decoded_ += uint64_t(got);
     aheadAt_ = 0;
     aheadEnd_ = got;
-    BitRuns::Mark(ahead_.data(), got, 13, 0, stops_.data());
+    BitRuns::mark(ahead_.data(), got, 13, 0, stops_.data());
     return true;
 }
 
-inline int64_t RecordReader::NextStop(int64_t from, int64_t to) const {
+inline int64_t RecordReader::nextStop(int64_t from, int64_t to) const {
     int64_t word = from / 64;
     uint64_t bits = stops_[size_t(word)] & (~uint64_t(0) << (from % 64));
     while (bits == 0) {
@@ -242,7 +242,7 @@ inline int64_t RecordReader::NextStop(int64_t from, int64_t to) const {
     return std::min(to, word * 64 + std::countr_zero(bits));
 }
 
-inline RecordReader::Stop RecordReader::TakeText(QByteArray& line, qsizetype& length) {
+inline RecordReader::Stop RecordReader::takeText(QByteArray& line, qsizetype& length) {
     // What the count leaves of the values read ahead; the first value past it is read but
     // not used, and its key position is not taken.
     const int64_t text =
@@ -254,11 +254,11 @@ inline RecordReader::Stop RecordReader::TakeText(QByteArray& line, qsizetype& le
         ++aheadAt_;
         return Stop::OverCount;
     }
-    const int64_t stop = NextStop(aheadAt_, aheadAt_ + text);
+    const int64_t stop = nextStop(aheadAt_, aheadAt_ + text);
     const int64_t n = stop - aheadAt_;
     // Resized and filled: an append would cost more than the copy itself.
     line.resize(length + n);
-    CopyText(line.data() + length, ahead_.data() + aheadAt_, n);
+    copyText(line.data() + length, ahead_.data() + aheadAt_, n);
     length += n;
     if (n < text) { // a 13 or the terminator
         aheadAt_ = stop + 1;
@@ -270,23 +270,23 @@ inline RecordReader::Stop RecordReader::TakeText(QByteArray& line, qsizetype& le
     return Stop::ReadOn;
 }
 
-bool RecordReader::EndText(QByteArray& line, bool atCount) {
+bool RecordReader::endText(QByteArray& line, bool atCount) {
     ended_ = true;
     endedWell_ = atCount;
     line.clear();
     return false;
 }
 
-int RecordReader::Progress() const {
+int RecordReader::progress() const {
     return count_ == 0 ? 0 : int(read_ * 100u / count_);
 }
 
-CodecResult RecordReader::Outcome() const {
+CodecResult RecordReader::outcome() const {
     return ended_ && endedWell_ ? CodecResult::Ok : CodecResult::LengthMismatch;
 }
 
-CodecResult RecordReader::Close(QString* error) {
-    const QString text = file_.Close();
+CodecResult RecordReader::close(QString* error) {
+    const QString text = file_.close();
     if (error)
         *error = text;
     return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
@@ -295,99 +295,99 @@ CodecResult RecordReader::Close(QString* error) {
 // ---- one-call forms ----
 
 namespace {
-HideOutcome Hide(const QString& path, const QByteArray& password, int64_t totalChars,
+HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalChars,
                  const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
                  const std::function<void(RecordWriter&)>& text) {
     HideOutcome out;
     RecordWriter writer;
-    out.result = writer.Open(path, password, uint32_t(totalChars));
+    out.result = writer.open(path, password, uint32_t(totalChars));
     if (out.result != CodecResult::Ok) {
-        out.error = writer.OpenError();
+        out.error = writer.openError();
         return out;
     }
-    out.depth = writer.Depth();
+    out.depth = writer.depth();
     bool goOn = true;
     if (confirmPicture) {
         const HideDamage damage =
-            DamageOfHide(writer.File(), password.size(), totalChars, out.depth);
-        goOn = !damage.AsksFirst() || confirmPicture(damage);
+            damageOfHide(writer.file(), password.size(), totalChars, out.depth);
+        goOn = !damage.asksFirst() || confirmPicture(damage);
     }
     if (goOn && out.depth >= 4 && confirm)
         goOn = confirm(out.depth);
     if (!goOn) {
-        writer.Cancel();
+        writer.cancel();
         out.result = CodecResult::Stopped;
         return out;
     }
-    writer.WriteHeader();
-    writer.WriteFields();
+    writer.writeHeader();
+    writer.writeFields();
     text(writer);
-    writer.WriteTerminator();
-    out.result = writer.Close(&out.error);
+    writer.writeTerminator();
+    out.result = writer.close(&out.error);
     return out;
 }
 } // namespace
 
-HideOutcome HideLines(const QString& path, const QByteArray& password,
+HideOutcome hideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines, const std::function<bool(int)>& confirm,
                       const ConfirmPicture& confirmPicture) {
-    return Hide(path, password, TotalCharsOf(lines), confirm, confirmPicture,
+    return hide(path, password, totalCharsOf(lines), confirm, confirmPicture,
                 [&](RecordWriter& writer) {
                     for (const QByteArray& line : lines)
-                        writer.WriteLine(line);
+                        writer.writeLine(line);
                 });
 }
 
-HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int)>& confirm,
                      const ConfirmPicture& confirmPicture) {
-    return Hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture,
-                [&](RecordWriter& writer) { writer.WriteBody(body.constData(), body.size()); });
+    return hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture,
+                [&](RecordWriter& writer) { writer.writeBody(body.constData(), body.size()); });
 }
 
-ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
+ExtractOutcome extractLines(const QString& path, const QByteArray& password,
                             const std::function<bool(const QByteArray&)>& onLine) {
     ExtractOutcome out;
     RecordReader reader;
-    out.result = reader.Open(path, password);
+    out.result = reader.open(path, password);
     if (out.result != CodecResult::Ok) {
-        out.error = reader.OpenError();
+        out.error = reader.openError();
         return out;
     }
-    out.depth = reader.Depth();
+    out.depth = reader.depth();
     bool stopped = false;
     QByteArray line;
-    while (reader.ReadLine(line)) {
+    while (reader.readLine(line)) {
         out.lines.append(line);
         if (onLine && !onLine(line)) {
             stopped = true;
             break;
         }
     }
-    const CodecResult io = reader.Close(&out.error);
+    const CodecResult io = reader.close(&out.error);
     if (io != CodecResult::Ok)
         out.result = io;
     else
-        out.result = stopped ? CodecResult::Stopped : reader.Outcome();
+        out.result = stopped ? CodecResult::Stopped : reader.outcome();
     return out;
 }
 
-CodecResult ReadRecordHeader(const QString& path, int* depth, QString* error) {
+CodecResult readRecordHeader(const QString& path, int* depth, QString* error) {
     *depth = 0;
     PictureFile file;
-    if (!file.Open(path, PictureFile::Access::ReadOnly)) {
+    if (!file.open(path, PictureFile::Access::ReadOnly)) {
         if (error)
-            *error = file.OpenError();
-        return OpenFailureOf(file);
+            *error = file.openError();
+        return openFailureOf(file);
     }
-    if (file.Size() <= Record::kHeaderOffset)
+    if (file.size() <= Record::kHeaderOffset)
         return CodecResult::NotARecord;
-    Cursor cursor = StartCursor(file);
+    Cursor cursor = startCursor(file);
     char signature[4];
     for (char& c : signature)
-        c = char(GetByte(file, cursor, 0, 1));
-    const uint8_t stored = GetByte(file, cursor, 0, 1);
-    const QString failure = file.Close();
+        c = char(getByte(file, cursor, 0, 1));
+    const uint8_t stored = getByte(file, cursor, 0, 1);
+    const QString failure = file.close();
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;

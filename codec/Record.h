@@ -35,8 +35,8 @@ enum class CodecResult {
     PasswordTooLong,  // more than 255 characters: the length would not survive its byte
 };
 
-// The record's writer. Open() locks the picture, chooses the depth and writes nothing; the
-// Write* calls then go in this order: header, fields, the text, terminator; Close() writes
+// The record's writer. open() locks the picture, chooses the depth and writes nothing; the
+// Write* calls then go in this order: header, fields, the text, terminator; close() writes
 // back the rest.
 //
 // The picture is changed in place, so the order of writing is what makes an interruption
@@ -46,32 +46,32 @@ enum class CodecResult {
 // failure) reads as no record at all, never as a mix of the old text and the new.
 class RecordWriter {
 public:
-    // Ok: the picture is open and locked, and Depth() is set. TooSmall, OpenFailed,
+    // Ok: the picture is open and locked, and depth() is set. TooSmall, OpenFailed,
     // NotRegular, Busy, PasswordTooLong: the picture is closed again (or never opened) and
-    // untouched; OpenError() tells why it could not be opened.
-    CodecResult Open(const QString& path, const QByteArray& password, uint32_t totalChars);
-    const QString& OpenError() const { return file_.OpenError(); }
-    int Depth() const { return depth_; }
-    int64_t FileSize() const { return file_.Size(); }
+    // untouched; openError() tells why it could not be opened.
+    CodecResult open(const QString& path, const QByteArray& password, uint32_t totalChars);
+    const QString& openError() const { return file_.openError(); }
+    int depth() const { return depth_; }
+    int64_t fileSize() const { return file_.size(); }
 
-    void WriteHeader();                     // the header as no record, on the disk when it returns
-    void WriteFields();                     // password length, character count, echo
-    void WriteLine(const QByteArray& line); // its characters and the 13 after them
+    void writeHeader();                     // the header as no record, on the disk when it returns
+    void writeFields();                     // password length, character count, echo
+    void writeLine(const QByteArray& line); // its characters and the 13 after them
     // Lines already in the record's form: each one's characters followed by 13.
-    void WriteBody(const char* data, int64_t n);
-    void WriteTerminator();
+    void writeBody(const char* data, int64_t n);
+    void writeTerminator();
 
     // Once the terminator is written and nothing failed: the body on the disk, then the real
     // signature. Ok, or IoError with the text of the first failure in *error (the picture
     // then reads as no record). `whileWaiting`, where given, is called every few milliseconds
     // while the body goes to the disk (see PictureFile::Sync).
-    CodecResult Close(QString* error = nullptr, const std::function<void()>& whileWaiting = {});
+    CodecResult close(QString* error = nullptr, const std::function<void()>& whileWaiting = {});
     // Closes without having written anything (the user backed out).
-    void Cancel() { file_.Close(); }
+    void cancel() { file_.close(); }
 
     // Low-level access: the picture's own headers before anything is written, and tests.
-    PictureFile& File() { return file_; }
-    const Cursor& Position() const { return cursor_; }
+    PictureFile& file() { return file_; }
+    const Cursor& position() const { return cursor_; }
 
 private:
     PictureFile file_;
@@ -84,34 +84,34 @@ private:
     bool terminated_ = false;
 };
 
-// The record's reader. Open() checks the header and the password; ReadLine() then gives the
-// text one line at a time until it returns false; Close() ends the run.
+// The record's reader. open() checks the header and the password; readLine() then gives the
+// text one line at a time until it returns false; close() ends the run.
 class RecordReader {
 public:
     // Ok, or OpenFailed, NotRegular, Busy, NotARecord, PasswordMismatch, PasswordTooLong
     // with the picture closed again. The picture is opened for reading only, with a shared
     // lock: readings go together, a hide waits for none of them and is refused.
-    CodecResult Open(const QString& path, const QByteArray& password);
-    const QString& OpenError() const { return file_.OpenError(); }
-    int Depth() const { return depth_; }
-    uint32_t Count() const { return count_; }
-    uint64_t BytesRead() const { return read_; } // body bytes read so far
+    CodecResult open(const QString& path, const QByteArray& password);
+    const QString& openError() const { return file_.openError(); }
+    int depth() const { return depth_; }
+    uint32_t count() const { return count_; }
+    uint64_t bytesRead() const { return read_; } // body bytes read so far
 
     // True with the next line (it ended with 13). False once the text has ended: at the
     // terminator, when the count is used up, or when the text would need bytes past the end
     // of the file; the unfinished line is dropped.
-    bool ReadLine(QByteArray& line);
+    bool readLine(QByteArray& line);
     // read * 100 div count, 0 while the count is 0.
-    int Progress() const;
-    // After ReadLine() gave false: Ok when the text ended at its terminator exactly on the
+    int progress() const;
+    // After readLine() gave false: Ok when the text ended at its terminator exactly on the
     // count, else LengthMismatch.
-    CodecResult Outcome() const;
+    CodecResult outcome() const;
 
     // Ok, or IoError with the system's text of the first failure in *error.
-    CodecResult Close(QString* error = nullptr);
+    CodecResult close(QString* error = nullptr);
 
 private:
-    // The steps of ReadLine(). The body is read ahead of the lines in stretches of values, and
+    // The steps of readLine(). The body is read ahead of the lines in stretches of values, and
     // the lines are cut out of the stretch.
     enum class Stop {
         ReadOn,     // the stretch is used up inside a line
@@ -119,11 +119,11 @@ private:
         Terminator, // a 0
         OverCount,  // the value after the count
     };
-    bool ReadAhead(); // the next stretch; false where the text cannot go on
+    bool readAhead(); // the next stretch; false where the text cannot go on
     // From the stretch into the line, which holds `length` characters so far, up to a stop.
-    Stop TakeText(QByteArray& line, qsizetype& length);
-    int64_t NextStop(int64_t from, int64_t to) const; // the first 0 or 13 in [from, to), or to
-    bool EndText(QByteArray& line, bool atCount);
+    Stop takeText(QByteArray& line, qsizetype& length);
+    int64_t nextStop(int64_t from, int64_t to) const; // the first 0 or 13 in [from, to), or to
+    bool endText(QByteArray& line, bool atCount);
 
     PictureFile file_;
     QByteArray password_;
@@ -147,18 +147,18 @@ struct HideOutcome {
     int depth = 0;
     QString error; // the system's text for IoError and OpenFailed
 };
-// Hides `lines` (not empty) with the count TotalCharsOf(lines). `confirm` is asked for
+// Hides `lines` (not empty) with the count totalCharsOf(lines). `confirm` is asked for
 // depths 4 to 8 and may back out (then nothing is written and the result is Stopped).
 // `confirmPicture`, where given, is asked before it when the hide would spoil the picture's
-// look or readability (HideDamage::AsksFirst), and may back out the same way.
+// look or readability (HideDamage::asksFirst), and may back out the same way.
 using ConfirmPicture = std::function<bool(const HideDamage& damage)>;
-HideOutcome HideLines(const QString& path, const QByteArray& password,
+HideOutcome hideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines,
                       const std::function<bool(int depth)>& confirm = {},
                       const ConfirmPicture& confirmPicture = {});
 // The same for a text held in the record's form, each line's characters followed by 13 (so
 // its count is body.size() + 1), which needs no copy of its own.
-HideOutcome HideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int depth)>& confirm = {},
                      const ConfirmPicture& confirmPicture = {});
 
@@ -170,10 +170,10 @@ struct ExtractOutcome {
 };
 // `onLine`, when given, sees each line as it is read and may stop the run by returning false
 // (result Stopped, the lines so far kept).
-ExtractOutcome ExtractLines(const QString& path, const QByteArray& password,
+ExtractOutcome extractLines(const QString& path, const QByteArray& password,
                             const std::function<bool(const QByteArray& line)>& onLine = {});
 
 // The header alone, for tools that tell whether a picture carries a record without a password:
 // Ok with the stored depth in *depth, OpenFailed, NotRegular, Busy (a hide is writing it), or
 // NotARecord. The picture is read only. *error, when given, gets the reason of OpenFailed.
-CodecResult ReadRecordHeader(const QString& path, int* depth, QString* error = nullptr);
+CodecResult readRecordHeader(const QString& path, int* depth, QString* error = nullptr);

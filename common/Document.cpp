@@ -13,59 +13,59 @@ QTextDocument* Document::doc() const {
     return edit_->document();
 }
 
-int Document::Count() const {
+int Document::count() const {
     const QTextDocument* d = doc();
     const int blocks = d->blockCount();
     return d->lastBlock().length() <= 1 ? blocks - 1 : blocks;
 }
 
-bool Document::EndsWithBreak() const {
+bool Document::endsWithBreak() const {
     const QTextDocument* d = doc();
     return d->blockCount() > 1 && d->lastBlock().length() <= 1;
 }
 
-QByteArray Document::Line(int index) const {
-    return TextLineBytes(doc()->findBlockByNumber(index).text(), index);
+QByteArray Document::line(int index) const {
+    return textLineBytes(doc()->findBlockByNumber(index).text(), index);
 }
 
-QList<QByteArray> Document::Lines() const {
+QList<QByteArray> Document::lines() const {
     // One pass over the raw text is several times faster than a block-by-block walk.
     const QString raw = doc()->toRawText();
     QList<QByteArray> lines;
-    const int n = Count();
+    const int n = count();
     lines.reserve(n);
     qsizetype start = 0;
     for (int i = 0; i < n; ++i) {
         qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
         if (end < 0)
             end = raw.size();
-        lines.append(TextLineBytes(QStringView(raw).mid(start, end - start), i));
+        lines.append(textLineBytes(QStringView(raw).mid(start, end - start), i));
         start = end + 1;
     }
     return lines;
 }
 
-TextSnapshot Document::Snapshot() const {
-    TextSnapshot snapshot(doc()->toRawText(), Count());
-    snapshot.CheckLines();
+TextSnapshot Document::snapshot() const {
+    TextSnapshot snapshot(doc()->toRawText(), count());
+    snapshot.checkLines();
     return snapshot;
 }
 
-void Document::Insert(int index, const QByteArray& line) {
-    if (index >= Count()) {
-        Add(line);
+void Document::insert(int index, const QByteArray& line) {
+    if (index >= count()) {
+        add(line);
         return;
     }
     QTextCursor cursor(doc()->findBlockByNumber(index));
-    cursor.insertText(ToUnicode(line) + QChar(u'\n'));
+    cursor.insertText(toUnicode(line) + QChar(u'\n'));
     doc()->setModified(true);
 }
 
-void Document::Add(const QByteArray& line) {
-    AddLines({line});
+void Document::add(const QByteArray& line) {
+    addLines({line});
 }
 
-void Document::AddLines(const QList<QByteArray>& lines) {
+void Document::addLines(const QList<QByteArray>& lines) {
     if (lines.isEmpty())
         return;
     qsizetype size = 1;
@@ -74,10 +74,10 @@ void Document::AddLines(const QList<QByteArray>& lines) {
     QString text;
     text.reserve(size);
     // A text that does not end with a line break gets one before the new lines.
-    if (Count() > 0 && !EndsWithBreak())
+    if (count() > 0 && !endsWithBreak())
         text += QChar(u'\n');
     for (const QByteArray& l : lines) {
-        text += ToUnicode(l);
+        text += toUnicode(l);
         text += QChar(u'\n');
     }
     // Lines added by the program are not the user's edits to undo; without the undo record a
@@ -91,8 +91,8 @@ void Document::AddLines(const QList<QByteArray>& lines) {
     doc()->setModified(true);
 }
 
-void Document::Delete(int index) {
-    if (index < 0 || index >= Count())
+void Document::remove(int index) {
+    if (index < 0 || index >= count())
         return;
     const QTextBlock block = doc()->findBlockByNumber(index);
     QTextCursor cursor(doc());
@@ -112,17 +112,17 @@ void Document::Delete(int index) {
     doc()->setModified(true);
 }
 
-void Document::KeepFirstLines(int count) {
-    if (count < 0 || count >= Count())
+void Document::keepFirstLines(int kept) {
+    if (kept < 0 || kept >= count())
         return;
     QTextCursor cursor(doc());
-    if (count == 0) {
+    if (kept == 0) {
         cursor.setPosition(0);
-    } else if (EndsWithBreak()) {
-        cursor.setPosition(doc()->findBlockByNumber(count).position());
+    } else if (endsWithBreak()) {
+        cursor.setPosition(doc()->findBlockByNumber(kept).position());
     } else {
         // the break after the last kept line goes with the lines after it
-        const QTextBlock last = doc()->findBlockByNumber(count - 1);
+        const QTextBlock last = doc()->findBlockByNumber(kept - 1);
         cursor.setPosition(last.position() + last.length() - 1);
     }
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -130,12 +130,12 @@ void Document::KeepFirstLines(int count) {
     doc()->setModified(true);
 }
 
-void Document::Clear() {
+void Document::clear() {
     edit_->clear();
     doc()->setModified(false);
 }
 
-void Document::SetLines(const QList<QByteArray>& lines, bool endsWithBreak) {
+void Document::setLines(const QList<QByteArray>& lines, bool endsWithBreak) {
     qsizetype size = 0;
     for (const QByteArray& l : lines)
         size += l.size() + 1;
@@ -144,7 +144,7 @@ void Document::SetLines(const QList<QByteArray>& lines, bool endsWithBreak) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += QChar(u'\n');
-        text += ToUnicode(lines[i]);
+        text += toUnicode(lines[i]);
     }
     if (endsWithBreak && !lines.isEmpty())
         text += QChar(u'\n');
@@ -152,10 +152,10 @@ void Document::SetLines(const QList<QByteArray>& lines, bool endsWithBreak) {
     doc()->setModified(false);
 }
 
-bool Document::Modified() const {
+bool Document::modified() const {
     return doc()->isModified();
 }
 
-void Document::SetModified(bool modified) {
+void Document::setModified(bool modified) {
     doc()->setModified(modified);
 }

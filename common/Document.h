@@ -19,33 +19,33 @@ public:
 
     // A line that Windows-1251 cannot hold makes Line, Lines and Snapshot throw a
     // CommandFailure naming it; none of them returns a shortened line.
-    int Count() const;
-    QByteArray Line(int index) const;
-    QList<QByteArray> Lines() const; // a copy of every line, first to last
-    TextSnapshot Snapshot() const;   // the same, taken at once and converted when read
+    int count() const;
+    QByteArray line(int index) const;
+    QList<QByteArray> lines() const; // a copy of every line, first to last
+    TextSnapshot snapshot() const;   // the same, taken at once and converted when read
 
     // Each of these sets the modified flag.
-    void Insert(int index, const QByteArray& line);
-    void Add(const QByteArray& line);
-    void AddLines(const QList<QByteArray>& lines); // in one edit: one layout, one repaint
-    void Delete(int index);
+    void insert(int index, const QByteArray& line);
+    void add(const QByteArray& line);
+    void addLines(const QList<QByteArray>& lines); // in one edit: one layout, one repaint
+    void remove(int index);
     // Keeps the first `count` lines and removes every line after them, in one edit (one undo
     // step, one layout); nothing at all when there is nothing after them. A text that ended
     // with a line break still does, unless no line is left.
-    void KeepFirstLines(int count);
+    void keepFirstLines(int count);
 
     // Empties the text and resets the modified flag.
-    void Clear();
+    void clear();
     // Replaces the whole text by `lines`; the text ends with a line break when
     // `endsWithBreak`. Resets the modified flag.
-    void SetLines(const QList<QByteArray>& lines, bool endsWithBreak);
+    void setLines(const QList<QByteArray>& lines, bool endsWithBreak);
 
-    bool EndsWithBreak() const; // the text is not empty and ends with a line break
+    bool endsWithBreak() const; // the text is not empty and ends with a line break
 
-    bool Modified() const;
-    void SetModified(bool modified);
+    bool modified() const;
+    void setModified(bool modified);
 
-    QPlainTextEdit* Edit() const { return edit_; }
+    QPlainTextEdit* edit() const { return edit_; }
 
 private:
     QTextDocument* doc() const;

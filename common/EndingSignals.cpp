@@ -24,16 +24,16 @@ struct Place {
     int folder = -1;
     char name[kNameSize] = {};
 };
-Place g_places[kPlaces];
+Place places[kPlaces];
 
 struct TerminalPlace {
     std::atomic<int> state{Free};
     int fd = -1;
     termios saved{};
 };
-TerminalPlace g_terminal;
+TerminalPlace terminalPlace;
 
-int g_pipe[2] = {-1, -1};
+int notePipe[2] = {-1, -1};
 
 // Every signal whose default action ends the program and that a script, a terminal or a
 // session may send; SIGPIPE stays as it is, as the writes that can meet it hold it back.
@@ -44,25 +44,25 @@ const int kAtOnce[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM,
 const int kThroughPipe[] = {SIGHUP, SIGINT, SIGTERM};
 
 void cleanUp() {
-    for (Place& p : g_places) {
+    for (Place& p : places) {
         int armed = Armed;
         if (p.state.compare_exchange_strong(armed, Claimed))
             ::unlinkat(p.folder, p.name, 0);
     }
     int armed = Armed;
-    if (g_terminal.state.compare_exchange_strong(armed, Claimed))
-        ::tcsetattr(g_terminal.fd, TCSAFLUSH, &g_terminal.saved);
+    if (terminalPlace.state.compare_exchange_strong(armed, Claimed))
+        ::tcsetattr(terminalPlace.fd, TCSAFLUSH, &terminalPlace.saved);
 }
 
-extern "C" void endAtOnce(int sig) {
-    EndingSignals::EndNow(sig);
+extern "C" void endOnSignal(int sig) {
+    EndingSignals::endNow(sig);
 }
 
 extern "C" void noteOnPipe(int sig) {
     const int saved = errno;
     const char byte = char(sig);
     // A full pipe already holds a signal to end with.
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(notePipe[1], &byte, 1);
     errno = saved;
 }
 
@@ -85,31 +85,31 @@ template <size_t N> void install(const int (&which)[N], void (*handler)(int)) {
 
 namespace EndingSignals {
 
-void IgnoreFileSizeLimitSignal() {
+void ignoreFileSizeLimitSignal() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-void EndAtOnce() {
-    install(kAtOnce, endAtOnce);
+void endAtOnce() {
+    install(kAtOnce, endOnSignal);
 }
 
-int EndThroughPipe() {
-    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+int endThroughPipe() {
+    if (notePipe[0] < 0 && ::pipe2(notePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return -1;
     install(kThroughPipe, noteOnPipe);
-    return g_pipe[0];
+    return notePipe[0];
 }
 
-int TakeNotedSignal() {
+int takeNotedSignal() {
     char byte = 0;
     ssize_t n = 0;
     do
-        n = g_pipe[0] < 0 ? 0 : ::read(g_pipe[0], &byte, 1);
+        n = notePipe[0] < 0 ? 0 : ::read(notePipe[0], &byte, 1);
     while (n < 0 && errno == EINTR);
     return n == 1 ? int(static_cast<unsigned char>(byte)) : 0;
 }
 
-void EndNow(int sig) {
+void endNow(int sig) {
     cleanUp();
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -129,12 +129,12 @@ bool RemovedOnEnd::arm(int folder, const QByteArray& name) {
         return false;
     for (int i = 0; i < kPlaces; ++i) {
         int free = Free;
-        if (!g_places[i].state.compare_exchange_strong(free, Filling))
+        if (!places[i].state.compare_exchange_strong(free, Filling))
             continue;
-        g_places[i].folder = folder;
-        std::memcpy(g_places[i].name, name.constData(), size_t(name.size()));
-        g_places[i].name[name.size()] = '\0';
-        g_places[i].state.store(Armed);
+        places[i].folder = folder;
+        std::memcpy(places[i].name, name.constData(), size_t(name.size()));
+        places[i].name[name.size()] = '\0';
+        places[i].state.store(Armed);
         slot_ = i;
         return true;
     }
@@ -145,23 +145,23 @@ bool RemovedOnEnd::disarm() {
     if (slot_ < 0)
         return true;
     int armed = Armed;
-    const bool freed = g_places[slot_].state.compare_exchange_strong(armed, Free);
+    const bool freed = places[slot_].state.compare_exchange_strong(armed, Free);
     slot_ = -1;
     return freed;
 }
 
-void HoldTerminal(int fd, const termios& saved) {
+void holdTerminal(int fd, const termios& saved) {
     int free = Free;
-    if (!g_terminal.state.compare_exchange_strong(free, Filling))
+    if (!terminalPlace.state.compare_exchange_strong(free, Filling))
         return;
-    g_terminal.fd = fd;
-    g_terminal.saved = saved;
-    g_terminal.state.store(Armed);
+    terminalPlace.fd = fd;
+    terminalPlace.saved = saved;
+    terminalPlace.state.store(Armed);
 }
 
-void ReleaseTerminal() {
+void releaseTerminal() {
     int armed = Armed;
-    g_terminal.state.compare_exchange_strong(armed, Free);
+    terminalPlace.state.compare_exchange_strong(armed, Free);
 }
 
 } // namespace EndingSignals

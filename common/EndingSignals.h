@@ -16,23 +16,23 @@
 namespace EndingSignals {
 
 // SIGXFSZ ignored for the whole program.
-void IgnoreFileSizeLimitSignal();
+void ignoreFileSizeLimitSignal();
 
 // For the command line: on an ending signal the handler itself removes what is registered,
 // puts the terminal back and ends of the signal. A signal that was ignored when the program
 // started (nohup, a background job of a script) stays ignored.
-void EndAtOnce();
+void endAtOnce();
 
 // For the window: the handler only notes the signal, on a pipe whose reading end is returned
 // (-1 when no pipe could be made), so that the event loop ends the program where no write is
 // half-way. Takes SIGINT, SIGTERM and SIGHUP, those not ignored at the start.
-int EndThroughPipe();
+int endThroughPipe();
 // The signal noted on the pipe, taken from it; 0 when none is waiting.
-int TakeNotedSignal();
+int takeNotedSignal();
 
 // Removes what is registered, puts the terminal back and ends of `sig` as its default action
 // does.
-[[noreturn]] void EndNow(int sig);
+[[noreturn]] void endNow(int sig);
 
 // A file that is removed when the program ends of a signal, for as long as it is armed: the
 // name `name` in the folder `folder` (a descriptor that stays open while armed, so that a
@@ -55,7 +55,7 @@ private:
 };
 
 // The terminal settings that an ending puts back, while the echo is off.
-void HoldTerminal(int fd, const termios& saved);
-void ReleaseTerminal();
+void holdTerminal(int fd, const termios& saved);
+void releaseTerminal();
 
 } // namespace EndingSignals

@@ -2,10 +2,10 @@
 
 #include "common/MessageBox.h"
 
-QString ApplicationTitle() {
+QString applicationTitle() {
     return QStringLiteral("Зорвел");
 }
 
-void ReportFailure(const QString& message) {
-    ShowMessageBox(MsgKind::Error, MsgButtons::Ok, message, ApplicationTitle());
+void reportFailure(const QString& message) {
+    showMessageBox(MsgKind::Error, MsgButtons::Ok, message, applicationTitle());
 }

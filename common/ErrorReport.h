@@ -10,19 +10,19 @@
 
 // The application title "Зорвел": the task-bar label and the caption of the error report.
 // (Kept out of the toolkit's display name, which would be appended to every window title.)
-QString ApplicationTitle();
+QString applicationTitle();
 
 // Shows the general error report for `message`.
-void ReportFailure(const QString& message);
+void reportFailure(const QString& message);
 
 // Runs a handler (a command, or the delivery of an event); a CommandFailure or any other
 // exception it throws is reported, and the program goes on.
-template <class F> void RunHandler(F&& handler) {
+template <class F> void runHandler(F&& handler) {
     try {
         handler();
     } catch (const CommandFailure& e) {
-        ReportFailure(e.text);
+        reportFailure(e.text);
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromUtf8(e.what()));
+        reportFailure(QString::fromUtf8(e.what()));
     }
 }

@@ -1,6 +1,6 @@
 #include "common/Estimate.h"
 
-QString GroupDigits(int64_t value) {
+QString groupDigits(int64_t value) {
     const bool negative = value < 0;
     // The magnitude as unsigned, so the smallest value needs no special case.
     const uint64_t magnitude = negative ? 0u - uint64_t(value) : uint64_t(value);

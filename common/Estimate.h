@@ -8,4 +8,4 @@
 
 // The decimal digits in groups of three counted from the right, one blank between groups
 // ("1 234 567"); a negative value keeps its minus sign in front.
-QString GroupDigits(int64_t value);
+QString groupDigits(int64_t value);

@@ -7,13 +7,13 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool IsEscape(char16_t c) {
+bool isEscape(char16_t c) {
     return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
 }
 
 // The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
 // surrogates, nothing past U+10FFFF), or 0.
-int SequenceAt(const uint8_t* p, const uint8_t* end, char32_t* code) {
+int sequenceAt(const uint8_t* p, const uint8_t* end, char32_t* code) {
     const uint8_t b = p[0];
     int need = 0;
     uint8_t low = 0x80;
@@ -52,7 +52,7 @@ int SequenceAt(const uint8_t* p, const uint8_t* end, char32_t* code) {
     return need + 1;
 }
 
-void AppendUtf8(char32_t c, QByteArray* out) {
+void appendUtf8(char32_t c, QByteArray* out) {
     if (c < 0x80) {
         out->append(char(c));
     } else if (c < 0x800) {
@@ -70,21 +70,21 @@ void AppendUtf8(char32_t c, QByteArray* out) {
     }
 }
 
-bool StatOf(const QString& name, struct stat* st) {
-    const QByteArray bytes = FileNameBytes(name);
+bool statOf(const QString& name, struct stat* st) {
+    const QByteArray bytes = fileNameBytes(name);
     return !bytes.isEmpty() && ::stat(bytes.constData(), st) == 0;
 }
 
 } // namespace
 
-QString FileNameFromBytes(const QByteArray& bytes) {
+QString fileNameFromBytes(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
     const uint8_t* const end = p + bytes.size();
     QString name;
     name.reserve(bytes.size());
     while (p < end) {
         char32_t code = 0;
-        const int n = SequenceAt(p, end, &code);
+        const int n = sequenceAt(p, end, &code);
         if (n == 0) {
             name.append(QChar(char16_t(kEscapeBase + *p)));
             ++p;
@@ -101,40 +101,40 @@ QString FileNameFromBytes(const QByteArray& bytes) {
     return name;
 }
 
-QByteArray FileNameBytes(const QString& name) {
+QByteArray fileNameBytes(const QString& name) {
     QByteArray bytes;
     bytes.reserve(name.size());
     const qsizetype n = name.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = name[i].unicode();
-        if (IsEscape(c)) {
+        if (isEscape(c)) {
             bytes.append(char(c - kEscapeBase));
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && name[i + 1].isLowSurrogate()) {
-            AppendUtf8(QChar::surrogateToUcs4(c, name[i + 1].unicode()), &bytes);
+            appendUtf8(QChar::surrogateToUcs4(c, name[i + 1].unicode()), &bytes);
             ++i;
         } else if (QChar::isSurrogate(c)) {
-            AppendUtf8(0xFFFD, &bytes); // no decoded name holds it; as the toolkit writes it
+            appendUtf8(0xFFFD, &bytes); // no decoded name holds it; as the toolkit writes it
         } else {
-            AppendUtf8(c, &bytes);
+            appendUtf8(c, &bytes);
         }
     }
     return bytes;
 }
 
-bool HasRawBytes(const QString& name) {
+bool hasRawBytes(const QString& name) {
     for (const QChar c : name)
-        if (IsEscape(c.unicode()))
+        if (isEscape(c.unicode()))
             return true;
     return false;
 }
 
-QString ShownFileName(const QString& name) {
-    if (!HasRawBytes(name))
+QString shownFileName(const QString& name) {
+    if (!hasRawBytes(name))
         return name;
     QString shown;
     shown.reserve(name.size() + 16);
     for (const QChar c : name) {
-        if (IsEscape(c.unicode()))
+        if (isEscape(c.unicode()))
             shown +=
                 QLatin1String("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
         else
@@ -143,16 +143,16 @@ QString ShownFileName(const QString& name) {
     return shown;
 }
 
-QString LossyFileName(const QString& name) {
-    return HasRawBytes(name) ? QFile::decodeName(FileNameBytes(name)) : name;
+QString lossyFileName(const QString& name) {
+    return hasRawBytes(name) ? QFile::decodeName(fileNameBytes(name)) : name;
 }
 
-bool FileExists(const QString& name) {
+bool fileExists(const QString& name) {
     struct stat st {};
-    return StatOf(name, &st);
+    return statOf(name, &st);
 }
 
-bool IsRegularFile(const QString& name) {
+bool isRegularFile(const QString& name) {
     struct stat st {};
-    return StatOf(name, &st) && S_ISREG(st.st_mode);
+    return statOf(name, &st) && S_ISREG(st.st_mode);
 }

@@ -10,20 +10,20 @@
 #include <QByteArray>
 #include <QString>
 
-QString FileNameFromBytes(const QByteArray& bytes);
-QByteArray FileNameBytes(const QString& name);
+QString fileNameFromBytes(const QByteArray& bytes);
+QByteArray fileNameBytes(const QString& name);
 
 // True when the name holds bytes that are not UTF-8.
-bool HasRawBytes(const QString& name);
+bool hasRawBytes(const QString& name);
 
 // The name as a message shows it, always valid UTF-8: each byte that is not UTF-8 is written
 // as \xHH. Any other text passes unchanged, so whole messages may go through it.
-QString ShownFileName(const QString& name);
+QString shownFileName(const QString& name);
 
 // The name as the toolkit's dialogs and models show the same file: each byte that is not
 // UTF-8 as U+FFFD.
-QString LossyFileName(const QString& name);
+QString lossyFileName(const QString& name);
 
 // stat() of the real name: whether anything is there, and whether it is a regular file.
-bool FileExists(const QString& name);
-bool IsRegularFile(const QString& name);
+bool fileExists(const QString& name);
+bool isRegularFile(const QString& name);

@@ -48,7 +48,7 @@ QMessageBox::Icon iconOf(MsgKind kind) {
 
 } // namespace
 
-QString MessageCaption(MsgKind kind) {
+QString messageCaption(MsgKind kind) {
     switch (kind) {
     case MsgKind::Warning:
         return QStringLiteral("Warning");
@@ -62,9 +62,9 @@ QString MessageCaption(MsgKind kind) {
     return QStringLiteral("Confirm");
 }
 
-MsgResult ShowMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
+MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
                          const QString& caption) {
-    const QString title = caption.isEmpty() ? MessageCaption(kind) : caption;
+    const QString title = caption.isEmpty() ? messageCaption(kind) : caption;
     SeamState& s = seam();
     if (s.active) {
         MessageSeam::Event e{MessageSeam::Event::BoxShown, Sound::Beep, kind, buttons, text, title};
@@ -119,9 +119,9 @@ MsgResult ShowMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
     return MsgResult::Closed;
 }
 
-MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
-    PlaySound(sound);
-    return ShowMessageBox(kind, buttons, text);
+MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+    playSound(sound);
+    return showMessageBox(kind, buttons, text);
 }
 
 namespace MessageSeam {

@@ -13,14 +13,14 @@
 
 // Plays `sound`, then shows the box and returns the button pressed (Closed when the box was
 // closed without one). A "\n\r" in the text is a line break.
-MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text);
+MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text);
 
 // The box alone, for the rare message that is not preceded by a sound.
-MsgResult ShowMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
+MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
                          const QString& caption = QString());
 
 // The caption the toolkit gives a box of this kind: "Warning", "Error", ...
-QString MessageCaption(MsgKind kind);
+QString messageCaption(MsgKind kind);
 
 // Test seam: while on, no box is shown and no sound is played. Every sound and box is
 // recorded in order, and each box takes the next queued answer (or its default one:

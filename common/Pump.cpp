@@ -9,7 +9,7 @@ std::function<void()>& hook() {
 }
 } // namespace
 
-void PumpEvents() {
+void pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (hook())
         hook()();

@@ -6,7 +6,7 @@
 
 // Handles every user-interface event that waits, then returns. Long runs call this between
 // lines so that the window stays alive.
-void PumpEvents();
+void pumpEvents();
 
 // Test seam: a hook called at every pump, after the pending events were handled.
 namespace PumpSeam {

@@ -204,7 +204,7 @@ bool SafeFile::open() {
     buffer_.clear();
     temp_.clear();
 
-    const QByteArray name = FileNameBytes(path_);
+    const QByteArray name = fileNameBytes(path_);
     if (name.isEmpty())
         return fail(ENOENT);
     struct stat st {};
@@ -270,7 +270,7 @@ bool SafeFile::open() {
         error_ = QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
                                 "файл на месте программа не станет: прерванная запись смешала бы "
                                 "прежний текст с новым. Файл не изменен")
-                     .arg(ShownFileName(FileNameFromBytes(dir)), qt_error_string(createError));
+                     .arg(shownFileName(fileNameFromBytes(dir)), qt_error_string(createError));
         failed_ = true;
         return false;
     }
@@ -389,7 +389,7 @@ void SafeFile::discard() {
     way_ = Way::None;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error, bool noWait) {
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, bool noWait) {
     SafeFile file(path);
     file.setNoWait(noWait);
     if (file.open() && file.write(bytes) && file.commit())
@@ -399,10 +399,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return false;
 }
 
-bool SameFile(const QString& a, const QString& b) {
+bool sameFile(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
-    return ::stat(FileNameBytes(a).constData(), &sa) == 0 &&
-           ::stat(FileNameBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::stat(fileNameBytes(a).constData(), &sa) == 0 &&
+           ::stat(fileNameBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -98,9 +98,9 @@ private:
 };
 
 // Writes `bytes` as the whole content of `path` through SafeFile; false with the reason.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error,
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
                     bool noWait = false);
 
 // True when both names reach the same existing file once links are followed (same device
 // and inode).
-bool SameFile(const QString& a, const QString& b);
+bool sameFile(const QString& a, const QString& b);

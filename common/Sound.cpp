@@ -35,9 +35,9 @@ bool alsaHasCard() {
     QFile cards(QStringLiteral("/proc/asound/cards"));
     if (!cards.open(QIODevice::ReadOnly))
         return false;
-    static const QRegularExpression card(QStringLiteral("^\\s*\\d+\\s*\\["),
-                                         QRegularExpression::MultilineOption);
-    return card.match(QString::fromLatin1(cards.readAll())).hasMatch();
+    static const QRegularExpression kCard(QStringLiteral("^\\s*\\d+\\s*\\["),
+                                          QRegularExpression::MultilineOption);
+    return kCard.match(QString::fromLatin1(cards.readAll())).hasMatch();
 }
 
 ca_context* openWith(const char* driver) {
@@ -69,7 +69,7 @@ ca_context* context() {
 
 } // namespace
 
-void PlaySound(Sound sound) {
+void playSound(Sound sound) {
     MessageSeam::recordSound(sound);
     if (MessageSeam::active() || silenced)
         return;

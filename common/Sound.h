@@ -6,7 +6,7 @@
 #include "common/SeamGuard.h"
 
 // Plays the sound without waiting for it. No sound server, no sound card: silence, no error.
-void PlaySound(Sound sound);
+void playSound(Sound sound);
 
 // Test seam: while on, no sound is played (the message seam, when on, still records each).
 namespace SoundSeam {

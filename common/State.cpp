@@ -1,29 +1,29 @@
 #include "common/State.h"
 
-QByteArray Password;
-bool PasswordAccepted = false;
-int32_t TotalChars = 0;
-int32_t PrintableChars = 0;
-int32_t ControlChars = 0;
-int32_t LineCount = 0;
-QString TextFileName;
-QString PictureFileName;
-bool ExtractionIdle = true;
-QByteArray IniSection;
-QString StartDir;
+QByteArray currentPassword;
+bool passwordAccepted = false;
+int32_t measuredTotalChars = 0;
+int32_t measuredPrintableChars = 0;
+int32_t measuredControlChars = 0;
+int32_t measuredLineCount = 0;
+QString textFileName;
+QString pictureFileName;
+bool extractionIdle = true;
+QByteArray iniSection;
+QString startDir;
 
-void ApplyEmptyPasswordRule() {
-    if (Password.isEmpty())
-        Password = QByteArray(1, DefaultKey);
+void applyEmptyPasswordRule() {
+    if (currentPassword.isEmpty())
+        currentPassword = QByteArray(1, kDefaultKey);
 }
 
-void ResetSharedState() {
-    Password.clear();
-    PasswordAccepted = false;
-    TotalChars = PrintableChars = ControlChars = LineCount = 0;
-    TextFileName.clear();
-    PictureFileName.clear();
-    ExtractionIdle = true;
-    IniSection.clear();
-    StartDir.clear();
+void resetSharedState() {
+    currentPassword.clear();
+    passwordAccepted = false;
+    measuredTotalChars = measuredPrintableChars = measuredControlChars = measuredLineCount = 0;
+    textFileName.clear();
+    pictureFileName.clear();
+    extractionIdle = true;
+    iniSection.clear();
+    startDir.clear();
 }

@@ -8,23 +8,23 @@
 #include <QString>
 #include <cstdint>
 
-extern QByteArray Password;   // key for hiding and extracting; never empty when the codec runs
-extern bool PasswordAccepted; // the last password dialog was accepted
-extern int32_t TotalChars;    // 1 + sum(line length + 1); 0 for an empty text
-extern int32_t PrintableChars;
-extern int32_t ControlChars;
-extern int32_t LineCount;
-extern QString TextFileName;    // empty while the text is untitled
-extern QString PictureFileName; // empty when there is no current picture
-extern bool ExtractionIdle;     // false only while an extraction reads its text
-extern QByteArray IniSection;   // section of the private settings file being worked on
-extern QString StartDir;        // current directory at start-up
+extern QByteArray currentPassword; // key for hiding and extracting; never empty when the codec runs
+extern bool passwordAccepted;      // the last password dialog was accepted
+extern int32_t measuredTotalChars; // 1 + sum(line length + 1); 0 for an empty text
+extern int32_t measuredPrintableChars;
+extern int32_t measuredControlChars;
+extern int32_t measuredLineCount;
+extern QString textFileName;    // empty while the text is untitled
+extern QString pictureFileName; // empty when there is no current picture
+extern bool extractionIdle;     // false only while an extraction reads its text
+extern QByteArray iniSection;   // section of the private settings file being worked on
+extern QString startDir;        // current directory at start-up
 
 // The one byte that stands for an empty password (a build setting).
-inline constexpr char DefaultKey = static_cast<char>(ZORVEL_DEFAULT_KEY);
+inline constexpr char kDefaultKey = static_cast<char>(ZORVEL_DEFAULT_KEY);
 
-// Replaces an empty Password by DefaultKey, in the shared state itself.
-void ApplyEmptyPasswordRule();
+// Replaces an empty currentPassword by kDefaultKey, in the shared state itself.
+void applyEmptyPasswordRule();
 
 // Puts every shared variable back to its value at program start (for tests).
-void ResetSharedState();
+void resetSharedState();

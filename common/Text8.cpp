@@ -34,13 +34,13 @@ struct Tables {
 };
 
 const Tables& tables() {
-    static const Tables t;
-    return t;
+    static const Tables kTables;
+    return kTables;
 }
 
 } // namespace
 
-QByteArray TrimText(const QByteArray& text) {
+QByteArray trimText(const QByteArray& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && static_cast<uint8_t>(text[begin]) <= 32)
@@ -50,14 +50,14 @@ QByteArray TrimText(const QByteArray& text) {
     return text.mid(begin, end - begin);
 }
 
-bool IsBlankLine(const QByteArray& line) {
+bool isBlankLine(const QByteArray& line) {
     for (const char c : line)
         if (static_cast<uint8_t>(c) > 32)
             return false;
     return true;
 }
 
-QByteArray UpperText(const QByteArray& text) {
+QByteArray upperText(const QByteArray& text) {
     const auto& t = tables();
     QByteArray result(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -65,7 +65,7 @@ QByteArray UpperText(const QByteArray& text) {
     return result;
 }
 
-QString ToUnicode(const QByteArray& text) {
+QString toUnicode(const QByteArray& text) {
     const auto& t = tables();
     QString result(text.size(), Qt::Uninitialized);
     QChar* out = result.data();
@@ -74,7 +74,7 @@ QString ToUnicode(const QByteArray& text) {
     return result;
 }
 
-qsizetype FindNonWin1251(QStringView text) {
+qsizetype findNonWin1251(QStringView text) {
     const auto& t = tables();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -84,11 +84,11 @@ qsizetype FindNonWin1251(QStringView text) {
     return -1;
 }
 
-bool IsWin1251(QStringView text) {
-    return FindNonWin1251(text) < 0;
+bool isWin1251(QStringView text) {
+    return findNonWin1251(text) < 0;
 }
 
-QByteArray ToWin1251(QStringView text, qsizetype* badIndex) {
+QByteArray toWin1251(QStringView text, qsizetype* badIndex) {
     const auto& t = tables();
     QByteArray result(text.size(), Qt::Uninitialized);
     *badIndex = -1;
@@ -104,17 +104,17 @@ QByteArray ToWin1251(QStringView text, qsizetype* badIndex) {
     return result;
 }
 
-QByteArray ToWin1251(QStringView text) {
+QByteArray toWin1251(QStringView text) {
     qsizetype bad = -1;
-    QByteArray result = ToWin1251(text, &bad);
+    QByteArray result = toWin1251(text, &bad);
     if (bad >= 0)
         throw CommandFailure(
             QStringLiteral("Текст содержит символ %1, которого нет в кодировке Windows-1251.")
-                .arg(CharacterCode(text, bad)));
+                .arg(characterCode(text, bad)));
     return result;
 }
 
-QString CharacterCode(QStringView text, qsizetype index) {
+QString characterCode(QStringView text, qsizetype index) {
     char32_t code = text[index].unicode();
     if (text[index].isHighSurrogate() && index + 1 < text.size() &&
         text[index + 1].isLowSurrogate())

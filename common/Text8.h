@@ -6,32 +6,32 @@
 #include <QString>
 
 // Removes every character with a code of 32 or less from both ends.
-QByteArray TrimText(const QByteArray& text);
+QByteArray trimText(const QByteArray& text);
 
 // True when every character has a code of 32 or less (an empty line too).
-bool IsBlankLine(const QByteArray& line);
+bool isBlankLine(const QByteArray& line);
 
 // Upper-cases Windows-1251 text the way the Russian locale does: Latin and Cyrillic letters,
 // "ё" to "Ё" and the other Cyrillic letters of the code page included.
-QByteArray UpperText(const QByteArray& text);
+QByteArray upperText(const QByteArray& text);
 
 // Windows-1251 bytes to Unicode. Every one of the 256 codes has its own character.
-QString ToUnicode(const QByteArray& text);
+QString toUnicode(const QByteArray& text);
 
 // Unicode to Windows-1251 bytes, never lossy. A character the code page cannot hold is never
 // replaced or skipped: *badIndex is set to its index in `text` and the result is empty;
 // otherwise *badIndex is -1. The caller decides how to tell the user.
-QByteArray ToWin1251(QStringView text, qsizetype* badIndex);
+QByteArray toWin1251(QStringView text, qsizetype* badIndex);
 
 // The same for text that must fit (the program's own texts, text already checked): a character
 // the code page cannot hold throws a CommandFailure instead of shortening the text.
-QByteArray ToWin1251(QStringView text);
+QByteArray toWin1251(QStringView text);
 
 // The index of the first character of `text` that Windows-1251 cannot hold, or -1.
-qsizetype FindNonWin1251(QStringView text);
+qsizetype findNonWin1251(QStringView text);
 
 // True when every character of `text` has a Windows-1251 code.
-bool IsWin1251(QStringView text);
+bool isWin1251(QStringView text);
 
 // "U+1F600" for the character at `index` (a surrogate pair counts as one character).
-QString CharacterCode(QStringView text, qsizetype index);
+QString characterCode(QStringView text, qsizetype index);

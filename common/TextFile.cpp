@@ -22,7 +22,7 @@ namespace {
 
 // The first CR, LF or zero byte in [p, end), or end. Sixteen bytes a step where the machine
 // has the instructions: a text is mostly line characters, looked at once each.
-const char* NextStop(const char* p, const char* end) {
+const char* nextStop(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -45,8 +45,8 @@ const char* NextStop(const char* p, const char* end) {
 class ListSink : public LineSink {
 public:
     QList<QByteArray> lines;
-    void Chars(const char* data, qsizetype n) override { current_.append(data, n); }
-    void LineEnd() override {
+    void chars(const char* data, qsizetype n) override { current_.append(data, n); }
+    void lineEnd() override {
         // A line that came in several blocks may have grown more room than it needs.
         if (current_.capacity() - current_.size() > 4096)
             current_.squeeze();
@@ -58,18 +58,18 @@ private:
     QByteArray current_;
 };
 
-QString SystemText(int error) {
+QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
 
-QString TextTooLargeMessage() {
+QString textTooLargeMessage() {
     return QStringLiteral("Текст слишком большой: больше %1 символов.")
-        .arg(GroupDigits(kMaxTextChars));
+        .arg(groupDigits(kMaxTextChars));
 }
 
-bool LineSplitter::Feed(const char* data, qsizetype n) {
+bool LineSplitter::feed(const char* data, qsizetype n) {
     if (ended_)
         return false;
     const char* p = data;
@@ -80,9 +80,9 @@ bool LineSplitter::Feed(const char* data, qsizetype n) {
             ++p;
     }
     while (p < end) {
-        const char* stop = NextStop(p, end);
+        const char* stop = nextStop(p, end);
         if (stop > p) {
-            sink_.Chars(p, stop - p);
+            sink_.chars(p, stop - p);
             chars_ += stop - p;
             open_ = true;
         }
@@ -92,7 +92,7 @@ bool LineSplitter::Feed(const char* data, qsizetype n) {
             ended_ = true;
             return false;
         }
-        sink_.LineEnd();
+        sink_.lineEnd();
         ++lines_;
         open_ = false;
         p = stop + 1;
@@ -106,9 +106,9 @@ bool LineSplitter::Feed(const char* data, qsizetype n) {
     return true;
 }
 
-bool LineSplitter::Finish() {
+bool LineSplitter::finish() {
     if (open_) {
-        sink_.LineEnd();
+        sink_.lineEnd();
         ++lines_;
         open_ = false;
         return false;
@@ -116,7 +116,7 @@ bool LineSplitter::Finish() {
     return lines_ > 0;
 }
 
-TextRead ReadTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t maxBytes,
+TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t maxBytes,
                         int64_t maxChars) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
@@ -135,31 +135,31 @@ TextRead ReadTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
                 ::poll(&p, 1, -1);
                 continue;
             }
-            *reason = SystemText(errno);
+            *reason = systemText(errno);
             return TextRead::Failed;
         }
         if (n == 0)
             break;
-        const bool more = splitter.Feed(block.data(), qsizetype(n));
-        if (splitter.TotalChars() > maxChars)
+        const bool more = splitter.feed(block.data(), qsizetype(n));
+        if (splitter.totalChars() > maxChars)
             return TextRead::TooLarge;
-        if (!more || splitter.Sink().Stopped())
+        if (!more || splitter.sink().stopped())
             break;
     }
     return TextRead::Ok;
 }
 
-TextContent ParseText(const QByteArray& bytes) {
+TextContent parseText(const QByteArray& bytes) {
     TextContent text;
     ListSink sink;
     LineSplitter splitter(sink);
-    splitter.Feed(bytes.constData(), bytes.size());
-    text.endsWithBreak = splitter.Finish();
+    splitter.feed(bytes.constData(), bytes.size());
+    text.endsWithBreak = splitter.finish();
     text.lines = std::move(sink.lines);
     return text;
 }
 
-QByteArray FormatText(const TextContent& text) {
+QByteArray formatText(const TextContent& text) {
     qsizetype size = 0;
     for (const QByteArray& l : text.lines)
         size += l.size() + 2;
@@ -175,15 +175,15 @@ QByteArray FormatText(const TextContent& text) {
     return out;
 }
 
-bool LoadTextFile(const QString& path, TextContent* text, QString* error) {
-    const QString shown = ShownFileName(path);
+bool loadTextFile(const QString& path, TextContent* text, QString* error) {
+    const QString shown = shownFileName(path);
     // O_NONBLOCK: a FIFO nobody writes into must not hang the window at the open.
     int fd = -1;
     do
-        fd = ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(shown, SystemText(errno));
+        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(shown, systemText(errno));
         return false;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -192,26 +192,26 @@ bool LoadTextFile(const QString& path, TextContent* text, QString* error) {
     ListSink sink;
     LineSplitter splitter(sink);
     QString reason;
-    const TextRead read = ReadTextBlocks(fd, splitter, &reason);
+    const TextRead read = readTextBlocks(fd, splitter, &reason);
     ::close(fd);
     if (read == TextRead::Failed) {
         *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shown, reason);
         return false;
     }
     if (read == TextRead::TooLarge) {
-        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(shown) + TextTooLargeMessage();
+        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(shown) + textTooLargeMessage();
         return false;
     }
-    text->endsWithBreak = splitter.Finish();
+    text->endsWithBreak = splitter.finish();
     text->lines = std::move(sink.lines);
     return true;
 }
 
-bool SaveTextFile(const QString& path, const TextContent& text, QString* error) {
+bool saveTextFile(const QString& path, const TextContent& text, QString* error) {
     SafeFile file(path);
     file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
     if (!file.open()) {
-        *error = Texts::CannotCreateFile(ShownFileName(path), file.errorString());
+        *error = Texts::cannotCreateFile(shownFileName(path), file.errorString());
         return false;
     }
     // Line by line: a large text is not copied whole once more.
@@ -222,7 +222,7 @@ bool SaveTextFile(const QString& path, const TextContent& text, QString* error) 
         ok = file.write("\r\n", 2);
     if (!ok || !file.commit()) {
         *error = QStringLiteral("Ошибка записи файла \"%1\": %2")
-                     .arg(ShownFileName(path), file.errorString());
+                     .arg(shownFileName(path), file.errorString());
         return false;
     }
     return true;

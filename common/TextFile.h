@@ -24,15 +24,15 @@ inline constexpr int64_t kMaxTextChars = INT32_MAX;
 // file longer than this is refused before it is read.
 inline constexpr int64_t kMaxTextBytes = 2 * (kMaxTextChars - 1);
 // "Текст слишком большой: ..." with the limit.
-QString TextTooLargeMessage();
+QString textTooLargeMessage();
 
 // What a LineSplitter hands its lines to, a piece at a time.
 class LineSink {
 public:
     virtual ~LineSink() = default;
-    virtual void Chars(const char* data, qsizetype n) = 0; // more of the current line
-    virtual void LineEnd() = 0;                            // the current line is complete
-    virtual bool Stopped() const { return false; }         // nothing more is wanted
+    virtual void chars(const char* data, qsizetype n) = 0; // more of the current line
+    virtual void lineEnd() = 0;                            // the current line is complete
+    virtual bool stopped() const { return false; }         // nothing more is wanted
 };
 
 // Splits a text that arrives in blocks into lines, as the whole text would be split: CR LF,
@@ -42,15 +42,15 @@ class LineSplitter {
 public:
     explicit LineSplitter(LineSink& sink) : sink_(sink) {}
     // False once the zero byte has been seen; nothing after it is looked at.
-    bool Feed(const char* data, qsizetype n);
+    bool feed(const char* data, qsizetype n);
     // Ends the last line if no line break did. True when the text ended with a line break.
-    bool Finish();
+    bool finish();
     // 1 plus each line's length + 1 over what has come so far (0 for nothing).
-    int64_t TotalChars() const {
+    int64_t totalChars() const {
         const int64_t lines = lines_ + (open_ ? 1 : 0);
         return lines == 0 ? 0 : chars_ + lines + 1;
     }
-    LineSink& Sink() { return sink_; }
+    LineSink& sink() { return sink_; }
 
 private:
     LineSink& sink_;
@@ -66,16 +66,16 @@ enum class TextRead { Ok, Failed, TooLarge };
 // of the input or the sink's stop, whichever comes first. TooLarge as soon as the bytes come to
 // more than `maxChars` characters, and before anything is read for a regular file of more than
 // `maxBytes`; an endless input therefore ends too. Failed with the system's text in *reason.
-// The caller calls Finish().
-TextRead ReadTextBlocks(int fd, LineSplitter& splitter, QString* reason,
+// The caller calls finish().
+TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason,
                         int64_t maxBytes = kMaxTextBytes, int64_t maxChars = kMaxTextChars);
 
-TextContent ParseText(const QByteArray& bytes);
-QByteArray FormatText(const TextContent& text);
+TextContent parseText(const QByteArray& bytes);
+QByteArray formatText(const TextContent& text);
 
 // Each returns false with a description of the failure in *error. Saving goes through
 // SafeFile (common/SafeWrite.h): a failed save leaves the old file as it was. Loading reads in
 // blocks straight into the lines, refuses a text larger than kMaxTextChars and never waits for
 // a FIFO to be opened by a writer.
-bool LoadTextFile(const QString& path, TextContent* text, QString* error);
-bool SaveTextFile(const QString& path, const TextContent& text, QString* error);
+bool loadTextFile(const QString& path, TextContent* text, QString* error);
+bool saveTextFile(const QString& path, const TextContent& text, QString* error);

@@ -1,12 +1,12 @@
 #include "common/TextMeasure.h"
 
-void TextMeasure::Chars(const char* data, qsizetype n) {
+void TextMeasure::chars(const char* data, qsizetype n) {
     lineChars_ += n;
     for (qsizetype i = 0; blank_ && i < n; ++i)
         blank_ = uint8_t(data[i]) <= 32;
 }
 
-bool TextMeasure::LineEnd() {
+bool TextMeasure::lineEnd() {
     const bool kept = !blank_;
     ++allLines_;
     allChars_ += lineChars_;
@@ -19,7 +19,7 @@ bool TextMeasure::LineEnd() {
     return kept;
 }
 
-TextCounts TextMeasure::Counts() const {
+TextCounts TextMeasure::counts() const {
     TextCounts c;
     if (keptLines_ == 0)
         return c;
@@ -30,16 +30,16 @@ TextCounts TextMeasure::Counts() const {
     return c;
 }
 
-int64_t TextMeasure::TotalAsRead() const {
+int64_t TextMeasure::totalAsRead() const {
     const int64_t lines = allLines_ + (lineChars_ > 0 ? 1 : 0);
     return lines == 0 ? 0 : allChars_ + lineChars_ + lines + 1;
 }
 
-TextCounts MeasureLines(const QList<QByteArray>& lines) {
+TextCounts measureLines(const QList<QByteArray>& lines) {
     TextMeasure measure;
     for (const QByteArray& line : lines) {
-        measure.Chars(line.constData(), line.size());
-        measure.LineEnd();
+        measure.chars(line.constData(), line.size());
+        measure.lineEnd();
     }
-    return measure.Counts();
+    return measure.counts();
 }

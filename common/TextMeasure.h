@@ -17,14 +17,14 @@ struct TextCounts {
 // Measures a text that comes a piece of a line at a time, without keeping it.
 class TextMeasure {
 public:
-    void Chars(const char* data, qsizetype n); // more of the current line
+    void chars(const char* data, qsizetype n); // more of the current line
     // Ends the current line; true when it is not blank.
-    bool LineEnd();
+    bool lineEnd();
 
     // The counts of the lines ended so far, the blank ones at the end left out.
-    TextCounts Counts() const;
+    TextCounts counts() const;
     // The total as read: blank lines at the end and a line not yet ended included.
-    int64_t TotalAsRead() const;
+    int64_t totalAsRead() const;
 
 private:
     int64_t lineChars_ = 0;
@@ -37,4 +37,4 @@ private:
 
 // The counts of `lines`; TextCounts::lines says how many lines are left once the blank ones
 // at the end are gone.
-TextCounts MeasureLines(const QList<QByteArray>& lines);
+TextCounts measureLines(const QList<QByteArray>& lines);

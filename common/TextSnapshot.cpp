@@ -3,16 +3,16 @@
 #include "common/CommandFailure.h"
 #include "common/Text8.h"
 
-QByteArray TextLineBytes(QStringView line, qsizetype index) {
+QByteArray textLineBytes(QStringView line, qsizetype index) {
     qsizetype bad = -1;
-    QByteArray bytes = ToWin1251(line, &bad);
+    QByteArray bytes = toWin1251(line, &bad);
     if (bad >= 0)
         throw CommandFailure(QStringLiteral("В строке %1 (позиция %2) есть символ %3, которого нет "
                                             "в кодировке Windows-1251: такую строку нельзя ни "
                                             "сохранить, ни спрятать без потерь.")
                                  .arg(index + 1)
                                  .arg(bad + 1)
-                                 .arg(CharacterCode(line, bad)));
+                                 .arg(characterCode(line, bad)));
     return bytes;
 }
 
@@ -36,19 +36,19 @@ QStringView TextSnapshot::rawLine(qsizetype index) const {
     return QStringView(raw_).mid(from, starts_[index + 1] - 1 - from);
 }
 
-QByteArray TextSnapshot::Line(qsizetype index) const {
+QByteArray TextSnapshot::line(qsizetype index) const {
     if (!lines_.isEmpty() || raw_.isNull())
         return lines_.value(index);
-    return TextLineBytes(rawLine(index), index);
+    return textLineBytes(rawLine(index), index);
 }
 
-qsizetype TextSnapshot::LineSize(qsizetype index) const {
+qsizetype TextSnapshot::lineSize(qsizetype index) const {
     if (!lines_.isEmpty() || raw_.isNull())
         return lines_.value(index).size();
     return rawLine(index).size();
 }
 
-void TextSnapshot::KeepFirst(qsizetype count) {
+void TextSnapshot::keepFirst(qsizetype count) {
     if (count < 0 || count >= count_)
         return;
     count_ = count;
@@ -58,10 +58,10 @@ void TextSnapshot::KeepFirst(qsizetype count) {
         starts_.resize(count + 1);
 }
 
-void TextSnapshot::CheckLines() const {
+void TextSnapshot::checkLines() const {
     if (!lines_.isEmpty() || raw_.isNull())
         return;
     for (qsizetype i = 0; i < count_; ++i)
-        if (FindNonWin1251(rawLine(i)) >= 0)
-            TextLineBytes(rawLine(i), i);
+        if (findNonWin1251(rawLine(i)) >= 0)
+            textLineBytes(rawLine(i), i);
 }

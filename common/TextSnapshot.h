@@ -11,7 +11,7 @@
 // A line of the text as Windows-1251 bytes; a line holding a character the code page cannot
 // hold throws a CommandFailure that names the line (`index` counts from 0) and the character,
 // never a shorter line.
-QByteArray TextLineBytes(QStringView line, qsizetype index);
+QByteArray textLineBytes(QStringView line, qsizetype index);
 
 class TextSnapshot {
 public:
@@ -20,16 +20,16 @@ public:
     // `raw`: the text with U+2029 between lines, of which the first `count` are taken.
     TextSnapshot(QString raw, qsizetype count);
 
-    qsizetype Count() const { return count_; }
-    QByteArray Line(qsizetype index) const;
-    // The size of Line(index) without converting it: Windows-1251 takes one byte a character.
-    qsizetype LineSize(qsizetype index) const;
+    qsizetype count() const { return count_; }
+    QByteArray line(qsizetype index) const;
+    // The size of line(index) without converting it: Windows-1251 takes one byte a character.
+    qsizetype lineSize(qsizetype index) const;
     // Forgets every line after the first `count`.
-    void KeepFirst(qsizetype count);
+    void keepFirst(qsizetype count);
 
     // Throws the failure of the first line that Windows-1251 cannot hold, so that a caller
-    // learns it before it writes anything; Line() then never fails.
-    void CheckLines() const;
+    // learns it before it writes anything; line() then never fails.
+    void checkLines() const;
 
 private:
     QStringView rawLine(qsizetype index) const;

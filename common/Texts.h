@@ -8,109 +8,109 @@
 namespace Texts {
 
 // "Один бит" to "Восемь бит" for depths 1 to 8.
-inline QString DepthName(int depth) {
-    static const char* const names[8] = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
-                                         "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
-    return QString::fromUtf8(names[depth - 1]);
+inline QString depthName(int depth) {
+    static const char* const kNames[8] = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
+                                          "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
+    return QString::fromUtf8(kNames[depth - 1]);
 }
 
 // The headings of the estimate's table.
-inline QString DepthHeading() {
+inline QString depthHeading() {
     return QStringLiteral("Замещение, бит");
 }
-inline QString SizeHeading() {
+inline QString sizeHeading() {
     return QStringLiteral("Размер картинки, байт");
 }
 
 // What a depth of 4 or more does to the picture (the question before such a hide).
-inline QString DepthWarning(int depth) {
+inline QString depthWarning(int depth) {
     return depth <= 6 ? QStringLiteral("Шифрование может повлиять на качество картинки.")
                       : QStringLiteral("В результате шифрования картинка может быть полностью "
                                        "испорченной.");
 }
-inline QString GoOnAnyway() {
+inline QString goOnAnyway() {
     return QStringLiteral("Все равно продолжать?");
 }
 
 // The question before a hide into a picture whose bytes from offset 54 on are not plain
-// pixels, one sentence for each harm; GoOnAnyway() follows. The parts in parentheses are the
+// pixels, one sentence for each harm; goOnAnyway() follows. The parts in parentheses are the
 // picture's own: "RLE8", "8 бит на точку", "заголовок OS/2 2.x (64 байта)", "файл PNG".
-inline QString MasksWarning() {
+inline QString masksWarning() {
     return QStringLiteral("Цвета точек этой картинки читаются по маскам в ее заголовке, а "
                           "шифрование изменит эти маски: цвета всех точек исказятся, а некоторые "
                           "программы не откроют картинку.");
 }
-inline QString CompressedWarning(const QString& method) {
+inline QString compressedWarning(const QString& method) {
     return QStringLiteral("Картинка сжата (%1), и шифрование изменит ее сжатые данные: большая "
                           "часть точек исказится, а картинка может перестать открываться.")
         .arg(method);
 }
-inline QString EmbeddedWarning(const QString& format) {
+inline QString embeddedWarning(const QString& format) {
     return QStringLiteral("Внутри картинки - сжатые данные %1, и шифрование их изменит: картинка, "
                           "скорее всего, перестанет открываться.")
         .arg(format);
 }
-inline QString IndicesWarning(const QString& bits) {
+inline QString indicesWarning(const QString& bits) {
     return QStringLiteral("Точки этой картинки - номера цветов палитры (%1), и шифрование "
                           "изменит эти номера: точки станут совсем других цветов.")
         .arg(bits);
 }
-inline QString ColourSpaceWarning() {
+inline QString colourSpaceWarning() {
     return QStringLiteral("В заголовке картинки задано ее цветовое пространство, а шифрование "
                           "его сотрет: программы, которые его учитывают, покажут цвета иначе.");
 }
-inline QString HeaderWarning(const QString& header) {
+inline QString headerWarning(const QString& header) {
     return QStringLiteral("У картинки %1, и шифрование изменит его поля: некоторые программы "
                           "могут не открыть картинку.")
         .arg(header);
 }
-inline QString NotBmpWarning(const QString& what) {
+inline QString notBmpWarning(const QString& what) {
     return QStringLiteral("Это не картинка BMP%1: шифрование испортит файл, и он, скорее всего, "
                           "перестанет открываться.")
         .arg(what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what));
 }
-inline QString InconsistentWarning(const QString& why) {
+inline QString inconsistentWarning(const QString& why) {
     return QStringLiteral("Заголовки картинки противоречат файлу (%1), так что это не обычная "
                           "картинка BMP: после шифрования она может перестать открываться.")
         .arg(why);
 }
 
-inline QString EmptyText() {
+inline QString emptyText() {
     return QStringLiteral("А что, собственно, ты собираешься записывать?");
 }
 
-inline QString PictureOpenFailed() {
+inline QString pictureOpenFailed() {
     return QStringLiteral("Ошибка открытия картинки.");
 }
-inline QString PictureTooSmall() {
+inline QString pictureTooSmall() {
     return QStringLiteral("Картинка слишком маленькая.");
 }
-inline QString PictureBusy() {
+inline QString pictureBusy() {
     return QStringLiteral("Картинка занята другой программой.");
 }
-inline QString NotARecord() {
+inline QString notARecord() {
     return QStringLiteral("Неверный формат открываемого файла.");
 }
 
-inline QString PasswordMismatch() {
+inline QString passwordMismatch() {
     return QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз.");
 }
 // The two entries of a new password differ.
-inline QString EntriesDiffer() {
+inline QString entriesDiffer() {
     return QStringLiteral("Ошибка ввода. Повторите.");
 }
 
-inline QString Hidden(int depth) {
+inline QString hidden(int depth) {
     return QStringLiteral("Шифрование успешно завершено. Замещение бит: %1").arg(depth);
 }
-inline QString Extracted() {
+inline QString extracted() {
     return QStringLiteral("Дешифрование завершено.");
 }
-inline QString LengthMismatch() {
+inline QString lengthMismatch() {
     return QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
 }
 
-inline QString CannotCreateFile(const QString& path, const QString& reason) {
+inline QString cannotCreateFile(const QString& path, const QString& reason) {
     return QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, reason);
 }
 

@@ -17,56 +17,56 @@
 #include <utility>
 #include <vector>
 
-QStringList FormFaces() {
+QStringList formFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
             QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
 }
 
-QStringList TextFaces(const QString& family) {
-    if (family != FormFaces().constFirst())
+QStringList textFaces(const QString& family) {
+    if (family != formFaces().constFirst())
         return {family};
     return {family, QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
 }
 
-void ApplyFormFont(QWidget* form) {
+void applyFormFont(QWidget* form) {
     QFont f = form->font();
-    f.setFamilies(FormFaces());
+    f.setFamilies(formFaces());
     f.setPointSize(8);
     form->setFont(f);
 }
 
-QRect FrameOf(const QWidget* window) {
+QRect frameOf(const QWidget* window) {
     const QWindow* handle = window->windowHandle();
     if (handle == nullptr || handle->handle() == nullptr)
         return window->frameGeometry();
     return window->geometry().marginsAdded(handle->frameMargins());
 }
 
-void MoveFrameTo(QWidget* window, QPoint at) {
+void moveFrameTo(QWidget* window, QPoint at) {
     // By the difference: move() places the frame the toolkit believes in, which may be stale.
-    window->move(window->pos() + (at - FrameOf(window).topLeft()));
+    window->move(window->pos() + (at - frameOf(window).topLeft()));
 }
 
-void CenterOnScreen(QWidget* window) {
+void centerOnScreen(QWidget* window) {
     QScreen* screen = window->screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
     const QRect area = screen->geometry();
-    const QSize outer = FrameOf(window).size();
-    MoveFrameTo(window, QPoint(area.x() + area.width() / 2 - outer.width() / 2,
+    const QSize outer = frameOf(window).size();
+    moveFrameTo(window, QPoint(area.x() + area.width() / 2 - outer.width() / 2,
                                area.y() + area.height() / 2 - outer.height() / 2));
 }
 
-void CenterOverParent(QWidget* window) {
+void centerOverParent(QWidget* window) {
     const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (parent == nullptr || !parent->isVisible()) {
-        CenterOnScreen(window);
+        centerOnScreen(window);
         return;
     }
-    const QRect over = FrameOf(parent);
-    const QSize outer = FrameOf(window).size();
+    const QRect over = frameOf(parent);
+    const QSize outer = frameOf(window).size();
     QPoint at(over.x() + (over.width() - outer.width()) / 2,
               over.y() + (over.height() - outer.height()) / 2);
     if (const QScreen* screen = parent->screen()) {
@@ -74,7 +74,7 @@ void CenterOverParent(QWidget* window) {
         at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
         at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
     }
-    MoveFrameTo(window, at);
+    moveFrameTo(window, at);
 }
 
 FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(window), over_(over) {
@@ -83,9 +83,9 @@ FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(windo
 
 void FirstShowCentring::centre(QWidget* window) const {
     if (over_ == Screen)
-        CenterOnScreen(window);
+        centerOnScreen(window);
     else
-        CenterOverParent(window);
+        centerOverParent(window);
 }
 
 bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
@@ -95,18 +95,18 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
         auto* window = static_cast<QWidget*>(watched);
         centre(window);
         // The centring above placed the inner area; once the frame is known, the frame.
-        WhenFramed(window, [this, window] { centre(window); });
+        whenFramed(window, [this, window] { centre(window); });
     }
     return false;
 }
 
-bool FrameKnown(const QWidget* window) {
+bool frameKnown(const QWidget* window) {
     // While the window manager reparents a window it has not mapped yet, the toolkit may
     // measure a frame that encloses the window and is still not the final one.
     const QWindow* handle = window->windowHandle();
     if (handle == nullptr || !handle->isExposed())
         return false;
-    const QRect frame = FrameOf(window);
+    const QRect frame = frameOf(window);
     return frame != window->geometry() && frame.contains(window->geometry());
 }
 
@@ -118,25 +118,25 @@ namespace {
 // toolkit has handled it.
 class FrameWatch : public QObject, public QAbstractNativeEventFilter {
 public:
-    static FrameWatch* Of(QWidget* window) {
+    static FrameWatch* of(QWidget* window) {
         for (QObject* child : window->children())
             if (auto* watch = dynamic_cast<FrameWatch*>(child); watch && !watch->done_)
                 return watch;
         return new FrameWatch(window);
     }
 
-    void Add(std::function<void()> then) { waiting_.push_back(std::move(then)); }
+    void add(std::function<void()> then) { waiting_.push_back(std::move(then)); }
 
     bool nativeEventFilter(const QByteArray&, void*, qintptr*) override {
-        LookLater();
+        lookLater();
         return false;
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Hide)
-            Finish();
+            finish();
         else if (watched == handle_ && event->type() == QEvent::Expose)
-            LookLater();
+            lookLater();
         return false;
     }
 
@@ -150,10 +150,10 @@ private:
             handle_->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
         // The frame may be there already (a platform that draws none of its own).
-        LookLater();
+        lookLater();
     }
 
-    void LookLater() {
+    void lookLater() {
         if (lookPending_ || done_)
             return;
         lookPending_ = true;
@@ -161,21 +161,21 @@ private:
             this,
             [this] {
                 lookPending_ = false;
-                Look();
+                look();
             },
             Qt::QueuedConnection);
     }
 
-    void Look() {
-        if (done_ || !window_->isVisible() || !FrameKnown(window_))
+    void look() {
+        if (done_ || !window_->isVisible() || !frameKnown(window_))
             return;
         std::vector<std::function<void()>> ready = std::move(waiting_);
-        Finish();
+        finish();
         for (const std::function<void()>& then : ready)
             then();
     }
 
-    void Finish() {
+    void finish() {
         if (done_)
             return;
         done_ = true;
@@ -196,23 +196,23 @@ private:
 
 } // namespace
 
-void WhenFramed(QWidget* window, std::function<void()> then) {
-    FrameWatch::Of(window)->Add(std::move(then));
+void whenFramed(QWidget* window, std::function<void()> then) {
+    FrameWatch::of(window)->add(std::move(then));
 }
 
 namespace {
 
-bool IsEnterKey(const QKeyEvent* event) {
+bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 // The Windows-1251 code of the one character a key event types, or 0 when it types none.
-char KeyChar(const QKeyEvent* event) {
+char keyChar(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() != 1)
         return 0;
     qsizetype bad = -1;
-    const QByteArray code = ToWin1251(text, &bad);
+    const QByteArray code = toWin1251(text, &bad);
     return code.size() == 1 ? code[0] : char(0);
 }
 
@@ -225,7 +225,7 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
-        char key = IsEnterKey(k) ? 13 : KeyChar(k);
+        char key = isEnterKey(k) ? 13 : keyChar(k);
         if (key == 0)
             return false;
         handler_(key);
@@ -238,7 +238,7 @@ private:
 
 } // namespace
 
-void OnKeyPress(QWidget* target, std::function<void(char&)> handler) {
+void onKeyPress(QWidget* target, std::function<void(char&)> handler) {
     target->installEventFilter(new KeyPressFilter(target, std::move(handler)));
 }
 
@@ -247,7 +247,7 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (button != nullptr && IsEnterKey(key) && mods == Qt::NoModifier) {
+        if (button != nullptr && isEnterKey(key) && mods == Qt::NoModifier) {
             if (!key->isAutoRepeat() && button->isEnabled())
                 button->click();
             return true;
@@ -256,7 +256,7 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void MakeEnterPressButtons(QWidget* form) {
+void makeEnterPressButtons(QWidget* form) {
     auto* filter = new EnterPressesButton(form);
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
         b->installEventFilter(filter);
@@ -264,23 +264,23 @@ void MakeEnterPressButtons(QWidget* form) {
 
 QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
-    return IsWin1251(input) ? Acceptable : Invalid;
+    return isWin1251(input) ? Acceptable : Invalid;
 }
 
-TFormBase::TFormBase(QWidget* parent) : ShowHandler(parent) {}
+FixedDialog::FixedDialog(QWidget* parent) : ShowHandler(parent) {}
 
-void TFormBase::SetUpForm() {
-    ApplyFormFont(this);
+void FixedDialog::setUpForm() {
+    applyFormFont(this);
     const QSize client = size(); // from the form's .ui
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setSizeGripEnabled(false);
     setFixedSize(client);
     new FirstShowCentring(this);
-    MakeEnterPressButtons(this);
+    makeEnterPressButtons(this);
 }
 
-void TFormBase::keyPressEvent(QKeyEvent* event) {
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

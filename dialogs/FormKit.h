@@ -16,41 +16,41 @@ class QKeyEvent;
 // The windows' face "MS Sans Serif" and the faces that stand in where it is missing, before
 // the system's general fallback, which is much wider and would overrun the fixed layouts:
 // faces of Arial's widths (Liberation Sans comes with the program's packages).
-QStringList FormFaces();
+QStringList formFaces();
 
 // The faces for the fixed-pitch text area with `family` asked for: where that is the windows'
 // face and it is missing, a fixed-pitch face of the program's packages stands in; any other
 // face is left to the system's own substitutes. The first face stays the one asked for.
-QStringList TextFaces(const QString& family);
+QStringList textFaces(const QString& family);
 
 // "MS Sans Serif" 8 pt with its stand-ins, bold where the form's own font is.
-void ApplyFormFont(QWidget* form);
+void applyFormFont(QWidget* form);
 
 // The frame round a top-level window as the window system has it now (the window itself
 // where it has none yet). The toolkit's frameGeometry() keeps the frame it learnt at the
 // window's last move or resize, and a window manager that frames a window where it stands
 // neither moves nor resizes it.
-QRect FrameOf(const QWidget* window);
+QRect frameOf(const QWidget* window);
 
 // Moves a top-level window so that its frame's top left corner is at `at`.
-void MoveFrameTo(QWidget* window, QPoint at);
+void moveFrameTo(QWidget* window, QPoint at);
 
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
-void CenterOnScreen(QWidget* window);
+void centerOnScreen(QWidget* window);
 
 // Centres a top-level window over its parent window (on the screen when it has none), frame
 // over frame, kept on the screen.
-void CenterOverParent(QWidget* window);
+void centerOverParent(QWidget* window);
 
 // Whether the window manager's frame round the window is known: the window is mapped (a
 // window manager frames a window the program asks to map, and maps it once framed) and its
 // frame encloses it.
-bool FrameKnown(const QWidget* window);
+bool frameKnown(const QWidget* window);
 
 // Runs `then` once the window manager has put its frame round the shown window, however long
 // that takes, or never when the window is hidden before. Several of them for one window run
 // in the order they were asked for.
-void WhenFramed(QWidget* window, std::function<void()> then);
+void whenFramed(QWidget* window, std::function<void()> then);
 
 // Centres the window at its first showing only, its frame once the window manager has put one
 // round it; later showings keep where it was left.
@@ -73,7 +73,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-void MakeEnterPressButtons(QWidget* form);
+void makeEnterPressButtons(QWidget* form);
 
 // Accepts only text that Windows-1251 can hold.
 class Win1251Validator : public QValidator {
@@ -85,36 +85,36 @@ public:
 // Calls `handler` with each key typed into `target` as the Windows-1251 character it types,
 // 13 for Enter; a handler that sets the character to 0 consumes the key. Keys that type no
 // such character go to the target unseen.
-void OnKeyPress(QWidget* target, std::function<void(char&)> handler);
+void onKeyPress(QWidget* target, std::function<void(char&)> handler);
 
-// Runs the window's FormShow each time the program shows it; a show that comes from the window
+// Runs the window's onShow() each time the program shows it; a show that comes from the window
 // system (spontaneous) is none.
 template <class Window> class ShowHandler : public Window {
 public:
     using Window::Window;
-    virtual void FormShow() {}
+    virtual void onShow() {}
 
 protected:
     void showEvent(QShowEvent* event) override {
         Window::showEvent(event);
         if (!event->spontaneous())
-            FormShow();
+            onShow();
     }
 };
 
 // The program's modal dialog windows. A form lays out its controls with setupUi(this) and
-// then calls SetUpForm. Esc closes nothing: they end only through their own buttons or the
+// then calls setUpForm. Esc closes nothing: they end only through their own buttons or the
 // close button of the title bar.
-class TFormBase : public ShowHandler<QDialog> {
+class FixedDialog : public ShowHandler<QDialog> {
     Q_OBJECT
 public:
-    explicit TFormBase(QWidget* parent = nullptr);
+    explicit FixedDialog(QWidget* parent = nullptr);
 
 protected:
     // The windows' font; a frame that cannot be resized, with only a close button, round the
     // client area the form's .ui gives; centring on the screen at the first showing; Enter on
     // a focused button.
-    void SetUpForm();
+    void setUpForm();
 
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -8,12 +8,12 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
-TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
     // Presses on the gauge are its own: they must not reach the panel and start a drag.
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void TGauge::SetProgress(int percent) {
+void Gauge::setProgress(int percent) {
     const int p = std::clamp(percent, 0, 100);
     if (p == progress_)
         return;
@@ -21,11 +21,11 @@ void TGauge::SetProgress(int percent) {
     update();
 }
 
-QString TGauge::Text() const {
+QString Gauge::text() const {
     return QString::number(progress_) + QLatin1Char('%');
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
+void Gauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     p.setPen(Qt::black);
@@ -36,12 +36,12 @@ void TGauge::paintEvent(QPaintEvent*) {
     p.fillRect(bar, kNavy);
 
     // The text takes the opposite colour where the bar lies under it, so it reads on both.
-    const QString text = Text();
+    const QString shown = text();
     p.setFont(font());
     p.setClipRect(inner);
     p.setPen(kNavy);
-    p.drawText(inner, Qt::AlignCenter, text);
+    p.drawText(inner, Qt::AlignCenter, shown);
     p.setClipRect(bar);
     p.setPen(kSilver);
-    p.drawText(inner, Qt::AlignCenter, text);
+    p.drawText(inner, Qt::AlignCenter, shown);
 }

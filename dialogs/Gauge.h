@@ -3,14 +3,14 @@
 #include <QWidget>
 
 // A horizontal bar gauge from 0 to 100 with the percentage centred on it.
-class TGauge : public QWidget {
+class Gauge : public QWidget {
     Q_OBJECT
 public:
-    explicit TGauge(QWidget* parent = nullptr);
+    explicit Gauge(QWidget* parent = nullptr);
 
-    int Progress() const { return progress_; }
-    void SetProgress(int percent); // clamped to 0..100
-    QString Text() const;          // what the bar shows: "40%"
+    int progress() const { return progress_; }
+    void setProgress(int percent); // clamped to 0..100
+    QString text() const;          // what the bar shows: "40%"
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,7 +22,7 @@ public:
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -44,7 +44,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
     header->setMinimumSectionSize(1);
 }
 
-void TStringGrid::SetShape(int colCount, int rowCount, int colWidth, int rowHeight) {
+void StringGrid::setShape(int colCount, int rowCount, int colWidth, int rowHeight) {
     setColumnCount(colCount);
     setRowCount(rowCount - 1);
     // A section holds its cell and the grid line after it.
@@ -59,36 +59,36 @@ void TStringGrid::SetShape(int colCount, int rowCount, int colWidth, int rowHeig
                 setItem(r, c, new QTableWidgetItem);
     }
     if (rowCount > 1)
-        SetRow(1);
+        setDataRow(1);
 }
 
-QString TStringGrid::Cell(int col, int row) const {
+QString StringGrid::cell(int col, int row) const {
     const QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
     return it != nullptr ? it->text() : QString();
 }
 
-void TStringGrid::SetCell(int col, int row, const QString& text) {
+void StringGrid::setCell(int col, int row, const QString& text) {
     QTableWidgetItem* it = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
     if (it != nullptr)
         it->setText(text);
 }
 
-int TStringGrid::Row() const {
+int StringGrid::dataRow() const {
     return currentRow() + 1;
 }
 
-void TStringGrid::SetRow(int row) {
+void StringGrid::setDataRow(int row) {
     setCurrentCell(row - 1, std::max(currentColumn(), 0));
 }
 
-QRect TStringGrid::RowRect(int row) const {
+QRect StringGrid::rowRect(int row) const {
     if (row == 0)
         return horizontalHeader()->rect();
     return visualRect(model()->index(row - 1, 0))
         .united(visualRect(model()->index(row - 1, columnCount() - 1)));
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
+void StringGrid::mousePressEvent(QMouseEvent* event) {
     // Handled here rather than by the view: no modifier may clear the selection, and the row
     // that counts is the one under the press, whatever the drag does after it.
     setFocus(Qt::MouseFocusReason);
@@ -103,22 +103,22 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
     setCurrentCell(at.row(), at.column());
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
-void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || pressedRow_ == 0)
         return;
     pressedRow_ = 0;
-    emit Click();
+    emit rowChosen();
 }
 
-void TStringGrid::keyPressEvent(QKeyEvent* event) {
+void StringGrid::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();
     QTableWidget::keyPressEvent(event);
     const int now = currentRow();
@@ -128,11 +128,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     if (!selectionModel()->isRowSelected(now, QModelIndex()))
         selectRow(now);
     if (now != before)
-        emit Click();
+        emit rowChosen();
 }
 
 // With whole rows selected, Home and End go to the first and the last row, as with Ctrl.
-QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if ((action == MoveHome || action == MoveEnd) && rowCount() > 0) {
         const int row = action == MoveHome ? 0 : rowCount() - 1;
         return model()->index(row, std::max(currentColumn(), 0));
@@ -141,4 +141,4 @@ QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 }
 
 // Typing a letter does not jump to a row.
-void TStringGrid::keyboardSearch(const QString&) {}
+void StringGrid::keyboardSearch(const QString&) {}

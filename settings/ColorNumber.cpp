@@ -11,48 +11,48 @@ struct SchemeEntry {
 };
 
 // The classic scheme indices, each on the palette colour that plays its part here.
-constexpr QPalette::ColorGroup A = QPalette::Active;
-constexpr QPalette::ColorGroup I = QPalette::Inactive;
-constexpr QPalette::ColorGroup D = QPalette::Disabled;
+constexpr QPalette::ColorGroup kActive = QPalette::Active;
+constexpr QPalette::ColorGroup kInactive = QPalette::Inactive;
+constexpr QPalette::ColorGroup kDisabled = QPalette::Disabled;
 constexpr std::array<SchemeEntry, 31> kScheme{{
-    {A, QPalette::Button},          // 0 scroll bar
-    {A, QPalette::Window},          // 1 desktop
-    {A, QPalette::Highlight},       // 2 active caption
-    {I, QPalette::Highlight},       // 3 inactive caption
-    {A, QPalette::Window},          // 4 menu
-    {A, QPalette::Base},            // 5 window
-    {A, QPalette::Shadow},          // 6 window frame
-    {A, QPalette::WindowText},      // 7 menu text
-    {A, QPalette::Text},            // 8 window text
-    {A, QPalette::HighlightedText}, // 9 caption text
-    {A, QPalette::Window},          // 10 active border
-    {I, QPalette::Window},          // 11 inactive border
-    {A, QPalette::Dark},            // 12 application workspace
-    {A, QPalette::Highlight},       // 13 highlight
-    {A, QPalette::HighlightedText}, // 14 highlighted text
-    {A, QPalette::Button},          // 15 button face
-    {A, QPalette::Dark},            // 16 button shadow
-    {D, QPalette::Text},            // 17 grey text
-    {A, QPalette::ButtonText},      // 18 button text
-    {I, QPalette::HighlightedText}, // 19 inactive caption text
-    {A, QPalette::Light},           // 20 button highlight
-    {A, QPalette::Shadow},          // 21 3-D dark shadow
-    {A, QPalette::Midlight},        // 22 3-D light
-    {A, QPalette::ToolTipText},     // 23 tooltip text
-    {A, QPalette::ToolTipBase},     // 24 tooltip background
-    {A, QPalette::NoRole},          // 25 not used by the scheme
-    {A, QPalette::Link},            // 26 hot-tracked item
-    {A, QPalette::Highlight},       // 27 active caption gradient
-    {I, QPalette::Highlight},       // 28 inactive caption gradient
-    {A, QPalette::Highlight},       // 29 menu highlight
-    {A, QPalette::Window},          // 30 menu bar
+    {kActive, QPalette::Button},            // 0 scroll bar
+    {kActive, QPalette::Window},            // 1 desktop
+    {kActive, QPalette::Highlight},         // 2 active caption
+    {kInactive, QPalette::Highlight},       // 3 inactive caption
+    {kActive, QPalette::Window},            // 4 menu
+    {kActive, QPalette::Base},              // 5 window
+    {kActive, QPalette::Shadow},            // 6 window frame
+    {kActive, QPalette::WindowText},        // 7 menu text
+    {kActive, QPalette::Text},              // 8 window text
+    {kActive, QPalette::HighlightedText},   // 9 caption text
+    {kActive, QPalette::Window},            // 10 active border
+    {kInactive, QPalette::Window},          // 11 inactive border
+    {kActive, QPalette::Dark},              // 12 application workspace
+    {kActive, QPalette::Highlight},         // 13 highlight
+    {kActive, QPalette::HighlightedText},   // 14 highlighted text
+    {kActive, QPalette::Button},            // 15 button face
+    {kActive, QPalette::Dark},              // 16 button shadow
+    {kDisabled, QPalette::Text},            // 17 grey text
+    {kActive, QPalette::ButtonText},        // 18 button text
+    {kInactive, QPalette::HighlightedText}, // 19 inactive caption text
+    {kActive, QPalette::Light},             // 20 button highlight
+    {kActive, QPalette::Shadow},            // 21 3-D dark shadow
+    {kActive, QPalette::Midlight},          // 22 3-D light
+    {kActive, QPalette::ToolTipText},       // 23 tooltip text
+    {kActive, QPalette::ToolTipBase},       // 24 tooltip background
+    {kActive, QPalette::NoRole},            // 25 not used by the scheme
+    {kActive, QPalette::Link},              // 26 hot-tracked item
+    {kActive, QPalette::Highlight},         // 27 active caption gradient
+    {kInactive, QPalette::Highlight},       // 28 inactive caption gradient
+    {kActive, QPalette::Highlight},         // 29 menu highlight
+    {kActive, QPalette::Window},            // 30 menu bar
 }};
 
 } // namespace
 
-QColor ResolveColorNumber(int32_t number, const QPalette& palette) {
+QColor resolveColorNumber(int32_t number, const QPalette& palette) {
     const uint32_t bits = static_cast<uint32_t>(number);
-    if (IsSchemeColorNumber(number)) {
+    if (isSchemeColorNumber(number)) {
         const uint32_t index = bits & 0x7fffffffu;
         if (index >= kScheme.size() || kScheme[index].role == QPalette::NoRole)
             return QColor(Qt::black);
@@ -61,7 +61,7 @@ QColor ResolveColorNumber(int32_t number, const QPalette& palette) {
     return QColor(int(bits & 0xff), int((bits >> 8) & 0xff), int((bits >> 16) & 0xff));
 }
 
-int32_t ExplicitColorNumber(const QColor& color) {
+int32_t explicitColorNumber(const QColor& color) {
     const QColor rgb = color.toRgb();
     return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }

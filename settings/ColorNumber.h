@@ -9,20 +9,20 @@
 
 class QPalette;
 
-inline constexpr int32_t SchemeColorNumber(int index) {
+inline constexpr int32_t schemeColorNumber(int index) {
     return static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(index));
 }
 
-// The scheme's colour of text in windows: the memo font's colour in the main window's layout.
-inline constexpr int32_t WindowTextColorNumber = SchemeColorNumber(8);
+// The scheme's colour of text in windows: the text area font's colour in the main window's layout.
+inline constexpr int32_t kWindowTextColorNumber = schemeColorNumber(8);
 
-inline constexpr bool IsSchemeColorNumber(int32_t number) {
+inline constexpr bool isSchemeColorNumber(int32_t number) {
     return number < 0;
 }
 
 // The colour a number stands for; scheme colours are taken from `palette`. An index the
 // scheme does not have gives black.
-QColor ResolveColorNumber(int32_t number, const QPalette& palette);
+QColor resolveColorNumber(int32_t number, const QPalette& palette);
 
 // The number of an explicit colour (the alpha channel is dropped).
-int32_t ExplicitColorNumber(const QColor& color);
+int32_t explicitColorNumber(const QColor& color);

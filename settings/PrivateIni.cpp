@@ -52,7 +52,7 @@ bool isAbsent(const char* name) {
     return ::lstat(name, &st) != 0 && errno == ENOENT;
 }
 
-// The whole file, when it is a regular file of at most PrivateFileSizeLimit bytes. Read up to
+// The whole file, when it is a regular file of at most kPrivateFileSizeLimit bytes. Read up to
 // one byte past the limit, so that a file growing meanwhile is refused all the same.
 bool readBounded(const char* name, QByteArray& data) {
     // Not held up by a FIFO put in the file's place since it was looked at.
@@ -60,17 +60,17 @@ bool readBounded(const char* name, QByteArray& data) {
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PrivateFileSizeLimit;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kPrivateFileSizeLimit;
     qsizetype got = 0;
     if (ok)
         data.resize(qsizetype(st.st_size) + 1);
     while (ok) {
         if (got == data.size()) {
-            if (data.size() > PrivateFileSizeLimit) {
+            if (data.size() > kPrivateFileSizeLimit) {
                 ok = false;
                 break;
             }
-            data.resize(qsizetype(std::min<qint64>(data.size() * 2, PrivateFileSizeLimit + 1)));
+            data.resize(qsizetype(std::min<qint64>(data.size() * 2, kPrivateFileSizeLimit + 1)));
         }
         const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
         if (n < 0 && errno == EINTR)
@@ -108,23 +108,23 @@ bool saveWhole(const char* name, const QByteArray& content, const struct stat* l
 }
 
 bool restoreBackup() {
-    if (faulty(PrivateIniSeam::RestoreBackup) || !isPlainFile(PrivateBackupName) ||
-        !isAbsent(PrivateFileName))
+    if (faulty(PrivateIniSeam::RestoreBackup) || !isPlainFile(kPrivateBackupName) ||
+        !isAbsent(kPrivateFileName))
         return false;
-    return QFile::rename(QString::fromLatin1(PrivateBackupName),
-                         QString::fromLatin1(PrivateFileName));
+    return QFile::rename(QString::fromLatin1(kPrivateBackupName),
+                         QString::fromLatin1(kPrivateFileName));
 }
 
 void removeBackup() {
-    if (faulty(PrivateIniSeam::RemoveBackup) || !isPlainFile(PrivateBackupName))
+    if (faulty(PrivateIniSeam::RemoveBackup) || !isPlainFile(kPrivateBackupName))
         return;
-    QFile::remove(QString::fromLatin1(PrivateBackupName));
+    QFile::remove(QString::fromLatin1(kPrivateBackupName));
 }
 
 void recoverInterruptedRewrite() {
-    if (!isPlainFile(PrivateBackupName))
+    if (!isPlainFile(kPrivateBackupName))
         return;
-    if (isFile(PrivateFileName))
+    if (isFile(kPrivateFileName))
         removeBackup();
     else
         restoreBackup(); // only where nothing at all is named "private.ini"
@@ -133,15 +133,15 @@ void recoverInterruptedRewrite() {
 // The file holding the current settings: "private.ini", or the backup when a cut-short
 // rewrite left it and it could not be put back. Null when there are none.
 const char* currentSource() {
-    if (isFile(PrivateFileName))
-        return PrivateFileName;
-    if (isPlainFile(PrivateBackupName))
-        return PrivateBackupName;
+    if (isFile(kPrivateFileName))
+        return kPrivateFileName;
+    if (isPlainFile(kPrivateBackupName))
+        return kPrivateBackupName;
     return nullptr;
 }
 
 QByteArray headerLine(const QByteArray& section) {
-    return UpperText("[" + TrimText(section) + "]");
+    return upperText("[" + trimText(section) + "]");
 }
 
 QByteArrayView trimmed(QByteArrayView text) {
@@ -156,7 +156,7 @@ QByteArrayView trimmed(QByteArrayView text) {
 
 // Whether `text` upper-cased is `upper`; a copy is upper-cased only when the lengths match.
 bool isUpperOf(QByteArrayView text, const QByteArray& upper) {
-    return text.size() == upper.size() && UpperText(text.toByteArray()) == upper;
+    return text.size() == upper.size() && upperText(text.toByteArray()) == upper;
 }
 
 // Whether a trimmed line is a pair of `wantedKey` (upper-cased); *eq is its first "=".
@@ -193,11 +193,11 @@ bool PrivateLines::next(PrivateLine& line) {
     return true;
 }
 
-QByteArray RewritePrivateData(QByteArrayView old, bool fileExisted, const QByteArray& section,
+QByteArray rewritePrivateData(QByteArrayView old, bool fileExisted, const QByteArray& section,
                               const QByteArray& key, const QByteArray& value) {
     const QByteArray header = headerLine(section);
-    const QByteArray wantedKey = UpperText(TrimText(key));
-    const QByteArray pair = wantedKey + "=" + TrimText(value);
+    const QByteArray wantedKey = upperText(trimText(key));
+    const QByteArray pair = wantedKey + "=" + trimText(value);
     const QByteArrayView crLf("\r\n");
 
     QByteArray out;
@@ -248,15 +248,15 @@ QByteArray RewritePrivateData(QByteArrayView old, bool fileExisted, const QByteA
     return out;
 }
 
-QByteArray ReadPrivateValue(const QByteArray& key) {
+QByteArray readPrivateValue(const QByteArray& key) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     QByteArray data;
     if (!source || !readBounded(source, data))
         return QByteArray();
 
-    const QByteArray header = headerLine(IniSection);
-    const QByteArray wantedKey = UpperText(TrimText(key));
+    const QByteArray header = headerLine(iniSection);
+    const QByteArray wantedKey = upperText(trimText(key));
     PrivateLines lines(data);
     PrivateLine line;
     bool inSection = false;
@@ -275,43 +275,43 @@ QByteArray ReadPrivateValue(const QByteArray& key) {
     return QByteArray();
 }
 
-void WritePrivateValue(const QByteArray& key, const QByteArray& value) {
+void writePrivateValue(const QByteArray& key, const QByteArray& value) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     if (!source) {
-        const QByteArray content = RewritePrivateData({}, false, IniSection, key, value);
-        if (content.size() <= PrivateFileSizeLimit)
-            saveWhole(PrivateFileName, content, nullptr);
+        const QByteArray content = rewritePrivateData({}, false, iniSection, key, value);
+        if (content.size() <= kPrivateFileSizeLimit)
+            saveWhole(kPrivateFileName, content, nullptr);
         return;
     }
     struct stat old {};
     QByteArray oldData;
     if (::stat(source, &old) != 0 || keptAsItIs(source, old) || !readBounded(source, oldData))
         return; // nothing to build on, or not ours to replace: leave the file as it is
-    const QByteArray content = RewritePrivateData(oldData, true, IniSection, key, value);
+    const QByteArray content = rewritePrivateData(oldData, true, iniSection, key, value);
     oldData = QByteArray();
-    if (content.size() > PrivateFileSizeLimit)
+    if (content.size() > kPrivateFileSizeLimit)
         return; // the reader would refuse it
 
-    if (source == PrivateFileName &&
-        !(isPlainFile(PrivateFileName) && isAbsent(PrivateBackupName) &&
-          QFile::rename(QString::fromLatin1(PrivateFileName),
-                        QString::fromLatin1(PrivateBackupName)))) {
+    if (source == kPrivateFileName &&
+        !(isPlainFile(kPrivateFileName) && isAbsent(kPrivateBackupName) &&
+          QFile::rename(QString::fromLatin1(kPrivateFileName),
+                        QString::fromLatin1(kPrivateBackupName)))) {
         // A link, or a backup name held by something that cannot be cleared away: replace the
         // file in one step without the backup, which leaves the old one whole on failure all
         // the same.
-        saveWhole(PrivateFileName, content, &old);
+        saveWhole(kPrivateFileName, content, &old);
         return;
     }
-    if (!saveWhole(PrivateFileName, content, &old)) {
+    if (!saveWhole(kPrivateFileName, content, &old)) {
         restoreBackup(); // failing that, the next call finds the backup and uses it
         return;
     }
-    if (isFile(PrivateFileName))
+    if (isFile(kPrivateFileName))
         removeBackup(); // the settings are in "private.ini" now, not swallowed by a device
 }
 
-bool PrivateFileExists() {
+bool privateFileExists() {
     recoverInterruptedRewrite();
     return currentSource() != nullptr;
 }

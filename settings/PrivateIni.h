@@ -2,39 +2,39 @@
 
 // The private settings file "private.ini" in the current directory: sections of KEY=value
 // lines, read and rewritten by the program's own routines. Both work in the section named by
-// IniSection (common/State.h); each call opens, processes and closes the file.
+// iniSection (common/State.h); each call opens, processes and closes the file.
 
 #include "common/SeamGuard.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
-inline constexpr char PrivateFileName[] = "private.ini";
+inline constexpr char kPrivateFileName[] = "private.ini";
 // The old file's name while a rewrite runs.
-inline constexpr char PrivateBackupName[] = "private.ini~1";
+inline constexpr char kPrivateBackupName[] = "private.ini~1";
 
 // The largest settings file that is read or written. The program's own file is about 300
 // bytes, and notes kept in it by hand stay far below this; a larger file is no settings file
 // of ours, so it is neither read (its settings fall back to the defaults) nor rewritten, and a
 // rewrite that would make the file larger is not made. Even at this size a closing's thirteen
 // rewrites take a fraction of a second.
-inline constexpr qint64 PrivateFileSizeLimit = qint64(1) << 20;
+inline constexpr qint64 kPrivateFileSizeLimit = qint64(1) << 20;
 
-// The value of `key` in the section IniSection, trimmed; empty when the file, the section or
+// The value of `key` in the section iniSection, trimmed; empty when the file, the section or
 // the key is missing, when the value is empty, after any read failure, and for a file larger
-// than PrivateFileSizeLimit.
-QByteArray ReadPrivateValue(const QByteArray& key);
+// than kPrivateFileSizeLimit.
+QByteArray readPrivateValue(const QByteArray& key);
 
-// Stores `value` under `key` in the section IniSection, adding the key, the section or the
+// Stores `value` under `key` in the section iniSection, adding the key, the section or the
 // whole file as needed. Reports nothing; whatever fails, the settings stored before survive.
 // The new file keeps the old one's permissions (and, for root, its owner). A file made
 // read-only (no write permission for its owner, or none for this process) or larger than
-// PrivateFileSizeLimit is left as it is.
-void WritePrivateValue(const QByteArray& key, const QByteArray& value);
+// kPrivateFileSizeLimit is left as it is.
+void writePrivateValue(const QByteArray& key, const QByteArray& value);
 
 // True when there are settings to load: "private.ini" exists, or a rewrite that was cut short
 // left them under the backup name. Puts such a left-over backup back in place first.
-bool PrivateFileExists();
+bool privateFileExists();
 
 // One line of the file's data as the reader sees it, and the line end that closed it: a line
 // ends at CR, an LF right after it belongs to the line end, a lone LF stays inside its line,
@@ -59,7 +59,7 @@ private:
 // from the old file is written trimmed with the line end it had (CR LF, or a CR alone, which
 // reads the same); the lines the writer makes, and a last line that had none, end with CR LF.
 // `fileExisted` false gives a new file without the empty line before the first section.
-QByteArray RewritePrivateData(QByteArrayView old, bool fileExisted, const QByteArray& section,
+QByteArray rewritePrivateData(QByteArrayView old, bool fileExisted, const QByteArray& section,
                               const QByteArray& key, const QByteArray& value);
 
 // Test seam: makes chosen file operations of the writer fail as the file system would.

@@ -34,25 +34,25 @@ struct StoredSettings {
 };
 
 bool readNumber(const char* key, int32_t& number) {
-    return ParseInt32(ReadPrivateValue(key), number);
+    return parseInt32(readPrivateValue(key), number);
 }
 
 bool loadSettings(StoredSettings& s) {
-    IniSection = "Form";
+    iniSection = "Form";
     if (!readNumber("Left", s.left) || !readNumber("Top", s.top) || !readNumber("Width", s.width) ||
         !readNumber("Height", s.height))
         return false;
-    IniSection = "Font";
+    iniSection = "Font";
     if (!readNumber("Color", s.color))
         return false;
-    s.name = ReadPrivateValue("Name");
+    s.name = readPrivateValue("Name");
     if (!readNumber("Size", s.size))
         return false;
     // Case matters: only the writer's own "True" counts.
-    s.bold = ReadPrivateValue("Bold") == "True";
-    s.italic = ReadPrivateValue("Italic") == "True";
-    s.underline = ReadPrivateValue("UnderLine") == "True";
-    s.strikeOut = ReadPrivateValue("StrikeOut") == "True";
+    s.bold = readPrivateValue("Bold") == "True";
+    s.italic = readPrivateValue("Italic") == "True";
+    s.underline = readPrivateValue("UnderLine") == "True";
+    s.strikeOut = readPrivateValue("StrikeOut") == "True";
     return true;
 }
 
@@ -70,17 +70,17 @@ void clear() {
 
 } // namespace ClockSeam
 
-QByteArray DateStamp() {
+QByteArray dateStamp() {
     const QDate d = now().date();
     return twoDigits(d.day()) + "." + twoDigits(d.month()) + "." + QByteArray::number(d.year());
 }
 
-QByteArray TimeStamp() {
+QByteArray timeStamp() {
     const QTime t = now().time();
     return twoDigits(t.hour()) + ":" + twoDigits(t.minute());
 }
 
-bool ParseInt32(const QByteArray& text, int32_t& number) {
+bool parseInt32(const QByteArray& text, int32_t& number) {
     qsizetype i = 0;
     const bool negative = !text.isEmpty() && text[0] == '-';
     if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
@@ -103,21 +103,21 @@ bool ParseInt32(const QByteArray& text, int32_t& number) {
     return true;
 }
 
-void FormCreate(StartupHost& host) {
-    ExtractionIdle = true;
-    StartDir = QDir::currentPath();
-    TextFileName.clear();
-    PictureFileName.clear();
+void startUp(StartupHost& host) {
+    extractionIdle = true;
+    startDir = QDir::currentPath();
+    textFileName.clear();
+    pictureFileName.clear();
 
-    Document& memo = host.Memo();
-    memo.Insert(0, ToWin1251(u"Дата: ") + DateStamp());
-    memo.Insert(1, ToWin1251(u"Время: ") + TimeStamp());
-    memo.SetModified(false);
-    if (!PrivateFileExists())
+    Document& document = host.document();
+    document.insert(0, toWin1251(u"Дата: ") + dateStamp());
+    document.insert(1, toWin1251(u"Время: ") + timeStamp());
+    document.setModified(false);
+    if (!privateFileExists())
         return; // first start
 
-    memo.Clear();
-    memo.SetModified(false);
+    document.clear();
+    document.setModified(false);
     StoredSettings s{};
     try {
         if (!loadSettings(s))
@@ -125,52 +125,52 @@ void FormCreate(StartupHost& host) {
     } catch (...) {
         return; // loading applies all or nothing, and reports nothing
     }
-    host.SetLeft(s.left);
-    host.SetTop(s.top);
-    host.SetWidth(s.width);
-    host.SetHeight(s.height);
-    host.SetFontColor(s.color);
+    host.setLeft(s.left);
+    host.setTop(s.top);
+    host.setWidth(s.width);
+    host.setHeight(s.height);
+    host.setFontColor(s.color);
     if (!s.name.isEmpty())
-        host.SetFontName(ToUnicode(s.name));
-    host.SetFontSize(s.size);
-    host.SetFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
+        host.setFontName(toUnicode(s.name));
+    host.setFontSize(s.size);
+    host.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
 }
 
-bool FormClose(StartupHost& host) {
-    if (!host.ExitButtonEnabled()) {
-        Message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+bool acceptClosing(StartupHost& host) {
+    if (host.hideRunning()) {
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
-        host.ShowProgressInFront();
+        host.showProgressInFront();
         return false;
     }
-    if (ExtractionIdle && !host.ConfirmSaveChanges())
+    if (extractionIdle && !host.confirmSaveChanges())
         return false;
-    StoreClosingSettings(host);
+    storeClosingSettings(host);
     return true;
 }
 
-void StoreClosingSettings(StartupHost& host) {
-    ExtractionIdle = true; // a running extraction stops at its next check
-    QDir::setCurrent(StartDir);
+void storeClosingSettings(StartupHost& host) {
+    extractionIdle = true; // a running extraction stops at its next check
+    QDir::setCurrent(startDir);
 
-    const QRect bounds = host.Bounds();
-    IniSection = "Form";
-    WritePrivateValue("Left", QByteArray::number(bounds.left()));
-    WritePrivateValue("Top", QByteArray::number(bounds.top()));
-    WritePrivateValue("Width", QByteArray::number(bounds.width()));
-    WritePrivateValue("Height", QByteArray::number(bounds.height()));
+    const QRect bounds = host.bounds();
+    iniSection = "Form";
+    writePrivateValue("Left", QByteArray::number(bounds.left()));
+    writePrivateValue("Top", QByteArray::number(bounds.top()));
+    writePrivateValue("Width", QByteArray::number(bounds.width()));
+    writePrivateValue("Height", QByteArray::number(bounds.height()));
 
-    const MemoFont font = host.Font();
-    IniSection = "Font";
-    WritePrivateValue("Color", QByteArray::number(font.color));
-    WritePrivateValue("Name", ToWin1251(font.name));
-    WritePrivateValue("Size", QByteArray::number(font.size));
-    WritePrivateValue("Bold", flag(font.bold));
-    WritePrivateValue("Italic", flag(font.italic));
-    WritePrivateValue("UnderLine", flag(font.underline));
-    WritePrivateValue("StrikeOut", flag(font.strikeOut));
+    const TextFont font = host.textFont();
+    iniSection = "Font";
+    writePrivateValue("Color", QByteArray::number(font.color));
+    writePrivateValue("Name", toWin1251(font.name));
+    writePrivateValue("Size", QByteArray::number(font.size));
+    writePrivateValue("Bold", flag(font.bold));
+    writePrivateValue("Italic", flag(font.italic));
+    writePrivateValue("UnderLine", flag(font.underline));
+    writePrivateValue("StrikeOut", flag(font.strikeOut));
 
-    IniSection = "Close";
-    WritePrivateValue("Date", DateStamp());
-    WritePrivateValue("Time", TimeStamp());
+    iniSection = "Close";
+    writePrivateValue("Date", dateStamp());
+    writePrivateValue("Time", timeStamp());
 }

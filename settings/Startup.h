@@ -10,8 +10,8 @@
 #include <cstdint>
 
 // The current local date as "05.03.2004" and time as "09:05".
-QByteArray DateStamp();
-QByteArray TimeStamp();
+QByteArray dateStamp();
+QByteArray timeStamp();
 
 // Test seam: the moment the stamps show instead of the clock's.
 namespace ClockSeam {
@@ -25,19 +25,19 @@ struct Guard : SeamGuard<clear> {
 
 // A settings value as a signed 32-bit decimal number: an optional sign and at least one
 // digit, nothing else. False for anything else and for a number out of range.
-bool ParseInt32(const QByteArray& text, int32_t& number);
+bool parseInt32(const QByteArray& text, int32_t& number);
 
-// Resets the shared state, puts the date and time above the memo's greeting, and when a
-// settings file exists empties the memo and restores the window size and the memo font
+// Resets the shared state, puts the date and time above the text area's greeting, and when a
+// settings file exists empties the text area and restores the window size and the text area's font
 // from it, all or nothing. The window centres itself when first shown.
-void FormCreate(StartupHost& host);
+void startUp(StartupHost& host);
 
 // False when the closing is cancelled: while a hide runs (after a warning) or when the save
 // question is cancelled; nothing is changed then. Otherwise stops a running extraction and
 // stores the bounds, the font and the time of closing in the start-up directory.
-bool FormClose(StartupHost& host);
+bool acceptClosing(StartupHost& host);
 
 // What a closing that goes ahead does, without asking anything: stops a running extraction and
 // stores the bounds, the font and the time of closing in the start-up directory. Also the
 // ending on a signal (a log-out), where no question could be answered.
-void StoreClosingSettings(StartupHost& host);
+void storeClosingSettings(StartupHost& host);

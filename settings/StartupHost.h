@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-struct MemoFont {
+struct TextFont {
     int32_t color; // colour number (settings/ColorNumber.h)
     QString name;
     int size; // points
@@ -19,18 +19,18 @@ struct MemoFont {
 class StartupHost {
 public:
     virtual ~StartupHost() = default;
-    virtual Document& Memo() = 0;
-    virtual QRect Bounds() const = 0; // left, top, outer width, outer height
-    virtual void SetLeft(int) = 0;
-    virtual void SetTop(int) = 0;
-    virtual void SetWidth(int) = 0; // outer size
-    virtual void SetHeight(int) = 0;
-    virtual MemoFont Font() const = 0;
-    virtual void SetFontColor(int32_t colorNumber) = 0;
-    virtual void SetFontName(const QString&) = 0;
-    virtual void SetFontSize(int points) = 0;
-    virtual void SetFontStyle(bool bold, bool italic, bool underline, bool strikeOut) = 0;
-    virtual bool ExitButtonEnabled() const = 0; // SpeedButton4: disabled exactly while a hide runs
-    virtual void ShowProgressInFront() = 0;     // Form4 shown again and raised
-    virtual bool ConfirmSaveChanges() = 0;      // false: the user chose Cancel
+    virtual Document& document() = 0;
+    virtual QRect bounds() const = 0; // left, top, outer width, outer height
+    virtual void setLeft(int) = 0;
+    virtual void setTop(int) = 0;
+    virtual void setWidth(int) = 0; // outer size
+    virtual void setHeight(int) = 0;
+    virtual TextFont textFont() const = 0;
+    virtual void setFontColor(int32_t colorNumber) = 0;
+    virtual void setFontName(const QString&) = 0;
+    virtual void setFontSize(int points) = 0;
+    virtual void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) = 0;
+    virtual bool hideRunning() const = 0;   // closing waits for a running hide
+    virtual void showProgressInFront() = 0; // the progress window shown again and raised
+    virtual bool confirmSaveChanges() = 0;  // false: the user chose Cancel
 };

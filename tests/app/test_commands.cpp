@@ -1,5 +1,5 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
@@ -24,7 +24,7 @@ using Lines = QList<QByteArray>;
 namespace {
 
 QByteArray u(const char* utf8) {
-    return ToWin1251(QString::fromUtf8(utf8));
+    return toWin1251(QString::fromUtf8(utf8));
 }
 
 } // namespace
@@ -33,39 +33,39 @@ QByteArray u(const char* utf8) {
 // seams and the real password dialogs.
 class TestCommands : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
-    QStringList passwordDialogs; // which password dialog came up, in order
+    std::optional<ProgramWindows> program_;
+    QStringList passwordDialogs_; // which password dialog came up, in order
 
-    QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return Form1->Lines(); }
+    QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
+    Document& doc() { return mainWindow->document(); }
 
     void answerPassword(const QString& password, bool accept = true) {
-        AnswerNextModal(this, &passwordDialogs, password, accept);
+        answerNextModal(this, &passwordDialogs_, password, accept);
     }
 
     void setText(const Lines& lines, bool modified = true) {
-        doc().SetLines(lines, true);
-        doc().SetModified(modified);
+        doc().setLines(lines, true);
+        doc().setModified(modified);
     }
 
     // Hides `lines` into a new picture of `size` bytes through "Шифровать как...".
     QString hideInto(const char* name, const Lines& lines, const QString& password,
                      int size = 4000) {
         const QString picture = path(name);
-        [&] { QVERIFY(WriteWhole(picture, PictureBytes(size))); }();
+        [&] { QVERIFY(writeWhole(picture, pictureBytes(size))); }();
         setText(lines);
         FileDialogSeam::queue(picture);
         answerPassword(password);
-        Form1->N12Click();
+        mainWindow->encryptAs();
         return picture;
     }
 
 private slots:
-    void initTestCase() { program.emplace(); }
-    void cleanupTestCase() { program.reset(); }
+    void initTestCase() { program_.emplace(); }
+    void cleanupTestCase() { program_.reset(); }
     void init() {
-        program->reset(); // any dialog not planned for is cancelled
-        passwordDialogs.clear();
+        program_->reset(); // any dialog not planned for is cancelled
+        passwordDialogs_.clear();
     }
 
     void newCommand_data() {
@@ -83,22 +83,22 @@ private slots:
         const QString file = path("new-yes.txt");
         QFile::remove(file);
         setText({"abc"});
-        PictureFileName = path("some.bmp");
+        pictureFileName = path("some.bmp");
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
-        Form1->N2Click();
-        const Boxes boxes = TakeBoxes();
+        mainWindow->newText();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
         QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
         QCOMPARE(boxes[0].buttons, MsgButtons::YesNoCancel);
-        QCOMPARE(doc().Count(), cleared ? 0 : 1);
-        QCOMPARE(PictureFileName.isEmpty(), cleared);
+        QCOMPARE(doc().count(), cleared ? 0 : 1);
+        QCOMPARE(pictureFileName.isEmpty(), cleared);
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
-            QCOMPARE(ReadWhole(file), QByteArray("abc\r\n"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QVERIFY(TextFileName.isEmpty());
+            QCOMPARE(readWhole(file), QByteArray("abc\r\n"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QVERIFY(textFileName.isEmpty());
     }
 
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
@@ -106,81 +106,81 @@ private slots:
         setText({"keep me"});
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(QString()); // Save As cancelled
-        Form1->N2Click();
-        QCOMPARE(doc().Lines(), Lines{"keep me"});
-        QVERIFY(doc().Modified());
+        mainWindow->newText();
+        QCOMPARE(doc().lines(), Lines{"keep me"});
+        QVERIFY(doc().modified());
 
         const QString existing = path("existing.txt");
-        QVERIFY(WriteWhole(existing, "old"));
+        QVERIFY(writeWhole(existing, "old"));
         MessageSeam::queue(MsgResult::Yes); // save?
         MessageSeam::queue(MsgResult::No);  // replace it?
         FileDialogSeam::queue(existing);
-        Form1->N3Click();
-        QCOMPARE(doc().Lines(), Lines{"keep me"});
-        QCOMPARE(ReadWhole(existing), QByteArray("old"));
-        QCOMPARE(TakeBoxes().size(), 3);
+        mainWindow->openText();
+        QCOMPARE(doc().lines(), Lines{"keep me"});
+        QCOMPARE(readWhole(existing), QByteArray("old"));
+        QCOMPARE(takeBoxes().size(), 3);
     }
 
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
-        TextFileName = path("current.txt");
-        Form1->UpdateCaption();
+        textFileName = path("current.txt");
+        mainWindow->updateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
-        Form1->N3Click();
+        mainWindow->openText();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].sound, Sound::Warning);
         QCOMPARE(events[1].kind, MsgKind::Error);
         QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
-        QCOMPARE(doc().Lines(), Lines{"x"});
-        QCOMPARE(TextFileName, path("current.txt"));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
+        QCOMPARE(doc().lines(), Lines{"x"});
+        QCOMPARE(textFileName, path("current.txt"));
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
     }
 
     void openLfFileAndSaveBackWithCrLf() {
         const QString file = path("lf.txt");
-        QVERIFY(WriteWhole(file, u("первая\nвторая\n\nчетвертая")));
-        PictureFileName = path("pic.bmp");
+        QVERIFY(writeWhole(file, u("первая\nвторая\n\nчетвертая")));
+        pictureFileName = path("pic.bmp");
         FileDialogSeam::queue(file);
-        Form1->N3Click();
-        QCOMPARE(doc().Lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
-        QVERIFY(!doc().Modified());
-        QCOMPARE(TextFileName, file);
-        QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(Form1->SaveDialog.FileName(), file);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
-        QCOMPARE(QDir::currentPath(), program->path());
+        mainWindow->openText();
+        QCOMPARE(doc().lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
+        QVERIFY(!doc().modified());
+        QCOMPARE(textFileName, file);
+        QVERIFY(pictureFileName.isEmpty());
+        QCOMPARE(mainWindow->saveTextDialog.fileName(), file);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(QDir::currentPath(), program_->path());
 
-        doc().Add("x"); // an edit
-        Form1->N4Click();
-        QVERIFY(TakeBoxes().isEmpty()); // saved over the current file, no question
-        QCOMPARE(ReadWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
-        QVERIFY(!doc().Modified());
+        doc().add("x"); // an edit
+        mainWindow->saveText();
+        QVERIFY(takeBoxes().isEmpty()); // saved over the current file, no question
+        QCOMPARE(readWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
+        QVERIFY(!doc().modified());
     }
 
     void saveAsOntoAnExistingFileAsks() {
         const QString file = path("there.txt");
-        QVERIFY(WriteWhole(file, "old"));
+        QVERIFY(writeWhole(file, "old"));
         setText({"new"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(file);
-        Form1->N5Click();
-        Boxes boxes = TakeBoxes();
+        mainWindow->saveTextAs();
+        Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
         QCOMPARE(boxes[0].kind, MsgKind::Warning);
-        QCOMPARE(ReadWhole(file), QByteArray("old"));
-        QVERIFY(TextFileName.isEmpty());
-        QVERIFY(doc().Modified());
+        QCOMPARE(readWhole(file), QByteArray("old"));
+        QVERIFY(textFileName.isEmpty());
+        QVERIFY(doc().modified());
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
-        Form1->N5Click();
-        QCOMPARE(ReadWhole(file), QByteArray("new\r\n"));
-        QCOMPARE(TextFileName, file);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
-        QVERIFY(!doc().Modified());
+        mainWindow->saveTextAs();
+        QCOMPARE(readWhole(file), QByteArray("new\r\n"));
+        QCOMPARE(textFileName, file);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QVERIFY(!doc().modified());
     }
 
     void blankTextIsRefused_data() {
@@ -191,43 +191,43 @@ private slots:
     void blankTextIsRefused() {
         QFETCH(bool, withPicture);
         if (withPicture)
-            PictureFileName = path("whatever.bmp");
+            pictureFileName = path("whatever.bmp");
         setText({"  ", "\t", ""}, false);
-        Form1->N11Click();
-        const Boxes boxes = TakeBoxes();
+        mainWindow->encrypt();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
-        QCOMPARE(doc().Count(), 0);
-        QVERIFY(doc().Modified()); // the blank lines were removed
+        QCOMPARE(doc().count(), 0);
+        QVERIFY(doc().modified()); // the blank lines were removed
         QVERIFY(FileDialogSeam::takeUses().isEmpty());
     }
 
     void encryptWithoutPictureIsEncryptAs() {
         setText({"text"});
-        Form1->N11Click(); // the picture dialog comes up and is cancelled
+        mainWindow->encrypt(); // the picture dialog comes up and is cancelled
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void encryptAnsweredNoAsksForPictureAndPassword() {
         const QString picture = path("current.bmp");
-        QVERIFY(WriteWhole(picture, PictureBytes(3000)));
-        PictureFileName = picture;
+        QVERIFY(writeWhole(picture, pictureBytes(3000)));
+        pictureFileName = picture;
         setText({"text"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
-        Form1->N11Click();
-        const Boxes boxes = TakeBoxes();
+        mainWindow->encrypt();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].presetName, picture);
-        QCOMPARE(passwordDialogs, QStringList{"TForm2"});
-        QCOMPARE(ReadWhole(picture), PictureBytes(3000));
+        QCOMPARE(passwordDialogs_, QStringList{"HidePasswordDialog"});
+        QCOMPARE(readWhole(picture), pictureBytes(3000));
     }
 
     // A palette picture that ImageMagick wrote: the real question box comes up before anything
@@ -241,12 +241,12 @@ private slots:
     void formatQuestionInTheRealBox() {
         QFETCH(QString, button);
         QFETCH(bool, written);
-        if (ConvertProgram().isEmpty())
+        if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
         const QString picture = path("palette.bmp");
         QString error;
-        QVERIFY2(MakePicture("palette 8", picture, &error), qPrintable(error));
-        const QByteArray before = ReadWhole(picture);
+        QVERIFY2(makePicture("palette 8", picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
         Lines text;
         for (int i = 0; i < 40; ++i)
             text << QByteArray(50, char('a' + i % 26));
@@ -275,107 +275,107 @@ private slots:
                 });
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N12Click();
+        mainWindow->encryptAs();
         MessageSeam::enable();
         QVERIFY(answer.ran());
         QVERIFY(!answer.leftOpen());
         QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                           "точку), и шифрование изменит эти номера: точки станут "
                                           "совсем других цветов.\nВсе равно продолжать?"));
-        QCOMPARE(PictureFileName, picture);
-        QCOMPARE(ReadWhole(picture) != before, written);
+        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(readWhole(picture) != before, written);
         if (written)
             QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
-        CheckIdle();
+        checkIdle();
     }
 
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
         const Lines text{u("Тайна"), "", "line three"};
         const QString picture = hideInto("empty-pw.bmp", text, QString());
-        QCOMPARE(Password, QByteArray(1, DefaultKey));
-        QCOMPARE(PictureFileName, picture);
-        Boxes boxes = TakeBoxes();
+        QCOMPARE(currentPassword, QByteArray(1, kDefaultKey));
+        QCOMPARE(pictureFileName, picture);
+        Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.last().text,
                  QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
-        QVERIFY(ReadWhole(picture) != PictureBytes(4000));
+        QVERIFY(readWhole(picture) != pictureBytes(4000));
 
-        doc().Clear();
-        Password = "something else";
+        doc().clear();
+        currentPassword = "something else";
         FileDialogSeam::queue(picture);
         answerPassword(QString());
-        Form1->N10Click();
-        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
-        QCOMPARE(doc().Lines(), text);
-        QVERIFY(!doc().Modified());
-        QCOMPARE(PictureFileName, picture);
-        QCOMPARE(Form1->SavePictureDialog.FileName(), picture);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        mainWindow->openCipher();
+        QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
+        QCOMPARE(doc().lines(), text);
+        QVERIFY(!doc().modified());
+        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(mainWindow->savePictureDialog.fileName(), picture);
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
 
     void wrongPasswordForgetsThePicture() {
         const QString picture = hideInto("wrong.bmp", {"secret"}, QStringLiteral("right"));
-        TakeBoxes();
+        takeBoxes();
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
-        Form1->N10Click();
-        const Boxes boxes = TakeBoxes();
+        mainWindow->openCipher();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
             boxes[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
-        QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(doc().Lines(), Lines{"mine"});
+        QVERIFY(pictureFileName.isEmpty());
+        QCOMPARE(doc().lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
-        Form1->N11Click();
+        mainWindow->encrypt();
         QCOMPARE(FileDialogSeam::takeUses().last().title,
                  QStringLiteral("Шифрование в файл рисунка"));
     }
 
     void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
         const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
-        doc().SetModified(false);
+        doc().setModified(false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N10Click();
-        QCOMPARE(doc().Lines(), Lines{"first"});
-        QCOMPARE(passwordDialogs, (QStringList{"TForm2", "TForm3"}));
-        QCOMPARE(PictureFileName, picture);
-        doc().Add("second");
-        TakeBoxes();
-        passwordDialogs.clear();
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), Lines{"first"});
+        QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
+        QCOMPARE(pictureFileName, picture);
+        doc().add("second");
+        takeBoxes();
+        passwordDialogs_.clear();
 
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
-        const Boxes boxes = TakeBoxes();
+        mainWindow->encrypt();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
-        QVERIFY(passwordDialogs.isEmpty());
+        QVERIFY(passwordDialogs_.isEmpty());
 
-        doc().Clear();
+        doc().clear();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        Form1->N10Click();
-        QCOMPARE(doc().Lines(), (Lines{"first", "second"}));
-        QCOMPARE(passwordDialogs, QStringList{"TForm3"});
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), (Lines{"first", "second"}));
+        QCOMPARE(passwordDialogs_, QStringList{"ExtractPasswordDialog"});
     }
 
     void openCipherOfAMissingPicture() {
         FileDialogSeam::queue(path("gone.bmp"));
-        Form1->N10Click();
-        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
-        QVERIFY(passwordDialogs.isEmpty());
+        mainWindow->openCipher();
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
+        QVERIFY(passwordDialogs_.isEmpty());
     }
 
     void estimateOnEmptyText() {
-        TotalChars = 99;
+        measuredTotalChars = 99;
         answerPassword(QString(), false); // closes whatever modal window comes up
-        Form1->N17Click();
-        QCOMPARE(passwordDialogs.join(","), QStringLiteral("TForm6"));
-        QCOMPARE(TotalChars, 0);
-        QCOMPARE(LineCount, 0);
+        mainWindow->showEstimate();
+        QCOMPARE(passwordDialogs_.join(","), QStringLiteral("EstimateWindow"));
+        QCOMPARE(measuredTotalChars, 0);
+        QCOMPARE(measuredLineCount, 0);
     }
 
     void failedSaveKeepsTheOldFile() {
@@ -383,35 +383,35 @@ private slots:
         if (!small.mounted())
             QSKIP("cannot mount a small file system here");
         const QString file = small.path("text.txt");
-        QVERIFY(WriteWhole(file, "old content\r\n"));
-        TextFileName = file;
-        Form1->UpdateCaption();
+        QVERIFY(writeWhole(file, "old content\r\n"));
+        textFileName = file;
+        mainWindow->updateCaption();
         Lines big;
         for (int i = 0; i < 2000; ++i)
             big << QByteArray(60, 'x');
         setText(big);
-        Form1->SpeedButton3->click(); // Save, through the toolbar and the error report
-        const QByteArray after = ReadWhole(file);
+        mainWindow->saveButton->click(); // Save, through the toolbar and the error report
+        const QByteArray after = readWhole(file);
         QCOMPARE(after, QByteArray("old content\r\n"));
-        const Boxes boxes = TakeBoxes();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
-        QVERIFY(doc().Modified());
-        QCOMPARE(TextFileName, file);
-        QCOMPARE(doc().Count(), 2000);
+        QVERIFY(doc().modified());
+        QCOMPARE(textFileName, file);
+        QCOMPARE(doc().count(), 2000);
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {
-        QVERIFY(QDir(program->path()).mkpath("a folder.txt"));
-        TextFileName = path("a folder.txt"); // cannot be written as a file
+        QVERIFY(QDir(program_->path()).mkpath("a folder.txt"));
+        textFileName = path("a folder.txt"); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
-        Form1->SpeedButton1->click(); // New
-        const Boxes boxes = TakeBoxes();
+        mainWindow->newButton->click(); // New
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Error);
-        QCOMPARE(doc().Lines(), Lines{"unsaved"});
+        QCOMPARE(doc().lines(), Lines{"unsaved"});
     }
 };
 

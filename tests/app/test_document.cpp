@@ -13,8 +13,8 @@ using Lines = QList<QByteArray>;
 
 class TestDocument : public QObject {
     Q_OBJECT
-    QPlainTextEdit edit;
-    Document doc{&edit};
+    QPlainTextEdit edit_;
+    Document doc_{&edit_};
 
 private slots:
     void lineRules_data() {
@@ -34,20 +34,20 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Lines, lines);
         QFETCH(bool, endsWithBreak);
-        edit.setPlainText(text);
-        QCOMPARE(doc.Count(), lines.size());
-        QCOMPARE(doc.Lines(), lines);
+        edit_.setPlainText(text);
+        QCOMPARE(doc_.count(), lines.size());
+        QCOMPARE(doc_.lines(), lines);
         for (int i = 0; i < lines.size(); ++i)
-            QCOMPARE(doc.Line(i), lines[i]);
-        QCOMPARE(doc.EndsWithBreak(), endsWithBreak);
+            QCOMPARE(doc_.line(i), lines[i]);
+        QCOMPARE(doc_.endsWithBreak(), endsWithBreak);
     }
 
     // A line that Windows-1251 cannot hold is never handed out shortened: reading it throws
     // a failure that names it, and a snapshot fails when it is taken, before anyone writes.
     void unconvertibleLineIsAFailure() {
-        edit.setPlainText(QStringLiteral("ok\nx\u200Cy\nтоже"));
-        QCOMPARE(doc.Line(0), QByteArray("ok"));
-        QCOMPARE(doc.Line(2), ToWin1251(QStringLiteral("тоже")));
+        edit_.setPlainText(QStringLiteral("ok\nx\u200Cy\nтоже"));
+        QCOMPARE(doc_.line(0), QByteArray("ok"));
+        QCOMPARE(doc_.line(2), toWin1251(QStringLiteral("тоже")));
         const QString named = QStringLiteral("В строке 2 (позиция 2) есть символ U+200C");
         auto failure = [](auto&& read) {
             try {
@@ -57,54 +57,54 @@ private slots:
             }
             return QString();
         };
-        QVERIFY(failure([&] { doc.Line(1); }).startsWith(named));
-        QVERIFY(failure([&] { doc.Lines(); }).startsWith(named));
-        QVERIFY(failure([&] { doc.Snapshot(); }).startsWith(named));
-        edit.setPlainText(QStringLiteral("ok\nтоже"));
-        const TextSnapshot snapshot = doc.Snapshot();
-        QCOMPARE(snapshot.Count(), 2);
-        QCOMPARE(snapshot.Line(1), ToWin1251(QStringLiteral("тоже")));
+        QVERIFY(failure([&] { doc_.line(1); }).startsWith(named));
+        QVERIFY(failure([&] { doc_.lines(); }).startsWith(named));
+        QVERIFY(failure([&] { doc_.snapshot(); }).startsWith(named));
+        edit_.setPlainText(QStringLiteral("ok\nтоже"));
+        const TextSnapshot snapshot = doc_.snapshot();
+        QCOMPARE(snapshot.count(), 2);
+        QCOMPARE(snapshot.line(1), toWin1251(QStringLiteral("тоже")));
     }
 
     void editsSetTheModifiedFlagAndClearResetsIt() {
-        doc.SetLines({"b", "d"}, true);
-        QVERIFY(!doc.Modified());
-        doc.Insert(0, "a");
-        QVERIFY(doc.Modified());
-        doc.SetModified(false);
-        doc.Insert(2, "c");
-        QVERIFY(doc.Modified());
-        doc.SetModified(false);
-        doc.Add("e");
-        QVERIFY(doc.Modified());
-        QCOMPARE(doc.Lines(), (Lines{"a", "b", "c", "d", "e"}));
-        doc.SetModified(false);
-        doc.Delete(4);
-        doc.Delete(0);
-        QVERIFY(doc.Modified());
-        QCOMPARE(doc.Lines(), (Lines{"b", "c", "d"}));
-        doc.Clear();
-        QVERIFY(!doc.Modified());
-        QCOMPARE(doc.Count(), 0);
+        doc_.setLines({"b", "d"}, true);
+        QVERIFY(!doc_.modified());
+        doc_.insert(0, "a");
+        QVERIFY(doc_.modified());
+        doc_.setModified(false);
+        doc_.insert(2, "c");
+        QVERIFY(doc_.modified());
+        doc_.setModified(false);
+        doc_.add("e");
+        QVERIFY(doc_.modified());
+        QCOMPARE(doc_.lines(), (Lines{"a", "b", "c", "d", "e"}));
+        doc_.setModified(false);
+        doc_.remove(4);
+        doc_.remove(0);
+        QVERIFY(doc_.modified());
+        QCOMPARE(doc_.lines(), (Lines{"b", "c", "d"}));
+        doc_.clear();
+        QVERIFY(!doc_.modified());
+        QCOMPARE(doc_.count(), 0);
     }
 
     void addAfterAnUnfinishedLastLine() {
-        edit.setPlainText("a");
-        doc.AddLines({"b", "c"});
-        QCOMPARE(doc.Lines(), (Lines{"a", "b", "c"}));
-        QVERIFY(doc.EndsWithBreak());
-        doc.Clear();
-        doc.Add("");
-        QCOMPARE(doc.Lines(), (Lines{""}));
+        edit_.setPlainText("a");
+        doc_.addLines({"b", "c"});
+        QCOMPARE(doc_.lines(), (Lines{"a", "b", "c"}));
+        QVERIFY(doc_.endsWithBreak());
+        doc_.clear();
+        doc_.add("");
+        QCOMPARE(doc_.lines(), (Lines{""}));
     }
 
     void deleteTheLastLineWithoutABreak() {
-        edit.setPlainText("a\nb");
-        doc.Delete(1);
-        QCOMPARE(doc.Lines(), (Lines{"a"}));
-        edit.setPlainText("only");
-        doc.Delete(0);
-        QCOMPARE(doc.Count(), 0);
+        edit_.setPlainText("a\nb");
+        doc_.remove(1);
+        QCOMPARE(doc_.lines(), (Lines{"a"}));
+        edit_.setPlainText("only");
+        doc_.remove(0);
+        QCOMPARE(doc_.count(), 0);
     }
 
     // The lines the measure keeps, the text area as it leaves it and the counters, twice in a
@@ -129,7 +129,7 @@ private slots:
             << "AB\n\n " << Lines{"AB"} << "AB" << QList<int>{4, 2, 2, 1};
         QTest::newRow("empty lines inside and at the end")
             << QStringLiteral("Hello\n\nПривет мир  \nx\n\n   ")
-            << Lines{"Hello", "", ToWin1251(QStringLiteral("Привет мир  ")), "x"}
+            << Lines{"Hello", "", toWin1251(QStringLiteral("Привет мир  ")), "x"}
             << QStringLiteral("Hello\n\nПривет мир  \nx") << QList<int>{23, 18, 5, 4};
         QTest::newRow("the final break stays") << "a\n\n\t\n"
                                                << Lines{"a"} << "a\n"
@@ -153,22 +153,25 @@ private slots:
         QFETCH(Lines, kept);
         QFETCH(QString, after);
         QFETCH(QList<int>, counters);
-        edit.setPlainText(text);
-        doc.SetModified(false);
+        edit_.setPlainText(text);
+        doc_.setModified(false);
         for (int round = 0; round < 2; ++round) {
-            const MeasuredText measured = MeasureText(doc);
+            const MeasuredText measured = measureText(doc_);
             // the raw text: the plain one shows a no-break space as a space
-            QCOMPARE(edit.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), after);
-            QCOMPARE(doc.Lines(), kept);
-            QCOMPARE(measured.lines.Count(), kept.size());
+            QCOMPARE(edit_.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+                     after);
+            QCOMPARE(doc_.lines(), kept);
+            QCOMPARE(measured.lines.count(), kept.size());
             for (int i = 0; i < kept.size(); ++i)
-                QCOMPARE(measured.lines.Line(i), kept[i]);
-            QCOMPARE((QList<int>{TotalChars, PrintableChars, ControlChars, LineCount}), counters);
+                QCOMPARE(measured.lines.line(i), kept[i]);
+            QCOMPARE((QList<int>{measuredTotalChars, measuredPrintableChars, measuredControlChars,
+                                 measuredLineCount}),
+                     counters);
             const TextCounts& c = measured.counts;
             QCOMPARE((QList<int>{int(c.total), int(c.printable), int(c.control), int(c.lines)}),
                      counters);
         }
-        QCOMPARE(doc.Modified(), after != text);
+        QCOMPARE(doc_.modified(), after != text);
     }
 
     // The blank lines go in one edit: one step for the user to undo, which brings them all
@@ -193,11 +196,11 @@ private slots:
         QVERIFY(!d->isUndoAvailable());
         int changes = 0;
         connect(d, &QTextDocument::contentsChange, this, [&] { ++changes; });
-        lines.KeepFirstLines(keep);
+        lines.keepFirstLines(keep);
         QCOMPARE(area.toPlainText(), after);
         const bool edited = after != text;
         QCOMPARE(changes, edited ? 1 : 0);
-        QCOMPARE(lines.Modified(), edited);
+        QCOMPARE(lines.modified(), edited);
         QCOMPARE(d->isUndoAvailable(), edited);
         if (edited) {
             d->undo();

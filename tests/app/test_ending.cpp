@@ -6,14 +6,14 @@
 // to that moment. (A forked copy of a test that has painted cannot paint: the painter's threads
 // stay behind.) Every such process has its signals at their default dispositions.
 
+#include "app/MainWindow.h"
 #include "app/MeasureText.h"
-#include "app/PicText.h"
 #include "app/SignalEnding.h"
 #include "codec/HideExtract.h"
 #include "common/EndingSignals.h"
 #include "common/Pump.h"
 #include "common/State.h"
-#include "dialogs/Athor.h"
+#include "dialogs/AboutWindow.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
@@ -42,25 +42,25 @@ const QByteArray kSettings("[FORM]\r\nLEFT=10\r\nTOP=20\r\nWIDTH=544\r\nHEIGHT=3
                            "ITALIC=False\r\nUNDERLINE=False\r\nSTRIKEOUT=False\r\n");
 
 // Settings as a closing stores them: the window's bounds first, the time of closing last.
-bool StoredByAClosing(const QByteArray& ini) {
+bool storedByAClosing(const QByteArray& ini) {
     return ini.startsWith("[FORM]\r\nLEFT=") && ini.contains("\r\n[CLOSE]\r\nDATE=") &&
            ini.endsWith("\r\n");
 }
 
 // The real program, started with a settings file to read; true once it has read it, so that
 // its ending is set up (main() does that first).
-bool StartProgram(std::optional<ProgramRun>& run, const QString& folder,
+bool startProgram(std::optional<ProgramRun>& run, const QString& folder,
                   const ChildLimits& limits = {}) {
     FolderWatch watch(folder, IN_CLOSE_NOWRITE);
     run.emplace(QStringLiteral(ZORVEL_APP), QStringList(), limits, folder,
                 QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")});
     return run->started() &&
-           watch.WaitFor(
+           watch.waitFor(
                IN_CLOSE_NOWRITE, [](const QByteArray& name) { return name == "private.ini"; },
-               [&] { return run->Ended(); });
+               [&] { return run->ended(); });
 }
 
-int CliExtract(const QString& picture, QByteArray* text) {
+int cliExtract(const QString& picture, QByteArray* text) {
     QProcess p;
     p.start(QStringLiteral(ZORVEL_CLI), {"extract", picture, "--no-password"});
     if (!p.waitForFinished(60000))
@@ -70,7 +70,7 @@ int CliExtract(const QString& picture, QByteArray* text) {
 }
 
 // Raises `sig` at the first pump of the next hide or extraction, then runs `then`.
-void RaiseAtFirstPump(int sig, std::function<void()> then = {}) {
+void raiseAtFirstPump(int sig, std::function<void()> then = {}) {
     auto done = std::make_shared<bool>(false);
     PumpSeam::setHook([=] {
         if (std::exchange(*done, true))
@@ -82,49 +82,49 @@ void RaiseAtFirstPump(int sig, std::function<void()> then = {}) {
 }
 
 // The text of a hide or an extraction: many lines, so that it pumps many times.
-Lines HiddenLines() {
-    return ManyLines(2000, 62);
+Lines hiddenLines() {
+    return manyLines(2000, 62);
 }
 // The text of a save: 6 MB, so that it takes a while.
-Lines SavedLines() {
-    return ManyLines(100000, 62);
+Lines savedLines() {
+    return manyLines(100000, 62);
 }
 
 // The scenarios, each run in a process of its own started in the folder that holds its
 // files; the process is to end of SIGTERM, so whatever comes back from one is a failure.
-int RunScenario(const QByteArray& scenario) {
+int runScenario(const QByteArray& scenario) {
     ::alarm(60); // one that does not end is ended, and the test says so
     const QString folder = QDir::currentPath(); // the fixture makes a folder of its own current
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
-    SignalEnding ending(*Form1, EndingSignals::EndThroughPipe());
+    SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
     HideExtractSeam::Guard pumpEveryLine(0);
-    Password.clear();
-    ApplyEmptyPasswordRule();
+    currentPassword.clear();
+    applyEmptyPasswordRule();
     if (scenario == "extraction") {
-        PictureFileName = QStringLiteral("picture.bmp");
-        RaiseAtFirstPump(SIGTERM);
-        ExtractText(*Form1);
+        pictureFileName = QStringLiteral("picture.bmp");
+        raiseAtFirstPump(SIGTERM);
+        extractText(*mainWindow);
     } else if (scenario.startsWith("hide")) {
-        Form1->Lines().SetLines(HiddenLines(), true);
-        const MeasuredText measured = MeasureText(Form1->Lines());
-        PictureFileName = QStringLiteral("picture.bmp");
+        mainWindow->document().setLines(hiddenLines(), true);
+        const MeasuredText measured = measureText(mainWindow->document());
+        pictureFileName = QStringLiteral("picture.bmp");
         const bool windowOpen = scenario == "hide with the about window";
-        RaiseAtFirstPump(SIGTERM, [windowOpen] {
+        raiseAtFirstPump(SIGTERM, [windowOpen] {
             if (windowOpen)
-                Form5->exec();
+                aboutWindow->exec();
         });
-        HideText(*Form1, measured.lines, measured.counts.total);
+        hideText(*mainWindow, measured.lines, measured.counts.total);
     } else if (scenario == "save") {
-        Form1->Lines().SetLines(SavedLines(), true);
-        TextFileName = QStringLiteral("text.txt");
+        mainWindow->document().setLines(savedLines(), true);
+        textFileName = QStringLiteral("text.txt");
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
-            watch.WaitFor(IN_MODIFY,
-                          [](const QByteArray& name) { return IsTemporaryOf(name, "text.txt"); });
+            watch.waitFor(IN_MODIFY,
+                          [](const QByteArray& name) { return isTemporaryOf(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
-        Form1->SpeedButton3->click();
+        mainWindow->saveButton->click();
         signaller.join();
         QCoreApplication::processEvents();
     }
@@ -140,15 +140,15 @@ class TestEnding : public QObject {
     QString path(const QString& name = QString()) const { return folder_.filePath(name); }
 
     // Runs a scenario to its end and gives its wait status.
-    int Scenario(const QByteArray& name) {
+    int endingOf(const QByteArray& name) {
         ProgramRun run(QCoreApplication::applicationFilePath(), QStringList(), {}, path(),
                        {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
                         QStringLiteral("ZORVEL_ENDING_SCENARIO=") + QString::fromUtf8(name)});
-        return run.started() ? run.Wait() : -1;
+        return run.started() ? run.wait() : -1;
     }
 
 private slots:
-    void init() { EmptyFolder(path()); }
+    void init() { emptyFolder(path()); }
 
     // Idle: the settings stored as a closing stores them, nothing asked, nothing else left,
     // and the program ends of the signal.
@@ -160,46 +160,46 @@ private slots:
     }
     void programEndsOnASignal() {
         QFETCH(int, sig);
-        QVERIFY(WriteWhole(path("private.ini"), kSettings));
+        QVERIFY(writeWhole(path("private.ini"), kSettings));
         std::optional<ProgramRun> run;
-        QVERIFY(StartProgram(run, path()));
-        QVERIFY(run->Signal(sig));
-        const int status = run->Wait();
+        QVERIFY(startProgram(run, path()));
+        QVERIFY(run->signal(sig));
+        const int status = run->wait();
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), sig);
-        QVERIFY2(StoredByAClosing(ReadWhole(path("private.ini"))),
-                 ReadWhole(path("private.ini")).constData());
-        QCOMPARE(Entries(path()), QStringList{"private.ini"});
+        QVERIFY2(storedByAClosing(readWhole(path("private.ini"))),
+                 readWhole(path("private.ini")).constData());
+        QCOMPARE(entriesOf(path()), QStringList{"private.ini"});
     }
 
     // A closing under a file-size limit smaller than the settings: every rewrite fails with
     // EFBIG instead of ending the program; the old file stays whole and no backup or temporary
     // file is left.
     void closingPastAFileSizeLimit() {
-        QVERIFY(WriteWhole(path("private.ini"), kSettings));
+        QVERIFY(writeWhole(path("private.ini"), kSettings));
         std::optional<ProgramRun> run;
-        QVERIFY(StartProgram(run, path(), ChildLimits{16, false}));
-        QVERIFY(run->Signal(SIGTERM));
-        const int status = run->Wait();
+        QVERIFY(startProgram(run, path(), ChildLimits{16, false}));
+        QVERIFY(run->signal(SIGTERM));
+        const int status = run->wait();
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), SIGTERM); // not SIGXFSZ
-        QCOMPARE(ReadWhole(path("private.ini")), kSettings);
-        QCOMPARE(Entries(path()), QStringList{"private.ini"});
+        QCOMPARE(readWhole(path("private.ini")), kSettings);
+        QCOMPARE(entriesOf(path()), QStringList{"private.ini"});
     }
 
     // During an extraction: it stops, the settings are stored, the program ends.
     void windowEndsDuringAnExtraction() {
-        QVERIFY(WriteWhole(path("picture.bmp"), PictureBytes(2000000)));
-        QVERIFY(WriteWhole(path("text.txt"), CrLfLines(HiddenLines())));
+        QVERIFY(writeWhole(path("picture.bmp"), pictureBytes(2000000)));
+        QVERIFY(writeWhole(path("text.txt"), crLfLines(hiddenLines())));
         QCOMPARE(QProcess::execute(QStringLiteral(ZORVEL_CLI), {"hide", path("picture.bmp"),
                                                                 path("text.txt"), "--no-password"}),
                  0);
         QVERIFY(QFile::remove(path("text.txt")));
-        const int status = Scenario("extraction");
+        const int status = endingOf("extraction");
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), SIGTERM);
-        QVERIFY(StoredByAClosing(ReadWhole(path("private.ini"))));
-        QCOMPARE(Entries(path()), (QStringList{"picture.bmp", "private.ini"}));
+        QVERIFY(storedByAClosing(readWhole(path("private.ini"))));
+        QCOMPARE(entriesOf(path()), (QStringList{"picture.bmp", "private.ini"}));
     }
 
     // During a hide: the hide runs to its end, so the picture holds the new text whole, and
@@ -212,35 +212,35 @@ private slots:
     }
     void windowLetsAHideEndFirst() {
         QFETCH(QByteArray, scenario);
-        QVERIFY(WriteWhole(path("picture.bmp"), PictureBytes(2000000)));
-        const int status = Scenario(scenario);
+        QVERIFY(writeWhole(path("picture.bmp"), pictureBytes(2000000)));
+        const int status = endingOf(scenario);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), SIGTERM);
         QByteArray text;
-        QCOMPARE(CliExtract(path("picture.bmp"), &text), 0);
-        QVERIFY(text == CrLfLines(HiddenLines()));
-        QVERIFY(StoredByAClosing(ReadWhole(path("private.ini"))));
-        QCOMPARE(Entries(path()), (QStringList{"picture.bmp", "private.ini"}));
+        QCOMPARE(cliExtract(path("picture.bmp"), &text), 0);
+        QVERIFY(text == crLfLines(hiddenLines()));
+        QVERIFY(storedByAClosing(readWhole(path("private.ini"))));
+        QCOMPARE(entriesOf(path()), (QStringList{"picture.bmp", "private.ini"}));
     }
 
     // A signal while "Сохранить" writes the text (its temporary file has its first block):
     // the save runs to its end and the program ends after it; the text file is the new text
     // whole and no temporary file is left.
     void windowEndsAfterASave() {
-        QVERIFY(WriteWhole(path("text.txt"), "old text\r\n"));
-        const int status = Scenario("save");
+        QVERIFY(writeWhole(path("text.txt"), "old text\r\n"));
+        const int status = endingOf("save");
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), SIGTERM);
-        QVERIFY(ReadWhole(path("text.txt")) == CrLfLines(SavedLines()));
-        QVERIFY(StoredByAClosing(ReadWhole(path("private.ini"))));
-        QCOMPARE(Entries(path()), (QStringList{"private.ini", "text.txt"}));
+        QVERIFY(readWhole(path("text.txt")) == crLfLines(savedLines()));
+        QVERIFY(storedByAClosing(readWhole(path("private.ini"))));
+        QCOMPARE(entriesOf(path()), (QStringList{"private.ini", "text.txt"}));
     }
 };
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (const QByteArray scenario = qgetenv("ZORVEL_ENDING_SCENARIO"); !scenario.isEmpty())
-        return RunScenario(scenario);
+        return runScenario(scenario);
     TestEnding test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

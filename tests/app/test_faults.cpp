@@ -1,10 +1,10 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "codec/PictureFile.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
@@ -23,39 +23,39 @@ using Lines = QList<QByteArray>;
 // what it had and goes on.
 class TestFaults : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
-    QStringList modals;
+    std::optional<ProgramWindows> program_;
+    QStringList modals_;
 
-    QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
-    Document& doc() { return Form1->Lines(); }
+    QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
+    Document& doc() { return mainWindow->document(); }
 
     void checkProgramGoesOn() {
-        CheckIdle();
+        checkIdle();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(Form1->isVisible());
+        QVERIFY(mainWindow->isVisible());
     }
 
 private slots:
-    void initTestCase() { program.emplace(); }
-    void cleanupTestCase() { program.reset(); }
+    void initTestCase() { program_.emplace(); }
+    void cleanupTestCase() { program_.reset(); }
     void init() {
-        program->reset();
-        modals.clear();
+        program_->reset();
+        modals_.clear();
     }
 
     void pictureFailsInTheMiddleOfAHide() {
         const QString picture = path("fails.bmp");
-        QVERIFY(WriteWhole(picture, PictureBytes(40000)));
+        QVERIFY(writeWhole(picture, pictureBytes(40000)));
         Lines text;
         for (int i = 0; i < 200; ++i)
             text << QByteArray(20, char('a' + i % 26));
-        doc().SetLines(text, true);
+        doc().setLines(text, true);
         PictureFileSeam::setFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
         FileDialogSeam::queue(picture);
-        AnswerNextModal(this, &modals, "pw");
-        Form1->N12Click();
-        const Boxes boxes = TakeBoxes();
+        answerNextModal(this, &modals_, "pw");
+        mainWindow->encryptAs();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY(boxes[0].text.contains(QStringLiteral("Нет места на устройстве")));
@@ -64,9 +64,9 @@ private slots:
         // the program goes on: the same hide works once the fault is gone
         PictureFileSeam::clear();
         MessageSeam::queue(MsgResult::Yes); // write into the same picture?
-        Form1->N11Click();
+        mainWindow->encrypt();
         QVERIFY(
-            TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
+            takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
     }
 
     void pictureOnAFullDisk() {
@@ -74,21 +74,21 @@ private slots:
         if (!disk.mounted())
             QSKIP("cannot mount a small file system here");
         const QString picture = disk.path("full.bmp");
-        QVERIFY(WriteWhole(picture, PictureBytes(20000)));
+        QVERIFY(writeWhole(picture, pictureBytes(20000)));
         disk.fill();
-        doc().SetLines({"hidden on a full disk"}, true);
+        doc().setLines({"hidden on a full disk"}, true);
         FileDialogSeam::queue(picture);
-        AnswerNextModal(this, &modals, "pw");
-        Form1->N12Click();
+        answerNextModal(this, &modals_, "pw");
+        mainWindow->encryptAs();
         // the picture is changed in place: a full disk is no obstacle
         QVERIFY(
-            TakeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
+            takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
         QCOMPARE(QFileInfo(picture).size(), qint64(20000));
-        doc().Clear();
+        doc().clear();
         FileDialogSeam::queue(picture);
-        AnswerNextModal(this, &modals, "pw");
-        Form1->N10Click();
-        QCOMPARE(doc().Lines(), Lines{"hidden on a full disk"});
+        answerNextModal(this, &modals_, "pw");
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), Lines{"hidden on a full disk"});
     }
 
     void pictureVanishesWhileThePasswordIsAsked_data() {
@@ -104,9 +104,9 @@ private slots:
         QFETCH(bool, folderInItsPlace);
         const QString picture = path("vanishing.bmp");
         QDir(picture).removeRecursively();
-        QVERIFY(WriteWhole(picture, PictureBytes(5000)));
-        doc().SetLines({"text"}, true);
-        doc().SetModified(false);
+        QVERIFY(writeWhole(picture, pictureBytes(5000)));
+        doc().setLines({"text"}, true);
+        doc().setModified(false);
         FileDialogSeam::queue(picture);
         // while the password dialog is open the file goes away
         QTimer watch;
@@ -118,19 +118,19 @@ private slots:
             QFile::remove(picture);
             if (folderInItsPlace)
                 QDir().mkdir(picture);
-            AnswerNextModal(this, &modals, "pw");
+            answerNextModal(this, &modals_, "pw");
         });
         watch.start();
         if (hiding)
-            Form1->N12Click();
+            mainWindow->encryptAs();
         else
-            Form1->N10Click();
-        const Boxes boxes = TakeBoxes();
+            mainWindow->openCipher();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
-        QCOMPARE(doc().Lines(), Lines{"text"});
+        QCOMPARE(doc().lines(), Lines{"text"});
         if (!hiding)
-            QVERIFY(PictureFileName.isEmpty());
+            QVERIFY(pictureFileName.isEmpty());
         checkProgramGoesOn();
         QDir(picture).removeRecursively();
     }
@@ -140,20 +140,20 @@ private slots:
         if (!disk.mounted())
             QSKIP("cannot mount a small file system here");
         const QString file = disk.path("kept.txt");
-        QVERIFY(WriteWhole(file, "old text\r\n"));
+        QVERIFY(writeWhole(file, "old text\r\n"));
         QVERIFY(disk.makeReadOnly());
-        TextFileName = file;
-        Form1->UpdateCaption();
-        doc().SetLines({"new text"}, true);
-        doc().SetModified(true);
-        Form1->SpeedButton3->click();
-        const Boxes boxes = TakeBoxes();
+        textFileName = file;
+        mainWindow->updateCaption();
+        doc().setLines({"new text"}, true);
+        doc().setModified(true);
+        mainWindow->saveButton->click();
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
-        QCOMPARE(ReadWhole(file), QByteArray("old text\r\n"));
-        QVERIFY(doc().Modified());
-        QCOMPARE(doc().Lines(), Lines{"new text"});
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(readWhole(file), QByteArray("old text\r\n"));
+        QVERIFY(doc().modified());
+        QCOMPARE(doc().lines(), Lines{"new text"});
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
     }
 
     void settingsInAReadOnlyStartDirectory() {
@@ -164,15 +164,15 @@ private slots:
                                     "[FONT]\r\nCOLOR=255\r\nNAME=Courier New\r\nSIZE=12\r\n"
                                     "BOLD=False\r\nITALIC=True\r\nUNDERLINE=False\r\n"
                                     "STRIKEOUT=False\r\n";
-        QVERIFY(WriteWhole(disk.path("private.ini"), settings));
+        QVERIFY(writeWhole(disk.path("private.ini"), settings));
         QVERIFY(disk.makeReadOnly());
-        program->restart(disk.path());
-        QCOMPARE(Form1->frameGeometry().size(), QSize(640, 420));
-        QVERIFY(Form1->RichEdit->font().italic());
-        QVERIFY(Form1->close()); // the settings cannot be written: silently kept as they were
-        QCOMPARE(ReadWhole(disk.path("private.ini")), settings);
+        program_->restart(disk.path());
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(640, 420));
+        QVERIFY(mainWindow->textArea->font().italic());
+        QVERIFY(mainWindow->close()); // the settings cannot be written: silently kept as they were
+        QCOMPARE(readWhole(disk.path("private.ini")), settings);
         QVERIFY(!QFile::exists(disk.path("private.ini~1")));
-        program->restart();
+        program_->restart();
     }
 };
 

@@ -53,17 +53,17 @@ struct Seen {
 // and which name each choice gives back.
 class TestFileDialogs : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString oldDir;
-    QWidget parent;
+    QTemporaryDir dir_;
+    QString oldDir_;
+    QWidget parent_;
 
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
     // Executes `d`; once it is up, `steps` runs with it. False when the dialog never came up.
     bool run(FileDialog& d, bool* chosen, const std::function<void(QFileDialog*)>& steps) {
         ModalSteps modal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                          [&](QWidget* w) { steps(static_cast<QFileDialog*>(w)); });
-        *chosen = d.Execute();
+        *chosen = d.execute();
         return modal.ran();
     }
 
@@ -84,7 +84,7 @@ class TestFileDialogs : public QObject {
                 seen->buttons << b->text();
         QTest::qWait(200); // the folder is read in the background
         seen->firstFilterLists = listed(dialog);
-        QWidget* back = Focused();
+        QWidget* back = focused();
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
         QTest::qWait(200);
@@ -97,7 +97,7 @@ class TestFileDialogs : public QObject {
     static void choose(QFileDialog* dialog, const QString& name) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
-        QCOMPARE(Focused(), edit);
+        QCOMPARE(focused(), edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         if (name.isEmpty())
             QTest::keyClick(edit, Qt::Key_Delete);
@@ -105,20 +105,20 @@ class TestFileDialogs : public QObject {
             QTest::keyClicks(edit, name);
         // Enter until it closes: the first may only close the completion list.
         for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-            QTest::keyClick(Focused(), Qt::Key_Return);
+            QTest::keyClick(focused(), Qt::Key_Return);
     }
 
 private slots:
     void initTestCase() {
-        oldDir = QDir::currentPath();
+        oldDir_ = QDir::currentPath();
         FileDialogSeam::clear();
         MessageSeam::clear();
-        QVERIFY(LoadToolkitTranslations());
+        QVERIFY(loadToolkitTranslations());
         for (const char* f : {"notes.txt", "picture.bmp", "noext", "preset.txt", "preset.bmp"})
-            QVERIFY(WriteWhole(path(f), "x"));
-        parent.show();
+            QVERIFY(writeWhole(path(f), "x"));
+        parent_.show();
     }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void cleanupTestCase() { QDir::setCurrent(oldDir_); }
     void init() { QDir::setCurrent(QDir::rootPath()); }
 
     void shows_data() {
@@ -149,23 +149,23 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, preset);
         QFETCH(QStringList, firstLists);
-        FileDialog d(FileDialog::Kind(kind), &parent);
-        d.SetFileName(path(preset.toUtf8()));
+        FileDialog d(FileDialog::Kind(kind), &parent_);
+        d.setFileName(path(preset.toUtf8()));
         Seen seen;
         bool chosen = false;
         QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
             look(dialog, &seen);
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         }));
         QVERIFY(!chosen);
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.filters, (QStringList{first, QStringLiteral("Все файлы (*.*)")}));
         QCOMPARE(seen.name, preset);
-        QCOMPARE(seen.directory, QDir(dir.path()).absolutePath());
+        QCOMPARE(seen.directory, QDir(dir_.path()).absolutePath());
         QCOMPARE(seen.firstFilterLists, firstLists);
         QCOMPARE(seen.allFilesLists,
                  (QStringList{"noext", "notes.txt", "picture.bmp", "preset.bmp", "preset.txt"}));
-        QCOMPARE(d.FileName(), path(preset.toUtf8()));
+        QCOMPARE(d.fileName(), path(preset.toUtf8()));
     }
 
     // The name given back for what is typed: the default extension only for a new name
@@ -200,23 +200,23 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, typed);
         QFETCH(QString, chosen);
-        FileDialog d(FileDialog::Kind(kind), &parent);
+        FileDialog d(FileDialog::Kind(kind), &parent_);
         const QString preset = kind == FileDialog::OpenText || kind == FileDialog::SaveText
                                    ? QStringLiteral("preset.txt")
                                    : QStringLiteral("preset.bmp");
-        d.SetFileName(path(preset.toUtf8()));
+        d.setFileName(path(preset.toUtf8()));
         bool ok = false;
         QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
             if (typed.isEmpty()) {
                 for (int i = 0; i < 3 && dialog->isVisible(); ++i)
-                    QTest::keyClick(Focused(), Qt::Key_Return);
+                    QTest::keyClick(focused(), Qt::Key_Return);
             } else {
                 choose(dialog, typed);
             }
         }));
         QVERIFY(ok);
-        QCOMPARE(d.FileName(), QDir(dir.path()).absoluteFilePath(chosen));
-        QCOMPARE(QDir::currentPath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(d.fileName(), QDir(dir_.path()).absoluteFilePath(chosen));
+        QCOMPARE(QDir::currentPath(), QDir(dir_.path()).absolutePath());
     }
 
     // Names that are not UTF-8. The dialog's model lists no such file (it looks for it under
@@ -268,15 +268,15 @@ private slots:
         for (const QByteArray& f : files) {
             if (f.contains('/'))
                 QCOMPARE(::mkdir(folder.filePath(f.left(f.indexOf('/'))).constData(), 0755), 0);
-            QVERIFY(WriteRaw(folder.filePath(f), "x"));
+            QVERIFY(writeRaw(folder.filePath(f), "x"));
         }
         MessageSeam::Guard boxes;
-        FileDialog d(FileDialog::Kind(kind), &parent);
+        FileDialog d(FileDialog::Kind(kind), &parent_);
         // Without a preset the dialog opens in the current folder. A preset it cannot list
         // stays selected there while the folder is read and may disable its Open button.
         QCOMPARE(::chdir(folder.path().constData()), 0);
         if (!preset.isEmpty())
-            d.SetFileName(FileNameFromBytes(folder.filePath(preset)));
+            d.setFileName(fileNameFromBytes(folder.filePath(preset)));
         bool ok = false;
         QVERIFY(run(d, &ok, [&](QFileDialog* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -284,7 +284,7 @@ private slots:
             if (!typed.isEmpty()) {
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(edit, Qt::Key_Delete);
-                TypeText(edit, typed);
+                typeText(edit, typed);
             }
             // Its Open or Save button, clicked: once the folder is read, the completion list
             // holds Enter pressed in the name field here.
@@ -306,8 +306,8 @@ private slots:
         QVERIFY(ok);
         QVERIFY(shown.isEmpty());
         const QByteArray real = folder.filePath(chosen);
-        QCOMPARE(FileNameBytes(d.FileName()), real);
-        QVERIFY(IsRegularFile(d.FileName()) == files.contains(chosen));
+        QCOMPARE(fileNameBytes(d.fileName()), real);
+        QVERIFY(isRegularFile(d.fileName()) == files.contains(chosen));
         char cwd[4096];
         QVERIFY(::getcwd(cwd, sizeof cwd));
         QCOMPARE(QByteArray(cwd), real.left(real.lastIndexOf('/')));
@@ -316,13 +316,13 @@ private slots:
     // The standard dialogs speak Russian; the message boxes keep the captions and the button
     // labels the program gives them.
     void russianDialogsEnglishBoxes() {
-        FileDialog d(FileDialog::OpenText, &parent);
-        d.SetFileName(path("preset.txt"));
+        FileDialog d(FileDialog::OpenText, &parent_);
+        d.setFileName(path("preset.txt"));
         Seen seen;
         bool chosen = false;
         QVERIFY(run(d, &chosen, [&](QFileDialog* dialog) {
             look(dialog, &seen);
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         }));
         QCOMPARE(seen.labels.size(), 3);
         for (const QString& label : seen.labels)
@@ -356,7 +356,7 @@ private slots:
                 if (box->isVisible())
                     QTest::keyClick(box, Qt::Key_Return);
             });
-            ShowMessageBox(b.kind, b.buttons, QStringLiteral("Текст"));
+            showMessageBox(b.kind, b.buttons, QStringLiteral("Текст"));
             labels.sort();
             QCOMPARE(caption, QString::fromLatin1(b.caption));
             QCOMPARE(labels, b.labels);

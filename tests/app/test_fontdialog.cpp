@@ -1,5 +1,5 @@
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-QString describe(const MemoFont& f) {
+QString describe(const TextFont& f) {
     return QStringLiteral("%1 %2 %3pt b%4 i%5 u%6 s%7")
         .arg(f.color)
         .arg(f.name)
@@ -42,20 +42,20 @@ QString describe(const MemoFont& f) {
 // of its controls holds the focus.
 class TestFontDialog : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
 
-    QFontDialog* chooser() const { return Form1->FontDialog1->findChild<QFontDialog*>(); }
+    QFontDialog* chooser() const { return mainWindow->fontDialog->findChild<QFontDialog*>(); }
 
     // Runs the Font command; `steps` runs once the dialog is up. Returns whether the chooser
     // was shown inside the dialog when it came up.
     bool runFontCommand(const std::function<void()>& steps) {
         bool chooserShown = false;
-        ModalSteps modal([](QWidget* w) { return w == Form1->FontDialog1; },
+        ModalSteps modal([](QWidget* w) { return w == mainWindow->fontDialog; },
                          [&](QWidget*) {
                              chooserShown = chooser()->isVisible() && chooser()->width() > 100;
                              steps();
                          });
-        Form1->N16->trigger();
+        mainWindow->actionFont->trigger();
         [&] {
             QVERIFY2(modal.ran(), "the font dialog did not come up");
             QVERIFY2(!modal.leftOpen(), "the keys left the dialog open");
@@ -87,44 +87,44 @@ class TestFontDialog : public QObject {
 
     // Moves the focus with Tab, as a user does, until `target` holds it.
     static bool tabTo(QWidget* target) {
-        for (int i = 0; i < 16 && Focused() != target; ++i)
-            QTest::keyClick(Focused(), Qt::Key_Tab);
-        return Focused() == target;
+        for (int i = 0; i < 16 && focused() != target; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        return focused() == target;
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY(LoadToolkitTranslations());
-        program.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
+        QVERIFY(loadToolkitTranslations());
+        program_.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
     void standInFaces() {
-        const QFont memo = Form1->RichEdit->font();
-        QCOMPARE(memo.family(), QStringLiteral("MS Sans Serif"));
-        if (QFontInfo(memo).family() == QStringLiteral("MS Sans Serif"))
+        const QFont shown = mainWindow->textArea->font();
+        QCOMPARE(shown.family(), QStringLiteral("MS Sans Serif"));
+        if (QFontInfo(shown).family() == QStringLiteral("MS Sans Serif"))
             QSKIP("the face itself is installed here");
-        QCOMPARE(QFontInfo(memo).family(), QStringLiteral("Liberation Mono"));
-        QVERIFY(QFontInfo(memo).fixedPitch());
-        QCOMPARE(QFontInfo(Form1->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(QFontInfo(Form1->Label1->font()).family(), QStringLiteral("Liberation Sans"));
-        QVERIFY(QFontInfo(Form1->Label1->font()).bold());
+        QCOMPARE(QFontInfo(shown).family(), QStringLiteral("Liberation Mono"));
+        QVERIFY(QFontInfo(shown).fixedPitch());
+        QCOMPARE(QFontInfo(mainWindow->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(mainWindow->slogan->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontInfo(mainWindow->slogan->font()).bold());
     }
 
     // The chooser, its title and the buttons speak Russian ("Select Font" before).
     void speaksRussian() {
         QStringList texts;
         runFontCommand([&] {
-            texts << Form1->FontDialog1->windowTitle();
-            for (auto* b : Form1->FontDialog1->findChildren<QAbstractButton*>())
+            texts << mainWindow->fontDialog->windowTitle();
+            for (auto* b : mainWindow->fontDialog->findChildren<QAbstractButton*>())
                 if (b->isVisible())
                     texts << b->text();
             for (auto* l : chooser()->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     texts << l->text();
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         });
         QVERIFY(texts.size() > 5);
         texts.removeAll(QStringLiteral("OK")); // the toolkit's Russian keeps it so
@@ -137,19 +137,19 @@ private slots:
     // with the general error report, and the font stays as it was (through the seam, as no
     // such face is installed here).
     void nameOutsideTheCodePageIsRefused() {
-        const QString before = describe(Form1->Font());
+        const QString before = describe(mainWindow->textFont());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
         {
             FontDialogSeam::Guard seam;
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
-            Form1->N16->trigger();
+            mainWindow->actionFont->trigger();
         }
-        const auto boxes = TakeBoxes();
+        const auto boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
-        QCOMPARE(describe(Form1->Font()), before);
+        QCOMPARE(describe(mainWindow->textFont()), before);
     }
 
     // The chooser opens on the face, style and size the text is shown in.
@@ -166,21 +166,21 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(int, size);
-        Form1->SetFontName(QStringLiteral("MS Sans Serif"));
-        Form1->SetFontSize(size);
-        Form1->SetFontStyle(bold, italic, false, false);
+        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->setFontSize(size);
+        mainWindow->setFontStyle(bold, italic, false, false);
         QFont shown;
         runFontCommand([&] {
             shown = chooser()->currentFont();
-            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QTest::keyClick(focused(), Qt::Key_Escape);
         });
-        const QFontInfo text(Form1->RichEdit->font());
+        const QFontInfo text(mainWindow->textArea->font());
         QCOMPARE(shown.family(), text.family());
         QCOMPARE(shown.bold(), bold);
         QCOMPARE(shown.italic(), italic);
         QCOMPARE(shown.pointSize(), size);
-        Form1->SetFontSize(10);
-        Form1->SetFontStyle(false, false, false, false);
+        mainWindow->setFontSize(10);
+        mainWindow->setFontStyle(false, false, false, false);
     }
 
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser
@@ -205,31 +205,31 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(bool, accepted);
-        Form1->Lines().SetModified(false);
-        const QString before = describe(Form1->Font());
-        const QString faceBefore = QFontInfo(Form1->RichEdit->font()).family();
+        mainWindow->document().setModified(false);
+        const QString before = describe(mainWindow->textFont());
+        const QString faceBefore = QFontInfo(mainWindow->textArea->font()).family();
         for (int round = 0; round < 2; ++round) {
             bool reached = false;
             const bool shown = runFontCommand([&] {
                 QWidget* w = control(target);
                 if (target == "size edit" && w != nullptr) {
                     QTest::mouseClick(w, Qt::LeftButton); // it takes the focus by a click only
-                    reached = Focused() == w;
+                    reached = focused() == w;
                 } else {
                     reached = tabTo(w);
                 }
-                QTest::keyClick(Focused(), Qt::Key(key),
+                QTest::keyClick(focused(), Qt::Key(key),
                                 key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             });
             QVERIFY2(shown, "the chooser was hidden");
             QVERIFY2(reached, "the control did not take the focus");
-            QVERIFY(!Form1->FontDialog1->isVisible());
-            QCOMPARE(Form1->FontDialog1->result() == QDialog::Accepted, accepted);
-            QCOMPARE(describe(Form1->Font()), before);
-            QCOMPARE(QFontInfo(Form1->RichEdit->font()).family(), faceBefore);
-            QVERIFY(!Form1->Lines().Modified());
+            QVERIFY(!mainWindow->fontDialog->isVisible());
+            QCOMPARE(mainWindow->fontDialog->result() == QDialog::Accepted, accepted);
+            QCOMPARE(describe(mainWindow->textFont()), before);
+            QCOMPARE(QFontInfo(mainWindow->textArea->font()).family(), faceBefore);
+            QVERIFY(!mainWindow->document().modified());
         }
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     // A size typed into the chooser: OK takes it and nothing else (the name stays the one the
@@ -243,22 +243,22 @@ private slots:
     void changedSize() {
         QFETCH(int, key);
         QFETCH(int, size);
-        Form1->SetFontName(QStringLiteral("MS Sans Serif"));
-        Form1->SetFontSize(10);
-        MemoFont expected = Form1->Font();
+        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow->setFontSize(10);
+        TextFont expected = mainWindow->textFont();
         expected.size = size;
         bool reached = false;
         runFontCommand([&] {
             QWidget* sizeEdit = control("size edit");
             QTest::mouseClick(sizeEdit, Qt::LeftButton);
-            reached = Focused() == sizeEdit;
-            QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(Focused(), "14");
-            QTest::keyClick(Focused(), Qt::Key(key));
+            reached = focused() == sizeEdit;
+            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused(), "14");
+            QTest::keyClick(focused(), Qt::Key(key));
         });
         QVERIFY(reached);
-        QCOMPARE(describe(Form1->Font()), describe(expected));
-        QVERIFY(QFontInfo(Form1->RichEdit->font()).fixedPitch());
+        QCOMPARE(describe(mainWindow->textFont()), describe(expected));
+        QVERIFY(QFontInfo(mainWindow->textArea->font()).fixedPitch());
     }
 };
 

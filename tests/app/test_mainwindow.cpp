@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/State.h"
@@ -21,58 +21,57 @@
 
 namespace {
 
-// Every menu item and toolbar button of the main window that is enabled or disabled, in order.
+// Every command (action) of the main window that is enabled or disabled, in order.
 class EnabledChanges : public QObject {
 public:
     QStringList seen;
     EnabledChanges() {
-        for (QAction* a : Form1->findChildren<QAction*>())
-            connect(a, &QAction::enabledChanged, this, [this, a](bool on) { note(a, on); });
-        for (QToolButton* b : Form1->findChildren<QToolButton*>())
-            b->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange)
-            note(watched, static_cast<QWidget*>(watched)->isEnabled());
-        return false;
-    }
-
-private:
-    void note(const QObject* control, bool on) {
-        seen << (on ? "enable " : "disable ") + control->objectName();
+        for (QAction* a : mainWindow->findChildren<QAction*>())
+            connect(a, &QAction::enabledChanged, this, [this, a](bool on) {
+                seen << (on ? "enable " : "disable ") + a->objectName();
+            });
     }
 };
+
+// The toolbar buttons that are disabled, in their order on the bar.
+QStringList disabledButtons() {
+    QStringList names;
+    for (const QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
+        if (!b->isEnabled())
+            names << b->objectName();
+    return names;
+}
 
 } // namespace
 
 // The main window as a new user's first start shows it (no settings file).
 class TestMainWindow : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
 
 private slots:
     void initTestCase() {
-        SetUpToolkit();
-        program.emplace();
+        setUpToolkit();
+        program_.emplace();
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     void captionAndText() {
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        const QList<QByteArray> lines = Form1->Lines().Lines();
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        const QList<QByteArray> lines = mainWindow->document().lines();
         QCOMPARE(lines.size(), 14);
-        QVERIFY(lines[0].startsWith(ToWin1251(QStringLiteral("Дата: "))));
-        QVERIFY(lines[1].startsWith(ToWin1251(QStringLiteral("Время: "))));
-        QCOMPARE(lines.mid(2), WelcomeText());
-        QCOMPARE(lines[3], ToWin1251(QStringLiteral("Здравствуйте!")));
+        QVERIFY(lines[0].startsWith(toWin1251(QStringLiteral("Дата: "))));
+        QVERIFY(lines[1].startsWith(toWin1251(QStringLiteral("Время: "))));
+        QCOMPARE(lines.mid(2), welcomeText());
+        QCOMPARE(lines[3], toWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
-        QVERIFY(!Form1->Lines().Modified());
+        QVERIFY(!mainWindow->document().modified());
     }
 
     // The desktop knows the program as "Зорвел", and no window title gets anything appended.
     void programName() {
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Зорвел"));
-        QCOMPARE(Form1->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
         // No display name of its own is set, which on X11 the toolkit would append to every
         // window title: the display name is still the one that follows the application name.
         const QString name = QCoreApplication::applicationName();
@@ -83,32 +82,45 @@ private slots:
     }
 
     void sizeAndPlace() {
-        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
-        const QRect screen = Form1->screen()->geometry();
-        QCOMPARE(Form1->frameGeometry().left(), (screen.width() - 544) / 2);
-        QCOMPARE(Form1->frameGeometry().top(), (screen.height() - 375) / 2);
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
+        const QRect screen = mainWindow->screen()->geometry();
+        QCOMPARE(mainWindow->frameGeometry().left(), (screen.width() - 544) / 2);
+        QCOMPARE(mainWindow->frameGeometry().top(), (screen.height() - 375) / 2);
     }
 
     void toolbar_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("left");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("new") << "SpeedButton1" << 4 << "Создать";
-        QTest::newRow("open") << "SpeedButton2" << 28 << "Открыть";
-        QTest::newRow("save") << "SpeedButton3" << 52 << "Сохранить";
-        QTest::newRow("open cipher") << "SpeedButton6" << 88 << "Открыть шифр";
-        QTest::newRow("encrypt") << "SpeedButton7" << 112 << "Шифровать";
-        QTest::newRow("estimate") << "SpeedButton8" << 136 << "Оценка";
-        QTest::newRow("font") << "SpeedButton5" << 171 << "Шрифт";
-        QTest::newRow("exit") << "SpeedButton4" << 207 << "Выход";
+        QTest::newRow("new") << "newButton"
+                             << "actionNew" << 4 << "Создать";
+        QTest::newRow("open") << "openButton"
+                              << "actionOpen" << 28 << "Открыть";
+        QTest::newRow("save") << "saveButton"
+                              << "actionSave" << 52 << "Сохранить";
+        QTest::newRow("open cipher") << "openCipherButton"
+                                     << "actionOpenCipher" << 88 << "Открыть шифр";
+        QTest::newRow("encrypt") << "encryptButton"
+                                 << "actionEncrypt" << 112 << "Шифровать";
+        QTest::newRow("estimate") << "estimateButton"
+                                  << "actionEstimate" << 136 << "Оценка";
+        QTest::newRow("font") << "fontButton"
+                              << "actionFont" << 171 << "Шрифт";
+        QTest::newRow("exit") << "quitButton"
+                              << "actionQuit" << 207 << "Выход";
     }
     void toolbar() {
         QFETCH(QString, name);
+        QFETCH(QString, command);
         QFETCH(int, left);
         QFETCH(QString, hint);
-        auto* b = Form1->findChild<QToolButton*>(name);
+        auto* b = mainWindow->findChild<QToolButton*>(name);
         QVERIFY(b);
-        QCOMPARE(b->parentWidget(), Form1->Panel1);
+        // the button is its command's: the menu item's action drives it
+        QVERIFY(b->defaultAction());
+        QCOMPARE(b->defaultAction()->objectName(), command);
+        QCOMPARE(b->parentWidget(), mainWindow->toolBar);
         QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
         QCOMPARE(b->toolTip(), hint);
         QVERIFY(b->autoRaise());
@@ -118,26 +130,27 @@ private slots:
     }
 
     void panelAndLabel() {
-        QCOMPARE(Form1->Panel1->height(), 29);
-        QCOMPARE(Form1->Panel1->width(), Form1->centralWidget()->width());
-        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
-        QCOMPARE(Form1->Label1->text(), QStringLiteral("Спрячь свой текст в картинку !"));
-        QVERIFY(Form1->Label1->font().bold());
+        QCOMPARE(mainWindow->toolBar->height(), 29);
+        QCOMPARE(mainWindow->toolBar->width(), mainWindow->centralWidget()->width());
+        QCOMPARE(mainWindow->slogan->pos(), QPoint(345, 8));
+        QCOMPARE(mainWindow->slogan->text(), QStringLiteral("Спрячь свой текст в картинку !"));
+        QVERIFY(mainWindow->slogan->font().bold());
         // at the design size the whole label lies inside the panel's bevel
-        QCOMPARE(Form1->frameGeometry().size(), QSize(544, 375));
-        QVERIFY2(Form1->Label1->geometry().right() <= Form1->Panel1->contentsRect().right(),
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
+        QVERIFY2(mainWindow->slogan->geometry().right() <=
+                     mainWindow->toolBar->contentsRect().right(),
                  qPrintable(QStringLiteral("label ends at %1, the panel's inside at %2")
-                                .arg(Form1->Label1->geometry().right())
-                                .arg(Form1->Panel1->contentsRect().right())));
-        Form1->resize(800, 400);
+                                .arg(mainWindow->slogan->geometry().right())
+                                .arg(mainWindow->toolBar->contentsRect().right())));
+        mainWindow->resize(800, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(Form1->Label1->pos(), QPoint(345, 8));
-        Form1->SetOuterSize(544, 375);
+        QCOMPARE(mainWindow->slogan->pos(), QPoint(345, 8));
+        mainWindow->setOuterSize(544, 375);
     }
 
     void menu() {
         QStringList seen;
-        for (QAction* top : Form1->menuBar()->actions()) {
+        for (QAction* top : mainWindow->menuBar()->actions()) {
             seen << top->text();
             for (QAction* a : top->menu()->actions()) {
                 seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -153,40 +166,55 @@ private slots:
                                     "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
                                     "О программе..."}));
-        QCOMPARE(Form1->N12->objectName(), QStringLiteral("N12"));
-        QCOMPARE(Form1->Control("N17"), Form1->N17);
+        QCOMPARE(mainWindow->actionEncryptAs->objectName(), QStringLiteral("actionEncryptAs"));
+        QCOMPARE(mainWindow->control("actionEstimate"), mainWindow->actionEstimate);
     }
 
-    // Each lock disables its controls in its listed order and enables them again in the same
-    // order; every name in a list is a control of the window.
+    // Each lock disables its commands in its listed order and enables them again in the same
+    // order; every name in a list is a command of the window, and a command's toolbar button
+    // is locked with it.
     void locks_data() {
         QTest::addColumn<bool>("hiding");
-        QTest::newRow("hiding") << true;
-        QTest::newRow("extraction") << false;
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("hiding") << true
+                                << QStringList{"actionNew",        "actionOpen",     "actionSave",
+                                               "actionOpenCipher", "actionEncrypt",  "actionQuit",
+                                               "actionSaveAs",     "actionEncryptAs"}
+                                << QStringList{"newButton",        "openButton",    "saveButton",
+                                               "openCipherButton", "encryptButton", "quitButton"};
+        QTest::newRow("extraction")
+            << false
+            << QStringList{"actionOpen",     "actionSave",   "actionOpenCipher", "actionEncrypt",
+                           "actionEstimate", "actionSaveAs", "actionEncryptAs"}
+            << QStringList{"openButton", "saveButton", "openCipherButton", "encryptButton",
+                           "estimateButton"};
     }
     void locks() {
         QFETCH(bool, hiding);
-        const QList<const char*> names =
-            hiding ? QList<const char*>(std::begin(kHidingLock), std::end(kHidingLock))
-                   : QList<const char*>(std::begin(kExtractionLock), std::end(kExtractionLock));
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, buttons);
         auto lock = [hiding](bool on) {
-            hiding ? Form1->LockForHiding(on) : Form1->LockForExtraction(on);
+            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
         };
         QStringList disabled, enabled;
-        for (const char* name : names) {
+        for (const QString& name : commands) {
             disabled << QStringLiteral("disable %1").arg(name);
             enabled << QStringLiteral("enable %1").arg(name);
         }
         EnabledChanges changes;
         lock(true);
         const QStringList off = std::exchange(changes.seen, {});
+        const QStringList buttonsOff = disabledButtons();
         lock(false); // before any check can end the test with the window locked
         QCOMPARE(off, disabled);
         QCOMPARE(changes.seen, enabled);
+        QCOMPARE(buttonsOff, buttons);
+        QCOMPARE(disabledButtons(), QStringList());
     }
 
     void textArea() {
-        TextArea* edit = Form1->RichEdit;
+        TextArea* edit = mainWindow->textArea;
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -202,14 +230,14 @@ private slots:
     }
 
     void typingKeepsToWindows1251() {
-        Form1->Lines().Clear();
-        TextArea* edit = Form1->RichEdit;
-        TypeText(edit, QStringLiteral("Жук"));
+        mainWindow->document().clear();
+        TextArea* edit = mainWindow->textArea;
+        typeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
-        TypeText(edit, QStringLiteral("a中b😀"));
-        QCOMPARE(Form1->Lines().Lines(),
-                 (QList<QByteArray>{ToWin1251(QStringLiteral("Жук")), "ab"}));
-        QVERIFY(Form1->Lines().Modified());
+        typeText(edit, QStringLiteral("a中b😀"));
+        QCOMPARE(mainWindow->document().lines(),
+                 (QList<QByteArray>{toWin1251(QStringLiteral("Жук")), "ab"}));
+        QVERIFY(mainWindow->document().modified());
     }
 };
 

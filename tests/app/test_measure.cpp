@@ -4,13 +4,13 @@
 // those lines, and zorvel-cli counts and hides the same text alike.
 
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "cli/Cli.h"
 #include "codec/Record.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/Calc.h"
+#include "dialogs/EstimateWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -41,8 +41,8 @@ struct Shape {
     bool blank; // every byte 32 or less
 };
 
-const QList<Shape>& Shapes() {
-    static const QList<Shape> shapes = {
+const QList<Shape>& shapeTable() {
+    static const QList<Shape> kShapes = {
         {"", QString(), true},
         {" ", QStringLiteral(" "), true},
         {"\t", QStringLiteral("\t"), true},
@@ -54,12 +54,12 @@ const QList<Shape>& Shapes() {
         {"\xA0", QStringLiteral("\u00A0"), false}, // the no-break space is not blank
         {"a  ", QStringLiteral("a  "), false},
     };
-    return shapes;
+    return kShapes;
 }
 
 // Text for a failure message: control characters as escapes; bytes from 0x80 on as \xHH, or
 // left as they are in UTF-8 text.
-QByteArray Escaped(const QByteArray& text, bool utf8 = true) {
+QByteArray escaped(const QByteArray& text, bool utf8 = true) {
     QByteArray out;
     for (char c : text) {
         const auto b = uint8_t(c);
@@ -82,109 +82,110 @@ QByteArray Escaped(const QByteArray& text, bool utf8 = true) {
 enum class Feed { Loaded, Typed };
 
 struct Sample {
-    QList<int> shapes; // one a line, into Shapes()
+    QList<int> shapes; // one a line, into shapeTable()
     bool finalBreak = false;
     QByteArray eol = "\n"; // what ends a line in the file: CR LF, LF or CR; typed, LF
     Feed feed = Feed::Loaded;
 
-    QByteArray FileBytes() const {
+    QByteArray fileBytes() const {
         QByteArray bytes;
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             if (i > 0)
                 bytes += eol;
-            bytes += Shapes()[shapes[i]].bytes;
+            bytes += shapeTable()[shapes[i]].bytes;
         }
         if (finalBreak && !shapes.isEmpty())
             bytes += eol;
         return bytes;
     }
-    bool EndsWithBreak() const {
-        const QByteArray bytes = FileBytes();
+    bool endsWithBreak() const {
+        const QByteArray bytes = fileBytes();
         return !bytes.isEmpty() && (bytes.endsWith('\n') || bytes.endsWith('\r'));
     }
     // The lines left once every blank line at the end is gone.
-    QList<int> Kept() const {
+    QList<int> keptShapes() const {
         QList<int> kept = shapes;
-        while (!kept.isEmpty() && Shapes()[kept.last()].blank)
+        while (!kept.isEmpty() && shapeTable()[kept.last()].blank)
             kept.removeLast();
         return kept;
     }
-    Lines KeptLines() const {
+    Lines keptLines() const {
         Lines lines;
-        for (int s : Kept())
-            lines << Shapes()[s].bytes;
+        for (int s : keptShapes())
+            lines << shapeTable()[s].bytes;
         return lines;
     }
     // The text area before the measure.
-    QString ShownBefore() const {
+    QString shownBefore() const {
         QString text;
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             if (i > 0)
                 text += u'\n';
-            text += Shapes()[shapes[i]].shown;
+            text += shapeTable()[shapes[i]].shown;
         }
         if (finalBreak && !shapes.isEmpty())
             text += u'\n';
         return text;
     }
     // The text area afterwards: the kept lines, and a final line break where the text had one.
-    QString ShownAfter() const {
+    QString shownAfter() const {
         QString text;
-        const QList<int> kept = Kept();
+        const QList<int> kept = keptShapes();
         for (qsizetype i = 0; i < kept.size(); ++i) {
             if (i > 0)
                 text += u'\n';
-            text += Shapes()[kept[i]].shown;
+            text += shapeTable()[kept[i]].shown;
         }
-        if (!kept.isEmpty() && EndsWithBreak())
+        if (!kept.isEmpty() && endsWithBreak())
             text += u'\n';
         return text;
     }
     // Printable, control, total, lines.
-    QList<qint64> Counts() const {
+    QList<qint64> counts() const {
         qint64 printable = 0;
-        const Lines kept = KeptLines();
+        const Lines kept = keptLines();
         for (const QByteArray& l : kept)
             printable += l.size();
         const qint64 control = kept.isEmpty() ? 0 : kept.size() + 1;
         return {printable, control, printable + control, kept.size()};
     }
 
-    QByteArray Describe() const {
+    QByteArray describe() const {
         QByteArray lines;
         for (int s : shapes)
-            lines += (lines.isEmpty() ? "\"" : ", \"") + Escaped(Shapes()[s].bytes, false) + '"';
+            lines +=
+                (lines.isEmpty() ? "\"" : ", \"") + escaped(shapeTable()[s].bytes, false) + '"';
         const QByteArray ends = eol == "\r\n" ? "CR LF" : eol == "\n" ? "LF" : "CR";
         return (feed == Feed::Typed ? "typed: " : "loaded, " + ends + ": ") + "[" + lines + "]" +
                (finalBreak ? " and a final line break" : " and no final line break");
     }
 };
 
-Sample Generate(QRandomGenerator& rng, Feed feed) {
+Sample generate(QRandomGenerator& rng, Feed feed) {
     Sample s;
     s.feed = feed;
     const int lines = rng.bounded(0, 9);
     for (int i = 0; i < lines; ++i) {
-        int shape = rng.bounded(int(Shapes().size()));
+        int shape = rng.bounded(int(shapeTable().size()));
         // The Tab key is not typed into the text area.
-        while (feed == Feed::Typed && Shapes()[shape].bytes.contains('\t'))
-            shape = rng.bounded(int(Shapes().size()));
+        while (feed == Feed::Typed && shapeTable()[shape].bytes.contains('\t'))
+            shape = rng.bounded(int(shapeTable().size()));
         s.shapes << shape;
     }
     s.finalBreak = rng.bounded(2) == 1;
-    static const QByteArray eols[] = {"\r\n", "\n", "\r"};
-    s.eol = feed == Feed::Typed ? QByteArray("\n") : eols[rng.bounded(3)];
+    static const QByteArray kEols[] = {"\r\n", "\n", "\r"};
+    s.eol = feed == Feed::Typed ? QByteArray("\n") : kEols[rng.bounded(3)];
     return s;
 }
 
-QByteArray Join(const QList<qint64>& values) {
+QByteArray join(const QList<qint64>& values) {
     QByteArray out;
     for (qint64 v : values)
         out += (out.isEmpty() ? "" : " ") + QByteArray::number(v);
     return out;
 }
 
-// Standard output and standard error into files while it lives, for RunCli.
+// Standard output and standard error into files while it lives, for runCli.
 class CapturedOutput {
 public:
     CapturedOutput(const QString& out, const QString& err) {
@@ -192,8 +193,8 @@ public:
         std::fflush(stderr);
         savedOut_ = ::dup(STDOUT_FILENO);
         savedErr_ = ::dup(STDERR_FILENO);
-        Redirect(out, STDOUT_FILENO);
-        Redirect(err, STDERR_FILENO);
+        redirect(out, STDOUT_FILENO);
+        redirect(err, STDERR_FILENO);
     }
     ~CapturedOutput() {
         std::fflush(stdout);
@@ -207,7 +208,7 @@ public:
     CapturedOutput& operator=(const CapturedOutput&) = delete;
 
 private:
-    static void Redirect(const QString& path, int to) {
+    static void redirect(const QString& path, int to) {
         const int fd = ::open(QFile::encodeName(path).constData(),
                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ::dup2(fd, to);
@@ -225,7 +226,7 @@ struct CliRun {
 
 // The four counts of an estimate's output, in the order printable, control, total, lines;
 // empty when one is missing.
-QList<qint64> EstimateCounts(const QByteArray& out) {
+QList<qint64> estimateCounts(const QByteArray& out) {
     const QStringList labels = {
         QStringLiteral("Печатные символы:"), QStringLiteral("Управляющие символы:"),
         QStringLiteral("Всего символов:"), QStringLiteral("Всего текстовых строк:")};
@@ -240,12 +241,12 @@ QList<qint64> EstimateCounts(const QByteArray& out) {
 }
 
 // The stored count of the record in `picture`, or -1 when there is none to read.
-qint64 StoredCount(const QString& picture, const QByteArray& password) {
+qint64 storedCount(const QString& picture, const QByteArray& password) {
     RecordReader reader;
-    if (reader.Open(picture, password) != CodecResult::Ok)
+    if (reader.open(picture, password) != CodecResult::Ok)
         return -1;
-    const qint64 count = reader.Count();
-    reader.Close();
+    const qint64 count = reader.count();
+    reader.close();
     return count;
 }
 
@@ -255,44 +256,45 @@ const QByteArray kPassword = "measure-pw";
 
 class TestMeasure : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
     // The files of the thousands of runs: a memory disk, where the machine allows one, keeps
     // the disk's own flushes and trims out of the run time.
-    std::optional<SmallDisk> disk;
-    QByteArray blankPicture;
+    std::optional<SmallDisk> disk_;
+    QByteArray blankPicture_;
 
     QString path(const char* name) const {
         const QString file = QString::fromUtf8(name);
-        return disk && disk->mounted() ? disk->path(file) : program->path(file);
+        return disk_ && disk_->mounted() ? disk_->path(file) : program_->path(file);
     }
-    Document& doc() { return Form1->Lines(); }
-    TextArea* edit() { return Form1->RichEdit; }
+    Document& doc() { return mainWindow->document(); }
+    TextArea* edit() { return mainWindow->textArea; }
 
     // What the text area holds, a no-break space as itself (the plain text shows a space).
-    QString Shown() const {
-        return Form1->RichEdit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    QString shownText() const {
+        return mainWindow->textArea->document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                                     u'\n');
     }
 
     // Puts the sample's text into the real window: the file through "Открыть", or each
     // character as a key press and release, Enter as a keyboard sends it.
-    QByteArray FeedWindow(const Sample& s) {
-        doc().SetModified(false); // nothing to ask about before the text is replaced
+    QByteArray feedWindow(const Sample& s) {
+        doc().setModified(false); // nothing to ask about before the text is replaced
         if (s.feed == Feed::Loaded) {
             const QString file = path("text.txt");
-            if (!WriteWhole(file, s.FileBytes()))
+            if (!writeWhole(file, s.fileBytes()))
                 return "the text file could not be written";
             FileDialogSeam::queue(file);
-            Form1->N3Click();
-            if (!TakeBoxes().isEmpty())
+            mainWindow->openText();
+            if (!takeBoxes().isEmpty())
                 return "the file did not load without a word";
-            return CameIn(s);
+            return cameIn(s);
         }
-        Form1->N2Click();
+        mainWindow->newText();
         edit()->setFocus();
         for (qsizetype i = 0; i < s.shapes.size(); ++i) {
             if (i > 0)
                 QTest::keyClick(edit(), Qt::Key_Return);
-            for (QChar c : Shapes()[s.shapes[i]].shown) {
+            for (QChar c : shapeTable()[s.shapes[i]].shown) {
                 if (c.unicode() < 0x100) {
                     QTest::keyClicks(edit(), QString(c));
                 } else {
@@ -304,109 +306,110 @@ class TestMeasure : public QObject {
         }
         if (s.finalBreak && !s.shapes.isEmpty())
             QTest::keyClick(edit(), Qt::Key_Return);
-        return CameIn(s);
+        return cameIn(s);
     }
-    QByteArray CameIn(const Sample& s) const {
-        if (Shown() != s.ShownBefore())
-            return "the text area took in \"" + Escaped(Shown().toUtf8()) + '"';
+    QByteArray cameIn(const Sample& s) const {
+        if (shownText() != s.shownBefore())
+            return "the text area took in \"" + escaped(shownText().toUtf8()) + '"';
         return {};
     }
 
     // "Шифровать" into the current picture: the measure, the question, the hide. Empty when
     // all is as it must be, else what is not.
-    QByteArray HideThroughWindow(const Sample& s) {
+    QByteArray hideThroughWindow(const Sample& s) {
         const QString picture = path("window.bmp");
-        if (!WriteWhole(picture, blankPicture))
+        if (!writeWhole(picture, blankPicture_))
             return "the picture could not be written";
-        PictureFileName = picture; // the current picture, as a hide or a reading leaves it
-        Password = kPassword;
+        pictureFileName = picture; // the current picture, as a hide or a reading leaves it
+        currentPassword = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
+        mainWindow->encrypt();
         QByteArray failure;
         const auto expect = [&](bool ok, const QByteArray& what) {
             if (!ok && failure.isEmpty())
                 failure = what;
         };
-        const Lines kept = s.KeptLines();
-        const QList<qint64> counts = s.Counts();
-        expect(Shown() == s.ShownAfter(), "the text area holds \"" + Escaped(Shown().toUtf8()) +
-                                              "\", not \"" + Escaped(s.ShownAfter().toUtf8()) +
-                                              '"');
-        expect(doc().Lines() == kept, "the document's lines are not the kept lines");
-        const QList<qint64> counters = {PrintableChars, ControlChars, TotalChars, LineCount};
-        expect(counters == counts, "counters " + Join(counters) + ", not " + Join(counts));
+        const Lines kept = s.keptLines();
+        const QList<qint64> counts = s.counts();
+        expect(shownText() == s.shownAfter(), "the text area holds \"" +
+                                                  escaped(shownText().toUtf8()) + "\", not \"" +
+                                                  escaped(s.shownAfter().toUtf8()) + '"');
+        expect(doc().lines() == kept, "the document's lines are not the kept lines");
+        const QList<qint64> counters = {measuredPrintableChars, measuredControlChars,
+                                        measuredTotalChars, measuredLineCount};
+        expect(counters == counts, "counters " + join(counters) + ", not " + join(counts));
         QStringList texts;
-        for (const Box& b : TakeBoxes())
+        for (const Box& b : takeBoxes())
             texts << b.text;
         if (kept.isEmpty()) {
             expect(texts == QStringList{QStringLiteral("А что, собственно, ты собираешься "
                                                        "записывать?")},
                    "the boxes were " + texts.join(" | ").toUtf8());
-            expect(ReadWhole(picture) == blankPicture, "an empty text changed the picture");
+            expect(readWhole(picture) == blankPicture_, "an empty text changed the picture");
             return failure;
         }
         expect(texts == QStringList{QStringLiteral("Записать в \"%1\"?").arg(picture),
                                     QStringLiteral("Шифрование успешно завершено. Замещение "
                                                    "бит: 1")},
                "the boxes were " + texts.join(" | ").toUtf8());
-        expect(StoredCount(picture, kPassword) == counts[2],
-               "the record stores " + QByteArray::number(StoredCount(picture, kPassword)));
-        const ExtractOutcome back = ExtractLines(picture, kPassword);
+        expect(storedCount(picture, kPassword) == counts[2],
+               "the record stores " + QByteArray::number(storedCount(picture, kPassword)));
+        const ExtractOutcome back = extractLines(picture, kPassword);
         expect(back.result == CodecResult::Ok && back.lines == kept,
                "the record does not read back as the kept lines");
         return failure;
     }
 
     // zorvel-cli estimate and hide over the same text, run by `run`.
-    QByteArray CliAgrees(const Sample& s, const std::function<CliRun(const QStringList&)>& run) {
+    QByteArray cliAgrees(const Sample& s, const std::function<CliRun(const QStringList&)>& run) {
         const QString text = path("cli.txt");
         const QString picture = path("cli.bmp");
         const QString password = path("password");
-        if (!WriteWhole(text, s.FileBytes()) || !WriteWhole(picture, blankPicture) ||
-            !WriteWhole(password, kPassword + '\n'))
+        if (!writeWhole(text, s.fileBytes()) || !writeWhole(picture, blankPicture_) ||
+            !writeWhole(password, kPassword + '\n'))
             return "the command line's files could not be written";
-        const QList<qint64> counts = s.Counts();
+        const QList<qint64> counts = s.counts();
         const bool empty = counts[2] == 0;
         const CliRun estimate = run({QStringLiteral("estimate"), text});
         if (empty) {
             if (estimate.code != Exit::EmptyText)
                 return "estimate of an empty text exited " + QByteArray::number(estimate.code);
-        } else if (estimate.code != Exit::Done || EstimateCounts(estimate.out) != counts) {
+        } else if (estimate.code != Exit::Done || estimateCounts(estimate.out) != counts) {
             return "estimate exited " + QByteArray::number(estimate.code) + " with counts " +
-                   Join(EstimateCounts(estimate.out)) + ", not " + Join(counts);
+                   join(estimateCounts(estimate.out)) + ", not " + join(counts);
         }
         const CliRun hide = run(
             {QStringLiteral("hide"), picture, text, QStringLiteral("--password-file"), password});
         if (empty) {
-            if (hide.code != Exit::EmptyText || ReadWhole(picture) != blankPicture)
+            if (hide.code != Exit::EmptyText || readWhole(picture) != blankPicture_)
                 return "hide of an empty text exited " + QByteArray::number(hide.code);
             return {};
         }
         if (hide.code != Exit::Done)
             return "hide exited " + QByteArray::number(hide.code) + ": " + hide.err.toUtf8();
-        if (StoredCount(picture, kPassword) != counts[2])
+        if (storedCount(picture, kPassword) != counts[2])
             return "the command line's record stores " +
-                   QByteArray::number(StoredCount(picture, kPassword));
-        const ExtractOutcome back = ExtractLines(picture, kPassword);
-        if (back.result != CodecResult::Ok || back.lines != s.KeptLines())
+                   QByteArray::number(storedCount(picture, kPassword));
+        const ExtractOutcome back = extractLines(picture, kPassword);
+        if (back.result != CodecResult::Ok || back.lines != s.keptLines())
             return "the command line's record does not read back as the kept lines";
         return {};
     }
 
-    CliRun RunInProcess(const QStringList& args) {
+    CliRun runInProcess(const QStringList& args) {
         const QString out = path("cli.out");
         const QString err = path("cli.err");
         CliRun r;
         {
             CapturedOutput captured(out, err);
-            r.code = RunCli(args);
+            r.code = runCli(args);
         }
-        r.out = ReadWhole(out);
-        r.err = QString::fromUtf8(ReadWhole(err));
+        r.out = readWhole(out);
+        r.err = QString::fromUtf8(readWhole(err));
         return r;
     }
 
-    static CliRun RunProcess(const QStringList& args) {
+    static CliRun runProcess(const QStringList& args) {
         QProcess p;
         p.setProgram(QStringLiteral(ZORVEL_CLI));
         p.setArguments(args);
@@ -425,40 +428,42 @@ class TestMeasure : public QObject {
     }
 
     // "Оценка...": the measure, then the estimate window with the counters it shows.
-    QByteArray EstimateWindowAgrees(const Sample& s) {
+    QByteArray estimateWindowAgrees(const Sample& s) {
         QStringList shown;
-        ModalSteps steps([](QWidget* w) { return w->inherits("TForm6"); },
+        ModalSteps steps([](QWidget* w) { return w->inherits("EstimateWindow"); },
                          [&](QWidget*) {
-                             shown = QStringList{
-                                 Form6->StaticText1->text(), Form6->StaticText2->text(),
-                                 Form6->StaticText3->text(), Form6->StaticText4->text()};
+                             shown = QStringList{estimateWindow->printableValue->text(),
+                                                 estimateWindow->controlValue->text(),
+                                                 estimateWindow->totalValue->text(),
+                                                 estimateWindow->linesValue->text()};
                          });
-        Form1->N17Click();
+        mainWindow->showEstimate();
         QStringList expected;
-        for (qint64 v : s.Counts())
+        for (qint64 v : s.counts())
             expected << QString::number(v);
         if (!steps.ran())
             return "the estimate window did not come up";
         if (shown != expected)
             return "the estimate window shows " + shown.join(' ').toUtf8() + ", not " +
                    expected.join(' ').toUtf8();
-        if (Shown() != s.ShownAfter())
-            return "after the estimate the text area holds \"" + Escaped(Shown().toUtf8()) + '"';
+        if (shownText() != s.shownAfter())
+            return "after the estimate the text area holds \"" + escaped(shownText().toUtf8()) +
+                   '"';
         return {};
     }
 
 private slots:
     void initTestCase() {
-        program.emplace();
-        disk.emplace("4m");
-        QApplication::setActiveWindow(Form1);
-        blankPicture = PictureBytes(4000); // depth 1 for every text here
+        program_.emplace();
+        disk_.emplace("4m");
+        QApplication::setActiveWindow(mainWindow);
+        blankPicture_ = pictureBytes(4000); // depth 1 for every text here
     }
     void cleanupTestCase() {
-        program.reset();
-        disk.reset();
+        program_.reset();
+        disk_.reset();
     }
-    void init() { program->reset(); }
+    void init() { program_->reset(); }
 
     // The shapes that lost a line before, and their neighbours, each through every way in:
     // the window's hide, its estimate window, and the command line in process and as the
@@ -468,7 +473,7 @@ private slots:
         QTest::addColumn<bool>("finalBreak");
         QTest::addColumn<QByteArray>("eol");
         QTest::addColumn<bool>("typed");
-        // Shapes(): 0 "", 1 " ", 2 "\t", 3 "  ", 4 " \t", 5 "a", 6 "AB", 7 "Я", 8 no-break
+        // shapeTable(): 0 "", 1 " ", 2 "\t", 3 "  ", 4 " \t", 5 "a", 6 "AB", 7 "Я", 8 no-break
         // space, 9 "a  "
         QTest::newRow("AB, Enter, Enter, Space typed")
             << QList<int>{6, 0, 1} << false << QByteArray("\n") << true;
@@ -494,18 +499,18 @@ private slots:
         QFETCH(QByteArray, eol);
         QFETCH(bool, typed);
         Sample s{shapes, finalBreak, eol, typed ? Feed::Typed : Feed::Loaded};
-        QByteArray failure = FeedWindow(s);
+        QByteArray failure = feedWindow(s);
         if (failure.isEmpty())
-            failure = HideThroughWindow(s);
-        QVERIFY2(failure.isEmpty(), (s.Describe() + ": " + failure).constData());
-        failure = FeedWindow(s);
+            failure = hideThroughWindow(s);
+        QVERIFY2(failure.isEmpty(), (s.describe() + ": " + failure).constData());
+        failure = feedWindow(s);
         if (failure.isEmpty())
-            failure = EstimateWindowAgrees(s);
-        QVERIFY2(failure.isEmpty(), (s.Describe() + ": " + failure).constData());
-        failure = CliAgrees(s, [this](const QStringList& a) { return RunInProcess(a); });
-        QVERIFY2(failure.isEmpty(), (s.Describe() + ", in process: " + failure).constData());
-        failure = CliAgrees(s, RunProcess);
-        QVERIFY2(failure.isEmpty(), (s.Describe() + ", zorvel-cli: " + failure).constData());
+            failure = estimateWindowAgrees(s);
+        QVERIFY2(failure.isEmpty(), (s.describe() + ": " + failure).constData());
+        failure = cliAgrees(s, [this](const QStringList& a) { return runInProcess(a); });
+        QVERIFY2(failure.isEmpty(), (s.describe() + ", in process: " + failure).constData());
+        failure = cliAgrees(s, runProcess);
+        QVERIFY2(failure.isEmpty(), (s.describe() + ", zorvel-cli: " + failure).constData());
     }
 
     // The text that used to lose its "x", byte by byte as a file holds it: a Cyrillic line with
@@ -528,37 +533,37 @@ private slots:
         QFETCH(Lines, kept);
         QFETCH(QString, after);
         const QString text = path("lost.txt");
-        QVERIFY(WriteWhole(text, file));
+        QVERIFY(writeWhole(text, file));
         FileDialogSeam::queue(text);
-        Form1->N3Click();
+        mainWindow->openText();
         const QString picture = path("lost.bmp");
-        QVERIFY(WriteWhole(picture, blankPicture));
-        PictureFileName = picture;
-        Password = kPassword;
+        QVERIFY(writeWhole(picture, blankPicture_));
+        pictureFileName = picture;
+        currentPassword = kPassword;
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N11Click();
-        QCOMPARE(Shown(), after);
-        QCOMPARE(doc().Lines(), kept);
-        QCOMPARE(TotalChars, 23);
-        const Boxes boxes = TakeBoxes();
+        mainWindow->encrypt();
+        QCOMPARE(shownText(), after);
+        QCOMPARE(doc().lines(), kept);
+        QCOMPARE(measuredTotalChars, 23);
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
-        QCOMPARE(StoredCount(picture, kPassword), 23);
-        QCOMPARE(ExtractLines(picture, kPassword).lines, kept);
-        const CliRun cli = RunProcess({QStringLiteral("estimate"), text});
+        QCOMPARE(storedCount(picture, kPassword), 23);
+        QCOMPARE(extractLines(picture, kPassword).lines, kept);
+        const CliRun cli = runProcess({QStringLiteral("estimate"), text});
         QCOMPARE(cli.code, 0);
-        QCOMPARE(EstimateCounts(cli.out), (QList<qint64>{18, 5, 23, 4}));
+        QCOMPARE(estimateCounts(cli.out), (QList<qint64>{18, 5, 23, 4}));
     }
 
     // The removal is one step of the text area's undo: Ctrl+Z once brings every blank line
     // back, and there is nothing more to undo.
     void ctrlZBringsTheBlankLinesBack() {
         const Sample s{{5, 0, 3, 0, 1}, true, "\r\n", Feed::Loaded};
-        QVERIFY(FeedWindow(s).isEmpty());
-        QVERIFY(EstimateWindowAgrees(s).isEmpty());
+        QVERIFY(feedWindow(s).isEmpty());
+        QVERIFY(estimateWindowAgrees(s).isEmpty());
         edit()->setFocus();
         QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(Shown(), s.ShownBefore());
+        QCOMPARE(shownText(), s.shownBefore());
         QVERIFY(!edit()->document()->isUndoAvailable());
     }
 
@@ -578,19 +583,19 @@ private slots:
         int allBlank = 0; // nothing left
         for (int i = 0; i < kTexts; ++i) {
             // every third one typed, so that loads and typing follow one another in any order
-            const Sample s = Generate(rng, i % 3 == 2 ? Feed::Typed : Feed::Loaded);
-            QByteArray failure = FeedWindow(s);
+            const Sample s = generate(rng, i % 3 == 2 ? Feed::Typed : Feed::Loaded);
+            QByteArray failure = feedWindow(s);
             if (failure.isEmpty())
-                failure = HideThroughWindow(s);
+                failure = hideThroughWindow(s);
             if (failure.isEmpty())
-                failure = CliAgrees(s, [this](const QStringList& a) { return RunInProcess(a); });
+                failure = cliAgrees(s, [this](const QStringList& a) { return runInProcess(a); });
             QVERIFY2(failure.isEmpty(),
                      ("seed " + QByteArray::number(seed) + ", text " + QByteArray::number(i) +
-                      ", " + s.Describe() + ": " + failure)
+                      ", " + s.describe() + ": " + failure)
                          .constData());
             ++(s.feed == Feed::Typed ? typed : loaded);
-            trimmed += s.Kept().size() < s.shapes.size();
-            allBlank += !s.shapes.isEmpty() && s.Kept().isEmpty();
+            trimmed += s.keptShapes().size() < s.shapes.size();
+            allBlank += !s.shapes.isEmpty() && s.keptShapes().isEmpty();
         }
         // Beside the test's own lines, which the progress window's notes may crowd out.
         std::fprintf(stderr,

@@ -1,12 +1,12 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
@@ -41,11 +41,19 @@ struct PumpPlan {
 // Chooses a menu item or presses a toolbar button as the user would: a disabled one does
 // nothing.
 void press(const char* name) {
-    QObject* c = Form1->Control(name);
+    QObject* c = mainWindow->control(name);
     if (auto* b = qobject_cast<QToolButton*>(c))
         b->click();
     else if (auto* a = qobject_cast<QAction*>(c))
         a->trigger();
+}
+
+// Chooses a locked command everywhere the user could: its menu item and its toolbar button.
+void pressLocked(const char* command) {
+    press(command);
+    for (QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == mainWindow->control(command))
+            b->click();
 }
 
 Lines makeLines(QRandomGenerator& rng, int count) {
@@ -67,121 +75,122 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 class TestNested : public QObject {
     Q_OBJECT
     // A pump after every line: every nesting point is reached.
-    HideExtractSeam::Guard pumpEveryLine{0};
-    std::optional<ProgramWindows> program;
-    QStringList modals;
-    PumpPlan plan;
+    HideExtractSeam::Guard pumpEveryLine_{0};
+    std::optional<ProgramWindows> program_;
+    QStringList modals_;
+    PumpPlan plan_;
 
-    QString picture() const { return program->path("nest.bmp"); }
+    QString picture() const { return program_->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
-        Form1->Lines().SetLines(lines, true);
+        mainWindow->document().setLines(lines, true);
         FileDialogSeam::queue(picture());
-        AnswerNextModal(this, &modals, password);
-        Form1->N12Click();
+        answerNextModal(this, &modals_, password);
+        mainWindow->encryptAs();
     }
     void extract(const QString& password) {
-        Form1->Lines().SetModified(false);
+        mainWindow->document().setModified(false);
         FileDialogSeam::queue(picture());
-        AnswerNextModal(this, &modals, password);
-        Form1->N10Click();
+        answerNextModal(this, &modals_, password);
+        mainWindow->openCipher();
     }
 
 private slots:
     // Each test starts the program afresh in a start-up folder of its own.
     void init() {
-        program.emplace();
-        QVERIFY(WriteWhole(picture(), PictureBytes(20000)));
-        modals.clear();
+        program_.emplace();
+        QVERIFY(writeWhole(picture(), pictureBytes(20000)));
+        modals_.clear();
     }
-    void cleanup() { program.reset(); }
+    void cleanup() { program_.reset(); }
 
     void newStopsAnExtraction() {
         const Lines text = {"one", "two", "three", "four", "five", "six"};
         hide(text, "pw");
         MessageSeam::takeEvents();
-        plan.arm(3, [] { press("SpeedButton1"); });
+        plan_.arm(3, [] { press("newButton"); });
         extract("pw");
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
         QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[1].sound, Sound::Beep);
-        QCOMPARE(Form1->Lines().Count(), 0);
-        QVERIFY(!Form1->Lines().Modified());
-        QVERIFY(PictureFileName.isEmpty());
-        QVERIFY(Form1->SavePictureDialog.FileName().isEmpty());
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        CheckIdle();
+        QCOMPARE(mainWindow->document().count(), 0);
+        QVERIFY(!mainWindow->document().modified());
+        QVERIFY(pictureFileName.isEmpty());
+        QVERIFY(mainWindow->savePictureDialog.fileName().isEmpty());
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        checkIdle();
     }
 
     void closingStopsAnExtractionAndWritesTheSettings() {
         hide({"a", "b", "c", "d"}, "pw");
         QDir::setCurrent(QDir::tempPath()); // the dialogs moved elsewhere
-        plan.arm(2, [] { Form1->close(); });
+        plan_.arm(2, [] { mainWindow->close(); });
         extract("pw");
-        QVERIFY(!Form1->isVisible());
-        QVERIFY(QFile::exists(program->path("private.ini")));
-        QVERIFY(ExtractionIdle);
-        QCOMPARE(Form1->Lines().Count(), 0);
-        QVERIFY(!Form4->isVisible());
+        QVERIFY(!mainWindow->isVisible());
+        QVERIFY(QFile::exists(program_->path("private.ini")));
+        QVERIFY(extractionIdle);
+        QCOMPARE(mainWindow->document().count(), 0);
+        QVERIFY(!progressWindow->isVisible());
     }
 
     void windowsOpenAndCloseDuringAnExtraction() {
         const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
         hide(text, "pw");
-        plan.arm(2, [this] {
-            QVERIFY(!Form1->ControlEnabled("N17")); // the estimate is locked meanwhile
-            press("N17");
-            AnswerNextModal(this, &modals);
-            press("N9");
+        plan_.arm(2, [this] {
+            QVERIFY(
+                !mainWindow->controlEnabled("actionEstimate")); // the estimate is locked meanwhile
+            press("actionEstimate");
+            answerNextModal(this, &modals_);
+            press("actionAbout");
             QFont f("Courier New");
             f.setPointSize(12);
             FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
-            press("SpeedButton5");
+            press("fontButton");
         });
-        modals.clear();
+        modals_.clear();
         extract("pw");
-        QCOMPARE(modals, (QStringList{"TForm3", "TForm5"}));
-        QCOMPARE(Form1->Lines().Lines(), text);
-        QCOMPARE(Form1->RichEdit->font().pointSize(), 12);
-        QCOMPARE(TakeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
-        CheckIdle();
+        QCOMPARE(modals_, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
+        QCOMPARE(mainWindow->document().lines(), text);
+        QCOMPARE(mainWindow->textArea->font().pointSize(), 12);
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        checkIdle();
     }
 
     void duringAHide() {
         const Lines text = {"alpha", "beta", "gamma", "delta", "epsilon"};
-        const QByteArray before = ReadWhole(picture());
-        plan.arm(2, [this] {
+        const QByteArray before = readWhole(picture());
+        plan_.arm(2, [this] {
             // every control of the lock is inert
-            const int count = Form1->Lines().Count();
+            const int count = mainWindow->document().count();
             for (const char* name : kHidingLock) {
-                QVERIFY2(!Form1->ControlEnabled(name), name);
-                press(name);
+                QVERIFY2(!mainWindow->controlEnabled(name), name);
+                pressLocked(name);
             }
-            QCOMPARE(Form1->Lines().Count(), count);
-            QVERIFY(Form1->isVisible());
+            QCOMPARE(mainWindow->document().count(), count);
+            QVERIFY(mainWindow->isVisible());
             // closing is refused with the progress window in front
-            TakeBoxes();
-            QVERIFY(!Form1->close());
-            const auto boxes = TakeBoxes();
+            takeBoxes();
+            QVERIFY(!mainWindow->close());
+            const auto boxes = takeBoxes();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
-            QVERIFY(Form4->isVisible());
-            QVERIFY(!QFile::exists(program->path("private.ini")));
+            QVERIFY(progressWindow->isVisible());
+            QVERIFY(!QFile::exists(program_->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
-            Form1->Lines().Add("typed meanwhile");
-            AnswerNextModal(this, &modals);
-            press("SpeedButton8");
+            mainWindow->document().add("typed meanwhile");
+            answerNextModal(this, &modals_);
+            press("estimateButton");
             FontDialogSeam::queue(std::nullopt);
-            press("N16");
+            press("actionFont");
         });
         hide(text, "pw");
-        QVERIFY(modals.contains("TForm6"));
-        QVERIFY(ReadWhole(picture()) != before);
-        CheckIdle();
-        Form1->Lines().Clear();
+        QVERIFY(modals_.contains("EstimateWindow"));
+        QVERIFY(readWhole(picture()) != before);
+        checkIdle();
+        mainWindow->document().clear();
         extract("pw");
-        QCOMPARE(Form1->Lines().Lines(), text);
+        QCOMPARE(mainWindow->document().lines(), text);
     }
 
     // A seeded random run of hides and extractions with nested commands; a failure prints
@@ -203,53 +212,53 @@ private slots:
                 const QString pw = QString::number(rng.bounded(1000000));
                 const int at = rng.bounded(1, int(text.size()) + 2);
                 const int what = rng.bounded(4);
-                plan.arm(at, [&, what] {
+                plan_.arm(at, [&, what] {
                     switch (what) {
                     case 0:
-                        QVERIFY(!Form1->close());
+                        QVERIFY(!mainWindow->close());
                         break;
                     case 1:
-                        AnswerNextModal(this, nullptr);
-                        press("N17");
+                        answerNextModal(this, nullptr);
+                        press("actionEstimate");
                         break;
                     case 2:
-                        Form1->Lines().Add("typed"); // not in the record
+                        mainWindow->document().add("typed"); // not in the record
                         break;
                     default:
                         for (const char* name : kHidingLock)
-                            press(name);
+                            pressLocked(name);
                     }
                 });
                 hide(text, pw);
                 hidden = text;
                 password = pw;
                 // the record holds the text as it was when the hide began
-                QVERIFY2(Form1->Lines().Lines().mid(0, text.size()) == text, context);
+                QVERIFY2(mainWindow->document().lines().mid(0, text.size()) == text, context);
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
-                const QByteArray before = ReadWhole(picture());
-                plan.arm(at, [&, stop] {
+                const QByteArray before = readWhole(picture());
+                plan_.arm(at, [&, stop] {
                     if (stop) {
-                        press("N2");
+                        press("actionNew");
                     } else {
-                        AnswerNextModal(this, nullptr);
-                        press("N9");
+                        answerNextModal(this, nullptr);
+                        press("actionAbout");
                     }
                 });
                 extract(password);
-                QVERIFY2(ReadWhole(picture()) == before, context); // only read
+                QVERIFY2(readWhole(picture()) == before, context); // only read
                 if (stop) {
-                    QVERIFY2(Form1->Lines().Count() == 0, context);
-                    QVERIFY2(PictureFileName.isEmpty(), context);
+                    QVERIFY2(mainWindow->document().count() == 0, context);
+                    QVERIFY2(pictureFileName.isEmpty(), context);
                 } else {
-                    QVERIFY2(Form1->Lines().Lines() == hidden, context);
-                    QVERIFY2(PictureFileName == picture(), context);
+                    QVERIFY2(mainWindow->document().lines() == hidden, context);
+                    QVERIFY2(pictureFileName == picture(), context);
                 }
-                QVERIFY2(!Form1->Lines().Modified(), context);
+                QVERIFY2(!mainWindow->document().modified(), context);
             }
             ++runs;
-            CheckIdle();
+            checkIdle();
             MessageSeam::takeEvents();
         }
         QCOMPARE(runs, 30);

@@ -1,12 +1,12 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
 #include "dialogs/FormKit.h"
-#include "dialogs/PEnter.h"
+#include "dialogs/HidePasswordDialog.h"
 #include "tests/support/XConnection.h"
 #include "tests/support/XServer.h"
 
@@ -58,27 +58,27 @@ public:
     // saw its frame, "unanswered" when openbox never answered. False for those two: the
     // session ends there.
     bool report(const char* name, QWidget* w) {
-        // The program centres the frame in its own WhenFramed, asked for first, so this one
+        // The program centres the frame in its own whenFramed, asked for first, so this one
         // runs once that is done.
         bool framed = false;
-        WhenFramed(w, [&] { framed = true; });
+        whenFramed(w, [&] { framed = true; });
         if (!QTest::qWaitFor([&] { return framed; }, XConnection::kHang)) {
             printf("%s unframed\n", name);
             fflush(stdout);
             return false;
         }
-        QRect frame = FrameOf(w);
+        QRect frame = frameOf(w);
         QSize inner = w->size();
         QSize screen = w->screen()->geometry().size();
         if (kind_ != "offscreen")
-            SyncWithServer();
+            syncWithServer();
         if (kind_ == "scripted") {
             printf("framed %s %llu\n", name, static_cast<unsigned long long>(w->winId()));
             fflush(stdout);
             return true;
         }
         if (x_ != nullptr) {
-            if (!ProbeWindowManager(w->winId())) {
+            if (!probeWindowManager(w->winId())) {
                 printf("%s unanswered\n", name);
                 fflush(stdout);
                 return false;
@@ -108,7 +108,7 @@ public:
 
 private:
     // Returns once the X server has taken every request the program made so far.
-    static void SyncWithServer() {
+    static void syncWithServer() {
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* c = x11->connection();
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -117,7 +117,7 @@ private:
     // A title of the test's own, set after the program's last request: openbox handles its
     // events in order and answers a title with the visible name it shows, so once that comes
     // it has placed the window as the program asked.
-    bool ProbeWindowManager(WId window) {
+    bool probeWindowManager(WId window) {
         const QByteArray mark = "onscreen probe " + QByteArray::number(++probes_);
         const xcb_atom_t visible = x_->atom("_NET_WM_VISIBLE_NAME");
         x_->selectInput(xcb_window_t(window), XCB_EVENT_MASK_PROPERTY_CHANGE);
@@ -137,25 +137,27 @@ int child(int argc, char** argv) {
     QApplication app(argc, argv);
     Session session(qgetenv(kChild));
     app.installEventFilter(&session);
-    SetUpToolkit();
+    setUpToolkit();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    CreateProgramWindows();
-    Form1->show();
-    if (!session.report("Form1", Form1))
+    createProgramWindows();
+    mainWindow->show();
+    if (!session.report("mainWindow", mainWindow))
         return 3;
     for (auto [name, w] :
-         {std::pair<const char*, QWidget*>{"Form2", Form2}, {"Form5", Form5}, {"Form6", Form6}}) {
+         {std::pair<const char*, QWidget*>{"hidePasswordDialog", hidePasswordDialog},
+          {"aboutWindow", aboutWindow},
+          {"estimateWindow", estimateWindow}}) {
         w->show();
         if (!session.report(name, w))
             return 3;
         w->hide();
     }
-    Form1->FontDialog1->show();
-    if (!session.report("FontDialog", Form1->FontDialog1))
+    mainWindow->fontDialog->show();
+    if (!session.report("fontDialog", mainWindow->fontDialog))
         return 3;
-    Form1->FontDialog1->hide();
-    // The file dialog is made and shown inside Execute; it is reported from its own loop once
+    mainWindow->fontDialog->hide();
+    // The file dialog is made and shown inside execute(); it is reported from its own loop once
     // the program's first-show handling has been asked for.
     struct OnFileDialog : QObject {
         Session* session;
@@ -166,7 +168,7 @@ int child(int argc, char** argv) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, dialog] {
-                        ok = session->report("OpenDialog", dialog);
+                        ok = session->report("openTextDialog", dialog);
                         dialog->close();
                     },
                     Qt::QueuedConnection);
@@ -175,14 +177,14 @@ int child(int argc, char** argv) {
     } onFileDialog;
     onFileDialog.session = &session;
     app.installEventFilter(&onFileDialog);
-    Form1->OpenDialog.Execute();
+    mainWindow->openTextDialog.execute();
     if (!onFileDialog.ok)
         return 3;
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
-        PlaySound(s);
-    Form1->Lines().SetModified(false);
-    Form1->close();
-    delete Form1;
+        playSound(s);
+    mainWindow->document().setModified(false);
+    mainWindow->close();
+    delete mainWindow;
     return 0;
 }
 
@@ -364,16 +366,16 @@ struct Placed {
     QSize screen;
 };
 
-Placed ParsePlaced(const QList<QByteArray>& f) {
+Placed parsePlaced(const QList<QByteArray>& f) {
     return {QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
             QSize(f[5].toInt(), f[6].toInt()), QSize(f[7].toInt(), f[8].toInt())};
 }
 
 // Where each window's frame belongs: the main window's centre halves the difference, its own
 // dialogs halve each side, and the font and file dialogs sit over the main window.
-void CheckCentred(const QMap<QString, Placed>& placed) {
-    const QRect main = placed[QStringLiteral("Form1")].frame;
-    QCOMPARE(main.size(), kMainOuter);
+void checkCentred(const QMap<QString, Placed>& placed) {
+    const QRect mainFrame = placed[QStringLiteral("mainWindow")].frame;
+    QCOMPARE(mainFrame.size(), kMainOuter);
     for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
         const Placed& p = it.value();
         const QString what = it.key() + QStringLiteral(": frame %1,%2 %3x%4")
@@ -384,12 +386,13 @@ void CheckCentred(const QMap<QString, Placed>& placed) {
         QVERIFY2(p.frame.height() > p.inner.height(), qPrintable(what + " has no frame"));
         QPoint centred(p.screen.width() / 2 - p.frame.width() / 2,
                        p.screen.height() / 2 - p.frame.height() / 2);
-        if (it.key() == QStringLiteral("Form1"))
+        if (it.key() == QStringLiteral("mainWindow"))
             centred = QPoint((p.screen.width() - p.frame.width()) / 2,
                              (p.screen.height() - p.frame.height()) / 2);
-        else if (it.key().endsWith(QStringLiteral("Dialog")))
-            centred = QPoint(main.x() + (main.width() - p.frame.width()) / 2,
-                             main.y() + (main.height() - p.frame.height()) / 2);
+        else if (it.key() == QStringLiteral("fontDialog") ||
+                 it.key() == QStringLiteral("openTextDialog"))
+            centred = QPoint(mainFrame.x() + (mainFrame.width() - p.frame.width()) / 2,
+                             mainFrame.y() + (mainFrame.height() - p.frame.height()) / 2);
         QVERIFY2(p.frame.topLeft() == centred, qPrintable(what));
     }
 }
@@ -398,7 +401,7 @@ void CheckCentred(const QMap<QString, Placed>& placed) {
 
 class TestOnScreen : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime;
+    QTemporaryDir runtime_;
 
     // Starts the session of `kind` on `display` (offscreen without one). `onLine` gets each
     // line of its standard output as it comes.
@@ -407,7 +410,7 @@ class TestOnScreen : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChild, QString::fromLatin1(kind));
         env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
         if (!display.isEmpty())
             env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
@@ -442,7 +445,7 @@ class TestOnScreen : public QObject {
                   if (f.size() == 2)
                       *stuck << QString::fromLatin1(f[0] + ' ' + f[1]);
                   else if (f.size() == 9)
-                      (*placed)[QString::fromLatin1(f[0])] = ParsePlaced(f);
+                      (*placed)[QString::fromLatin1(f[0])] = parsePlaced(f);
               });
         const bool finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; },
                                               2 * XConnection::kHang);
@@ -451,8 +454,8 @@ class TestOnScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(runtime.isValid());
-        QFile::setPermissions(runtime.path(),
+        QVERIFY(runtime_.isValid());
+        QFile::setPermissions(runtime_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -528,8 +531,9 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(errors, QString());
         QCOMPARE(placed.keys(),
-                 (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
-        CheckCentred(placed);
+                 (QStringList{"aboutWindow", "estimateWindow", "fontDialog", "hidePasswordDialog",
+                              "mainWindow", "openTextDialog"}));
+        checkCentred(placed);
     }
 
     // A window manager that frames a window where it stands, after the toolkit has taken in
@@ -566,8 +570,9 @@ private slots:
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck.join(QStringLiteral(", "))));
         QVERIFY(endedWell(p, finished, &errors));
         QCOMPARE(placed.keys(),
-                 (QStringList{"FontDialog", "Form1", "Form2", "Form5", "Form6", "OpenDialog"}));
-        CheckCentred(placed);
+                 (QStringList{"aboutWindow", "estimateWindow", "fontDialog", "hidePasswordDialog",
+                              "mainWindow", "openTextDialog"}));
+        checkCentred(placed);
     }
 };
 

@@ -4,7 +4,7 @@
 // file dialog seam picks the names; the saving itself is real.
 
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/EndingSignals.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -31,32 +31,32 @@ namespace {
 const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
 const Lines kSmall{"new text"};
 // Larger than every buffer on the way.
-const Lines kLarge = ManyLines(4000, 62);
+const Lines kLarge = manyLines(4000, 62);
 
 // What the window showed and kept after a command, one item a line, for comparing whole.
-QByteArray Outcome() {
+QByteArray outcome() {
     QStringList out;
-    for (const Box& box : TakeBoxes())
+    for (const Box& box : takeBoxes())
         out << QStringLiteral("%1 box \"%2\": %3")
                    .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
-    out << QStringLiteral("modified: %1").arg(Form1->Lines().Modified() ? "yes" : "no");
-    out << QStringLiteral("caption: %1").arg(Form1->windowTitle());
+    out << QStringLiteral("modified: %1").arg(mainWindow->document().modified() ? "yes" : "no");
+    out << QStringLiteral("caption: %1").arg(mainWindow->windowTitle());
     return out.join('\n').toUtf8();
 }
 
-QByteArray Expected(const QStringList& boxes, bool modified, const QString& caption) {
+QByteArray expected(const QStringList& boxes, bool modified, const QString& caption) {
     QStringList out = boxes;
     out << QStringLiteral("modified: %1").arg(modified ? "yes" : "no");
     out << QStringLiteral("caption: %1").arg(caption);
     return out.join('\n').toUtf8();
 }
 
-QString Replace(const QString& file) {
+QString replace(const QString& file) {
     return QStringLiteral("other box \"Warning\": Файл \"%1\" уже существует. Заменить его?")
         .arg(file);
 }
 
-QString Failure(const QString& file, const QString& reason, bool creating = false) {
+QString failure(const QString& file, const QString& reason, bool creating = false) {
     return QStringLiteral("error box \"Зорвел\": %1 \"%2\": %3")
         .arg(creating ? QStringLiteral("Не удается создать файл")
                       : QStringLiteral("Ошибка записи файла"),
@@ -73,33 +73,33 @@ class TestSaving : public QObject {
     QString path(const QString& name) const { return program_->path(name); }
 
     void setText(const Lines& lines) {
-        Form1->Lines().SetLines(lines, true);
-        Form1->Lines().SetModified(true);
+        mainWindow->document().setLines(lines, true);
+        mainWindow->document().setModified(true);
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
         FileDialogSeam::queue(file);
         MessageSeam::queue(MsgResult::Yes);
-        Form1->N5->trigger();
+        mainWindow->actionSaveAs->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
-        TextFileName = file;
-        Form1->UpdateCaption();
-        Form1->SpeedButton3->click();
+        textFileName = file;
+        mainWindow->updateCaption();
+        mainWindow->saveButton->click();
     }
 
 private slots:
     void initTestCase() {
         program_.emplace();
-        QVERIFY(OpenToEveryone(program_->path())); // some saves are made as an ordinary user
+        QVERIFY(openToEveryone(program_->path())); // some saves are made as an ordinary user
     }
     void cleanupTestCase() { program_.reset(); }
     void init() { program_->reset(); }
-    void cleanup() { EmptyFolder(program_->path()); }
+    void cleanup() { emptyFolder(program_->path()); }
 
     // The error report, the old file whole, and the text, its flag and the caption as before.
-    void failedSaveKeepsTheOldFile_data() { AddWriteFailureRows("text"); }
+    void failedSaveKeepsTheOldFile_data() { addWriteFailureRows("text"); }
     void failedSaveKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);
@@ -112,36 +112,36 @@ private slots:
         const QString folder = fullDisk ? disk->path() : path("limited");
         QDir().mkpath(folder);
         const QString file = folder + "/text.txt";
-        QVERIFY(WriteWhole(file, kOld));
+        QVERIFY(writeWhole(file, kOld));
         if (fullDisk)
             QVERIFY(disk->fill());
-        const QStringList entries = Entries(folder);
+        const QStringList entries = entriesOf(folder);
         setText(large ? kLarge : kSmall);
-        const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [&] {
-            EndingSignals::IgnoreFileSizeLimitSignal(); // as the program does
+        const ChildOutcome child = runInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [&] {
+            EndingSignals::ignoreFileSizeLimitSignal(); // as the program does
             saveAs(file);
-            return Outcome();
+            return outcome();
         });
         QVERIFY(child.ran);
         const QString reason = qt_error_string(fullDisk ? ENOSPC : EFBIG);
         QCOMPARE(
             QString::fromUtf8(child.report),
-            QString::fromUtf8(Expected({Replace(file), Failure(file, reason)}, true, kUntitled)));
-        QCOMPARE(ReadWhole(file), kOld);
-        QCOMPARE(Entries(folder), entries);
+            QString::fromUtf8(expected({replace(file), failure(file, reason)}, true, kUntitled)));
+        QCOMPARE(readWhole(file), kOld);
+        QCOMPARE(entriesOf(folder), entries);
     }
 
     void saveThroughALinkWritesItsTarget() {
-        QVERIFY(WriteWhole(path("target.txt"), kOld));
+        QVERIFY(writeWhole(path("target.txt"), kOld));
         QVERIFY(QFile::link("target.txt", path("link.txt")));
         setText(kLarge);
         saveAs(path("link.txt"));
-        QCOMPARE(QString::fromUtf8(Outcome()),
-                 QString::fromUtf8(Expected({Replace(path("link.txt"))}, false,
+        QCOMPARE(QString::fromUtf8(outcome()),
+                 QString::fromUtf8(expected({replace(path("link.txt"))}, false,
                                             QStringLiteral("Зорвел: ") + path("link.txt"))));
-        QCOMPARE(NodeKind(path("link.txt")), QStringLiteral("link to target.txt"));
-        QCOMPARE(ReadWhole(path("target.txt")), CrLfLines(kLarge));
-        QCOMPARE(Entries(program_->path()), (QStringList{"link.txt", "target.txt"}));
+        QCOMPARE(nodeKind(path("link.txt")), QStringLiteral("link to target.txt"));
+        QCOMPARE(readWhole(path("target.txt")), crLfLines(kLarge));
+        QCOMPARE(entriesOf(program_->path()), (QStringList{"link.txt", "target.txt"}));
     }
 
     // Written as they are and never renamed over; a FIFO that nobody reads is a failure shown
@@ -157,8 +157,8 @@ private slots:
         QFETCH(QString, node);
         QFETCH(bool, reader);
         const QString file = path(node);
-        QVERIFY(node == "fifo" ? MakeFifo(file) : MakeCharDevice(file, 1, 3));
-        const QString kind = NodeKind(file);
+        QVERIFY(node == "fifo" ? makeFifo(file) : makeCharDevice(file, 1, 3));
+        const QString kind = nodeKind(file);
         std::unique_ptr<FifoReader> fifo;
         if (reader)
             fifo = std::make_unique<FifoReader>(file);
@@ -166,13 +166,13 @@ private slots:
         save(file);
         const bool fails = node == "fifo" && !reader;
         const QStringList boxes =
-            fails ? QStringList{Failure(file, qt_error_string(ENXIO), true)} : QStringList();
-        QCOMPARE(QString::fromUtf8(Outcome()),
-                 QString::fromUtf8(Expected(boxes, fails, QStringLiteral("Зорвел: ") + file)));
+            fails ? QStringList{failure(file, qt_error_string(ENXIO), true)} : QStringList();
+        QCOMPARE(QString::fromUtf8(outcome()),
+                 QString::fromUtf8(expected(boxes, fails, QStringLiteral("Зорвел: ") + file)));
         if (fifo)
-            QCOMPARE(fifo->take(), CrLfLines(kLarge));
-        QCOMPARE(NodeKind(file), kind);
-        QCOMPARE(Entries(program_->path()), QStringList{node});
+            QCOMPARE(fifo->take(), crLfLines(kLarge));
+        QCOMPARE(nodeKind(file), kind);
+        QCOMPARE(entriesOf(program_->path()), QStringList{node});
     }
 
     // A folder that an ordinary user cannot add a file to, with a text file that user may
@@ -182,14 +182,14 @@ private slots:
         const QString folder = path("locked");
         const QString file = folder + "/text.txt";
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(WriteWhole(file, kOld));
+        QVERIFY(writeWhole(file, kOld));
         QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
-        const quint64 inode = Inode(file);
+        const quint64 inode = inodeOf(file);
         setText(kLarge);
-        const ChildOutcome child = RunInChild({-1, true}, [&] {
+        const ChildOutcome child = runInChild({-1, true}, [&] {
             save(file);
-            return Outcome();
+            return outcome();
         });
         QVERIFY(child.ran);
         const QString reason =
@@ -198,11 +198,11 @@ private slots:
                            "прежний текст с новым. Файл не изменен")
                 .arg(folder, qt_error_string(EACCES));
         QCOMPARE(QString::fromUtf8(child.report),
-                 QString::fromUtf8(Expected({Failure(file, reason, true)}, true,
+                 QString::fromUtf8(expected({failure(file, reason, true)}, true,
                                             QStringLiteral("Зорвел: ") + file)));
-        QCOMPARE(ReadWhole(file), kOld);
-        QCOMPARE(Inode(file), inode);
-        QCOMPARE(Entries(folder), QStringList{"text.txt"});
+        QCOMPARE(readWhole(file), kOld);
+        QCOMPARE(inodeOf(file), inode);
+        QCOMPARE(entriesOf(folder), QStringList{"text.txt"});
     }
 
     // The restored size never exceeds the screen's free area, and closing stores the size the
@@ -222,20 +222,20 @@ private slots:
         QFETCH(QByteArray, width);
         QFETCH(QByteArray, height);
         QFETCH(bool, fillsTheScreen);
-        QVERIFY(WriteWhole("private.ini",
+        QVERIFY(writeWhole("private.ini",
                            "[FORM]\r\nLEFT=0\r\nTOP=0\r\nWIDTH=" + width + "\r\nHEIGHT=" + height +
                                "\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=\r\nSIZE=10\r\n"));
         program_->restart();
-        const QSize area = Form1->screen()->availableGeometry().size();
-        const QSize size = Form1->frameGeometry().size();
+        const QSize area = mainWindow->screen()->availableGeometry().size();
+        const QSize size = mainWindow->frameGeometry().size();
         if (fillsTheScreen)
             QCOMPARE(size, area);
         QVERIFY(size.width() <= area.width() && size.height() <= area.height());
         QVERIFY(size.width() > 0 && size.height() > 0);
         if (width == "100000")
             QCOMPARE(size, QSize(area.width(), 300));
-        QVERIFY(Form1->close());
-        const QByteArray stored = ReadWhole("private.ini");
+        QVERIFY(mainWindow->close());
+        const QByteArray stored = readWhole("private.ini");
         QVERIFY2(stored.contains(QStringLiteral("\r\nWIDTH=%1\r\nHEIGHT=%2\r\n")
                                      .arg(size.width())
                                      .arg(size.height())

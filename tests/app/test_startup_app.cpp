@@ -1,4 +1,4 @@
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -16,31 +16,31 @@
 // The real main window started and closed in a fresh start-up directory.
 class TestStartupApp : public QObject {
     Q_OBJECT
-    ClockSeam::Guard clock{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
+    ClockSeam::Guard clock_{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
     // One start-up folder for all the tests: each start reads what the closing before wrote.
-    std::optional<ProgramWindows> program;
-    QTemporaryDir elsewhere;
+    std::optional<ProgramWindows> program_;
+    QTemporaryDir elsewhere_;
 
     void closeAndDelete() {
-        QVERIFY(Form1->close());
-        program->destroy();
+        QVERIFY(mainWindow->close());
+        program_->destroy();
     }
 
 private slots:
-    void initTestCase() { program.emplace(ProgramOptions{.started = false}); }
-    void cleanupTestCase() { program.reset(); }
+    void initTestCase() { program_.emplace(ProgramOptions{.started = false}); }
+    void cleanupTestCase() { program_.reset(); }
 
     void firstStartAndClosingWithoutChanges() {
-        program->start();
-        QCOMPARE(Form1->Lines().Line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
-        QCOMPARE(Form1->Lines().Line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
-        QDir::setCurrent(elsewhere.path()); // as after a file dialog
+        program_->start();
+        QCOMPARE(mainWindow->document().line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
+        QCOMPARE(mainWindow->document().line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
+        QDir::setCurrent(elsewhere_.path()); // as after a file dialog
         closeAndDelete();
-        QVERIFY(!QFile::exists(elsewhere.filePath("private.ini")));
+        QVERIFY(!QFile::exists(elsewhere_.filePath("private.ini")));
         const QRect placed((QGuiApplication::primaryScreen()->geometry().width() - 544) / 2,
                            (QGuiApplication::primaryScreen()->geometry().height() - 375) / 2, 544,
                            375);
-        QCOMPARE(ReadWhole(program->path("private.ini")),
+        QCOMPARE(readWhole(program_->path("private.ini")),
                  QStringLiteral("[FORM]\r\nLEFT=%1\r\nTOP=%2\r\nWIDTH=544\r\nHEIGHT=375\r\n\r\n"
                                 "[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\nSIZE=10\r\n"
                                 "BOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
@@ -53,26 +53,26 @@ private slots:
 
     void laterStartRestoresSizeAndFont() {
         QVERIFY(
-            WriteWhole(program->path("private.ini"),
+            writeWhole(program_->path("private.ini"),
                        "[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=600\r\nHEIGHT=400\r\n\r\n[FONT]\r\n"
                        "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
                        "UNDERLINE=True\r\nSTRIKEOUT=False\r\n"));
-        program->start();
-        QCOMPARE(Form1->Lines().Count(), 0);
-        QVERIFY(!Form1->Lines().Modified());
-        QCOMPARE(Form1->frameGeometry().size(), QSize(600, 400));
+        program_->start();
+        QCOMPARE(mainWindow->document().count(), 0);
+        QVERIFY(!mainWindow->document().modified());
+        QCOMPARE(mainWindow->frameGeometry().size(), QSize(600, 400));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(Form1->frameGeometry().topLeft(),
+        QCOMPARE(mainWindow->frameGeometry().topLeft(),
                  QPoint((screen.width() - 600) / 2, (screen.height() - 400) / 2));
-        const QFont font = Form1->RichEdit->font();
+        const QFont font = mainWindow->textArea->font();
         QCOMPARE(font.family(), QStringLiteral("Courier New"));
         QCOMPARE(font.pointSize(), 14);
         QVERIFY(font.bold());
         QVERIFY(font.underline());
         QVERIFY(!font.italic());
-        QCOMPARE(Form1->RichEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(mainWindow->textArea->palette().color(QPalette::Text), QColor(255, 0, 0));
         closeAndDelete();
-        const QByteArray written = ReadWhole(program->path("private.ini"));
+        const QByteArray written = readWhole(program_->path("private.ini"));
         QVERIFY(written.contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
         QVERIFY(written.contains("\r\nCOLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\n"));
     }
@@ -80,11 +80,11 @@ private slots:
     // Ten starts and closings without a change leave the size exactly as it was.
     void sizeIsStable() {
         for (int i = 0; i < 10; ++i) {
-            program->start();
+            program_->start();
             closeAndDelete();
         }
         QVERIFY(
-            ReadWhole(program->path("private.ini")).contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
+            readWhole(program_->path("private.ini")).contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));
     }
 };
 

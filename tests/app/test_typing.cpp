@@ -1,5 +1,5 @@
 #include "app/FileDialogs.h"
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -23,7 +23,7 @@ using Lines = QList<QByteArray>;
 namespace {
 
 QByteArray u(const char* utf8) {
-    return ToWin1251(QString::fromUtf8(utf8));
+    return toWin1251(QString::fromUtf8(utf8));
 }
 
 int beeps(const QList<MessageSeam::Event>& events) {
@@ -57,20 +57,20 @@ bool dropText(TextArea* edit, const QString& text) {
 // without a word.
 class TestTyping : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program;
+    std::optional<ProgramWindows> program_;
 
-    Document& doc() { return Form1->Lines(); }
-    TextArea* edit() { return Form1->RichEdit; }
-    QString path(const char* name) const { return program->path(QString::fromUtf8(name)); }
+    Document& doc() { return mainWindow->document(); }
+    TextArea* edit() { return mainWindow->textArea; }
+    QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
 
 private slots:
     void initTestCase() {
-        program.emplace();
-        QApplication::setActiveWindow(Form1);
+        program_.emplace();
+        QApplication::setActiveWindow(mainWindow);
     }
-    void cleanupTestCase() { program.reset(); }
+    void cleanupTestCase() { program_.reset(); }
     void init() {
-        program->reset();
+        program_->reset();
         edit()->setFocus();
     }
 
@@ -92,10 +92,10 @@ private slots:
     void keyEvents() {
         QFETCH(QString, typed);
         QFETCH(QByteArray, line);
-        TypeText(edit(), QStringLiteral("a"));
-        TypeText(edit(), typed, true);
-        TypeText(edit(), QStringLiteral("b"));
-        QCOMPARE(doc().Lines(), Lines{line});
+        typeText(edit(), QStringLiteral("a"));
+        typeText(edit(), typed, true);
+        typeText(edit(), QStringLiteral("b"));
+        QCOMPARE(doc().lines(), Lines{line});
         const bool refused = line == "ab";
         QCOMPARE(beeps(MessageSeam::takeEvents()), refused ? 1 : 0);
     }
@@ -112,14 +112,14 @@ private slots:
     void inputMethodCommits() {
         QFETCH(QString, commit);
         QFETCH(QByteArray, line);
-        TypeText(edit(), QStringLiteral("a"));
+        typeText(edit(), QStringLiteral("a"));
         QInputMethodEvent preedit(commit, {});
         QApplication::sendEvent(edit(), &preedit);
         QInputMethodEvent done;
         done.setCommitString(commit);
         QApplication::sendEvent(edit(), &done);
-        TypeText(edit(), QStringLiteral("b"));
-        QCOMPARE(doc().Lines(), Lines{line});
+        typeText(edit(), QStringLiteral("b"));
+        QCOMPARE(doc().lines(), Lines{line});
         QCOMPARE(beeps(MessageSeam::takeEvents()), line == "ab" ? 1 : 0);
     }
 
@@ -142,8 +142,8 @@ private slots:
         QFETCH(QString, warning);
         QGuiApplication::clipboard()->setText(clip);
         QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(doc().Lines(), lines);
-        const Boxes boxes = TakeBoxes();
+        QCOMPARE(doc().lines(), lines);
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty()) {
             QCOMPARE(boxes[0].text, warning);
@@ -163,16 +163,16 @@ private slots:
     void drop() {
         QFETCH(QString, dropped);
         QFETCH(bool, taken);
-        doc().SetLines({"kept"}, false);
+        doc().setLines({"kept"}, false);
         QCOMPARE(dropText(edit(), dropped), taken);
         QCoreApplication::processEvents();
         if (taken) {
             QVERIFY(edit()->toPlainText().contains(dropped));
-            QVERIFY(TakeBoxes().isEmpty());
+            QVERIFY(takeBoxes().isEmpty());
             return;
         }
-        QCOMPARE(doc().Lines(), Lines{"kept"});
-        const Boxes boxes = TakeBoxes();
+        QCOMPARE(doc().lines(), Lines{"kept"});
+        const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Перетаскиваемый текст содержит")),
                  qPrintable(boxes[0].text));
@@ -181,17 +181,17 @@ private slots:
     // Type "a😀b", Enter, "ok", then "Сохранить как...": the file holds what the text area
     // shows, and the refused character was answered with a beep.
     void typedTextIsSavedAsShown() {
-        TypeText(edit(), QStringLiteral("a😀b"));
+        typeText(edit(), QStringLiteral("a😀b"));
         QTest::keyClick(edit(), Qt::Key_Return);
-        TypeText(edit(), QStringLiteral("ok"));
+        typeText(edit(), QStringLiteral("ok"));
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
         FileDialogSeam::queue(file);
-        Form1->N5->trigger();
-        QVERIFY(TakeBoxes().isEmpty());
+        mainWindow->actionSaveAs->trigger();
+        QVERIFY(takeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
         QCOMPARE(shown, QStringLiteral("ab\nok"));
-        QCOMPARE(ReadWhole(file), u("ab\r\nok"));
+        QCOMPARE(readWhole(file), u("ab\r\nok"));
     }
 
     // Should a character outside the code page get into the text by a way not guarded
@@ -199,30 +199,30 @@ private slots:
     // with the general error report naming the line.
     void unconvertibleLineStopsTheCommand_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("save as") << "N5";
-        QTest::newRow("estimate") << "N17";
-        QTest::newRow("encrypt as") << "N12";
-        QTest::newRow("save over the current file") << "N4";
+        QTest::newRow("save as") << "actionSaveAs";
+        QTest::newRow("estimate") << "actionEstimate";
+        QTest::newRow("encrypt as") << "actionEncryptAs";
+        QTest::newRow("save over the current file") << "actionSave";
     }
     void unconvertibleLineStopsTheCommand() {
         QFETCH(QString, command);
         const QString file = path("current.txt");
-        QVERIFY(WriteWhole(file, "old\r\n"));
+        QVERIFY(writeWhole(file, "old\r\n"));
         const QString picture = path("picture.bmp");
-        QVERIFY(WriteWhole(picture, PictureBytes(4000)));
-        if (command == "N4") {
-            TextFileName = file;
-            Form1->UpdateCaption();
+        QVERIFY(writeWhole(picture, pictureBytes(4000)));
+        if (command == "actionSave") {
+            textFileName = file;
+            mainWindow->updateCaption();
         }
-        FileDialogSeam::queue(command == "N12" ? picture : file);
+        FileDialogSeam::queue(command == "actionEncryptAs" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
-        doc().SetModified(true);
-        TotalChars = -1;
+        doc().setModified(true);
+        measuredTotalChars = -1;
 
-        qobject_cast<QAction*>(Form1->Control(command.toLatin1()))->trigger();
+        qobject_cast<QAction*>(mainWindow->control(command.toLatin1()))->trigger();
 
-        const Boxes boxes = TakeBoxes();
+        const Boxes boxes = takeBoxes();
         QVERIFY(!boxes.isEmpty());
         QCOMPARE(boxes.last().kind, MsgKind::Error);
         QCOMPARE(boxes.last().caption, QStringLiteral("Зорвел"));
@@ -232,13 +232,13 @@ private slots:
                                 "спрятать без потерь.")
                      .arg(2)
                      .arg(9));
-        QCOMPARE(ReadWhole(file), QByteArray("old\r\n"));
-        QCOMPARE(ReadWhole(picture), PictureBytes(4000));
+        QCOMPARE(readWhole(file), QByteArray("old\r\n"));
+        QCOMPARE(readWhole(picture), pictureBytes(4000));
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
-        QCOMPARE(TotalChars, -1);
-        QCOMPARE(TextFileName, command == "N4" ? file : QString());
-        QVERIFY(doc().Modified());
+        QCOMPARE(measuredTotalChars, -1);
+        QCOMPARE(textFileName, command == "actionSave" ? file : QString());
+        QVERIFY(doc().modified());
     }
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 const QByteArray kCli(ZORVEL_CLI);
 
-bool IsUtf8(const QByteArray& bytes) {
+bool isUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     return !decoder.hasError();
@@ -44,31 +44,31 @@ private slots:
         const QByteArray text = dir.filePath(stem + ".txt");
         const QByteArray password = dir.filePath(stem + ".pw");
         const QByteArray output = dir.filePath(stem + ".out");
-        QVERIFY(WriteRaw(picture, PictureBytes(20000)));
-        QVERIFY(WriteRaw(text, "first line\nsecond line\n"));
-        QVERIFY(WriteRaw(password, "not the built-in key\n"));
-        QVERIFY(WriteRaw(output, "old content\r\n"));
+        QVERIFY(writeRaw(picture, pictureBytes(20000)));
+        QVERIFY(writeRaw(text, "first line\nsecond line\n"));
+        QVERIFY(writeRaw(password, "not the built-in key\n"));
+        QVERIFY(writeRaw(output, "old content\r\n"));
 
         const ProgramResult hide =
-            RunProgram(kCli, {"hide", picture, text, "--password-file", password});
+            runProgram(kCli, {"hide", picture, text, "--password-file", password});
         QVERIFY2(hide.code == 0, hide.err.constData());
         QVERIFY(hide.err.contains("Шифрование успешно завершено."));
 
-        const ProgramResult info = RunProgram(kCli, {"info", picture});
+        const ProgramResult info = runProgram(kCli, {"info", picture});
         QVERIFY2(info.code == 0, info.err.constData());
-        QVERIFY(IsUtf8(info.out));
+        QVERIFY(isUtf8(info.out));
         const QString named = QString::fromUtf8(dir.path()) + '/' + shown;
         QVERIFY2(QString::fromUtf8(info.out).startsWith("Файл:\t" + named + ".bmp\n"),
                  info.out.constData());
         QVERIFY2(info.out.contains("Скрытая запись:\tесть"), info.out.constData());
 
         const ProgramResult extract =
-            RunProgram(kCli, {"extract", picture, "--password-file", password, "--output", output});
+            runProgram(kCli, {"extract", picture, "--password-file", password, "--output", output});
         QVERIFY2(extract.code == 0, extract.err.constData());
-        QCOMPARE(ReadRaw(output), QByteArray("first line\r\nsecond line\r\n"));
+        QCOMPARE(readRaw(output), QByteArray("first line\r\nsecond line\r\n"));
         QList<QByteArray> names{stem + ".bmp", stem + ".out", stem + ".pw", stem + ".txt"};
         std::sort(names.begin(), names.end());
-        QCOMPARE(RawEntries(dir.path()), names);
+        QCOMPARE(rawEntries(dir.path()), names);
 
         // A name that is not there is said as it was given, in UTF-8.
         const QList<QList<QByteArray>> missing = {
@@ -77,12 +77,12 @@ private slots:
             {"extract", picture, "--password-file", dir.filePath(stem + "-gone.pw")},
         };
         for (const QList<QByteArray>& args : missing) {
-            const ProgramResult r = RunProgram(kCli, args);
+            const ProgramResult r = runProgram(kCli, args);
             QCOMPARE(r.code, 3);
-            QVERIFY(IsUtf8(r.err));
+            QVERIFY(isUtf8(r.err));
             QVERIFY2(QString::fromUtf8(r.err).contains(named + "-gone."), r.err.constData());
         }
-        QCOMPARE(RawEntries(dir.path()), names);
+        QCOMPARE(rawEntries(dir.path()), names);
     }
 };
 

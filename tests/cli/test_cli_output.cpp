@@ -32,7 +32,7 @@ struct Result {
     QByteArray out;
 };
 
-Result Cli(const QStringList& args, const ChildLimits& limits = {},
+Result cli(const QStringList& args, const ChildLimits& limits = {},
            const QString& stdoutFile = QString()) {
     QProcess p;
     p.setProgram(QStringLiteral(ZORVEL_CLI));
@@ -41,7 +41,7 @@ Result Cli(const QStringList& args, const ChildLimits& limits = {},
         p.setStandardOutputFile(stdoutFile, QIODevice::Append);
     p.setChildProcessModifier([limits] {
         setsid();
-        if (!ApplyChildLimits(limits))
+        if (!applyChildLimits(limits))
             _exit(126);
     });
     p.start();
@@ -60,7 +60,7 @@ Result Cli(const QStringList& args, const ChildLimits& limits = {},
 // The texts as extract writes them: each line followed by CR LF. The large one is larger
 // than any buffer on the way.
 const QByteArray kSmall = QByteArrayLiteral("hidden line\r\n");
-const QByteArray kLarge = CrLfLines(ManyLines(4000, 62));
+const QByteArray kLarge = crLfLines(manyLines(4000, 62));
 const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
 
 } // namespace
@@ -73,23 +73,23 @@ class TestCliOutput : public QObject {
 
     // Runs an extraction of the small or the large text into `output`.
     Result extract(bool large, const QString& output, const ChildLimits& limits = {}) {
-        return Cli({"extract", picture(large), "--no-password", "--output", output}, limits);
+        return cli({"extract", picture(large), "--no-password", "--output", output}, limits);
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QVERIFY(OpenToEveryone(dir_.path())); // some runs are made as an ordinary user
+        QVERIFY(openToEveryone(dir_.path())); // some runs are made as an ordinary user
         for (const bool large : {false, true}) {
             QByteArray noise(large ? 2200000 : 4000, Qt::Uninitialized);
             QRandomGenerator gen(large ? 2 : 1);
             for (char& c : noise)
                 c = char(gen.generate() & 0xFF);
-            QVERIFY(WriteWhole(picture(large), WithClassicHeader(noise)));
+            QVERIFY(writeWhole(picture(large), withClassicHeader(noise)));
             QVERIFY(QFile::setPermissions(picture(large), QFileDevice::Permissions(0x6644)));
             const QString text = path("text.txt");
-            QVERIFY(WriteWhole(text, large ? kLarge : kSmall));
-            const Result hidden = Cli({"hide", picture(large), text, "--no-password"});
+            QVERIFY(writeWhole(text, large ? kLarge : kSmall));
+            const Result hidden = cli({"hide", picture(large), text, "--no-password"});
             QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
         }
         QVERIFY(QFile::remove(path("text.txt")));
@@ -97,13 +97,13 @@ private slots:
 
     // Whatever a run left (also after a failed check), the pictures aside.
     void cleanup() {
-        EmptyFolder(dir_.path(), [](const QString& p) {
-            return p.endsWith(".bmp") && NodeKind(p) == QStringLiteral("file");
+        emptyFolder(dir_.path(), [](const QString& p) {
+            return p.endsWith(".bmp") && nodeKind(p) == QStringLiteral("file");
         });
     }
 
     // A full disk or a file-size limit: exit 3 with the system's reason, the old output whole.
-    void failedOutputKeepsTheOldFile_data() { AddWriteFailureRows("text"); }
+    void failedOutputKeepsTheOldFile_data() { addWriteFailureRows("text"); }
     void failedOutputKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);
@@ -113,10 +113,10 @@ private slots:
         const QString folder = fullDisk ? disk.path() : path("limited");
         QDir().mkpath(folder);
         const QString output = folder + "/out.txt";
-        QVERIFY(WriteWhole(output, kOld));
+        QVERIFY(writeWhole(output, kOld));
         if (fullDisk)
             QVERIFY(disk.fill());
-        const QStringList before = Entries(folder);
+        const QStringList before = entriesOf(folder);
         ChildLimits limits;
         if (!fullDisk)
             limits.fileSize = large ? 100000 : 4;
@@ -125,19 +125,19 @@ private slots:
         QVERIFY2(r.err.contains(qt_error_string(fullDisk ? ENOSPC : EFBIG)), qPrintable(r.err));
         QVERIFY(!r.err.contains("Unknown error"));
         QVERIFY(!r.err.contains(QStringLiteral("Дешифрование завершено.")));
-        QCOMPARE(ReadWhole(output), kOld);
-        QCOMPARE(Entries(folder), before);
+        QCOMPARE(readWhole(output), kOld);
+        QCOMPARE(entriesOf(folder), before);
     }
 
     void outputThroughALinkWritesItsTarget() {
         const QString target = path("target.txt");
         const QString link = path("link.txt");
-        QVERIFY(WriteWhole(target, kOld));
+        QVERIFY(writeWhole(target, kOld));
         QVERIFY(QFile::link("target.txt", link));
         const Result r = extract(true, link);
         QCOMPARE(r.code, 0);
-        QCOMPARE(NodeKind(link), QStringLiteral("link to target.txt"));
-        QCOMPARE(ReadWhole(target), kLarge);
+        QCOMPARE(nodeKind(link), QStringLiteral("link to target.txt"));
+        QCOMPARE(readWhole(target), kLarge);
     }
 
     // Written as they are, never renamed over: the node is still there afterwards.
@@ -156,10 +156,10 @@ private slots:
         QTemporaryDir nodes;
         const QString name = nodes.filePath(node);
         if (node == "fifo")
-            QVERIFY(MakeFifo(name));
+            QVERIFY(makeFifo(name));
         else
-            QVERIFY(MakeCharDevice(name, 1, node == "null" ? 3 : 7));
-        const QString kind = NodeKind(name);
+            QVERIFY(makeCharDevice(name, 1, node == "null" ? 3 : 7));
+        const QString kind = nodeKind(name);
         std::unique_ptr<FifoReader> reader;
         if (node == "fifo")
             reader = std::make_unique<FifoReader>(name);
@@ -168,8 +168,8 @@ private slots:
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         if (reader)
             QCOMPARE(reader->take(), kLarge);
-        QCOMPARE(NodeKind(name), kind);
-        QCOMPARE(Entries(nodes.path()), QStringList{node});
+        QCOMPARE(nodeKind(name), kind);
+        QCOMPARE(entriesOf(nodes.path()), QStringList{node});
     }
 
     // "--output /dev/stdout" writes where standard output goes, and replaces no file there: a
@@ -182,15 +182,15 @@ private slots:
     void outputNamedStandardOutput() {
         QFETCH(bool, toFile);
         const QString file = path("stdout.txt");
-        QVERIFY(WriteWhole(file, kOld));
-        const quint64 inode = Inode(file);
-        const Result r = Cli({"extract", picture(true), "--no-password", "--output", "/dev/stdout"},
+        QVERIFY(writeWhole(file, kOld));
+        const quint64 inode = inodeOf(file);
+        const Result r = cli({"extract", picture(true), "--no-password", "--output", "/dev/stdout"},
                              {}, toFile ? file : QString());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, toFile ? QByteArray() : kLarge);
-        QCOMPARE(ReadWhole(file), toFile ? kOld + kLarge : kOld);
-        QCOMPARE(Inode(file), inode);
-        QCOMPARE(Entries(dir_.path()), (QStringList{"large.bmp", "small.bmp", "stdout.txt"}));
+        QCOMPARE(readWhole(file), toFile ? kOld + kLarge : kOld);
+        QCOMPARE(inodeOf(file), inode);
+        QCOMPARE(entriesOf(dir_.path()), (QStringList{"large.bmp", "small.bmp", "stdout.txt"}));
     }
 
     // The output is the picture under another name: refused before anything is written.
@@ -204,7 +204,7 @@ private slots:
     void outputThatIsThePictureIsRefused() {
         QFETCH(QString, how);
         const QString pic = picture(false);
-        const QByteArray bytes = ReadWhole(pic);
+        const QByteArray bytes = readWhole(pic);
         QString output = pic;
         if (how == "spelt") {
             output = dir_.path() + "/./" + QFileInfo(pic).fileName();
@@ -219,8 +219,8 @@ private slots:
         const Result r = extract(false, output);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(QStringLiteral("это сама картинка")), qPrintable(r.err));
-        QCOMPARE(ReadWhole(pic), bytes);
-        QCOMPARE(Inode(output), Inode(pic));
+        QCOMPARE(readWhole(pic), bytes);
+        QCOMPARE(inodeOf(output), inodeOf(pic));
     }
 
     // A folder that an ordinary user cannot add a file to, with an output file that user may
@@ -230,10 +230,10 @@ private slots:
         const QString folder = path("locked");
         const QString output = folder + "/out.txt";
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(WriteWhole(output, kOld));
+        QVERIFY(writeWhole(output, kOld));
         QVERIFY(QFile::setPermissions(output, QFileDevice::Permissions(0x6666)));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
-        const quint64 inode = Inode(output);
+        const quint64 inode = inodeOf(output);
         const Result r = extract(true, output, {-1, true});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains(QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2)")
@@ -241,9 +241,9 @@ private slots:
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("Файл не изменен")), qPrintable(r.err));
         QVERIFY(!r.err.contains(QStringLiteral("Дешифрование завершено.")));
-        QCOMPARE(ReadWhole(output), kOld);
-        QCOMPARE(Inode(output), inode);
-        QCOMPARE(Entries(folder), QStringList{"out.txt"});
+        QCOMPARE(readWhole(output), kOld);
+        QCOMPARE(inodeOf(output), inode);
+        QCOMPARE(entriesOf(folder), QStringList{"out.txt"});
     }
 
     // A hide past a file-size limit, the signal of the limit at its default: never the end of
@@ -253,11 +253,11 @@ private slots:
     void hidePastAFileSizeLimit() {
         const QString pic = path("limited.bmp");
         QVERIFY(QFile::copy(picture(false), pic));
-        QVERIFY(WriteWhole(path("new.txt"), QByteArray("a new line\r\n").repeated(20)));
+        QVERIFY(writeWhole(path("new.txt"), QByteArray("a new line\r\n").repeated(20)));
         const Result r =
-            Cli({"hide", pic, path("new.txt"), "--no-password"}, ChildLimits{1000, false});
+            cli({"hide", pic, path("new.txt"), "--no-password"}, ChildLimits{1000, false});
         QVERIFY2(r.code == 3 || r.code == 0, qPrintable(QString::number(r.code) + r.err));
-        const Result back = Cli({"extract", pic, "--no-password"});
+        const Result back = cli({"extract", pic, "--no-password"});
         if (r.code == 3) {
             QVERIFY2(r.err.contains(qt_error_string(EFBIG)), qPrintable(r.err));
             QVERIFY2(!r.err.contains(QStringLiteral("Шифрование успешно завершено")),
@@ -267,7 +267,7 @@ private slots:
             QCOMPARE(back.code, 0);
             QCOMPARE(back.out, QByteArray("a new line\r\n").repeated(20));
         }
-        QCOMPARE(Entries(dir_.path()),
+        QCOMPARE(entriesOf(dir_.path()),
                  (QStringList{"large.bmp", "limited.bmp", "new.txt", "small.bmp"}));
     }
 
@@ -296,35 +296,35 @@ private slots:
         const QString folder = path("signalled");
         QVERIFY(QDir().mkdir(folder));
         const QString output = folder + "/out.txt";
-        QVERIFY(WriteWhole(output, kOld));
+        QVERIFY(writeWhole(output, kOld));
         FolderWatch watch(folder, moment);
         QVERIFY(watch.watching());
         ProgramRun run(QStringLiteral(ZORVEL_CLI),
                        {"extract", picture(true), "--no-password", "--output", output});
         QVERIFY(run.started());
         const bool renamed = moment == IN_MOVED_TO;
-        QVERIFY(watch.WaitFor(
+        QVERIFY(watch.waitFor(
             moment,
             [&](const QByteArray& name) {
-                return renamed ? name == "out.txt" : IsTemporaryOf(name, "out.txt");
+                return renamed ? name == "out.txt" : isTemporaryOf(name, "out.txt");
             },
-            [&] { return run.Ended(); }));
-        const bool landed = run.SignalWhereItIs(sig);
-        const int status = run.Wait();
-        const QByteArray now = ReadWhole(output);
+            [&] { return run.ended(); }));
+        const bool landed = run.signalWhereItIs(sig);
+        const int status = run.wait();
+        const QByteArray now = readWhole(output);
         if (landed) {
             QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
             QCOMPARE(WTERMSIG(status), sig);
-            QCOMPARE(ShellStatus(status), 128 + sig);
+            QCOMPARE(shellStatus(status), 128 + sig);
         } else {
-            QCOMPARE(ShellStatus(status), 0); // it had ended, with the text written
+            QCOMPARE(shellStatus(status), 0); // it had ended, with the text written
         }
         // The stop comes a little after the moment: the write may have gone on meanwhile.
         if (renamed || !landed)
             QVERIFY(now == kLarge);
         else
             QVERIFY(now == kOld || now == kLarge);
-        QCOMPARE(Entries(folder), QStringList{"out.txt"});
+        QCOMPARE(entriesOf(folder), QStringList{"out.txt"});
     }
 };
 

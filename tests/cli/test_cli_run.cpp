@@ -36,7 +36,8 @@ struct Result {
     QString err; // decoded, the messages are UTF-8
 };
 
-Result Cli(const QStringList& args, const QByteArray& input = {}, const QString& stdoutFile = {}) {
+Result runCli(const QStringList& args, const QByteArray& input = {},
+              const QString& stdoutFile = {}) {
     QProcess p;
     p.setProgram(QStringLiteral(ZORVEL_CLI));
     p.setArguments(args);
@@ -57,7 +58,7 @@ Result Cli(const QStringList& args, const QByteArray& input = {}, const QString&
     return r;
 }
 
-QByteArray Noise(qint64 size, quint32 seed) {
+QByteArray noise(qint64 size, quint32 seed) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
     for (qint64 i = 0; i < size; ++i)
@@ -65,7 +66,7 @@ QByteArray Noise(qint64 size, quint32 seed) {
     return bytes;
 }
 
-QString GroupedDigits(qint64 v) {
+QString groupedDigits(qint64 v) {
     QString digits = QString::number(v);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, ' ');
@@ -79,7 +80,7 @@ public:
     CliProcess& operator=(const CliProcess&) = delete;
     bool started() const { return pid_ > 0; }
     // The wait status; the peak memory of the run in KiB in *maxRssKb.
-    int Wait(long* maxRssKb = nullptr) {
+    int wait(long* maxRssKb = nullptr) {
         int status = 0;
         struct rusage ru {};
         wait4(pid_, &status, 0, &ru);
@@ -105,7 +106,7 @@ protected:
         }
     }
     // In the child, after fork.
-    [[noreturn]] void Exec() {
+    [[noreturn]] void exec() {
         execv(argv_[0], argv_.data());
         _exit(127);
     }
@@ -124,14 +125,14 @@ public:
     explicit PtyRun(const QStringList& args) : CliProcess(args) {
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0)
-            Exec();
+            exec();
     }
     ~PtyRun() {
         if (master_ >= 0)
             close(master_);
     }
     // Reads what the program shows until `text` turns up (or 20 s pass).
-    bool WaitFor(const QString& text) {
+    bool waitFor(const QString& text) {
         for (int i = 0; i < 2000 && !QString::fromUtf8(screen_).contains(text); ++i) {
             struct pollfd p {
                 master_, POLLIN, 0
@@ -147,21 +148,21 @@ public:
     }
     // Until the program has turned the echo off for a secret: keys typed before that would
     // be thrown away with the terminal's pending input.
-    bool WaitForQuiet() {
-        for (int i = 0; i < 2000 && Echo(); ++i)
+    bool waitForQuiet() {
+        for (int i = 0; i < 2000 && echo(); ++i)
             QThread::msleep(10);
-        return !Echo();
+        return !echo();
     }
-    bool Echo() const {
+    bool echo() const {
         struct termios t;
         return tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO);
     }
-    void Type(const QByteArray& keys) {
+    void type(const QByteArray& keys) {
         if (write(master_, keys.constData(), size_t(keys.size())) != keys.size())
             qWarning("short write to the terminal");
     }
     QByteArray screen() const { return screen_; }
-    bool Signal(int sig) { return kill(pid_, sig) == 0; }
+    bool signal(int sig) { return kill(pid_, sig) == 0; }
 
 private:
     int master_ = -1;
@@ -184,7 +185,7 @@ public:
             dup2(null, 0);
             dup2(pipeOut ? out[1] : null, 1);
             dup2(null, 2);
-            Exec();
+            exec();
         }
         if (pipeOut) {
             close(out[1]);
@@ -195,19 +196,19 @@ public:
         if (out_ >= 0)
             close(out_);
     }
-    bool Signal(int sig) { return kill(pid_, sig) == 0; }
+    bool signal(int sig) { return kill(pid_, sig) == 0; }
     // Whether it has ended, without reaping it.
-    bool Ended() const {
+    bool ended() const {
         siginfo_t info{};
         return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == pid_;
     }
     // Bytes waiting in the output pipe.
-    int Pending() const {
+    int pending() const {
         int n = 0;
         return ioctl(out_, FIONREAD, &n) == 0 ? n : -1;
     }
-    QByteArray ReadAll() {
+    QByteArray readAll() {
         QByteArray all;
         char buf[65536];
         for (;;) {
@@ -227,7 +228,7 @@ const QByteArray kCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
 
 // The same bytes wherever they are made: the pictures and texts whose hides were written down
 // by an earlier build.
-QByteArray Xorshift(qint64 n, quint32 seed) {
+QByteArray xorshift(qint64 n, quint32 seed) {
     QByteArray out(n, Qt::Uninitialized);
     quint32 x = seed | 1u;
     for (qint64 i = 0; i < n; ++i) {
@@ -238,8 +239,8 @@ QByteArray Xorshift(qint64 n, quint32 seed) {
     }
     return out;
 }
-QByteArray XorshiftText(int lines, int width, quint32 seed, const QByteArray& lineEnd) {
-    const QByteArray raw = Xorshift(qint64(lines) * width, seed);
+QByteArray xorshiftText(int lines, int width, quint32 seed, const QByteArray& lineEnd) {
+    const QByteArray raw = xorshift(qint64(lines) * width, seed);
     QByteArray out;
     for (int l = 0; l < lines; ++l) {
         for (int i = 0; i < width; ++i)
@@ -250,7 +251,7 @@ QByteArray XorshiftText(int lines, int width, quint32 seed, const QByteArray& li
 }
 
 // The header of the picture as it is on the disk right now, read past any lock.
-bool HeaderIsRecord(const QString& path) {
+bool headerIsRecord(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(54))
         return false;
@@ -262,7 +263,7 @@ bool HeaderIsRecord(const QString& path) {
         v[i / 8] |= uint8_t((uint8_t(b[i]) & 1) << (i % 8));
     return memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
 }
-QByteArray Bytes(const QString& path, qint64 at, qint64 n) {
+QByteArray fileBytes(const QString& path, qint64 at, qint64 n) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(n) : QByteArray();
 }
@@ -273,18 +274,18 @@ class TestCliRun : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
 
     // A classic BMP of `size` bytes with noise for pixels, and the text file beside it.
-    QString Picture(const QString& name, qint64 size, quint32 seed = 1) {
-        const QString path = Path(name);
-        if (!WriteWhole(path, WithClassicHeader(Noise(size, seed))))
+    QString fixturePicture(const QString& name, qint64 size, quint32 seed = 1) {
+        const QString path = filePath(name);
+        if (!writeWhole(path, withClassicHeader(noise(size, seed))))
             qFatal("cannot write a fixture");
         return path;
     }
-    QString Text(const QString& name, const QByteArray& bytes) {
-        const QString path = Path(name);
-        if (!WriteWhole(path, bytes))
+    QString fixtureText(const QString& name, const QByteArray& bytes) {
+        const QString path = filePath(name);
+        if (!writeWhole(path, bytes))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -330,66 +331,69 @@ private slots:
         QFETCH(QByteArray, stdinHide);
         QFETCH(QByteArray, stdinExtract);
         QFETCH(QByteArray, expected);
-        const QString pwFile = Text("pw.txt", "Secret \xC0\xC1\nnot part of it\n");
+        const QString pwFile = fixtureText("pw.txt", "Secret \xC0\xC1\nnot part of it\n");
         hideKeys.replaceInStrings("@PWFILE", pwFile);
         extractKeys.replaceInStrings("@PWFILE", pwFile);
-        const QString picture = Picture("round.bmp", 20000);
-        const QByteArray before = ReadWhole(picture);
-        const QString textFile = Text("round.txt", text);
+        const QString picture = fixturePicture("round.bmp", 20000);
+        const QByteArray before = readWhole(picture);
+        const QString textFile = fixtureText("round.txt", text);
 
-        const Result hide = Cli(QStringList{"hide", picture, textFile} + hideKeys, stdinHide);
+        const Result hide = runCli(QStringList{"hide", picture, textFile} + hideKeys, stdinHide);
         QCOMPARE(hide.code, 0);
         QVERIFY2(hide.err.contains("Шифрование успешно завершено. Замещение бит: 1"),
                  qPrintable(hide.err));
-        const QByteArray after = ReadWhole(picture);
+        const QByteArray after = readWhole(picture);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.left(54), before.left(54));
         QVERIFY(after != before);
 
-        const QString output = Path("round.out");
+        const QString output = filePath("round.out");
         QFile::remove(output);
         const Result extract =
-            Cli(QStringList{"extract", picture, "--output", output} + extractKeys, stdinExtract);
+            runCli(QStringList{"extract", picture, "--output", output} + extractKeys, stdinExtract);
         QCOMPARE(extract.code, 0);
         QVERIFY2(extract.err.contains("Дешифрование завершено."), qPrintable(extract.err));
-        QCOMPARE(ReadWhole(output), expected);
+        QCOMPARE(readWhole(output), expected);
         QVERIFY(extract.out.isEmpty());
     }
 
     // UTF-8 in, UTF-8 out on standard output.
     void utf8ThroughAndThrough() {
-        const QString picture = Picture("utf8.bmp", 20000);
+        const QString picture = fixturePicture("utf8.bmp", 20000);
         const QByteArray text = QString("Съешь же ещё этих мягких\nфранцузских булок").toUtf8();
-        const QString textFile = Text("utf8.txt", text);
-        QCOMPARE(Cli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"}).code, 0);
-        const Result raw = Cli({"extract", picture, "--no-password"});
+        const QString textFile = fixtureText("utf8.txt", text);
+        QCOMPARE(runCli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"}).code,
+                 0);
+        const Result raw = runCli({"extract", picture, "--no-password"});
         QCOMPARE(raw.code, 0);
         QCOMPARE(raw.out, QByteArray("\xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8 \xFD\xF2\xE8\xF5 "
                                      "\xEC\xFF\xE3\xEA\xE8\xF5\r\n\xF4\xF0\xE0\xED\xF6\xF3\xE7\xF1"
                                      "\xEA\xE8\xF5 \xE1\xF3\xEB\xEE\xEA\r\n"));
-        const Result utf8 = Cli({"extract", picture, "--no-password", "--encoding=utf-8"});
+        const Result utf8 = runCli({"extract", picture, "--no-password", "--encoding=utf-8"});
         QCOMPARE(utf8.code, 0);
         QCOMPARE(utf8.out, QString("Съешь же ещё этих мягких\r\nфранцузских булок\r\n").toUtf8());
     }
 
     void utf8OutsideWin1251IsRefusedWithItsLine() {
-        const QString picture = Picture("refuse.bmp", 20000);
-        const QByteArray before = ReadWhole(picture);
-        const QString textFile = Text("refuse.txt", QString("один\r\nдва\nтри 中\n").toUtf8());
-        const Result r = Cli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"});
+        const QString picture = fixturePicture("refuse.bmp", 20000);
+        const QByteArray before = readWhole(picture);
+        const QString textFile =
+            fixtureText("refuse.txt", QString("один\r\nдва\nтри 中\n").toUtf8());
+        const Result r =
+            runCli({"hide", picture, textFile, "--no-password", "--encoding", "utf-8"});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains("Строка 3") && r.err.contains("U+4e2d"), qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
-        const Result e = Cli({"estimate", textFile, "--encoding", "utf-8"});
+        QCOMPARE(readWhole(picture), before);
+        const Result e = runCli({"estimate", textFile, "--encoding", "utf-8"});
         QCOMPARE(e.code, 3);
         QVERIFY(e.out.isEmpty());
     }
 
     void textFromStandardInput() {
-        const QString picture = Picture("stdin.bmp", 20000);
-        const QString pw = Text("stdin.pw", "pw");
-        QCOMPARE(Cli({"hide", picture, "-", "--password-file", pw}, "from\nstdin\n").code, 0);
-        const Result r = Cli({"extract", picture, "--password-file", pw});
+        const QString picture = fixturePicture("stdin.bmp", 20000);
+        const QString pw = fixtureText("stdin.pw", "pw");
+        QCOMPARE(runCli({"hide", picture, "-", "--password-file", pw}, "from\nstdin\n").code, 0);
+        const Result r = runCli({"extract", picture, "--password-file", pw});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QByteArray("from\r\nstdin\r\n"));
     }
@@ -418,41 +422,43 @@ private slots:
         QFETCH(QByteArray, password);
         QFETCH(int, code);
         QFETCH(QString, message);
-        const QString written = Picture("written.bmp", 5000, 7);
-        QCOMPARE(
-            Cli({"hide", written, Text("w.txt", "hidden"), "--password-file", "-"}, "right").code,
-            0);
-        const QString paths[] = {written, Picture("fresh.bmp", 5000, 8), Picture("short.bmp", 60),
-                                 Path("does-not-exist.bmp")};
+        const QString written = fixturePicture("written.bmp", 5000, 7);
+        QCOMPARE(runCli({"hide", written, fixtureText("w.txt", "hidden"), "--password-file", "-"},
+                        "right")
+                     .code,
+                 0);
+        const QString paths[] = {written, fixturePicture("fresh.bmp", 5000, 8),
+                                 fixturePicture("short.bmp", 60), filePath("does-not-exist.bmp")};
         const QString chosen = picture == "written" ? paths[0]
                                : picture == "fresh" ? paths[1]
                                : picture == "short" ? paths[2]
                                                     : paths[3];
-        const QString output = Path("fail.out");
-        WriteWhole(output, "earlier content");
+        const QString output = filePath("fail.out");
+        writeWhole(output, "earlier content");
         const Result r =
-            Cli({"extract", chosen, "--password-file", "-", "--output", output}, password);
+            runCli({"extract", chosen, "--password-file", "-", "--output", output}, password);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadWhole(output), QByteArray("earlier content"));
+        QCOMPARE(readWhole(output), QByteArray("earlier content"));
         QVERIFY(r.out.isEmpty());
     }
 
     // A picture cut off inside the text: the lines read so far are still written.
     void lengthMismatchKeepsTheLinesRead() {
-        const QString picture = Picture("cut.bmp", 20000);
-        QCOMPARE(
-            Cli({"hide", picture, Text("cut.txt", "first\nsecond\nthird"), "--no-password"}).code,
-            0);
+        const QString picture = fixturePicture("cut.bmp", 20000);
+        QCOMPARE(runCli({"hide", picture, fixtureText("cut.txt", "first\nsecond\nthird"),
+                         "--no-password"})
+                     .code,
+                 0);
         // Depth 1, one-byte key: the fields end at 94 + 6 * 8, "first" and its 13 at 190.
         QVERIFY(QFile::resize(picture, 200));
-        const QString output = Path("cut.out");
-        const Result r = Cli({"extract", picture, "--no-password", "--output", output});
+        const QString output = filePath("cut.out");
+        const Result r = runCli({"extract", picture, "--no-password", "--output", output});
         QCOMPARE(r.code, 7);
         QVERIFY2(r.err.contains("Произошло несовпадение длин исходного и полученного текста."),
                  qPrintable(r.err));
-        QCOMPARE(ReadWhole(output), QByteArray("first\r\n"));
-        const Result toStdout = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(readWhole(output), QByteArray("first\r\n"));
+        const Result toStdout = runCli({"extract", picture, "--no-password"});
         QCOMPARE(toStdout.code, 7);
         QCOMPARE(toStdout.out, QByteArray("first\r\n"));
     }
@@ -480,29 +486,29 @@ private slots:
         QFETCH(int, depth);
         QFETCH(QString, warning);
         const QByteArray line(1000, 'z');
-        const QString text = Text("deep.txt", line);
-        const QString picture = Picture("deep.bmp", size);
-        const QByteArray before = ReadWhole(picture);
+        const QString text = fixtureText("deep.txt", line);
+        const QString picture = fixturePicture("deep.bmp", size);
+        const QByteArray before = readWhole(picture);
         const QString done = QString("Замещение бит: %1").arg(depth);
         if (warning.isEmpty()) {
-            const Result r = Cli({"hide", picture, text, "--no-password"});
+            const Result r = runCli({"hide", picture, text, "--no-password"});
             QCOMPARE(r.code, 0);
             QVERIFY2(r.err.contains(done), qPrintable(r.err));
             return;
         }
-        const Result refused = Cli({"hide", picture, text, "--no-password"});
+        const Result refused = runCli({"hide", picture, text, "--no-password"});
         QCOMPARE(refused.code, 8);
         QVERIFY2(refused.err.contains(warning + "\nВсе равно продолжать?"),
                  qPrintable(refused.err));
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
 
-        const Result yes = Cli({"hide", picture, text, "--no-password", "--yes"});
+        const Result yes = runCli({"hide", picture, text, "--no-password", "--yes"});
         QCOMPARE(yes.code, 0);
         QVERIFY2(yes.err.contains(done), qPrintable(yes.err));
-        const Result back = Cli({"extract", picture, "--no-password"});
+        const Result back = runCli({"extract", picture, "--no-password"});
         QCOMPARE(back.code, 0);
         QCOMPARE(back.out, line + "\r\n");
-        const Result info = Cli({"info", picture});
+        const Result info = runCli({"info", picture});
         QVERIFY2(info.out.contains(QString("есть, замещение бит %1").arg(depth).toUtf8()),
                  info.out.constData());
     }
@@ -514,13 +520,13 @@ private slots:
     }
     void tooSmallLeavesThePicture() {
         QFETCH(qint64, size);
-        const QString picture = Picture("small.bmp", size);
-        const QByteArray before = ReadWhole(picture);
-        const Result r = Cli(
-            {"hide", picture, Text("small.txt", QByteArray(1000, 'z')), "--no-password", "--yes"});
+        const QString picture = fixturePicture("small.bmp", size);
+        const QByteArray before = readWhole(picture);
+        const Result r = runCli({"hide", picture, fixtureText("small.txt", QByteArray(1000, 'z')),
+                                 "--no-password", "--yes"});
         QCOMPARE(r.code, 4);
         QVERIFY2(r.err.contains("Картинка слишком маленькая."), qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 
     void emptyTextIsRefused_data() {
@@ -531,15 +537,15 @@ private slots:
     }
     void emptyTextIsRefused() {
         QFETCH(QByteArray, text);
-        const QString picture = Picture("empty.bmp", 5000);
-        const QByteArray before = ReadWhole(picture);
-        const QString textFile = Text("empty.txt", text);
-        const Result r = Cli({"hide", picture, textFile, "--no-password"});
+        const QString picture = fixturePicture("empty.bmp", 5000);
+        const QByteArray before = readWhole(picture);
+        const QString textFile = fixtureText("empty.txt", text);
+        const Result r = runCli({"hide", picture, textFile, "--no-password"});
         QCOMPARE(r.code, 9);
         QVERIFY2(r.err.contains("А что, собственно, ты собираешься записывать?"),
                  qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
-        QCOMPARE(Cli({"estimate", textFile}).code, 9);
+        QCOMPARE(readWhole(picture), before);
+        QCOMPARE(runCli({"estimate", textFile}).code, 9);
     }
 
     void fileFailures_data() {
@@ -562,32 +568,33 @@ private slots:
     void fileFailures() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const QString picture = Picture("files.bmp", 5000);
-        const QString text = Text("files.txt", "abc");
-        QCOMPARE(Cli({"hide", picture, text, "--no-password"}).code, 0);
-        const QByteArray before = ReadWhole(picture);
-        args.replaceInStrings("@NOPIC", Path("nopic.bmp"));
-        args.replaceInStrings("@NOTEXT", Path("notext.txt"));
-        args.replaceInStrings("@NOPW", Path("nopw"));
-        args.replaceInStrings("@NODIR", Path("nodir"));
+        const QString picture = fixturePicture("files.bmp", 5000);
+        const QString text = fixtureText("files.txt", "abc");
+        QCOMPARE(runCli({"hide", picture, text, "--no-password"}).code, 0);
+        const QByteArray before = readWhole(picture);
+        args.replaceInStrings("@NOPIC", filePath("nopic.bmp"));
+        args.replaceInStrings("@NOTEXT", filePath("notext.txt"));
+        args.replaceInStrings("@NOPW", filePath("nopw"));
+        args.replaceInStrings("@NODIR", filePath("nodir"));
         args.replaceInStrings("@PIC", picture);
         args.replaceInStrings("@TEXT", text);
         args.replaceInStrings("@DIR", dir_.path());
-        const Result r = Cli(args);
+        const Result r = runCli(args);
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 
     // A full disk behind standard output is an output failure, not a success.
     void fullStandardOutput() {
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full here");
-        const QString picture = Picture("full.bmp", 5000);
-        QCOMPARE(Cli({"hide", picture, Text("full.txt", "abc"), "--no-password"}).code, 0);
-        const Result r = Cli({"extract", picture, "--no-password"}, {}, "/dev/full");
+        const QString picture = fixturePicture("full.bmp", 5000);
+        QCOMPARE(runCli({"hide", picture, fixtureText("full.txt", "abc"), "--no-password"}).code,
+                 0);
+        const Result r = runCli({"extract", picture, "--no-password"}, {}, "/dev/full");
         QCOMPARE(r.code, 3);
-        const Result info = Cli({"info", picture}, {}, "/dev/full");
+        const Result info = runCli({"info", picture}, {}, "/dev/full");
         QCOMPARE(info.code, 3);
         QVERIFY2(info.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))), qPrintable(info.err));
     }
@@ -630,33 +637,34 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QByteArray, input);
         QFETCH(QString, message);
-        const QString picture = Picture("usage.bmp", 5000);
-        const QByteArray before = ReadWhole(picture);
+        const QString picture = fixturePicture("usage.bmp", 5000);
+        const QByteArray before = readWhole(picture);
         args.replaceInStrings("@PIC", picture);
-        args.replaceInStrings("@TEXT", Text("usage.txt", "abc"));
-        const Result r = Cli(args, input);
+        args.replaceInStrings("@TEXT", fixtureText("usage.txt", "abc"));
+        const Result r = runCli(args, input);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 
     // The password is typed with echo off and never shown; the terminal gets its echo back.
     void terminalPassword() {
-        const QString picture = Picture("tty.bmp", 5000);
-        QCOMPARE(Cli({"hide", picture, Text("tty.txt", "on a terminal"), "--password-file", "-"},
-                     "typed")
+        const QString picture = fixturePicture("tty.bmp", 5000);
+        QCOMPARE(runCli({"hide", picture, fixtureText("tty.txt", "on a terminal"),
+                         "--password-file", "-"},
+                        "typed")
                      .code,
                  0);
-        PtyRun run({"extract", picture, "--output", Path("tty.out")});
+        PtyRun run({"extract", picture, "--output", filePath("tty.out")});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(run.WaitForQuiet());
-        run.Type("typed\r");
-        const int status = run.Wait();
+        QVERIFY2(run.waitFor("Введите пароль:"), run.screen().constData());
+        QVERIFY(run.waitForQuiet());
+        run.type("typed\r");
+        const int status = run.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(!run.screen().contains("typed"));
-        QCOMPARE(ReadWhole(Path("tty.out")), QByteArray("on a terminal\r\n"));
+        QCOMPARE(readWhole(filePath("tty.out")), QByteArray("on a terminal\r\n"));
     }
 
     // Ended at the password prompt, echo off: the echo comes back, the output is not touched,
@@ -669,21 +677,21 @@ private slots:
     }
     void terminalBackAfterASignal() {
         QFETCH(int, sig);
-        const QString picture = Picture("ctrlc.bmp", 5000);
-        const QString output = Text("ctrlc.out", "old output");
+        const QString picture = fixturePicture("ctrlc.bmp", 5000);
+        const QString output = fixtureText("ctrlc.out", "old output");
         PtyRun run({"extract", picture, "--output", output});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(run.WaitForQuiet());
+        QVERIFY2(run.waitFor("Введите пароль:"), run.screen().constData());
+        QVERIFY(run.waitForQuiet());
         if (sig == SIGINT)
-            run.Type("half\x03");
+            run.type("half\x03");
         else
-            QVERIFY(run.Signal(sig));
-        const int status = run.Wait();
+            QVERIFY(run.signal(sig));
+        const int status = run.wait();
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
-        QVERIFY(run.Echo());
-        QCOMPARE(ReadWhole(output), QByteArray("old output"));
+        QVERIFY(run.echo());
+        QCOMPARE(readWhole(output), QByteArray("old output"));
     }
 
     // On a terminal the depth question is asked, and only a yes writes.
@@ -697,17 +705,18 @@ private slots:
     void terminalDepthQuestion() {
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
-        const QString picture = Picture("ttydeep.bmp", 94 + 2200);
-        const QByteArray before = ReadWhole(picture);
-        PtyRun run({"hide", picture, Text("ttydeep.txt", QByteArray(1000, 'z')), "--no-password"});
+        const QString picture = fixturePicture("ttydeep.bmp", 94 + 2200);
+        const QByteArray before = readWhole(picture);
+        PtyRun run(
+            {"hide", picture, fixtureText("ttydeep.txt", QByteArray(1000, 'z')), "--no-password"});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
+        QVERIFY2(run.waitFor("Все равно продолжать?"), run.screen().constData());
         QVERIFY(run.screen().contains("Шифрование может повлиять на качество картинки."));
-        run.Type(answer);
-        const int status = run.Wait();
+        run.type(answer);
+        const int status = run.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), code);
-        QCOMPARE(ReadWhole(picture) == before, code != 0);
+        QCOMPARE(readWhole(picture) == before, code != 0);
     }
 
     // `info` names the kind of the picture and what a hide does there.
@@ -738,12 +747,12 @@ private slots:
     void infoNamesTheKind() {
         QFETCH(QString, kind);
         QFETCH(QString, line);
-        if (ConvertProgram().isEmpty())
+        if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
-        const QString picture = Path("kind.bmp");
+        const QString picture = filePath("kind.bmp");
         QString error;
-        QVERIFY2(MakePicture(kind, picture, &error), qPrintable(error));
-        const Result r = Cli({"info", picture});
+        QVERIFY2(makePicture(kind, picture, &error), qPrintable(error));
+        const Result r = runCli({"info", picture});
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split('\n');
         QVERIFY2(lines.contains(line), r.out.constData());
@@ -752,35 +761,35 @@ private slots:
     // Into a picture whose format a hide would spoil: without a terminal only --yes goes on,
     // and the refusal says why. The question comes before the depth's.
     void formatQuestionWithoutTerminal() {
-        if (ConvertProgram().isEmpty())
+        if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
-        const QString picture = Path("palette.bmp");
+        const QString picture = filePath("palette.bmp");
         QString error;
-        QVERIFY2(MakePicture("palette 8", picture, &error), qPrintable(error));
-        const QByteArray before = ReadWhole(picture);
+        QVERIFY2(makePicture("palette 8", picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
         const QByteArray text = QByteArray(1000, 'z').append('\n').repeated(12); // depth 4
-        const QString textFile = Text("palette.txt", text);
+        const QString textFile = fixtureText("palette.txt", text);
         const QString warning = "Точки этой картинки - номера цветов палитры (8 бит на точку), и "
                                 "шифрование изменит эти номера: точки станут совсем других "
                                 "цветов.";
 
-        const Result refused = Cli({"hide", picture, textFile, "--no-password"});
+        const Result refused = runCli({"hide", picture, textFile, "--no-password"});
         QCOMPARE(refused.code, 8);
         QCOMPARE(refused.err, warning + "\nВсе равно продолжать?\n"
                                         "Нет терминала для ответа: запись в картинку такого вида "
                                         "(BMP с палитрой, 8 бит на точку, заголовок 40 байт) "
                                         "подтверждается ключом --yes.\n"
                                         "Картинка не изменена.\n");
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
 
-        const Result yes = Cli({"hide", picture, textFile, "--no-password", "--yes"});
+        const Result yes = runCli({"hide", picture, textFile, "--no-password", "--yes"});
         QCOMPARE(yes.code, 0);
         QCOMPARE(yes.err, warning + " Вид картинки: BMP с палитрой, 8 бит на точку, заголовок 40 "
                                     "байт (--yes).\n"
                                     "Шифрование может повлиять на качество картинки. Замещение "
                                     "бит: 4 (--yes).\n"
                                     "Шифрование успешно завершено. Замещение бит: 4\n");
-        QCOMPARE(Cli({"extract", picture, "--no-password"}).out,
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).out,
                  QByteArray(text).replace("\n", "\r\n"));
     }
 
@@ -794,29 +803,31 @@ private slots:
     void terminalFormatQuestion() {
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
-        if (ConvertProgram().isEmpty())
+        if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
-        const QString picture = Path("ttyformat.bmp");
+        const QString picture = filePath("ttyformat.bmp");
         QString error;
-        QVERIFY2(MakePicture("V5 32 alpha", picture, &error), qPrintable(error));
-        const QByteArray before = ReadWhole(picture);
-        PtyRun run({"hide", picture, Text("ttyformat.txt", "hidden"), "--no-password"});
+        QVERIFY2(makePicture("V5 32 alpha", picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
+        PtyRun run({"hide", picture, fixtureText("ttyformat.txt", "hidden"), "--no-password"});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Все равно продолжать? (да/нет)"), run.screen().constData());
+        QVERIFY2(run.waitFor("Все равно продолжать? (да/нет)"), run.screen().constData());
         QVERIFY(run.screen().contains("Цвета точек этой картинки читаются по маскам"));
-        run.Type(answer);
-        const int status = run.Wait();
+        run.type(answer);
+        const int status = run.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), code);
-        QCOMPARE(ReadWhole(picture) == before, code != 0);
+        QCOMPARE(readWhole(picture) == before, code != 0);
     }
 
     void passwordOf255CharactersWorks() {
-        const QString picture = Picture("long.bmp", 20000);
+        const QString picture = fixturePicture("long.bmp", 20000);
         const QByteArray pw(255, '\xE9');
-        QCOMPARE(Cli({"hide", picture, Text("long.txt", "abc"), "--password-file", "-"}, pw).code,
-                 0);
-        const Result r = Cli({"extract", picture, "--password-file", "-"}, pw + "\n");
+        QCOMPARE(
+            runCli({"hide", picture, fixtureText("long.txt", "abc"), "--password-file", "-"}, pw)
+                .code,
+            0);
+        const Result r = runCli({"extract", picture, "--password-file", "-"}, pw + "\n");
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QByteArray("abc\r\n"));
     }
@@ -826,7 +837,7 @@ private slots:
         QByteArray text;
         for (int i = 0; i < 4; ++i)
             text += QByteArray(i == 3 ? 23 : 24, 'a' + i) + "\r\n";
-        const Result r = Cli({"estimate", Text("hundred.txt", text + "\r\n  \r\n")});
+        const Result r = runCli({"estimate", fixtureText("hundred.txt", text + "\r\n  \r\n")});
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 13);
@@ -842,8 +853,8 @@ private slots:
     }
 
     void infoOnFreshAndWrittenPictures() {
-        const QString picture = Picture("info.bmp", 100094);
-        const Result fresh = Cli({"info", picture});
+        const QString picture = fixturePicture("info.bmp", 100094);
+        const Result fresh = runCli({"info", picture});
         QCOMPARE(fresh.code, 0);
         const QString f = QString::fromUtf8(fresh.out);
         QVERIFY2(f.contains("Размер файла, байт:\t100 094"), qPrintable(f));
@@ -853,8 +864,9 @@ private slots:
         QVERIFY2(f.contains("(3)\t37 420\n"), qPrintable(f));
         QVERIFY2(f.contains("(8)\t99 920\n"), qPrintable(f));
 
-        QCOMPARE(Cli({"hide", picture, Text("info.txt", "abc"), "--no-password"}).code, 0);
-        const Result written = Cli({"info", picture});
+        QCOMPARE(runCli({"hide", picture, fixtureText("info.txt", "abc"), "--no-password"}).code,
+                 0);
+        const Result written = runCli({"info", picture});
         QCOMPARE(written.code, 0);
         const QString w = QString::fromUtf8(written.out);
         QVERIFY2(w.contains("Скрытая запись:\tесть, замещение бит 1"), qPrintable(w));
@@ -862,7 +874,7 @@ private slots:
     }
 
     void helpTellsCommandsAndExitCodes() {
-        const Result r = Cli({"--help"});
+        const Result r = runCli({"--help"});
         QCOMPARE(r.code, 0);
         const QString help = QString::fromUtf8(r.out);
         for (const char* word : {"hide", "extract", "estimate", "info", "--password-file",
@@ -913,18 +925,18 @@ private slots:
     void parserErrorsInTheProgramsWords() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const QString picture = Picture("parser.bmp", 5000);
-        const QByteArray before = ReadWhole(picture);
+        const QString picture = fixturePicture("parser.bmp", 5000);
+        const QByteArray before = readWhole(picture);
         args.replaceInStrings("@PIC", picture);
-        args.replaceInStrings("@TEXT", Text("parser.txt", "abc"));
-        const Result r = Cli(args);
+        args.replaceInStrings("@TEXT", fixtureText("parser.txt", "abc"));
+        const Result r = runCli(args);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.startsWith("zorvel-cli: " + message), qPrintable(r.err));
         QVERIFY2(r.err.contains("Подробнее: zorvel-cli --help"), qPrintable(r.err));
         for (const char* english : {"option", "value", "Unknown", "Missing", "Unexpected"})
             QVERIFY2(!r.err.contains(english), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 
     // A command's --help: its parser's usage, keys and arguments, then the notes and exit
@@ -953,7 +965,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QStringList, keys);
         QFETCH(QStringList, others);
-        const Result r = Cli(args);
+        const Result r = runCli(args);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         const QString help = QString::fromUtf8(r.out);
@@ -986,23 +998,23 @@ private slots:
     void doubleDashEndsTheKeys() {
         QFETCH(QStringList, args);
         QFETCH(QString, out);
-        Text("--no-password", "abc");
+        fixtureText("--no-password", "abc");
         QDir::setCurrent(dir_.path());
-        const Result r = Cli(args, "four\nsix\n");
+        const Result r = runCli(args, "four\nsix\n");
         QCOMPARE(r.code, 0);
         QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
-        QVERIFY(QFile::remove(Path("--no-password")));
+        QVERIFY(QFile::remove(filePath("--no-password")));
     }
 
     // Only what comes before "--" is an option.
     void helpAfterDoubleDashIsAName() {
-        const Result named = Cli({"info", "--", "--help"});
+        const Result named = runCli({"info", "--", "--help"});
         QCOMPARE(named.code, 3);
         QVERIFY(named.out.isEmpty());
         QVERIFY2(named.err.contains("\"--help\": файл не найден."), qPrintable(named.err));
-        const QString picture = Picture("--help", 5000);
+        const QString picture = fixturePicture("--help", 5000);
         QDir::setCurrent(dir_.path());
-        const Result info = Cli({"info", "--", "--help"});
+        const Result info = runCli({"info", "--", "--help"});
         QCOMPARE(info.code, 0);
         QVERIFY(info.out.contains("Размер файла, байт:\t5 000"));
         QVERIFY(QFile::remove(picture));
@@ -1024,22 +1036,22 @@ private slots:
             return p;
         };
         QTest::newRow("depth 1, one-character password")
-            << 1 << 1u << letters(1) << XorshiftText(20, 30, 2, "\n") << qint64(5111)
+            << 1 << 1u << letters(1) << xorshiftText(20, 30, 2, "\n") << qint64(5111)
             << QByteArray("a9e66c386673dfbb304a88b7a5426f273b0ad31053135cdbf9f545af488b30da");
         QTest::newRow("depth 2, two-character password")
-            << 2 << 3u << letters(2) << XorshiftText(50, 41, 4, "\r\n") << qint64(8527)
+            << 2 << 3u << letters(2) << xorshiftText(50, 41, 4, "\r\n") << qint64(8527)
             << QByteArray("f7b1cd3f3211e0193002ba0507a18c9cd200aed0b0a37d2a52ef297ab1bc47d7");
         QTest::newRow("depth 3, eight-character password")
-            << 3 << 5u << QByteArray("password") << XorshiftText(300, 17, 6, "\r") << qint64(14532)
+            << 3 << 5u << QByteArray("password") << xorshiftText(300, 17, 6, "\r") << qint64(14532)
             << QByteArray("e0c7686c1a97b07eec3c92f66d1dd85f4e0da14c81c78c2b85f19ecf2e06bb33");
         QTest::newRow("depth 4, the built-in key's byte")
-            << 4 << 7u << QByteArray("\xB5") << XorshiftText(64, 100, 8, "\n") << qint64(13037)
+            << 4 << 7u << QByteArray("\xB5") << xorshiftText(64, 100, 8, "\n") << qint64(13037)
             << QByteArray("bf3880478b7dba18a814190abad4265c659b0c68acd404223e8a73a4660141d5");
         QTest::newRow("depth 7, 255-character password")
-            << 7 << 9u << letters(255) << XorshiftText(10, 700, 10, "\n") << qint64(8404)
+            << 7 << 9u << letters(255) << xorshiftText(10, 700, 10, "\n") << qint64(8404)
             << QByteArray("3dc6fa34125fe91a45ce1e77106721b0ece3f1da4efda5876cd6b4596ee79e1d");
         QTest::newRow("depth 8, text over a megabyte")
-            << 8 << 11u << QByteArray("k3y") << XorshiftText(1200, 1000, 12, "\r\n")
+            << 8 << 11u << QByteArray("k3y") << xorshiftText(1200, 1000, 12, "\r\n")
             << qint64(1201304)
             << QByteArray("0d55078804378ea74cc4d1c1e1fc1bf1e9817cd46cf8b5a1727032fb60c6e52b");
     }
@@ -1050,13 +1062,14 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(qint64, size);
         QFETCH(QByteArray, sha256);
-        const QString picture = Path("golden.bmp");
-        QVERIFY(WriteWhole(picture, Xorshift(size, seed)));
-        const Result r = Cli(
-            {"hide", picture, Text("golden.txt", text), "--password-file", "-", "--yes"}, password);
+        const QString picture = filePath("golden.bmp");
+        QVERIFY(writeWhole(picture, xorshift(size, seed)));
+        const Result r = runCli(
+            {"hide", picture, fixtureText("golden.txt", text), "--password-file", "-", "--yes"},
+            password);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(QString("Замещение бит: %1").arg(depth)), qPrintable(r.err));
-        QCOMPARE(QCryptographicHash::hash(ReadWhole(picture), QCryptographicHash::Sha256).toHex(),
+        QCOMPARE(QCryptographicHash::hash(readWhole(picture), QCryptographicHash::Sha256).toHex(),
                  sha256);
     }
 
@@ -1072,40 +1085,42 @@ private slots:
         const QByteArray oldLine = QByteArray(999, 'o') + '\n';
         const QByteArray newLine = QByteArray(999, 'n') + '\n';
         const int lines = 48 * 1024; // 48 MB of text at depth 8
-        const QString oldText = Text("old.txt", oldLine.repeated(lines));
-        const QString newText = Text("new.txt", newLine.repeated(lines));
-        const QString picture = Path("interrupted.bmp");
+        const QString oldText = fixtureText("old.txt", oldLine.repeated(lines));
+        const QString newText = fixtureText("new.txt", newLine.repeated(lines));
+        const QString picture = filePath("interrupted.bmp");
         QFile::remove(picture);
         QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
         QVERIFY(QFile::resize(picture, qint64(lines) * 1000 * 8 / 7)); // sparse, depth 8
-        QCOMPARE(Cli({"hide", picture, oldText, "--no-password", "--yes"}).code, 0);
-        const QByteArray early = Bytes(picture, 200, 3800); // written by the first block
+        QCOMPARE(runCli({"hide", picture, oldText, "--no-password", "--yes"}).code, 0);
+        const QByteArray early = fileBytes(picture, 200, 3800); // written by the first block
 
         Child hide({"hide", picture, newText, "--no-password", "--yes"});
         QVERIFY(hide.started());
         // Stopped once the body has begun to change.
         QElapsedTimer waited;
         waited.start();
-        while (Bytes(picture, 200, 3800) == early && !hide.Ended() && waited.elapsed() < 60000)
+        while (fileBytes(picture, 200, 3800) == early && !hide.ended() && waited.elapsed() < 60000)
             QThread::usleep(200);
-        QVERIFY(hide.Signal(SIGSTOP));
-        QVERIFY2(!hide.Ended(), "the hide ended before it could be stopped");
-        QVERIFY2(!HeaderIsRecord(picture), "half-way, and the header reads as a record");
-        QVERIFY(hide.Signal(sig));
-        QVERIFY(hide.Signal(SIGCONT));
-        const int status = hide.Wait();
+        QVERIFY(hide.signal(SIGSTOP));
+        QVERIFY2(!hide.ended(), "the hide ended before it could be stopped");
+        QVERIFY2(!headerIsRecord(picture), "half-way, and the header reads as a record");
+        QVERIFY(hide.signal(sig));
+        QVERIFY(hide.signal(SIGCONT));
+        const int status = hide.wait();
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
 
-        const Result read = Cli({"extract", picture, "--no-password"});
+        const Result read = runCli({"extract", picture, "--no-password"});
         QCOMPARE(read.code, 5);
         QVERIFY2(read.err.contains("Неверный формат открываемого файла."), qPrintable(read.err));
         QVERIFY(read.out.isEmpty());
-        QVERIFY(Cli({"info", picture}).out.contains("Скрытая запись:\tнет"));
+        QVERIFY(runCli({"info", picture}).out.contains("Скрытая запись:\tнет"));
         // The next hide that runs to its end makes a record again (the zeros are no BMP: --yes).
-        QCOMPARE(Cli({"hide", picture, Text("mend.txt", "mended"), "--no-password", "--yes"}).code,
-                 0);
-        QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("mended\r\n"));
+        QCOMPARE(
+            runCli({"hide", picture, fixtureText("mend.txt", "mended"), "--no-password", "--yes"})
+                .code,
+            0);
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).out, QByteArray("mended\r\n"));
         QFile::remove(picture);
         QFile::remove(oldText);
         QFile::remove(newText);
@@ -1116,8 +1131,8 @@ private slots:
     void secondHideWhileOneRuns() {
         const int lines = 32 * 1024;
         const QByteArray firstText = (QByteArray(999, 'f') + '\n').repeated(lines);
-        const QString text = Text("first.txt", firstText);
-        const QString picture = Path("twice.bmp");
+        const QString text = fixtureText("first.txt", firstText);
+        const QString picture = filePath("twice.bmp");
         QFile::remove(picture);
         QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
         QVERIFY(QFile::resize(picture, qint64(lines) * 1000 * 8 / 7));
@@ -1125,77 +1140,83 @@ private slots:
         QVERIFY(first.started());
         QElapsedTimer waited;
         waited.start();
-        while (Bytes(picture, 54, 40) == QByteArray(40, '\0') && waited.elapsed() < 60000)
+        while (fileBytes(picture, 54, 40) == QByteArray(40, '\0') && waited.elapsed() < 60000)
             QThread::usleep(200);
-        QVERIFY(first.Signal(SIGSTOP)); // holds the picture, half-way
-        QVERIFY2(!first.Ended(), "the first hide ended before it could be stopped");
-        const QByteArray during = ReadWhole(picture);
+        QVERIFY(first.signal(SIGSTOP)); // holds the picture, half-way
+        QVERIFY2(!first.ended(), "the first hide ended before it could be stopped");
+        const QByteArray during = readWhole(picture);
 
-        const Result second =
-            Cli({"hide", picture, Text("second.txt", "second"), "--no-password", "--yes"});
+        const Result second = runCli(
+            {"hide", picture, fixtureText("second.txt", "second"), "--no-password", "--yes"});
         QCOMPARE(second.code, 11);
         QVERIFY2(second.err.contains("Картинка занята другой программой."), qPrintable(second.err));
-        const Result read = Cli({"extract", picture, "--no-password"});
+        const Result read = runCli({"extract", picture, "--no-password"});
         QCOMPARE(read.code, 11);
         QVERIFY(read.out.isEmpty());
-        QCOMPARE(Cli({"info", picture}).code, 11);
-        QVERIFY(ReadWhole(picture) == during);
+        QCOMPARE(runCli({"info", picture}).code, 11);
+        QVERIFY(readWhole(picture) == during);
 
-        QVERIFY(first.Signal(SIGCONT));
-        const int status = first.Wait();
+        QVERIFY(first.signal(SIGCONT));
+        const int status = first.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-        const Result back = Cli({"extract", picture, "--no-password", "--output", Path("b.out")});
+        const Result back =
+            runCli({"extract", picture, "--no-password", "--output", filePath("b.out")});
         QCOMPARE(back.code, 0);
-        QCOMPARE(ReadWhole(Path("b.out")).size(), qint64(lines) * 1001);
+        QCOMPARE(readWhole(filePath("b.out")).size(), qint64(lines) * 1001);
         QFile::remove(picture);
-        QFile::remove(Path("b.out"));
+        QFile::remove(filePath("b.out"));
     }
 
     // The lock is taken before the depth question: while the user thinks, nobody else
     // writes or reads, and a No leaves the picture as it was.
     void pictureHeldWhileTheDepthIsAsked() {
-        const QString picture = Picture("asked.bmp", 94 + 2200);
-        const QByteArray before = ReadWhole(picture);
-        PtyRun run({"hide", picture, Text("asked.txt", QByteArray(1000, 'z')), "--no-password"});
+        const QString picture = fixturePicture("asked.bmp", 94 + 2200);
+        const QByteArray before = readWhole(picture);
+        PtyRun run(
+            {"hide", picture, fixtureText("asked.txt", QByteArray(1000, 'z')), "--no-password"});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Все равно продолжать?"), run.screen().constData());
-        const Result other = Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"});
+        QVERIFY2(run.waitFor("Все равно продолжать?"), run.screen().constData());
+        const Result other =
+            runCli({"hide", picture, fixtureText("small.txt", "abc"), "--no-password"});
         QCOMPARE(other.code, 11);
-        QCOMPARE(Cli({"extract", picture, "--no-password"}).code, 11);
-        QCOMPARE(ReadWhole(picture), before);
-        run.Type("нет\r");
-        const int status = run.Wait();
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).code, 11);
+        QCOMPARE(readWhole(picture), before);
+        run.type("нет\r");
+        const int status = run.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 8);
-        QCOMPARE(ReadWhole(picture), before);
-        QCOMPARE(Cli({"hide", picture, Text("small.txt", "abc"), "--no-password"}).code, 0);
+        QCOMPARE(readWhole(picture), before);
+        QCOMPARE(runCli({"hide", picture, fixtureText("small.txt", "abc"), "--no-password"}).code,
+                 0);
     }
 
     // A reading in progress (stuck on a full output pipe) keeps hides out, not other readings.
     void hideRefusedWhileReading() {
         // Far more text than the pipe holds.
-        const QString picture = Picture("reading.bmp", 4 << 20);
+        const QString picture = fixturePicture("reading.bmp", 4 << 20);
         QByteArray text;
         for (int i = 0; i < 40000; ++i)
             text += "line " + QByteArray::number(i) + '\n';
-        QCOMPARE(Cli({"hide", picture, Text("reading.txt", text), "--no-password"}).code, 0);
-        const QByteArray before = ReadWhole(picture);
+        QCOMPARE(runCli({"hide", picture, fixtureText("reading.txt", text), "--no-password"}).code,
+                 0);
+        const QByteArray before = readWhole(picture);
         Child reading({"extract", picture, "--no-password"}, true);
         QVERIFY(reading.started());
         QElapsedTimer waited;
         waited.start();
-        while (reading.Pending() < 32768 && waited.elapsed() < 60000)
+        while (reading.pending() < 32768 && waited.elapsed() < 60000)
             QThread::usleep(200);
-        QVERIFY(reading.Pending() >= 32768);
-        const Result hide = Cli({"hide", picture, Text("late.txt", "late"), "--no-password"});
+        QVERIFY(reading.pending() >= 32768);
+        const Result hide =
+            runCli({"hide", picture, fixtureText("late.txt", "late"), "--no-password"});
         QCOMPARE(hide.code, 11);
         QVERIFY2(hide.err.contains("Картинка занята другой программой."), qPrintable(hide.err));
-        QCOMPARE(ReadWhole(picture), before);
-        const Result alongside = Cli({"extract", picture, "--no-password"});
+        QCOMPARE(readWhole(picture), before);
+        const Result alongside = runCli({"extract", picture, "--no-password"});
         QCOMPARE(alongside.code, 0);
-        QCOMPARE(reading.ReadAll(), alongside.out);
-        const int status = reading.Wait();
+        QCOMPARE(reading.readAll(), alongside.out);
+        const int status = reading.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
     }
@@ -1215,7 +1236,7 @@ private slots:
     void pictureThatIsNoFile() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        const QString path = Path("not-a-file");
+        const QString path = filePath("not-a-file");
         QDir(path).removeRecursively();
         QFile::remove(path);
         const QByteArray name = QFile::encodeName(path);
@@ -1225,12 +1246,12 @@ private slots:
             QVERIFY(mkfifo(name.constData(), 0600) == 0);
         else if (mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
             QSKIP("cannot make a device node here");
-        const QString text = Text("nofile.txt", "abc");
+        const QString text = fixtureText("nofile.txt", "abc");
         const QList<QStringList> runs = {{"hide", path, text, "--no-password"},
                                          {"extract", path, "--no-password"},
                                          {"info", path}};
         for (const QStringList& args : runs) {
-            const Result r = Cli(args);
+            const Result r = runCli(args);
             QCOMPARE(r.code, 3);
             QVERIFY2(r.err.contains("Ошибка открытия картинки.") && r.err.contains(reason),
                      qPrintable(r.err));
@@ -1254,34 +1275,34 @@ private slots:
     void emptyPasswordRefused() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, input);
-        const QString picture = Picture("emptypw.bmp", 5000);
-        QCOMPARE(Cli({"hide", picture, Text("e.txt", "kept"), "--no-password"}).code, 0);
-        const QByteArray before = ReadWhole(picture);
+        const QString picture = fixturePicture("emptypw.bmp", 5000);
+        QCOMPARE(runCli({"hide", picture, fixtureText("e.txt", "kept"), "--no-password"}).code, 0);
+        const QByteArray before = readWhole(picture);
         args.replaceInStrings("@PIC", picture);
-        args.replaceInStrings("@TEXT", Text("e2.txt", "lost"));
-        args.replaceInStrings("@EMPTY", Text("empty.pw", ""));
-        const Result r = Cli(args, input);
+        args.replaceInStrings("@TEXT", fixtureText("e2.txt", "lost"));
+        args.replaceInStrings("@EMPTY", fixtureText("empty.pw", ""));
+        const Result r = runCli(args, input);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("--no-password"), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
     void emptyPasswordRefusedOnTheTerminal() {
-        const QString picture = Picture("ttyempty.bmp", 5000);
-        const QByteArray before = ReadWhole(picture);
-        PtyRun run({"hide", picture, Text("ttyempty.txt", "text")});
+        const QString picture = fixturePicture("ttyempty.bmp", 5000);
+        const QByteArray before = readWhole(picture);
+        PtyRun run({"hide", picture, fixtureText("ttyempty.txt", "text")});
         QVERIFY(run.started());
-        QVERIFY2(run.WaitFor("Введите пароль шифрования:"), run.screen().constData());
-        QVERIFY(run.WaitForQuiet());
-        run.Type("\r");
-        QVERIFY2(run.WaitFor("Повторите ввод:"), run.screen().constData());
-        QVERIFY(run.WaitForQuiet());
-        run.Type("\r");
-        QVERIFY2(run.WaitFor("--no-password"), run.screen().constData());
-        const int status = run.Wait();
+        QVERIFY2(run.waitFor("Введите пароль шифрования:"), run.screen().constData());
+        QVERIFY(run.waitForQuiet());
+        run.type("\r");
+        QVERIFY2(run.waitFor("Повторите ввод:"), run.screen().constData());
+        QVERIFY(run.waitForQuiet());
+        run.type("\r");
+        QVERIFY2(run.waitFor("--no-password"), run.screen().constData());
+        const int status = run.wait();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 2);
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 
     // Larger than a record can count: its own exit code, before the picture is touched. A
@@ -1296,9 +1317,9 @@ private slots:
     void textTooLarge() {
         QFETCH(QString, command);
         QFETCH(bool, endless);
-        const QString picture = Picture("large.bmp", 5000);
-        const QByteArray before = ReadWhole(picture);
-        const QString huge = Path("huge.txt");
+        const QString picture = fixturePicture("large.bmp", 5000);
+        const QByteArray before = readWhole(picture);
+        const QString huge = filePath("huge.txt");
         QFile::remove(huge);
         {
             QFile f(huge);
@@ -1332,13 +1353,13 @@ private slots:
             r.out = cli.readAllStandardOutput();
             r.err = QString::fromUtf8(cli.readAllStandardError());
         } else {
-            r = Cli(args);
+            r = runCli(args);
         }
         QCOMPARE(r.code, 10);
         QVERIFY2(r.err.contains("Текст слишком большой: больше 2 147 483 647 символов."),
                  qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
         QFile::remove(huge);
     }
 
@@ -1346,9 +1367,9 @@ private slots:
     // empty text at once, and a 3 GiB file that holds "abc" and then zeros is measured and
     // hidden in a few megabytes of memory.
     void textEndsAtTheFirstZero() {
-        const Result zero = Cli({"estimate", "/dev/zero"});
+        const Result zero = runCli({"estimate", "/dev/zero"});
         QCOMPARE(zero.code, 9);
-        const QString sparse = Path("sparse.txt");
+        const QString sparse = filePath("sparse.txt");
         QFile::remove(sparse);
         {
             QFile f(sparse);
@@ -1357,15 +1378,15 @@ private slots:
             if (!f.resize(qint64(3) << 30))
                 QSKIP("no room for a sparse file of 3 GiB here");
         }
-        const QString picture = Picture("sparse.bmp", 5000);
+        const QString picture = fixturePicture("sparse.bmp", 5000);
         const QList<QStringList> runs = {{"estimate", sparse},
                                          {"hide", picture, sparse, "--no-password"}};
         for (const QStringList& args : runs) {
             Child run(args, true);
             QVERIFY(run.started());
-            const QByteArray out = run.ReadAll();
+            const QByteArray out = run.readAll();
             long maxRssKb = 0;
-            const int status = run.Wait(&maxRssKb);
+            const int status = run.wait(&maxRssKb);
             QVERIFY(WIFEXITED(status));
             QCOMPARE(WEXITSTATUS(status), 0);
             if (args.first() == "estimate")
@@ -1374,14 +1395,14 @@ private slots:
             QVERIFY2(maxRssKb < 64 * 1024, qPrintable(QString("%1 KiB").arg(maxRssKb)));
 #endif
         }
-        QCOMPARE(Cli({"extract", picture, "--no-password"}).out, QByteArray("abc\r\n"));
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).out, QByteArray("abc\r\n"));
         QFile::remove(sparse);
     }
 
     // Past 268 435 375 characters 32 bits no longer hold the sizes: they are figured in 64.
     void estimateBeyond32Bits() {
         const qint64 chars = 268435374; // one line: 268 435 376 characters with its two
-        const QString text = Path("long.txt");
+        const QString text = filePath("long.txt");
         {
             QFile f(text);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1389,29 +1410,29 @@ private slots:
             for (qint64 left = chars; left > 0; left -= block.size())
                 QVERIFY(f.write(block.constData(), qMin<qint64>(left, block.size())) > 0);
         }
-        const Result r = Cli({"estimate", text});
+        const Result r = runCli({"estimate", text});
         QFile::remove(text);
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines[2], QString("Всего символов:\t268 435 376"));
         for (int d = 1; d <= 8; ++d) {
             const qint64 size = (chars + 2 + 80) * 8 / d + 94;
-            QVERIFY2(lines[4 + d].endsWith(QString("(%1)\t>").arg(d) + GroupedDigits(size)),
+            QVERIFY2(lines[4 + d].endsWith(QString("(%1)\t>").arg(d) + groupedDigits(size)),
                      qPrintable(lines[4 + d]));
         }
     }
 
     // Bytes that are no UTF-8: said so, with their line.
     void bytesThatAreNoUtf8() {
-        const QString picture = Picture("notutf8.bmp", 20000);
-        const QByteArray before = ReadWhole(picture);
-        const QString text = Text("notutf8.txt", "fine\r\nbroken \xD0\x28 here\nmore\n");
-        const Result r = Cli({"hide", picture, text, "--no-password", "--encoding", "utf-8"});
+        const QString picture = fixturePicture("notutf8.bmp", 20000);
+        const QByteArray before = readWhole(picture);
+        const QString text = fixtureText("notutf8.txt", "fine\r\nbroken \xD0\x28 here\nmore\n");
+        const Result r = runCli({"hide", picture, text, "--no-password", "--encoding", "utf-8"});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains("Строка 2:") && r.err.contains("UTF-8") &&
                      !r.err.contains("U+fffd"),
                  qPrintable(r.err));
-        QCOMPARE(ReadWhole(picture), before);
+        QCOMPARE(readWhole(picture), before);
     }
 };
 

@@ -20,7 +20,7 @@ const QByteArray kCli(ZORVEL_CLI);
 
 // The most characters that a picture of `size` bytes takes, at depth 8 with a one-character
 // password (the built-in key): 8 * (1 + count + 5) < 8 * (size - 94).
-qint64 Room(qint64 size) {
+qint64 room(qint64 size) {
     return (8 * (size - 94) - 1) / 8 - 6;
 }
 
@@ -28,7 +28,7 @@ qint64 Room(qint64 size) {
 const QByteArray kText = QByteArray(80, 'a') + "\n" + QByteArray(80, 'b') + "\n";
 const QByteArray kExtracted = QByteArray(80, 'a') + "\r\n" + QByteArray(80, 'b') + "\r\n";
 
-QByteArray Digest(const QByteArray& path) {
+QByteArray digest(const QByteArray& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -96,32 +96,32 @@ private slots:
         // Made and compared without holding it: the peak memory of a child counts what this
         // process held when it forked.
         const QByteArray picture = dir_.filePath("bound.bmp");
-        QVERIFY(WriteRaw(picture, PictureBytes(int(std::min<qint64>(size, 1 << 20)))));
+        QVERIFY(writeRaw(picture, pictureBytes(int(std::min<qint64>(size, 1 << 20)))));
         QCOMPARE(::truncate(picture.constData(), size), 0);
-        const QByteArray before = Digest(picture);
+        const QByteArray before = digest(picture);
         QList<QByteArray> args{"hide", picture, "-", "--no-password", "--yes"};
         if (fromFile) {
             args[2] = dir_.filePath("bound.txt");
-            QVERIFY(WriteRaw(args[2], input));
+            QVERIFY(writeRaw(args[2], input));
         }
         if (utf8)
             args << "--encoding"
                  << "utf-8";
         const ProgramResult r =
-            RunProgram(kCli, args, {.input = fromFile ? QByteArray() : input, .endless = endless});
+            runProgram(kCli, args, {.input = fromFile ? QByteArray() : input, .endless = endless});
         QVERIFY2(r.code == code, r.err.constData());
         if (code == 4) {
             QVERIFY2(r.err.contains("Картинка слишком маленькая."), r.err.constData());
-            QCOMPARE(Digest(picture), before);
+            QCOMPARE(digest(picture), before);
         } else {
-            QCOMPARE(RunProgram(kCli, {"extract", picture, "--no-password"}).out, extracted);
+            QCOMPARE(runProgram(kCli, {"extract", picture, "--no-password"}).out, extracted);
         }
         if (endless) {
             // A character takes at most two bytes of these inputs; the reading goes on for a
             // block of 1 MiB and what the pipe holds.
-            QVERIFY2(r.fed < 2 * Room(size) + (4 << 20), QByteArray::number(r.fed));
+            QVERIFY2(r.fed < 2 * room(size) + (4 << 20), QByteArray::number(r.fed));
 #if !defined(__SANITIZE_ADDRESS__)
-            QVERIFY2(r.peakKiB * 1024 < Room(size) + (24 << 20),
+            QVERIFY2(r.peakKiB * 1024 < room(size) + (24 << 20),
                      QByteArray::number(qint64(r.peakKiB)) + " KiB");
 #endif
         }
@@ -153,11 +153,11 @@ private slots:
         const QByteArray other = dir_.filePath("other.txt");
         ::unlink(link.constData());
         ::unlink(other.constData());
-        QVERIFY(WriteRaw(picture, PictureBytes(20000)));
-        QVERIFY(WriteRaw(dir_.filePath("t.txt"), kText));
-        QCOMPARE(RunProgram(kCli, {"hide", picture, dir_.filePath("t.txt"), "--no-password"}).code,
+        QVERIFY(writeRaw(picture, pictureBytes(20000)));
+        QVERIFY(writeRaw(dir_.filePath("t.txt"), kText));
+        QCOMPARE(runProgram(kCli, {"hide", picture, dir_.filePath("t.txt"), "--no-password"}).code,
                  0);
-        QByteArray before = ReadRaw(picture);
+        QByteArray before = readRaw(picture);
         int out = -1;
         if (redirection == "1<>") {
             out = ::open(picture.constData(), O_RDWR | O_CLOEXEC);
@@ -173,19 +173,19 @@ private slots:
         QVERIFY(out >= 0);
         ProgramStreams streams;
         streams.stdoutFd = out;
-        const ProgramResult r = RunProgram(
+        const ProgramResult r = runProgram(
             kCli, QList<QByteArray>{"extract", picture, "--no-password"} + keys, streams);
         ::close(out);
         QVERIFY2(r.code == code, r.err.constData());
-        QCOMPARE(ReadRaw(picture), before);
+        QCOMPARE(readRaw(picture), before);
         if (code == 0) {
-            QCOMPARE(ReadRaw(other), kExtracted);
+            QCOMPARE(readRaw(other), kExtracted);
             return;
         }
         QVERIFY2(r.err.contains("это сама картинка"), r.err.constData());
         QVERIFY(!r.err.contains("Дешифрование завершено."));
         if (redirection != "> link")
-            QCOMPARE(RunProgram(kCli, {"extract", picture, "--no-password"}).out, kExtracted);
+            QCOMPARE(runProgram(kCli, {"extract", picture, "--no-password"}).out, kExtracted);
     }
 };
 

@@ -14,7 +14,7 @@ using Lines = QList<QByteArray>;
 class TestCliText : public QObject {
     Q_OBJECT
 private slots:
-    void groupDigits_data() {
+    void digitGrouping_data() {
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << qint64(0) << "0";
@@ -26,10 +26,10 @@ private slots:
         QTest::newRow("beyond 32 bits") << qint64(3221225472) << "3 221 225 472";
         QTest::newRow("negative") << qint64(-1234) << "-1 234";
     }
-    void groupDigits() {
+    void digitGrouping() {
         QFETCH(qint64, value);
         QFETCH(QString, text);
-        QCOMPARE(GroupDigits(value), text);
+        QCOMPARE(groupDigits(value), text);
     }
 
     // The lines in the record's form and the counts, trailing blank lines (every byte <= 32)
@@ -58,7 +58,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QList<qint64>, counts);
         for (bool keep : {true, false}) {
-            const TextInput in = ParseTextInput(text, TextEncoding::Win1251, keep);
+            const TextInput in = parseTextInput(text, TextEncoding::Win1251, keep);
             QCOMPARE(in.status, TextInput::Status::Ok);
             QCOMPARE(in.body, keep ? body : QByteArray());
             const TextCounts& c = in.counts;
@@ -83,9 +83,9 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, utf8);
         const TextEncoding e = utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251;
-        const TextInput whole = ParseTextInput(text, e);
+        const TextInput whole = parseTextInput(text, e);
         for (qsizetype block = 1; block < text.size(); ++block) {
-            const TextInput in = ParseTextInput(text, e, true, block);
+            const TextInput in = parseTextInput(text, e, true, block);
             QCOMPARE(in.status, whole.status);
             QCOMPARE(in.line, whole.line);
             QCOMPARE(in.body, whole.body);
@@ -93,7 +93,7 @@ private slots:
         }
         // The lines "Открыть" gets from the same bytes, the blank ones at the end dropped.
         if (!utf8) {
-            QList<QByteArray> lines = ParseText(text).lines;
+            QList<QByteArray> lines = parseText(text).lines;
             while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
                 lines.removeLast();
             QCOMPARE(lines.join('\r') + '\r', whole.body);
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QByteArray, body);
         const TextEncoding e = utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251;
         for (qsizetype block = 0; block < text.size(); ++block) {
-            const TextInput in = ParseTextInput(text, e, true, block, room);
+            const TextInput in = parseTextInput(text, e, true, block, room);
             QCOMPARE(int(in.status),
                      int(body.isEmpty() ? TextInput::Status::TooSmall : TextInput::Status::Ok));
             QCOMPARE(in.body, body);
@@ -206,7 +206,7 @@ private slots:
         QFETCH(qint64, line);
         QFETCH(uint, character);
         const TextInput in =
-            ParseTextInput(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251);
+            parseTextInput(bytes, utf8 ? TextEncoding::Utf8 : TextEncoding::Win1251);
         QCOMPARE(int(in.status), status);
         QCOMPARE(in.body, body);
         QCOMPARE(in.line, line);
@@ -219,8 +219,8 @@ private slots:
         for (int b = 1; b < 256; ++b)
             line += char(b);
         QByteArray out("kept ");
-        AppendUtf8(line, &out);
-        QCOMPARE(out, "kept " + ToUnicode(line).toUtf8());
+        appendUtf8(line, &out);
+        QCOMPARE(out, "kept " + toUnicode(line).toUtf8());
     }
 
     // "Открыть" reads the same way: up to the first zero byte, a text too large refused
@@ -265,7 +265,7 @@ private slots:
         }
         TextContent text{{"before"}, true};
         QString why;
-        QCOMPARE(LoadTextFile(path, &text, &why), ok);
+        QCOMPARE(loadTextFile(path, &text, &why), ok);
         if (ok) {
             QCOMPARE(text.lines, lines);
         } else {

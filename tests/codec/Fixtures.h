@@ -20,9 +20,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace fx {
+namespace Fixtures {
 
-inline QByteArray Noise(qsizetype size, quint32 seed) {
+inline QByteArray noise(qsizetype size, quint32 seed) {
     QByteArray b(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
     for (qsizetype i = 0; i < size; ++i)
@@ -31,12 +31,12 @@ inline QByteArray Noise(qsizetype size, quint32 seed) {
 }
 
 // The same noise as the pixels of a classic BMP, for hides that ask nothing of the format.
-inline QByteArray NoiseBmp(qsizetype size, quint32 seed) {
-    return WithClassicHeader(Noise(size, seed));
+inline QByteArray noiseBmp(qsizetype size, quint32 seed) {
+    return withClassicHeader(noise(size, seed));
 }
 
 // The body and terminator of `lines`, as the record stores them before scrambling.
-inline QByteArray BodyOf(const QList<QByteArray>& lines) {
+inline QByteArray bodyOf(const QList<QByteArray>& lines) {
     QByteArray body;
     for (const QByteArray& l : lines)
         body += l + '\r';
@@ -44,8 +44,8 @@ inline QByteArray BodyOf(const QList<QByteArray>& lines) {
     return body;
 }
 
-inline uint32_t TotalOf(const QList<QByteArray>& lines) {
-    return uint32_t(BodyOf(lines).size());
+inline uint32_t totalOf(const QList<QByteArray>& lines) {
+    return uint32_t(bodyOf(lines).size());
 }
 
 struct RefRecord {
@@ -59,7 +59,7 @@ struct RefRecord {
 
 // One value XOR its key, a bit at a time, into bit `bit` of p[off] onwards at depth `d`;
 // `off` and `bit` move on.
-inline void RefPut(uint8_t* p, int64_t& off, int& bit, uint8_t v, uint8_t k, int d) {
+inline void refPut(uint8_t* p, int64_t& off, int& bit, uint8_t v, uint8_t k, int d) {
     for (int i = 0; i < 8; ++i) {
         const int b = ((v ^ k) >> i) & 1;
         p[off] = uint8_t((p[off] & ~(1 << bit)) | (b << bit));
@@ -71,7 +71,7 @@ inline void RefPut(uint8_t* p, int64_t& off, int& bit, uint8_t v, uint8_t k, int
 }
 
 // The value stored there, XOR its key.
-inline uint8_t RefGet(const uint8_t* p, int64_t& off, int& bit, uint8_t k, int d) {
+inline uint8_t refGet(const uint8_t* p, int64_t& off, int& bit, uint8_t k, int d) {
     unsigned v = 0;
     for (int i = 0; i < 8; ++i) {
         v |= ((p[off] >> bit) & 1u) << i;
@@ -84,32 +84,32 @@ inline uint8_t RefGet(const uint8_t* p, int64_t& off, int& bit, uint8_t k, int d
 }
 
 // Writes the record into `pic` bit by bit; returns one past the last byte that holds a bit.
-inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
+inline int64_t refWrite(QByteArray& pic, const RefRecord& r) {
     int64_t off = 54;
     int bit = 0;
     auto put = [&](uint8_t v, uint8_t k, int d) {
-        RefPut(reinterpret_cast<uint8_t*>(pic.data()), off, bit, v, k, d);
+        refPut(reinterpret_cast<uint8_t*>(pic.data()), off, bit, v, k, d);
     };
     for (char c : r.signature)
         put(uint8_t(c), 0, 1);
     put(uint8_t(r.depth), 0, 1);
     // A record with a depth byte out of range still needs its fields somewhere.
     const int depth = r.depth >= 1 && r.depth <= 8 ? r.depth : 1;
-    const int L = int(r.password.size());
+    const int passwordSize = int(r.password.size());
     int idx = 1;
-    auto key = [&]() -> uint8_t { return idx <= L ? uint8_t(r.password[idx - 1]) : 0; };
+    auto key = [&]() -> uint8_t { return idx <= passwordSize ? uint8_t(r.password[idx - 1]) : 0; };
     auto step = [&] {
-        if (++idx > L)
+        if (++idx > passwordSize)
             idx = 1;
     };
-    put(uint8_t(r.storedLength >= 0 ? r.storedLength : L % 256), key(), depth);
+    put(uint8_t(r.storedLength >= 0 ? r.storedLength : passwordSize % 256), key(), depth);
     idx = 2;
     const uint32_t count = uint32_t(r.count >= 0 ? r.count : r.body.size());
     for (int i = 0; i < 4; ++i) {
         put(uint8_t(count >> (8 * i)), key(), depth);
         step();
     }
-    for (int k = L - 1; k >= 0; --k) {
+    for (int k = passwordSize - 1; k >= 0; --k) {
         put(uint8_t(r.password[k]), key(), depth);
         step();
     }
@@ -121,7 +121,7 @@ inline int64_t RefWrite(QByteArray& pic, const RefRecord& r) {
 }
 
 // The smallest picture in which a record of this password and text takes `depth`.
-inline int64_t SizeForDepth(int passwordLength, int64_t totalChars, int depth) {
+inline int64_t sizeForDepth(int passwordLength, int64_t totalChars, int depth) {
     return 8 * (passwordLength + totalChars + 5) / depth + 95;
 }
 
@@ -142,23 +142,23 @@ struct Bmp {
     bool gamma = false;                // V4 and V5: calibrated endpoints and gammas given
     QByteArray magic = "BM";
 
-    int64_t PaletteEntries() const {
+    int64_t paletteEntries() const {
         return colours > 0 ? colours : bits <= 8 ? int64_t(1) << bits : 0;
     }
-    int64_t Row() const { return (width * bits + 31) / 32 * 4; }
-    QByteArray Bytes() const {
+    int64_t row() const { return (width * bits + 31) / 32 * 4; }
+    QByteArray bytes() const {
         const bool os2 = headerSize == 12;
         const int64_t masksAfter = headerSize == 40 && compression == 3   ? 12
                                    : headerSize == 40 && compression == 6 ? 16
                                                                           : 0;
         const int64_t palette = 14 + headerSize + masksAfter;
         const int64_t pixels =
-            pixelOffset >= 0 ? pixelOffset : palette + PaletteEntries() * (os2 ? 3 : 4);
+            pixelOffset >= 0 ? pixelOffset : palette + paletteEntries() * (os2 ? 3 : 4);
         const bool compressed =
             compression == 1 || compression == 2 || compression == 4 || compression == 5;
         const int64_t end = fileSize >= 0 ? fileSize
                             : compressed  ? pixels + 64
-                                          : pixels + Row() * (height < 0 ? -height : height);
+                                          : pixels + row() * (height < 0 ? -height : height);
         QByteArray b(qsizetype(std::max<int64_t>(end, 0)), '\0');
         const auto put = [&](int64_t at, uint64_t v, int n) {
             for (int i = 0; i < n && at + i < b.size(); ++i)
@@ -200,27 +200,27 @@ struct Bmp {
 };
 
 // Makes a file read-only even for a superuser (the immutable flag), so that a test of a
-// read-only picture means the same whoever runs it. Undo() before the directory goes.
+// read-only picture means the same whoever runs it. undo() before the directory goes.
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString& path) : path_(path) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ReadOther);
         if (geteuid() == 0)
-            immutable_ = SetFlag(true);
+            immutable_ = setFlag(true);
         ok_ = geteuid() != 0 || immutable_;
     }
-    ~ReadOnlyFile() { Undo(); }
-    bool Ok() const { return ok_; }
-    void Undo() {
+    ~ReadOnlyFile() { undo(); }
+    bool ok() const { return ok_; }
+    void undo() {
         if (immutable_)
-            SetFlag(false);
+            setFlag(false);
         immutable_ = false;
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
 private:
-    bool SetFlag(bool on) {
+    bool setFlag(bool on) {
         const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
         if (fd < 0)
             return false;
@@ -238,4 +238,4 @@ private:
     bool ok_ = false;
 };
 
-} // namespace fx
+} // namespace Fixtures

@@ -22,29 +22,29 @@ private slots:
         QFETCH(int, total);
         QFETCH(QList<int>, sizes);
         for (int r = 1; r <= 8; ++r)
-            QCOMPARE(NeededPictureSize(total, r), sizes[r - 1]);
+            QCOMPARE(neededPictureSize(total, r), sizes[r - 1]);
     }
 
     // 32-bit wrap as in the window, instead of undefined overflow.
     void estimateSizeWrapsInThirtyTwoBits() {
         const int32_t total = 300000000; // (total + 80) * 8 passes 2^31
         const int32_t bits = int32_t(uint32_t(total + 80) * 8u);
-        QCOMPARE(NeededPictureSize(total, 1), int32_t(uint32_t(bits) + 94u));
-        QVERIFY(NeededPictureSize(total, 1) < 0);
+        QCOMPARE(neededPictureSize(total, 1), int32_t(uint32_t(bits) + 94u));
+        QVERIFY(neededPictureSize(total, 1) < 0);
     }
 
     // A picture of S(r) bytes takes the text at depth r or less with a 74-character password.
     void estimateSizeMatchesTheDepthRule() {
         for (int total : {3, 100, 12345, 1000000})
             for (int r = 1; r <= 8; ++r) {
-                const int depth = ComputeDepth(NeededPictureSize(total, r), 74, total);
+                const int depth = computeDepth(neededPictureSize(total, r), 74, total);
                 QVERIFY2(depth >= 1 && depth <= r,
                          qPrintable(QString("%1 at %2").arg(total).arg(r)));
             }
     }
 
     // The largest count that fits and the next one, both checked against the codec's rule.
-    void charsThatFit_data() {
+    void charsThatFitEachDepth_data() {
         QTest::addColumn<qint64>("fileSize");
         QTest::newRow("just above the header") << qint64(95);
         QTest::newRow("small") << qint64(1000);
@@ -52,24 +52,24 @@ private slots:
         QTest::newRow("one megabyte") << qint64(1 << 20);
         QTest::newRow("3 GiB, past 32 bits") << (qint64(3) << 30);
     }
-    void charsThatFit() {
+    void charsThatFitEachDepth() {
         QFETCH(qint64, fileSize);
         for (int d = 1; d <= 8; ++d) {
-            const int64_t chars = CharsThatFit(fileSize, d);
+            const int64_t chars = charsThatFit(fileSize, d);
             if (chars > 0) {
-                const int depth = ComputeDepth(fileSize, 74, chars);
+                const int depth = computeDepth(fileSize, 74, chars);
                 QVERIFY2(depth >= 1 && depth <= d, qPrintable(QString::number(d)));
             }
-            const int next = ComputeDepth(fileSize, 74, chars + 1);
+            const int next = computeDepth(fileSize, 74, chars + 1);
             QVERIFY2(next == 0 || next > d, qPrintable(QString::number(d)));
         }
     }
     void charsThatFitSmallPictures() {
-        QCOMPARE(CharsThatFit(94, 8), int64_t(0));
-        QCOMPARE(CharsThatFit(50, 1), int64_t(0));
+        QCOMPARE(charsThatFit(94, 8), int64_t(0));
+        QCOMPARE(charsThatFit(50, 1), int64_t(0));
         // A one-character password: the documented 167-byte fit of three characters.
-        QCOMPARE(CharsThatFit(167, 1, 1), int64_t(3));
-        QCOMPARE(CharsThatFit(166, 1, 1), int64_t(2));
+        QCOMPARE(charsThatFit(167, 1, 1), int64_t(3));
+        QCOMPARE(charsThatFit(166, 1, 1), int64_t(2));
     }
 };
 

@@ -21,33 +21,33 @@
 
 namespace L = CarrierLayout;
 
-const char* NameOf(OpenResult r) {
-    static const char* const names[] = {"Ok",        "NotACarrier", "WrongPassword", "Damaged",
-                                        "OtherKind", "NewerFormat", "Unavailable"};
-    return names[int(r)];
+const char* nameOf(OpenResult r) {
+    static const char* const kNames[] = {"Ok",        "NotACarrier", "WrongPassword", "Damaged",
+                                         "OtherKind", "NewerFormat", "Unavailable"};
+    return kNames[int(r)];
 }
 
 char* toString(const OpenResult& r) {
-    return qstrdup(NameOf(r));
+    return qstrdup(nameOf(r));
 }
 
-const char* NameOf(SealResult r) {
-    static const char* const names[] = {"Ok", "EmptyPassword", "LineNotAllowed", "TooLarge",
-                                        "Unavailable"};
-    return names[int(r)];
+const char* nameOf(SealResult r) {
+    static const char* const kNames[] = {"Ok", "EmptyPassword", "LineNotAllowed", "TooLarge",
+                                         "Unavailable"};
+    return kNames[int(r)];
 }
 
 char* toString(const SealResult& r) {
-    return qstrdup(NameOf(r));
+    return qstrdup(nameOf(r));
 }
 
 namespace {
 
 constexpr KeyCosts kCheap{1, 8};
-const QByteArray kRecordKey(1, DefaultKey); // the record's key of a carrier
+const QByteArray kRecordKey(1, kDefaultKey); // the record's key of a carrier
 
 // Every code a record line can hold but 0: 1 to 255 without 10 and 13.
-QByteArray EveryCharacter() {
+QByteArray everyCharacter() {
     QByteArray all;
     for (int c = 1; c < 256; ++c)
         if (c != '\n' && c != '\r')
@@ -60,14 +60,14 @@ const QByteArray kSecret("\xD2\xE0\xE9\xED\xE0");
 const QByteArray kEmptyBelow("\xCF\xF3\xF1\xF2\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0 \xED\xE8\xE6\xE5");
 
 // The body lines decoded with the toolkit's own base64, which shares no code with the carrier.
-QByteArray BodyOf(const QList<QByteArray>& carrier) {
+QByteArray bodyOf(const QList<QByteArray>& carrier) {
     QByteArray b64;
     for (qsizetype i = 1; i < carrier.size(); ++i)
         b64 += carrier[i];
     return QByteArray::fromBase64(b64);
 }
 
-QList<QByteArray> CarrierOf(const QByteArray& marker, const QByteArray& body) {
+QList<QByteArray> carrierOf(const QByteArray& marker, const QByteArray& body) {
     const QByteArray b64 = body.toBase64();
     QList<QByteArray> lines{marker};
     for (qsizetype at = 0; at < b64.size(); at += L::kLineChars)
@@ -77,7 +77,7 @@ QList<QByteArray> CarrierOf(const QByteArray& marker, const QByteArray& body) {
 
 // After a change to a sealed header: its checksum made good again, so that the change
 // reaches the checks behind it.
-void MendHeaderSum(const QByteArray& marker, QByteArray& body) {
+void mendHeaderSum(const QByteArray& marker, QByteArray& body) {
     crypto_generichash_state s;
     crypto_generichash_init(&s, nullptr, 0, L::kHeaderSumSize);
     crypto_generichash_update(&s, reinterpret_cast<const unsigned char*>(marker.constData()),
@@ -88,21 +88,21 @@ void MendHeaderSum(const QByteArray& marker, QByteArray& body) {
                              L::kHeaderSumSize);
 }
 
-void PutLE(QByteArray& body, int at, uint64_t v, int n) {
+void putLe(QByteArray& body, int at, uint64_t v, int n) {
     for (int i = 0; i < n; ++i, v >>= 8)
         body[at + i] = char(v & 0xFF);
 }
 
 // The lines as the record's body holds them, each ended by 13, and back as its reader takes
 // them: a 13 ends a line, a 0 ends the text and drops the line it ends.
-QByteArray RecordBody(const QList<QByteArray>& lines) {
+QByteArray recordBody(const QList<QByteArray>& lines) {
     QByteArray b;
     for (const QByteArray& l : lines)
         b += l + '\r';
     return b;
 }
 
-QList<QByteArray> ReadAsRecord(const QByteArray& body) {
+QList<QByteArray> readAsRecord(const QByteArray& body) {
     QList<QByteArray> lines;
     QByteArray line;
     for (char c : body) {
@@ -118,16 +118,16 @@ QList<QByteArray> ReadAsRecord(const QByteArray& body) {
     return lines;
 }
 
-const unsigned char* U(const QByteArray& b) {
+const unsigned char* u(const QByteArray& b) {
     return reinterpret_cast<const unsigned char*>(b.constData());
 }
 
-QByteArray MarkerFor(CarrierKind kind) {
+QByteArray markerFor(CarrierKind kind) {
     return kind == CarrierKind::SealedText ? "ZORVEL SEALED TEXT 1" : "ZORVEL SEALED FILE 1";
 }
 
 // The cipher key and the key check of a sealed header, as the layout derives them.
-void KeysOf(const QByteArray& header, const QByteArray& password, unsigned char* key,
+void keysOf(const QByteArray& header, const QByteArray& password, unsigned char* key,
             unsigned char* check) {
     unsigned char master[L::kMasterKeySize];
     const uint32_t passes = uint32_t(uint8_t(header[L::kPassesAt])) |
@@ -139,44 +139,44 @@ void KeysOf(const QByteArray& header, const QByteArray& password, unsigned char*
                             uint32_t(uint8_t(header[L::kMemoryAt + 2])) << 16 |
                             uint32_t(uint8_t(header[L::kMemoryAt + 3])) << 24;
     QVERIFY(crypto_pwhash(master, sizeof master, password.constData(), size_t(password.size()),
-                          U(header) + L::kSaltAt, passes, size_t(memory) * 1024,
+                          u(header) + L::kSaltAt, passes, size_t(memory) * 1024,
                           crypto_pwhash_ALG_ARGON2ID13) == 0);
     crypto_kdf_derive_from_key(key, L::kCipherKeySize, L::kCipherKeyId, L::kKeyContext, master);
     crypto_kdf_derive_from_key(check, L::kKeyCheckSize, L::kKeyCheckId, L::kKeyContext, master);
 }
 
 // A sealed carrier of any payload, made from the layout with libsodium alone.
-QList<QByteArray> BuildSealed(CarrierKind kind, const QByteArray& payload,
+QList<QByteArray> buildSealed(CarrierKind kind, const QByteArray& payload,
                               const QByteArray& password) {
-    const QByteArray marker = MarkerFor(kind);
+    const QByteArray marker = markerFor(kind);
     QByteArray body(L::kSealedHeaderSize, '\0');
     body.replace(0, 4, "ZRVC");
     body[L::kVersionAt] = char(L::kVersion);
     body[L::kKindAt] = char(kind);
-    PutLE(body, L::kLengthAt, uint64_t(payload.size()), 8);
+    putLe(body, L::kLengthAt, uint64_t(payload.size()), 8);
     body[L::kDerivationAt] = char(crypto_pwhash_ALG_ARGON2ID13);
-    PutLE(body, L::kPassesAt, kCheap.passes, 4);
-    PutLE(body, L::kMemoryAt, kCheap.memoryKiB, 4);
+    putLe(body, L::kPassesAt, kCheap.passes, 4);
+    putLe(body, L::kMemoryAt, kCheap.memoryKiB, 4);
     randombytes_buf(body.data() + L::kSaltAt, L::kSaltSize);
     randombytes_buf(body.data() + L::kNonceAt, L::kNonceSize);
     unsigned char key[L::kCipherKeySize], check[L::kKeyCheckSize];
-    KeysOf(body, password, key, check);
+    keysOf(body, password, key, check);
     std::memcpy(body.data() + L::kKeyCheckAt, check, sizeof check);
-    MendHeaderSum(marker, body);
+    mendHeaderSum(marker, body);
     const QByteArray ad = marker + body;
     QByteArray cipher(payload.size() + L::kTagSize, '\0');
     crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(cipher.data()), nullptr, U(payload),
-        uint64_t(payload.size()), U(ad), uint64_t(ad.size()), nullptr, U(body) + L::kNonceAt, key);
-    return CarrierOf(marker, body + cipher);
+        reinterpret_cast<unsigned char*>(cipher.data()), nullptr, u(payload),
+        uint64_t(payload.size()), u(ad), uint64_t(ad.size()), nullptr, u(body) + L::kNonceAt, key);
+    return carrierOf(marker, body + cipher);
 }
 
 // The payload of a sealed carrier, taken apart from the layout with libsodium alone.
-QByteArray DecryptHere(const QList<QByteArray>& carrier, const QByteArray& password) {
-    const QByteArray body = BodyOf(carrier);
+QByteArray decryptHere(const QList<QByteArray>& carrier, const QByteArray& password) {
+    const QByteArray body = bodyOf(carrier);
     const QByteArray header = body.left(L::kSealedHeaderSize);
     unsigned char key[L::kCipherKeySize], check[L::kKeyCheckSize];
-    KeysOf(header, password, key, check);
+    keysOf(header, password, key, check);
     if (header.mid(L::kKeyCheckAt, L::kKeyCheckSize) !=
         QByteArray(reinterpret_cast<const char*>(check), sizeof check))
         return "<wrong key check>";
@@ -184,13 +184,13 @@ QByteArray DecryptHere(const QList<QByteArray>& carrier, const QByteArray& passw
     const QByteArray cipher = body.mid(L::kSealedHeaderSize);
     QByteArray plain(cipher.size() - L::kTagSize, '\0');
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(plain.data()), nullptr, nullptr, U(cipher),
-            uint64_t(cipher.size()), U(ad), uint64_t(ad.size()), U(header) + L::kNonceAt, key) != 0)
+            reinterpret_cast<unsigned char*>(plain.data()), nullptr, nullptr, u(cipher),
+            uint64_t(cipher.size()), u(ad), uint64_t(ad.size()), u(header) + L::kNonceAt, key) != 0)
         return "<tag refused>";
     return plain;
 }
 
-bool IsPrintableAscii(const QList<QByteArray>& lines) {
+bool isPrintableAscii(const QList<QByteArray>& lines) {
     for (const QByteArray& l : lines)
         for (char c : l)
             if (c < 32 || c > 126)
@@ -215,33 +215,33 @@ private slots:
         QTest::newRow("an empty line among others")
             << QList<QByteArray>{kEmptyBelow, "", kSecret, "", "last"};
         QTest::newRow("every Windows-1251 character in one line")
-            << QList<QByteArray>{EveryCharacter()};
+            << QList<QByteArray>{everyCharacter()};
         QList<QByteArray> each;
-        for (char c : EveryCharacter())
+        for (char c : everyCharacter())
             each << QByteArray(1, c);
         QTest::newRow("every Windows-1251 character a line") << each;
-        QTest::newRow("300,000 lines") << ManyLines(300000, 30);
+        QTest::newRow("300,000 lines") << manyLines(300000, 30);
         QTest::newRow("one line of 1 MiB") << QList<QByteArray>{QByteArray(1 << 20, '\xE0')};
         QTest::newRow("no lines") << QList<QByteArray>{};
     }
     void textRoundTrip() {
         QFETCH(QList<QByteArray>, lines);
-        const SealOutcome sealed = SealText(lines, "password");
+        const SealOutcome sealed = sealText(lines, "password");
         QCOMPARE(sealed.result, SealResult::Ok);
         const QList<QByteArray>& c = sealed.carrier;
         QCOMPARE(c.first(), QByteArray("ZORVEL SEALED TEXT 1"));
-        QVERIFY(IsPrintableAscii(c));
+        QVERIFY(isPrintableAscii(c));
         for (qsizetype i = 1; i + 1 < c.size(); ++i)
             QCOMPARE(c[i].size(), L::kLineChars);
         QVERIFY(c.last().size() >= 1 && c.last().size() <= L::kLineChars);
-        QCOMPARE(TotalCharsOf(c),
-                 CarrierTotalChars(CarrierKind::SealedText, TextPayloadBytes(lines)));
+        QCOMPARE(totalCharsOf(c),
+                 carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)));
         // The payload is exactly the lines each followed by CR LF, and nothing of it shows.
-        QCOMPARE(BodyOf(c).size(), L::kSealedHeaderSize + CrLfLines(lines).size() + L::kTagSize);
+        QCOMPARE(bodyOf(c).size(), L::kSealedHeaderSize + crLfLines(lines).size() + L::kTagSize);
         if (!lines.isEmpty() && lines.first().size() >= 4)
-            QVERIFY(!RecordBody(c).contains(lines.first()));
+            QVERIFY(!recordBody(c).contains(lines.first()));
 
-        const OpenedText opened = OpenText(c, "password");
+        const OpenedText opened = openText(c, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.lines, lines);
     }
@@ -252,28 +252,28 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::newRow("one line") << QList<QByteArray>{kSecret};
         QTest::newRow("an empty line among others") << QList<QByteArray>{kEmptyBelow, "", kSecret};
-        QTest::newRow("every Windows-1251 character") << QList<QByteArray>{EveryCharacter()};
+        QTest::newRow("every Windows-1251 character") << QList<QByteArray>{everyCharacter()};
     }
     void throughTheRecord() {
         QFETCH(QList<QByteArray>, lines);
         const QString plain = dir_.filePath("plain.bmp");
         const QString sealedPic = dir_.filePath("sealed.bmp");
-        QVERIFY(WriteWhole(plain, PictureBytes(20000)));
-        QVERIFY(WriteWhole(sealedPic, PictureBytes(20000)));
+        QVERIFY(writeWhole(plain, pictureBytes(20000)));
+        QVERIFY(writeWhole(sealedPic, pictureBytes(20000)));
 
-        QCOMPARE(HideLines(plain, "password", lines).result, CodecResult::Ok);
-        const ExtractOutcome unsealed = ExtractLines(plain, "password");
+        QCOMPARE(hideLines(plain, "password", lines).result, CodecResult::Ok);
+        const ExtractOutcome unsealed = extractLines(plain, "password");
         QCOMPARE(unsealed.result, CodecResult::Ok);
 
-        const SealOutcome sealed = SealText(lines, "password");
+        const SealOutcome sealed = sealText(lines, "password");
         QCOMPARE(sealed.result, SealResult::Ok);
-        QCOMPARE(HideLines(sealedPic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
-        const ExtractOutcome read = ExtractLines(sealedPic, kRecordKey);
+        QCOMPARE(hideLines(sealedPic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
+        const ExtractOutcome read = extractLines(sealedPic, kRecordKey);
         QCOMPARE(read.result, CodecResult::Ok);
         QCOMPARE(read.lines, sealed.carrier);
-        QVERIFY(IsPrintableAscii(read.lines));
+        QVERIFY(isPrintableAscii(read.lines));
 
-        const OpenedText opened = OpenText(read.lines, "password");
+        const OpenedText opened = openText(read.lines, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.lines, unsealed.lines);
     }
@@ -281,23 +281,23 @@ private slots:
     // The product's own costs are what sealing stores, and they open.
     void sealingStoresItsCosts() {
         SealingSeam::clear();
-        const SealOutcome sealed = SealText({kSecret}, "password");
+        const SealOutcome sealed = sealText({kSecret}, "password");
         QCOMPARE(sealed.result, SealResult::Ok);
-        const CarrierInfo info = InspectCarrier(sealed.carrier);
+        const CarrierInfo info = inspectCarrier(sealed.carrier);
         QCOMPARE(info.result, OpenResult::Ok);
         QCOMPARE(info.kind, CarrierKind::SealedText);
         QCOMPARE(info.costs, kSealingCosts);
         QCOMPARE(info.payloadBytes, kSecret.size() + 2);
-        QCOMPARE(OpenText(sealed.carrier, "password").lines, QList<QByteArray>{kSecret});
+        QCOMPARE(openText(sealed.carrier, "password").lines, QList<QByteArray>{kSecret});
     }
 
     // Costs other than sealing's own, as a later version may store, are taken from the carrier.
     void openerTakesStoredCosts() {
         SealingSeam::setKeyCosts({5, 16});
-        const SealOutcome sealed = SealText({kSecret}, "password");
+        const SealOutcome sealed = sealText({kSecret}, "password");
         SealingSeam::setKeyCosts({2, 32}); // what sealing would take now: no matter to opening
-        QCOMPARE(InspectCarrier(sealed.carrier).costs, (KeyCosts{5, 16}));
-        const OpenedText opened = OpenText(sealed.carrier, "password");
+        QCOMPARE(inspectCarrier(sealed.carrier).costs, (KeyCosts{5, 16}));
+        const OpenedText opened = openText(sealed.carrier, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.lines, QList<QByteArray>{kSecret});
     }
@@ -308,20 +308,20 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("AddressSanitizer's own mappings do not fit under a data-size limit");
 #endif
-        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
-        QByteArray body = BodyOf(carrier);
-        PutLE(body, L::kPassesAt, 1, 4);
-        PutLE(body, L::kMemoryAt, kMostMemoryKiB, 4);
-        MendHeaderSum(carrier.first(), body);
-        carrier = CarrierOf(carrier.first(), body);
-        QCOMPARE(InspectCarrier(carrier).result, OpenResult::Ok);
+        QList<QByteArray> carrier = sealText({kSecret}, "password").carrier;
+        QByteArray body = bodyOf(carrier);
+        putLe(body, L::kPassesAt, 1, 4);
+        putLe(body, L::kMemoryAt, kMostMemoryKiB, 4);
+        mendHeaderSum(carrier.first(), body);
+        carrier = carrierOf(carrier.first(), body);
+        QCOMPARE(inspectCarrier(carrier).result, OpenResult::Ok);
 
-        const ChildOutcome child = RunInChild({.dataSize = qint64(1) << 30}, [&] {
-            const OpenedText opened = OpenText(carrier, "password");
+        const ChildOutcome child = runInChild({.dataSize = qint64(1) << 30}, [&] {
+            const OpenedText opened = openText(carrier, "password");
             SealingSeam::setKeyCosts({1, kMostMemoryKiB});
-            const SealOutcome sealed = SealText({kSecret}, "password");
-            return QByteArray(NameOf(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
-                   NameOf(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
+            const SealOutcome sealed = sealText({kSecret}, "password");
+            return QByteArray(nameOf(opened.result)) + (opened.lines.isEmpty() ? "" : "+") + " " +
+                   nameOf(sealed.result) + (sealed.carrier.isEmpty() ? "" : "+");
         });
         QVERIFY(child.ran);
         QCOMPARE(child.report, QByteArray("Unavailable Unavailable"));
@@ -329,13 +329,13 @@ private slots:
 
     // A fresh salt and nonce every time: the same text and password never seal alike.
     void sealsNeverRepeat() {
-        const QList<QByteArray> a = SealText({kSecret}, "password").carrier;
-        const QList<QByteArray> b = SealText({kSecret}, "password").carrier;
+        const QList<QByteArray> a = sealText({kSecret}, "password").carrier;
+        const QList<QByteArray> b = sealText({kSecret}, "password").carrier;
         QCOMPARE(a.size(), b.size());
-        const QByteArray ba = BodyOf(a), bb = BodyOf(b);
+        const QByteArray ba = bodyOf(a), bb = bodyOf(b);
         QVERIFY(ba.mid(L::kSaltAt, L::kSaltSize) != bb.mid(L::kSaltAt, L::kSaltSize));
         QVERIFY(ba.mid(L::kNonceAt, L::kNonceSize) != bb.mid(L::kNonceAt, L::kNonceSize));
-        QCOMPARE(OpenText(b, "password").result, OpenResult::Ok);
+        QCOMPARE(openText(b, "password").result, OpenResult::Ok);
     }
 
     void wrongPasswords_data() {
@@ -363,36 +363,36 @@ private slots:
         QFETCH(QByteArray, wrong);
         QFETCH(bool, passesTheRecordsCheck);
         const QList<QByteArray> text{kSecret, "", kEmptyBelow};
-        const SealOutcome sealed = SealText(text, right);
+        const SealOutcome sealed = sealText(text, right);
         QCOMPARE(sealed.result, SealResult::Ok);
 
         if (passesTheRecordsCheck) {
             const QString pic = dir_.filePath("pic.bmp");
-            QVERIFY(WriteWhole(pic, PictureBytes(20000)));
+            QVERIFY(writeWhole(pic, pictureBytes(20000)));
             // Under the user's password the record lets this one through, with the text
             // garbled: a carrier would come back garbled too and pass for an ordinary text.
-            QCOMPARE(HideLines(pic, right, text).result, CodecResult::Ok);
-            const ExtractOutcome garbled = ExtractLines(pic, wrong);
+            QCOMPARE(hideLines(pic, right, text).result, CodecResult::Ok);
+            const ExtractOutcome garbled = extractLines(pic, wrong);
             QCOMPARE(garbled.result, CodecResult::Ok);
             QVERIFY(garbled.lines != text);
-            QCOMPARE(HideLines(pic, right, sealed.carrier).result, CodecResult::Ok);
-            QCOMPARE(OpenText(ExtractLines(pic, wrong).lines, wrong).result,
+            QCOMPARE(hideLines(pic, right, sealed.carrier).result, CodecResult::Ok);
+            QCOMPARE(openText(extractLines(pic, wrong).lines, wrong).result,
                      OpenResult::NotACarrier);
 
             // Hence a carrier goes under the built-in key, and comes back whole to be refused.
-            QCOMPARE(HideLines(pic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
-            const ExtractOutcome read = ExtractLines(pic, kRecordKey);
+            QCOMPARE(hideLines(pic, kRecordKey, sealed.carrier).result, CodecResult::Ok);
+            const ExtractOutcome read = extractLines(pic, kRecordKey);
             QCOMPARE(read.result, CodecResult::Ok);
-            const OpenedText opened = OpenText(read.lines, wrong);
+            const OpenedText opened = openText(read.lines, wrong);
             QCOMPARE(opened.result, OpenResult::WrongPassword);
             QVERIFY(opened.lines.isEmpty());
         }
-        const OpenedText opened = OpenText(sealed.carrier, wrong);
+        const OpenedText opened = openText(sealed.carrier, wrong);
         QCOMPARE(opened.result, OpenResult::WrongPassword);
         QVERIFY(opened.lines.isEmpty());
 
-        const SealOutcome file = SealFile(RecordBody(text), right);
-        const OpenedFile openedFile = OpenFile(file.carrier, wrong);
+        const SealOutcome file = sealFile(recordBody(text), right);
+        const OpenedFile openedFile = openFile(file.carrier, wrong);
         QCOMPARE(openedFile.result, OpenResult::WrongPassword);
         QVERIFY(openedFile.bytes.isEmpty());
     }
@@ -408,11 +408,11 @@ private slots:
     void everyBitFlipIsCaught() {
         QFETCH(CarrierKind, kind);
         const QByteArray payload = kSecret + "\r\n";
-        const SealOutcome sealed = kind == CarrierKind::SealedText   ? SealText({kSecret}, "pw")
-                                   : kind == CarrierKind::SealedFile ? SealFile(payload, "pw")
-                                                                     : WrapFile(payload);
+        const SealOutcome sealed = kind == CarrierKind::SealedText   ? sealText({kSecret}, "pw")
+                                   : kind == CarrierKind::SealedFile ? sealFile(payload, "pw")
+                                                                     : wrapFile(payload);
         QCOMPARE(sealed.result, SealResult::Ok);
-        const QByteArray body = RecordBody(sealed.carrier);
+        const QByteArray body = recordBody(sealed.carrier);
         // Where a flip may leave no carrier to be recognised: the marker line and its line end,
         // and the start of the first body line, which decodes to the magic.
         const qsizetype marker = sealed.carrier.first().size() + 1;
@@ -423,15 +423,15 @@ private slots:
             for (int bit = 0; bit < 8; ++bit) {
                 QByteArray changed = body;
                 changed[at] = char(changed[at] ^ (1 << bit));
-                const QList<QByteArray> lines = ReadAsRecord(changed);
+                const QList<QByteArray> lines = readAsRecord(changed);
                 const QByteArray where = QByteArray::number(at) + ":" + QByteArray::number(bit);
                 OpenResult result;
                 if (kind == CarrierKind::SealedText) {
-                    const OpenedText o = OpenText(lines, "pw");
+                    const OpenedText o = openText(lines, "pw");
                     QVERIFY2(o.lines.isEmpty(), where);
                     result = o.result;
                 } else {
-                    const OpenedFile o = OpenFile(lines, "pw");
+                    const OpenedFile o = openFile(lines, "pw");
                     QVERIFY2(o.bytes.isEmpty(), where);
                     result = o.result;
                 }
@@ -442,7 +442,7 @@ private slots:
                 // The version digit may turn into another version's.
                 if (result == OpenResult::NewerFormat && at < marker - 1)
                     continue;
-                QVERIFY2(result == OpenResult::NotACarrier, where + " " + NameOf(result));
+                QVERIFY2(result == OpenResult::NotACarrier, where + " " + nameOf(result));
                 // Or the text lost every body line: a 0 ended it, or the only line's end went.
                 QVERIFY2(at < recognised || lines.size() < 2, where);
             }
@@ -453,16 +453,16 @@ private slots:
     void damage_data() {
         QTest::addColumn<std::function<void(QList<QByteArray>&)>>("change");
         QTest::addColumn<OpenResult>("expected");
-        QTest::addColumn<OpenResult>("seenWithoutKey"); // what InspectCarrier() can tell
+        QTest::addColumn<OpenResult>("seenWithoutKey"); // what inspectCarrier() can tell
         using Change = std::function<void(QList<QByteArray>&)>;
         const OpenResult damaged = OpenResult::Damaged;
         // A change to the decoded body of a sealed text, the header checksum made good.
         auto inBody = [](std::function<void(QByteArray&)> edit) -> Change {
             return [edit](QList<QByteArray>& c) {
-                QByteArray body = BodyOf(c);
+                QByteArray body = bodyOf(c);
                 edit(body);
-                MendHeaderSum(c.first(), body);
-                c = CarrierOf(c.first(), body);
+                mendHeaderSum(c.first(), body);
+                c = carrierOf(c.first(), body);
             };
         };
         QTest::newRow("a body line cut")
@@ -508,9 +508,9 @@ private slots:
             // what can be told once the header checksum is made good.
             << OpenResult::WrongPassword << OpenResult::Ok;
         QTest::newRow("the header checksum changed") << Change([](auto& c) {
-            QByteArray body = BodyOf(c);
+            QByteArray body = bodyOf(c);
             body[L::kHeaderSumAt] = char(body[L::kHeaderSumAt] ^ 1);
-            c = CarrierOf(c.first(), body);
+            c = carrierOf(c.first(), body);
         }) << damaged << damaged;
         QTest::newRow("the length field one more")
             << inBody([](QByteArray& b) { b[L::kLengthAt] = char(b[L::kLengthAt] + 1); }) << damaged
@@ -525,19 +525,19 @@ private slots:
         // These would take hours or terabytes if they were tried; that the test ends with
         // Damaged, not Unavailable, shows that they are refused before the key derivation.
         QTest::newRow("4 TiB of memory")
-            << inBody([](QByteArray& b) { PutLE(b, L::kMemoryAt, 0xFFFFFFFFu, 4); }) << damaged
+            << inBody([](QByteArray& b) { putLe(b, L::kMemoryAt, 0xFFFFFFFFu, 4); }) << damaged
             << damaged;
         QTest::newRow("4 billion passes")
-            << inBody([](QByteArray& b) { PutLE(b, L::kPassesAt, 0xFFFFFFFFu, 4); }) << damaged
+            << inBody([](QByteArray& b) { putLe(b, L::kPassesAt, 0xFFFFFFFFu, 4); }) << damaged
             << damaged;
         QTest::newRow("32 passes over 1 GiB, over the work bound") << inBody([](QByteArray& b) {
-            PutLE(b, L::kPassesAt, 32, 4);
-            PutLE(b, L::kMemoryAt, 1024 * 1024, 4);
+            putLe(b, L::kPassesAt, 32, 4);
+            putLe(b, L::kMemoryAt, 1024 * 1024, 4);
         }) << damaged << damaged;
         QTest::newRow("no passes")
-            << inBody([](QByteArray& b) { PutLE(b, L::kPassesAt, 0, 4); }) << damaged << damaged;
+            << inBody([](QByteArray& b) { putLe(b, L::kPassesAt, 0, 4); }) << damaged << damaged;
         QTest::newRow("less memory than Argon2id takes")
-            << inBody([](QByteArray& b) { PutLE(b, L::kMemoryAt, 7, 4); }) << damaged << damaged;
+            << inBody([](QByteArray& b) { putLe(b, L::kMemoryAt, 7, 4); }) << damaged << damaged;
     }
     void damage() {
         QFETCH(std::function<void(QList<QByteArray>&)>, change);
@@ -545,21 +545,21 @@ private slots:
         QFETCH(OpenResult, seenWithoutKey);
         // Three body lines at least, so that a middle one can go.
         const QList<QByteArray> text{kSecret, kEmptyBelow, kSecret, kEmptyBelow};
-        QList<QByteArray> carrier = SealText(text, "password").carrier;
+        QList<QByteArray> carrier = sealText(text, "password").carrier;
         QVERIFY(carrier.size() >= 4);
         change(carrier);
-        const OpenedText opened = OpenText(carrier, "password");
+        const OpenedText opened = openText(carrier, "password");
         QCOMPARE(opened.result, expected);
         QVERIFY(opened.lines.isEmpty());
-        QCOMPARE(InspectCarrier(carrier).result, seenWithoutKey);
+        QCOMPARE(inspectCarrier(carrier).result, seenWithoutKey);
     }
 
     // The mended-checksum helper is only worth its rows if an untouched body passes with it.
     void mendedChecksumChangesNothing() {
-        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
-        QByteArray body = BodyOf(carrier);
-        MendHeaderSum(carrier.first(), body);
-        QCOMPARE(CarrierOf(carrier.first(), body), carrier);
+        QList<QByteArray> carrier = sealText({kSecret}, "password").carrier;
+        QByteArray body = bodyOf(carrier);
+        mendHeaderSum(carrier.first(), body);
+        QCOMPARE(carrierOf(carrier.first(), body), carrier);
     }
 
     void ordinaryTexts_data() {
@@ -576,15 +576,15 @@ private slots:
         QTest::newRow("the marker line over a line of 75 letters")
             << QList<QByteArray>{marker, QByteArray(75, 'a')};
         QTest::newRow("base64 lines without a marker")
-            << CarrierOf("not a marker", fx::Noise(300, 1)).mid(1);
+            << carrierOf("not a marker", Fixtures::noise(300, 1)).mid(1);
         QTest::newRow("a marker of the same words in small letters")
             << QList<QByteArray>{"zorvel sealed text 1", QByteArray(76, 'A')};
     }
     void ordinaryTexts() {
         QFETCH(QList<QByteArray>, lines);
-        QCOMPARE(OpenText(lines, "password").result, OpenResult::NotACarrier);
-        QCOMPARE(OpenFile(lines, "password").result, OpenResult::NotACarrier);
-        QCOMPARE(InspectCarrier(lines).result, OpenResult::NotACarrier);
+        QCOMPARE(openText(lines, "password").result, OpenResult::NotACarrier);
+        QCOMPARE(openFile(lines, "password").result, OpenResult::NotACarrier);
+        QCOMPARE(inspectCarrier(lines).result, OpenResult::NotACarrier);
     }
 
     void newerFormat_data() {
@@ -600,10 +600,10 @@ private slots:
     void newerFormat() {
         QFETCH(QByteArray, marker);
         QFETCH(OpenResult, expected);
-        QList<QByteArray> carrier = SealText({kSecret}, "password").carrier;
+        QList<QByteArray> carrier = sealText({kSecret}, "password").carrier;
         carrier.first() = marker;
-        QCOMPARE(OpenText(carrier, "password").result, expected);
-        QCOMPARE(InspectCarrier(carrier).result, expected);
+        QCOMPARE(openText(carrier, "password").result, expected);
+        QCOMPARE(inspectCarrier(carrier).result, expected);
     }
 
     void sealRefusals_data() {
@@ -628,43 +628,43 @@ private slots:
         QFETCH(QList<QByteArray>, lines);
         QFETCH(QByteArray, password);
         QFETCH(SealResult, expected);
-        const SealOutcome sealed = SealText(lines, password);
+        const SealOutcome sealed = sealText(lines, password);
         QCOMPARE(sealed.result, expected);
         QVERIFY(sealed.carrier.isEmpty());
     }
 
     void fileRefusals() {
-        QCOMPARE(SealFile("bytes", QByteArray()).result, SealResult::EmptyPassword);
+        QCOMPARE(sealFile("bytes", QByteArray()).result, SealResult::EmptyPassword);
         // The largest payload the record can count, and one byte more.
         int64_t most = 1;
-        while (CarrierTotalChars(CarrierKind::PlainFile, most * 2) <= INT32_MAX)
+        while (carrierTotalChars(CarrierKind::PlainFile, most * 2) <= INT32_MAX)
             most *= 2;
         for (int64_t step = most / 2; step > 0; step /= 2)
-            if (CarrierTotalChars(CarrierKind::PlainFile, most + step) <= INT32_MAX)
+            if (carrierTotalChars(CarrierKind::PlainFile, most + step) <= INT32_MAX)
                 most += step;
         const QByteArray tooLarge(qsizetype(most + 1), Qt::Uninitialized);
-        const SealOutcome wrapped = WrapFile(tooLarge);
+        const SealOutcome wrapped = wrapFile(tooLarge);
         QCOMPARE(wrapped.result, SealResult::TooLarge);
         QVERIFY(wrapped.carrier.isEmpty());
-        QCOMPARE(SealFile(tooLarge, "pw").result, SealResult::TooLarge);
+        QCOMPARE(sealFile(tooLarge, "pw").result, SealResult::TooLarge);
     }
 
     // Known ahead for the depth and the estimate: the carrier's own count, at every length
     // around the ends of lines and of base64 groups.
     void totalCharsKnownAhead() {
         for (int n = 0; n < 200; ++n) {
-            const QByteArray bytes = fx::Noise(n, quint32(n));
-            QCOMPARE(TotalCharsOf(SealFile(bytes, "pw").carrier),
-                     CarrierTotalChars(CarrierKind::SealedFile, n));
-            QCOMPARE(TotalCharsOf(WrapFile(bytes).carrier),
-                     CarrierTotalChars(CarrierKind::PlainFile, n));
+            const QByteArray bytes = Fixtures::noise(n, quint32(n));
+            QCOMPARE(totalCharsOf(sealFile(bytes, "pw").carrier),
+                     carrierTotalChars(CarrierKind::SealedFile, n));
+            QCOMPARE(totalCharsOf(wrapFile(bytes).carrier),
+                     carrierTotalChars(CarrierKind::PlainFile, n));
         }
     }
 
     void fileRoundTrip_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("sealed");
-        const QByteArray big = fx::Noise(100 * 1000 * 1000, 100);
+        const QByteArray big = Fixtures::noise(100 * 1000 * 1000, 100);
         QByteArray every;
         for (int c = 0; c < 256; ++c)
             every += char(c);
@@ -679,31 +679,31 @@ private slots:
     void fileRoundTrip() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, sealed);
-        const SealOutcome out = sealed ? SealFile(bytes, "password") : WrapFile(bytes);
+        const SealOutcome out = sealed ? sealFile(bytes, "password") : wrapFile(bytes);
         QCOMPARE(out.result, SealResult::Ok);
         QCOMPARE(out.carrier.first(),
                  QByteArray(sealed ? "ZORVEL SEALED FILE 1" : "ZORVEL FILE 1"));
-        QVERIFY(IsPrintableAscii(out.carrier));
-        const OpenedFile opened = OpenFile(out.carrier, "password");
+        QVERIFY(isPrintableAscii(out.carrier));
+        const OpenedFile opened = openFile(out.carrier, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.kind, sealed ? CarrierKind::SealedFile : CarrierKind::PlainFile);
         QVERIFY(opened.bytes == bytes); // QCOMPARE would print 100 MB on a failure
-        QCOMPARE(InspectCarrier(out.carrier).payloadBytes, bytes.size());
+        QCOMPARE(inspectCarrier(out.carrier).payloadBytes, bytes.size());
         // The other opener refuses it whole.
-        const OpenedText asText = OpenText(out.carrier, "password");
+        const OpenedText asText = openText(out.carrier, "password");
         QCOMPARE(asText.result, OpenResult::OtherKind);
         QVERIFY(asText.lines.isEmpty());
     }
 
     void plainFileNeedsNoPassword() {
-        const SealOutcome out = WrapFile("key file");
-        QCOMPARE(OpenFile(out.carrier, QByteArray()).bytes, QByteArray("key file"));
-        QCOMPARE(OpenFile(out.carrier, "anything").bytes, QByteArray("key file"));
+        const SealOutcome out = wrapFile("key file");
+        QCOMPARE(openFile(out.carrier, QByteArray()).bytes, QByteArray("key file"));
+        QCOMPARE(openFile(out.carrier, "anything").bytes, QByteArray("key file"));
     }
 
     void textIsNoFile() {
-        const SealOutcome out = SealText({kSecret}, "password");
-        const OpenedFile opened = OpenFile(out.carrier, "password");
+        const SealOutcome out = sealText({kSecret}, "password");
+        const OpenedFile opened = openFile(out.carrier, "password");
         QCOMPARE(opened.result, OpenResult::OtherKind);
         QCOMPARE(opened.kind, CarrierKind::SealedText);
         QVERIFY(opened.bytes.isEmpty());
@@ -714,14 +714,14 @@ private slots:
     void formatAsLaidOut() {
         const QList<QByteArray> lines{kSecret, "", kEmptyBelow};
         const QList<QByteArray> built =
-            BuildSealed(CarrierKind::SealedText, CrLfLines(lines), "password");
-        const OpenedText opened = OpenText(built, "password");
+            buildSealed(CarrierKind::SealedText, crLfLines(lines), "password");
+        const OpenedText opened = openText(built, "password");
         QCOMPARE(opened.result, OpenResult::Ok);
         QCOMPARE(opened.lines, lines);
 
-        const SealOutcome sealed = SealText(lines, "password");
-        QCOMPARE(DecryptHere(sealed.carrier, "password"), CrLfLines(lines));
-        const QByteArray body = BodyOf(sealed.carrier);
+        const SealOutcome sealed = sealText(lines, "password");
+        QCOMPARE(decryptHere(sealed.carrier, "password"), crLfLines(lines));
+        const QByteArray body = bodyOf(sealed.carrier);
         QCOMPARE(body.left(6), QByteArray("ZRVC\x01\x01"));
         QCOMPARE(uint8_t(body[L::kDerivationAt]), uint8_t(crypto_pwhash_ALG_ARGON2ID13));
     }
@@ -740,7 +740,7 @@ private slots:
     void malformedTextPayload() {
         QFETCH(QByteArray, payload);
         const OpenedText opened =
-            OpenText(BuildSealed(CarrierKind::SealedText, payload, "password"), "password");
+            openText(buildSealed(CarrierKind::SealedText, payload, "password"), "password");
         QCOMPARE(opened.result, OpenResult::Damaged);
         QVERIFY(opened.lines.isEmpty());
     }

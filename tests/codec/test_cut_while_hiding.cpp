@@ -27,7 +27,7 @@ constexpr int64_t kSize = int64_t(16) << 20;
 constexpr int kLineChars = 79;
 
 // A text that fills the picture at depth 1 with the built-in key: lines of 79 characters.
-QByteArray FillingText() {
+QByteArray fillingText() {
     const int64_t chars = (kSize - 95) / 8 - 1 - 5 - 1;
     const int64_t lines = (chars - 1) / (kLineChars + 1);
     QByteArray text;
@@ -41,13 +41,13 @@ QByteArray FillingText() {
     return text;
 }
 
-int64_t SizeOf(const QByteArray& path) {
+int64_t sizeOf(const QByteArray& path) {
     struct stat st {};
     return ::stat(path.constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 // Bytes of the picture as they are now, read past the hide's lock.
-QByteArray BytesAt(int fd, int64_t offset, int64_t n) {
+QByteArray bytesAt(int fd, int64_t offset, int64_t n) {
     QByteArray b(qsizetype(n), '\0');
     const ssize_t got = ::pread(fd, b.data(), size_t(n), off_t(offset));
     b.resize(got > 0 ? qsizetype(got) : 0);
@@ -55,7 +55,7 @@ QByteArray BytesAt(int fd, int64_t offset, int64_t n) {
 }
 
 // Whether a lock could be had on the picture this moment (the hide has let it go).
-bool Busy(const QByteArray& path) {
+bool busy(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -70,7 +70,7 @@ struct Hide {
     bool exited = false;
 };
 
-Hide StartHide(const QByteArray& picture, const QByteArray& text, const QByteArray& messages) {
+Hide startHide(const QByteArray& picture, const QByteArray& text, const QByteArray& messages) {
     Hide h;
     h.pid = fork();
     if (h.pid == 0) {
@@ -89,7 +89,7 @@ Hide StartHide(const QByteArray& picture, const QByteArray& text, const QByteArr
     return h;
 }
 
-bool Gone(Hide& h) {
+bool gone(Hide& h) {
     if (!h.exited && waitpid(h.pid, &h.status, WNOHANG) == h.pid)
         h.exited = true;
     return h.exited;
@@ -106,8 +106,8 @@ private slots:
         const QByteArray picture = QFile::encodeName(dir.filePath("cut.bmp"));
         const QByteArray textFile = QFile::encodeName(dir.filePath("text.txt"));
         const QByteArray messages = QFile::encodeName(dir.filePath("messages.txt"));
-        QVERIFY(WriteWhole(QFile::decodeName(textFile), FillingText()));
-        QByteArray original = fx::NoiseBmp(kSize, 72);
+        QVERIFY(writeWhole(QFile::decodeName(textFile), fillingText()));
+        QByteArray original = Fixtures::noiseBmp(kSize, 72);
         original[54] = char(original[54] | 1); // bit 0 as a finished record has it ('Q')
         const int64_t page = ::sysconf(_SC_PAGESIZE);
 
@@ -119,34 +119,34 @@ private slots:
         for (int moment = 0; moment < 9; ++moment) {
             for (int repeat = 0; repeat < 12; ++repeat, ++runs) {
                 const QByteArray context = "run " + QByteArray::number(runs);
-                QVERIFY(WriteWhole(QFile::decodeName(picture), original));
-                Hide hide = StartHide(picture, textFile, messages);
+                QVERIFY(writeWhole(QFile::decodeName(picture), original));
+                Hide hide = startHide(picture, textFile, messages);
                 QVERIFY(hide.pid > 0);
                 const int fd = ::open(picture.constData(), O_RDONLY | O_CLOEXEC);
                 QVERIFY(fd >= 0);
                 // 0: as the unfinished header is out; 1 to 7: once the record's bits have
                 // passed that seventh of the picture; 8: at a random time after the header.
                 const auto headerOut = [&] {
-                    const QByteArray b = BytesAt(fd, 54, 1);
+                    const QByteArray b = bytesAt(fd, 54, 1);
                     return b.size() == 1 && (uint8_t(b[0]) & 1) == 0;
                 };
-                while (!headerOut() && !Gone(hide)) {
+                while (!headerOut() && !gone(hide)) {
                 }
                 if (moment >= 1 && moment <= 7) {
                     const int64_t at =
                         94 + (kSize - 94 - 512) * moment / 8 + gen.bounded(int(page));
                     const QByteArray before = original.mid(at, 256);
-                    while (BytesAt(fd, at, 256) == before && !Gone(hide)) {
+                    while (bytesAt(fd, at, 256) == before && !gone(hide)) {
                     }
                 } else if (moment == 8) {
                     QElapsedTimer waited;
                     waited.start();
                     const qint64 ns = gen.bounded(30000000);
-                    while (waited.nsecsElapsed() < ns && !Gone(hide)) {
+                    while (waited.nsecsElapsed() < ns && !gone(hide)) {
                     }
                 }
                 bool stopped = false;
-                if (!Gone(hide)) {
+                if (!gone(hide)) {
                     ::kill(hide.pid, SIGSTOP);
                     int status = 0;
                     QCOMPARE(waitpid(hide.pid, &status, WUNTRACED), hide.pid);
@@ -162,7 +162,7 @@ private slots:
                                     : kind == 1 ? gen.bounded(int(kSize / page)) * page
                                                 : gen.bounded(int(kSize));
                 QVERIFY(::truncate(picture.constData(), cut) == 0);
-                const bool locked = Busy(picture);
+                const bool locked = busy(picture);
                 if (stopped)
                     ::kill(hide.pid, SIGCONT);
                 if (!hide.exited)
@@ -170,13 +170,13 @@ private slots:
                 ::close(fd);
                 QVERIFY2(WIFEXITED(hide.status), context);
                 const int code = WEXITSTATUS(hide.status);
-                const QString said = QString::fromUtf8(ReadWhole(QFile::decodeName(messages)));
+                const QString said = QString::fromUtf8(readWhole(QFile::decodeName(messages)));
                 const QByteArray where = context + ", cut to " + QByteArray::number(cut) +
                                          (unfinished ? ", unfinished" : "") +
                                          (locked ? ", locked" : "") + ": exit " +
                                          QByteArray::number(code) + ", " + said.toUtf8();
 
-                QVERIFY2(SizeOf(picture) == cut, where);
+                QVERIFY2(sizeOf(picture) == cut, where);
                 QVERIFY2(code == 0 || code == 3, where);
                 if (code == 3)
                     QVERIFY2(said.contains(QStringLiteral("стал короче")) &&
@@ -185,7 +185,7 @@ private slots:
                 if (locked || unfinished)
                     QVERIFY2(code == 3, where);
                 if (unfinished)
-                    QVERIFY2(ExtractLines(QFile::decodeName(picture), QByteArray(1, DefaultKey))
+                    QVERIFY2(extractLines(QFile::decodeName(picture), QByteArray(1, kDefaultKey))
                                      .result == CodecResult::NotARecord,
                              where);
                 cutUnfinished += unfinished ? 1 : 0;

@@ -1,4 +1,4 @@
-// HideText and ExtractText through a host that records every call in order.
+// hideText and extractText through a host that records every call in order.
 
 #include "Fixtures.h"
 #include "codec/HideExtract.h"
@@ -19,7 +19,7 @@ namespace {
 class FakeHost : public CodecHost {
 public:
     QList<QByteArray> text; // the text area that an extraction fills
-    QStringList calls;      // everything but SetProgress, in order
+    QStringList calls;      // everything but setProgress, in order
     QList<int> progress;    // the values set, in order
     Boxes messages;
     QList<MsgResult> answers; // for boxes with Yes/No
@@ -28,42 +28,42 @@ public:
     int addCalls = 0;
     bool idleAtPump = true;
 
-    void ClearLines() override {
+    void clearLines() override {
         calls << "clear";
         text.clear();
     }
-    void AddLines(const QList<QByteArray>& lines) override {
+    void addLines(const QList<QByteArray>& lines) override {
         calls << QStringLiteral("add %1").arg(lines.size());
         ++addCalls;
         text += lines;
     }
-    void ResetModified() override { calls << "reset modified"; }
-    void LockForHiding(bool on) override { calls << (on ? "lock hiding" : "unlock hiding"); }
-    void LockForExtraction(bool on) override {
+    void resetModified() override { calls << "reset modified"; }
+    void lockForHiding(bool on) override { calls << (on ? "lock hiding" : "unlock hiding"); }
+    void lockForExtraction(bool on) override {
         calls << (on ? "lock extraction" : "unlock extraction");
     }
-    void CenterProgress() override { calls << "center"; }
-    void ShowProgress() override { calls << "show"; }
-    void SetProgress(int percent) override { progress << percent; }
-    void CloseProgress() override { calls << "close progress"; }
-    void Pump() override {
+    void centerProgress() override { calls << "center"; }
+    void showProgress() override { calls << "show"; }
+    void setProgress(int percent) override { progress << percent; }
+    void closeProgress() override { calls << "close progress"; }
+    void pump() override {
         calls << "pump";
         ++pumps;
-        idleAtPump = ExtractionIdle;
+        idleAtPump = extractionIdle;
         if (onPump)
             onPump(*this);
     }
-    MsgResult Message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& msg) override {
+    MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& msg) override {
         calls << "message";
         messages << Box{sound, kind, buttons, msg};
         if (buttons == MsgButtons::Ok)
             return MsgResult::Ok;
         return answers.isEmpty() ? MsgResult::No : answers.takeFirst();
     }
-    void Beep() override { calls << "beep"; }
+    void beep() override { calls << "beep"; }
 
     // The calls about locks and the progress window only.
-    QStringList Frame() const {
+    QStringList frame() const {
         QStringList out;
         for (const QString& c : calls)
             if (c != "pump" && !c.startsWith("add"))
@@ -86,16 +86,16 @@ const QString kLength =
     QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
 const QString kExtracted = QStringLiteral("Дешифрование завершено.");
 
-Box Info(const QString& text) {
+Box info(const QString& text) {
     return {Sound::Information, MsgKind::Information, MsgButtons::Ok, text};
 }
-Box Warning(const QString& text) {
+Box warning(const QString& text) {
     return {Sound::Warning, MsgKind::Warning, MsgButtons::Ok, text};
 }
-Box ErrorBox(const QString& text) {
+Box errorBox(const QString& text) {
     return {Sound::Warning, MsgKind::Error, MsgButtons::Ok, text};
 }
-Box Question(const QString& text) {
+Box questionBox(const QString& text) {
     return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
 }
 
@@ -104,22 +104,22 @@ Box Question(const QString& text) {
 class TestHideExtract : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-    // Prepares the shared state as the hide commands leave it for HideText.
-    void PrepareHide(const QString& picture, const QByteArray& password) {
-        PictureFileName = picture;
-        Password = password;
+    // Prepares the shared state as the hide commands leave it for hideText.
+    void prepareHide(const QString& picture, const QByteArray& password) {
+        pictureFileName = picture;
+        currentPassword = password;
     }
     // Hides `lines` with the count the measure gives them.
-    static void Hide(FakeHost& host, const QList<QByteArray>& lines) {
-        HideText(host, lines, fx::TotalOf(lines));
+    static void hide(FakeHost& host, const QList<QByteArray>& lines) {
+        hideText(host, lines, Fixtures::totalOf(lines));
     }
 
 private slots:
     void init() {
-        ResetSharedState();
-        ExtractionIdle = true;
+        resetSharedState();
+        extractionIdle = true;
         HideExtractSeam::setPumpIntervalMs(0);
         // The wait for the disk at the end of a hide pumps no events of its own: what the host
         // records is the same however long the disk takes.
@@ -187,29 +187,30 @@ void TestHideExtract::depthQuestions() {
     QFETCH(bool, written);
 
     const QList<QByteArray> lines = {"Первая строка", "вторая"};
-    const QString path = Path("depth.bmp");
-    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(3, fx::TotalOf(lines), depth), 21);
-    QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "abc");
+    const QString path = filePath("depth.bmp");
+    const QByteArray pic =
+        Fixtures::noiseBmp(Fixtures::sizeForDepth(3, Fixtures::totalOf(lines), depth), 21);
+    QVERIFY(writeWhole(path, pic));
+    prepareHide(path, "abc");
     FakeHost host;
     host.answers = {MsgResult(answer)};
-    Hide(host, lines);
+    hide(host, lines);
 
     Boxes expected;
     if (!question.isEmpty())
-        expected << Question(question);
+        expected << questionBox(question);
     if (written)
-        expected << Info(kDone + QString::number(depth));
+        expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
     if (!written) {
-        QCOMPARE(ReadWhole(path), pic);
+        QCOMPARE(readWhole(path), pic);
         QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
         return;
     }
-    QVERIFY(ReadWhole(path) != pic);
+    QVERIFY(readWhole(path) != pic);
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -228,15 +229,15 @@ void TestHideExtract::formatQuestion_data() {
     for (int i = 0; i < 40; ++i)
         longText << QByteArray(50, char('a' + i % 26));
     const auto palette = [](int64_t size) {
-        fx::Bmp b;
+        Fixtures::Bmp b;
         b.bits = 8;
         b.width = 4;
         b.height = (size - 1078) / 4;
         b.fileSize = size;
-        return b.Bytes();
+        return b.bytes();
     };
     const QByteArray big = palette(40000);
-    const QString indices = Texts::IndicesWarning(QStringLiteral("8 бит на точку"));
+    const QString indices = Texts::indicesWarning(QStringLiteral("8 бит на точку"));
     const int yes = int(MsgResult::Yes);
     const int no = int(MsgResult::No);
 
@@ -246,7 +247,7 @@ void TestHideExtract::formatQuestion_data() {
     QTest::newRow("palette, yes") << big << longText << QList<int>{yes} << QStringList{indices}
                                   << 1;
     // 2003 characters and a three-character password at depth 4.
-    const QByteArray deep = palette(fx::SizeForDepth(3, fx::TotalOf(longText), 4));
+    const QByteArray deep = palette(Fixtures::sizeForDepth(3, Fixtures::totalOf(longText), 4));
     QTest::newRow("palette, yes, then the depth asked")
         << deep << longText << QList<int>{yes, yes} << QStringList{indices, kQuality} << 4;
     QTest::newRow("palette, yes, then no to the depth")
@@ -254,16 +255,16 @@ void TestHideExtract::formatQuestion_data() {
     QTest::newRow("a record that ends in the palette asks nothing")
         << big << shortText << QList<int>{} << QStringList{} << 1;
 
-    fx::Bmp v5;
+    Fixtures::Bmp v5;
     v5.headerSize = 124;
     v5.width = 100;
     v5.height = 100;
     QTest::newRow("V5, 24 bits: only fields that readers ignore")
-        << v5.Bytes() << longText << QList<int>{} << QStringList{} << 1;
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + fx::Noise(30000, 5);
+        << v5.bytes() << longText << QList<int>{} << QStringList{} << 1;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + Fixtures::noise(30000, 5);
     QTest::newRow("a PNG named .bmp, no")
         << png << shortText << QList<int>{no}
-        << QStringList{Texts::NotBmpWarning(QStringLiteral("файл PNG"))} << 0;
+        << QStringList{Texts::notBmpWarning(QStringLiteral("файл PNG"))} << 0;
 }
 
 void TestHideExtract::formatQuestion() {
@@ -272,28 +273,28 @@ void TestHideExtract::formatQuestion() {
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, questions);
     QFETCH(int, depth);
-    const QString path = Path("format.bmp");
-    QVERIFY(WriteWhole(path, picture));
-    PrepareHide(path, "abc");
+    const QString path = filePath("format.bmp");
+    QVERIFY(writeWhole(path, picture));
+    prepareHide(path, "abc");
     FakeHost host;
     for (int a : answers)
         host.answers << MsgResult(a);
-    Hide(host, lines);
+    hide(host, lines);
 
     Boxes expected;
     for (const QString& q : questions)
-        expected << Question(q);
+        expected << questionBox(q);
     if (depth > 0)
-        expected << Info(kDone + QString::number(depth));
+        expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
     if (depth == 0) {
-        QCOMPARE(ReadWhole(path), picture);
+        QCOMPARE(readWhole(path), picture);
         QCOMPARE(host.calls, QStringList(questions.size(), "message"));
         return;
     }
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -304,27 +305,27 @@ void TestHideExtract::tooSmallPictures_data() {
     for (int size : {0, 53, 54, 93, 94, 95})
         QTest::addRow("%d bytes", size) << size;
     // One character more than depth 8 can take.
-    QTest::newRow("depth 9") << int(fx::SizeForDepth(2, 7, 8) - 1);
+    QTest::newRow("depth 9") << int(Fixtures::sizeForDepth(2, 7, 8) - 1);
 }
 
 void TestHideExtract::tooSmallPictures() {
     QFETCH(int, size);
-    const QString path = Path("small.bmp");
-    const QByteArray pic = fx::NoiseBmp(size, 22);
-    QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "pw");
+    const QString path = filePath("small.bmp");
+    const QByteArray pic = Fixtures::noiseBmp(size, 22);
+    QVERIFY(writeWhole(path, pic));
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, {"hello"});
-    QCOMPARE(host.messages, Boxes{Warning(kSmall)});
+    hide(host, {"hello"});
+    QCOMPARE(host.messages, Boxes{warning(kSmall)});
     QCOMPARE(host.calls, QStringList{"message"});
-    QVERIFY(PictureFileName.isEmpty());
-    QCOMPARE(ReadWhole(path), pic);
+    QVERIFY(pictureFileName.isEmpty());
+    QCOMPARE(readWhole(path), pic);
 
-    PictureFileName = path;
+    pictureFileName = path;
     FakeHost reader;
     reader.text = {"untouched"};
-    QVERIFY(!ExtractText(reader));
-    QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});
+    QVERIFY(!extractText(reader));
+    QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
 }
 
@@ -344,11 +345,12 @@ void TestHideExtract::hidingLockAndProgress_data() {
 void TestHideExtract::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
-    const QString path = Path("lock.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 2), 23)));
-    PrepareHide(path, "pw");
+    const QString path = filePath("lock.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 2), 23)));
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, lines);
+    hide(host, lines);
 
     QStringList expected{"center", "lock hiding", "show"};
     for (int i = 0; i < lines.size(); ++i)
@@ -356,10 +358,10 @@ void TestHideExtract::hidingLockAndProgress() {
     expected << "close progress"
              << "unlock hiding"
              << "message";
-    QCOMPARE(host.Frame(), expected);
+    QCOMPARE(host.frame(), expected);
     QCOMPARE(host.progress, progress);
     QCOMPARE(host.pumps, int(lines.size()));
-    QCOMPARE(host.messages, Boxes{Info(kDone + "2")});
+    QCOMPARE(host.messages, Boxes{info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
 }
@@ -367,15 +369,15 @@ void TestHideExtract::hidingLockAndProgress() {
 void TestHideExtract::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
-    const QString path = Path("xlock.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(5000, 24)));
-    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
+    const QString path = filePath("xlock.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(5000, 24)));
+    QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
 
-    PictureFileName = path;
-    Password = "pw";
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     host.text = {"old text"};
-    QVERIFY(ExtractText(host));
+    QVERIFY(extractText(host));
 
     QStringList expected{"center", "show", "lock extraction", "clear"};
     for (int i = 0; i < 5; ++i) // four lines, then the terminator
@@ -383,25 +385,26 @@ void TestHideExtract::extractionLockAndProgress() {
     expected << "close progress"
              << "unlock extraction"
              << "message";
-    QCOMPARE(host.Frame(), expected);
+    QCOMPARE(host.frame(), expected);
     QCOMPARE(host.progress,
              (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
     QVERIFY(!host.idleAtPump);
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
     QCOMPARE(host.text, lines);
-    QCOMPARE(host.messages, Boxes{Info(kExtracted)});
+    QCOMPARE(host.messages, Boxes{info(kExtracted)});
 }
 
 void TestHideExtract::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
-    const QString path = Path("round.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(1, fx::TotalOf(lines), 3), 25)));
-    PrepareHide(path, QByteArray(1, DefaultKey));
+    const QString path = filePath("round.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, Fixtures::totalOf(lines), 3), 25)));
+    prepareHide(path, QByteArray(1, kDefaultKey));
     FakeHost host;
-    Hide(host, lines);
-    QCOMPARE(host.messages, Boxes{Info(kDone + "3")});
+    hide(host, lines);
+    QCOMPARE(host.messages, Boxes{info(kDone + "3")});
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -413,7 +416,7 @@ void TestHideExtract::countThatDisagreesIsRefused_data() {
     QTest::addColumn<qint64>("count");
     QTest::addColumn<Box>("message");
     const auto mismatch = [](qint64 count, qint64 body) {
-        return ErrorBox(QStringLiteral("Число символов для записи (%1) не совпадает с текстом "
+        return errorBox(QStringLiteral("Число символов для записи (%1) не совпадает с текстом "
                                        "(%2 символов): картинка не изменена.")
                             .arg(count)
                             .arg(body));
@@ -421,35 +424,35 @@ void TestHideExtract::countThatDisagreesIsRefused_data() {
     const QList<QByteArray> three = {"Hello", "", "x"};
     QTest::newRow("counted before the lines went")
         << QList<QByteArray>{} << qint64(4) << mismatch(4, 0);
-    QTest::newRow("one short") << three << qint64(fx::TotalOf(three) - 1)
-                               << mismatch(fx::TotalOf(three) - 1, fx::TotalOf(three));
+    QTest::newRow("one short") << three << qint64(Fixtures::totalOf(three) - 1)
+                               << mismatch(Fixtures::totalOf(three) - 1, Fixtures::totalOf(three));
     QTest::newRow("a line more counted")
-        << QList<QByteArray>{"Hello"} << qint64(fx::TotalOf({"Hello", "x"}))
-        << mismatch(fx::TotalOf({"Hello", "x"}), fx::TotalOf({"Hello"}));
+        << QList<QByteArray>{"Hello"} << qint64(Fixtures::totalOf({"Hello", "x"}))
+        << mismatch(Fixtures::totalOf({"Hello", "x"}), Fixtures::totalOf({"Hello"}));
     QTest::newRow("no lines at all") << QList<QByteArray>{} << qint64(0)
-                                     << Warning(QStringLiteral("А что, собственно, ты "
+                                     << warning(QStringLiteral("А что, собственно, ты "
                                                                "собираешься записывать?"));
     // 2048 lines of a mebibyte, one buffer shared by all: 2 147 485 697 characters.
     const QList<QByteArray> huge(2048, QByteArray(1 << 20, 'a'));
     QTest::newRow("more than the record's count holds")
         << huge << qint64(2048) * ((1 << 20) + 1) + 1
-        << ErrorBox(QStringLiteral("Текст слишком большой: больше 2 147 483 647 символов."));
+        << errorBox(QStringLiteral("Текст слишком большой: больше 2 147 483 647 символов."));
 }
 
 void TestHideExtract::countThatDisagreesIsRefused() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qint64, count);
     QFETCH(Box, message);
-    const QString path = Path("disagree.bmp");
-    const QByteArray pic = fx::NoiseBmp(8000, 26);
-    QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "pw");
+    const QString path = filePath("disagree.bmp");
+    const QByteArray pic = Fixtures::noiseBmp(8000, 26);
+    QVERIFY(writeWhole(path, pic));
+    prepareHide(path, "pw");
     FakeHost host;
-    HideText(host, lines, count);
+    hideText(host, lines, count);
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(ReadWhole(path), pic);
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(readWhole(path), pic);
+    QCOMPARE(pictureFileName, path);
 }
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
@@ -458,15 +461,15 @@ void TestHideExtract::extractFailures_data() {
     QTest::addColumn<QString>("picture"); // "missing", "format", "depth0", "password", "longer"
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<Box>("message");
-    QTest::newRow("no such file") << "missing" << QByteArray("pw") << Warning(kOpen);
-    QTest::newRow("a directory") << "dir" << QByteArray("pw") << Warning(kOpen);
-    QTest::newRow("plain picture") << "noise" << QByteArray("pw") << ErrorBox(kFormat);
-    QTest::newRow("depth byte 0") << "depth0" << QByteArray("pw") << ErrorBox(kFormat);
-    QTest::newRow("wrong password") << "record" << QByteArray("pasS") << ErrorBox(kPassword);
+    QTest::newRow("no such file") << "missing" << QByteArray("pw") << warning(kOpen);
+    QTest::newRow("a directory") << "dir" << QByteArray("pw") << warning(kOpen);
+    QTest::newRow("plain picture") << "noise" << QByteArray("pw") << errorBox(kFormat);
+    QTest::newRow("depth byte 0") << "depth0" << QByteArray("pw") << errorBox(kFormat);
+    QTest::newRow("wrong password") << "record" << QByteArray("pasS") << errorBox(kPassword);
     QTest::newRow("password with a character more")
-        << "record" << QByteArray("passx") << ErrorBox(kPassword);
+        << "record" << QByteArray("passx") << errorBox(kPassword);
     QTest::newRow("password with a character less")
-        << "record" << QByteArray("pas") << ErrorBox(kPassword);
+        << "record" << QByteArray("pas") << errorBox(kPassword);
 }
 
 // Failures before the text phase: one message, text area and lock untouched.
@@ -475,102 +478,103 @@ void TestHideExtract::extractFailures() {
     QFETCH(QByteArray, password);
     QFETCH(Box, message);
 
-    const QString path = Path("fail.bmp");
+    const QString path = filePath("fail.bmp");
     QFile::remove(path);
-    const QByteArray noise = fx::NoiseBmp(3000, 27);
+    const QByteArray noise = Fixtures::noiseBmp(3000, 27);
     if (picture == "noise") {
-        QVERIFY(WriteWhole(path, noise));
+        QVERIFY(writeWhole(path, noise));
     } else if (picture == "depth0" || picture == "record") {
         QByteArray pic = noise;
-        fx::RefWrite(pic,
-                     {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, fx::BodyOf({"text"})});
-        QVERIFY(WriteWhole(path, pic));
+        Fixtures::refWrite(
+            pic, {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, Fixtures::bodyOf({"text"})});
+        QVERIFY(writeWhole(path, pic));
     }
-    PictureFileName = picture == "dir" ? dir_.path() : path;
-    Password = password;
+    pictureFileName = picture == "dir" ? dir_.path() : path;
+    currentPassword = password;
     FakeHost host;
     host.text = {"kept"};
-    QVERIFY(!ExtractText(host));
+    QVERIFY(!extractText(host));
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(host.text, QList<QByteArray>{"kept"});
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
 void TestHideExtract::lengthMismatchKeepsLines() {
-    QByteArray pic = fx::NoiseBmp(3000, 28);
-    fx::RefWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
-    const QString path = Path("len.bmp");
-    QVERIFY(WriteWhole(path, pic));
-    PictureFileName = path;
-    Password = "pw";
+    QByteArray pic = Fixtures::noiseBmp(3000, 28);
+    Fixtures::refWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
+    const QString path = filePath("len.bmp");
+    QVERIFY(writeWhole(path, pic));
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
-    QVERIFY(!ExtractText(host));
+    QVERIFY(!extractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
-    QCOMPARE(host.messages, Boxes{Warning(kLength)});
+    QCOMPARE(host.messages, Boxes{warning(kLength)});
     QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
     QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
              (QStringList{"close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
-// "New" during the text phase sets ExtractionIdle: a beep, an empty text area, no message,
+// "New" during the text phase sets extractionIdle: a beep, an empty text area, no message,
 // and the run still counts as done.
 void TestHideExtract::stopDuringTextPhase() {
     QList<QByteArray> lines;
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
-    const QString path = Path("stop.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 29)));
-    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
-    PictureFileName = path;
-    Password = "pw";
+    const QString path = filePath("stop.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 29)));
+    QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
     host.onPump = [](FakeHost& h) {
         if (h.pumps == 3)
-            ExtractionIdle = true;
+            extractionIdle = true;
     };
-    QVERIFY(ExtractText(host));
+    QVERIFY(extractText(host));
     QCOMPARE(host.pumps, 3);
     QVERIFY(host.messages.isEmpty());
     QVERIFY(host.text.isEmpty());
     const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
     QCOMPARE(tail, (QStringList{"beep", "clear", "close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 void TestHideExtract::hideOverLongerRecord() {
-    const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(30000, 30)));
+    const QString path = filePath("over.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(30000, 30)));
     QList<QByteArray> old;
     for (int i = 0; i < 200; ++i)
         old << "an older and much longer text";
-    QCOMPARE(HideLines(path, "pw", old).result, CodecResult::Ok);
-    PrepareHide(path, "pw");
+    QCOMPARE(hideLines(path, "pw", old).result, CodecResult::Ok);
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, {"new"});
+    hide(host, {"new"});
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"new"});
-    QCOMPARE(reader.messages, Boxes{Info(kExtracted)});
+    QCOMPARE(reader.messages, Boxes{info(kExtracted)});
 }
 
 // A count of 2^32 - 1: the text phase ends at the end of the picture with the length message
 // and the lines read so far.
 void TestHideExtract::hugeStoredCount() {
     const int64_t size = 1 << 20;
-    QByteArray body = "first\rsecond\r" + fx::Noise(size, 31).replace('\0', 'a').replace('\r', 'b');
-    QByteArray pic = fx::NoiseBmp(size, 32);
-    fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
-    const QString path = Path("huge.bmp");
-    QVERIFY(WriteWhole(path, pic));
-    PictureFileName = path;
-    Password = "pw";
+    QByteArray body =
+        "first\rsecond\r" + Fixtures::noise(size, 31).replace('\0', 'a').replace('\r', 'b');
+    QByteArray pic = Fixtures::noiseBmp(size, 32);
+    Fixtures::refWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+    const QString path = filePath("huge.bmp");
+    QVERIFY(writeWhole(path, pic));
+    pictureFileName = path;
+    currentPassword = "pw";
     FakeHost host;
-    QVERIFY(!ExtractText(host));
+    QVERIFY(!extractText(host));
     QCOMPARE(host.text, (QList<QByteArray>{"first", "second"}));
-    QCOMPARE(host.messages, Boxes{Warning(kLength)});
+    QCOMPARE(host.messages, Boxes{warning(kLength)});
 }
 
 // The error is shown when the picture closes, before the window closes and the lock comes
@@ -579,75 +583,77 @@ void TestHideExtract::ioErrorMidHide() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
-    const QString path = Path("io.bmp");
-    const QByteArray pic = fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 33);
-    QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, "pw");
+    const QString path = filePath("io.bmp");
+    const QByteArray pic =
+        Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1), 33);
+    QVERIFY(writeWhole(path, pic));
+    prepareHide(path, "pw");
     PictureFileSeam::setFaults(-1, 20000, QStringLiteral("No space left on device"));
     FakeHost host;
-    Hide(host, lines);
-    QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("No space left on device"))});
-    QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
+    hide(host, lines);
+    QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("No space left on device"))});
+    QCOMPARE(host.frame().mid(host.frame().size() - 3),
              (QStringList{"message", "close progress", "unlock hiding"}));
     QCOMPARE(host.pumps, 5000);
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
-    QCOMPARE(PictureFileName, path);
+    QCOMPARE(pictureFileName, path);
 }
 
 void TestHideExtract::ioErrorWhileExtracting() {
     QList<QByteArray> lines;
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
-    const QString path = Path("ioread.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 34)));
-    QCOMPARE(HideLines(path, "pw", lines).result, CodecResult::Ok);
-    PictureFileName = path;
-    Password = "pw";
+    const QString path = filePath("ioread.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1), 34)));
+    QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
+    pictureFileName = path;
+    currentPassword = "pw";
     PictureFileSeam::setFaults(30000, -1, QStringLiteral("Input/output error"));
     FakeHost host;
-    QVERIFY(!ExtractText(host));
-    QCOMPARE(host.messages, Boxes{ErrorBox(QStringLiteral("Input/output error"))});
-    QCOMPARE(host.Frame().mid(host.Frame().size() - 3),
+    QVERIFY(!extractText(host));
+    QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("Input/output error"))});
+    QCOMPARE(host.frame().mid(host.frame().size() - 3),
              (QStringList{"message", "close progress", "unlock extraction"}));
-    QVERIFY(ExtractionIdle);
+    QVERIFY(extractionIdle);
 }
 
 // Hiding into a read-only picture fails to open it; extracting from one works.
 void TestHideExtract::readOnlyPicture() {
-    const QString path = Path("ro.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(4000, 35)));
-    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = ReadWhole(path);
-    fx::ReadOnlyFile ro(path);
-    if (!ro.Ok())
+    const QString path = filePath("ro.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 35)));
+    QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = readWhole(path);
+    Fixtures::ReadOnlyFile ro(path);
+    if (!ro.ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
-    PrepareHide(path, "pw");
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, {"lost"});
-    QCOMPARE(host.messages, Boxes{Warning(kOpen)});
-    QCOMPARE(PictureFileName, path);
+    hide(host, {"lost"});
+    QCOMPARE(host.messages, Boxes{warning(kOpen)});
+    QCOMPARE(pictureFileName, path);
 
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"kept"});
-    ro.Undo();
-    QCOMPARE(ReadWhole(path), pic);
+    ro.undo();
+    QCOMPARE(readWhole(path), pic);
 }
 
 void TestHideExtract::passwordTooLong() {
-    const QString path = Path("long.bmp");
-    const QByteArray pic = fx::NoiseBmp(8000, 36);
-    QVERIFY(WriteWhole(path, pic));
-    PrepareHide(path, QByteArray(256, 'q'));
+    const QString path = filePath("long.bmp");
+    const QByteArray pic = Fixtures::noiseBmp(8000, 36);
+    QVERIFY(writeWhole(path, pic));
+    prepareHide(path, QByteArray(256, 'q'));
     FakeHost host;
-    Hide(host, {"text"});
+    hide(host, {"text"});
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.first().kind, MsgKind::Warning);
     QVERIFY(host.messages.first().text.contains("255"));
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(ReadWhole(path), pic);
+    QCOMPARE(readWhole(path), pic);
     FakeHost reader;
-    QVERIFY(!ExtractText(reader));
+    QVERIFY(!extractText(reader));
     QCOMPARE(reader.messages.size(), 1);
 }
 
@@ -658,17 +664,17 @@ void TestHideExtract::pumpsAreBatched() {
     QList<QByteArray> lines;
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
-    const QString path = Path("batch.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 37)));
-    PrepareHide(path, "pw");
+    const QString path = filePath("batch.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 37)));
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, lines);
+    hide(host, lines);
     QCOMPARE(host.pumps, 1);
     QCOMPARE(host.progress.size(), 500);
     QCOMPARE(host.progress.last(), 499 * 100 / 500);
 
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.pumps, 1);
     QCOMPARE(reader.addCalls, 1);
     QCOMPARE(reader.text, lines);
@@ -685,7 +691,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays_data() {
     QList<QByteArray> many;
     for (int i = 0; i < 3000; ++i)
         many << QByteArray("line ") + QByteArray::number(i * 7919);
-    QTest::newRow("depth 1, default key") << 1 << QByteArray(1, DefaultKey) << many;
+    QTest::newRow("depth 1, default key") << 1 << QByteArray(1, kDefaultKey) << many;
     QTest::newRow("depth 3, eight characters") << 3 << QByteArray("password") << many;
     QTest::newRow("depth 5, two characters")
         << 5 << QByteArray("pw") << QList<QByteArray>{"", "a", ""};
@@ -696,18 +702,18 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
     QFETCH(int, depth);
     QFETCH(QByteArray, password);
     QFETCH(QList<QByteArray>, lines);
-    const QString path = Path("layout.bmp");
-    const QByteArray before =
-        fx::NoiseBmp(fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth), 38);
-    QVERIFY(WriteWhole(path, before));
+    const QString path = filePath("layout.bmp");
+    const QByteArray before = Fixtures::noiseBmp(
+        Fixtures::sizeForDepth(int(password.size()), Fixtures::totalOf(lines), depth), 38);
+    QVERIFY(writeWhole(path, before));
     QByteArray expected = before;
-    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
-    PrepareHide(path, password);
+    Fixtures::refWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
+    prepareHide(path, password);
     FakeHost host;
     host.answers = {MsgResult::Yes};
-    Hide(host, lines);
-    QCOMPARE(host.messages.last(), Info(kDone + QString::number(depth)));
-    QVERIFY(ReadWhole(path) == expected);
+    hide(host, lines);
+    QCOMPARE(host.messages.last(), info(kDone + QString::number(depth)));
+    QVERIFY(readWhole(path) == expected);
 }
 
 // Waiting for the disk to take the body, the window goes on handling its events, with the lock
@@ -724,17 +730,17 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk_data() {
 void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
-    const QString path = Path("slowdisk.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(20000, 41)));
+    const QString path = filePath("slowdisk.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 41)));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
-    PrepareHide(path, "pw");
+    prepareHide(path, "pw");
     FakeHost host;
     QList<bool> validAtPump; // bit 0 of the first header byte, as the finished record has it
     host.onPump = [&](FakeHost&) {
-        validAtPump << ((uint8_t(ReadWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
+        validAtPump << ((uint8_t(readWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
     };
-    Hide(host, lines);
-    QCOMPARE(host.messages, Boxes{Info(kDone + "1")});
+    hide(host, lines);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
     // One pump after each line, then the ones while the body went to the disk.
     if (waitingCalls >= 0) {
         QCOMPARE(host.pumps, int(lines.size()) + waitingCalls);
@@ -744,7 +750,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
         expected << "close progress"
                  << "unlock hiding"
                  << "message";
-        QCOMPARE(host.Frame(), expected);
+        QCOMPARE(host.frame(), expected);
     } else {
         QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
     }
@@ -753,38 +759,38 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
     const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
     QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
     FakeHost reader;
-    QVERIFY(ExtractText(reader));
+    QVERIFY(extractText(reader));
     QCOMPARE(reader.text, lines);
 }
 
 // Another hide or a reading holds the picture: the program says so and changes nothing.
 void TestHideExtract::busyPicture() {
-    const QString path = Path("busy.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(8000, 39)));
-    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = ReadWhole(path);
-    const Box busy = Warning(QStringLiteral("Картинка занята другой программой."));
+    const QString path = filePath("busy.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 39)));
+    QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = readWhole(path);
+    const Box busy = warning(QStringLiteral("Картинка занята другой программой."));
     RecordReader other; // a reading keeps hides out, a hide keeps everyone out
-    QCOMPARE(other.Open(path, "pw"), CodecResult::Ok);
-    PrepareHide(path, "pw");
+    QCOMPARE(other.open(path, "pw"), CodecResult::Ok);
+    prepareHide(path, "pw");
     FakeHost host;
-    Hide(host, {"lost"});
+    hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{busy});
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(PictureFileName, path);
-    other.Close();
+    QCOMPARE(pictureFileName, path);
+    other.close();
 
     RecordWriter writer;
-    QCOMPARE(writer.Open(path, "pw", 6), CodecResult::Ok);
+    QCOMPARE(writer.open(path, "pw", 6), CodecResult::Ok);
     FakeHost reader;
     reader.text = {"untouched"};
-    QVERIFY(!ExtractText(reader));
+    QVERIFY(!extractText(reader));
     QCOMPARE(reader.messages, Boxes{busy});
     QCOMPARE(reader.calls, QStringList{"message"});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
-    QVERIFY(ExtractionIdle);
-    writer.Cancel();
-    QCOMPARE(ReadWhole(path), pic);
+    QVERIFY(extractionIdle);
+    writer.cancel();
+    QCOMPARE(readWhole(path), pic);
 }
 
 // A picture cut short by someone else during the hide: the error box tells that, and that
@@ -793,9 +799,10 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
-    const QString path = Path("cut.bmp");
-    QVERIFY(WriteWhole(path, fx::NoiseBmp(fx::SizeForDepth(2, fx::TotalOf(lines), 1), 40)));
-    PrepareHide(path, "pw");
+    const QString path = filePath("cut.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1), 40)));
+    prepareHide(path, "pw");
     int writes = 0;
     qint64 cut = -1;
     PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
@@ -805,7 +812,7 @@ void TestHideExtract::shortenedPictureSaysSo() {
         }
     });
     FakeHost host;
-    Hide(host, lines);
+    hide(host, lines);
     PictureFileSeam::clear();
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages[0].kind, MsgKind::Error);
@@ -816,8 +823,8 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QVERIFY(cut > 0);
     QCOMPARE(QFileInfo(path).size(), cut);
     FakeHost reader;
-    QVERIFY(!ExtractText(reader));
-    QCOMPARE(reader.messages, Boxes{ErrorBox(kFormat)});
+    QVERIFY(!extractText(reader));
+    QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
 }
 
 QTEST_GUILESS_MAIN(TestHideExtract)

@@ -15,23 +15,23 @@
 
 namespace {
 
-uint32_t U32(const QByteArray& b, int at) {
+uint32_t u32(const QByteArray& b, int at) {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i)
         v |= uint32_t(uint8_t(b[at + i])) << (8 * i);
     return v;
 }
-void Put32(QByteArray& b, int at, uint32_t v) {
+void put32(QByteArray& b, int at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + i] = char(v >> (8 * i));
 }
 
 // ImageMagick writes no RLE4: the 4-bit palette picture it writes (40-byte header, 16
 // colours), its indices compressed here in runs of one colour.
-QByteArray AsRle4(const QByteArray& bmp) {
-    const int offset = int(U32(bmp, 10));
-    const int width = int(U32(bmp, 18));
-    const int height = int(U32(bmp, 22));
+QByteArray asRle4(const QByteArray& bmp) {
+    const int offset = int(u32(bmp, 10));
+    const int width = int(u32(bmp, 18));
+    const int height = int(u32(bmp, 22));
     const int row = (width * 4 + 31) / 32 * 4;
     QByteArray data;
     for (int y = 0; y < height; ++y) {
@@ -48,9 +48,9 @@ QByteArray AsRle4(const QByteArray& bmp) {
         data += QByteArray(y == height - 1 ? "\0\1" : "\0\0", 2);
     }
     QByteArray out = bmp.left(offset) + data;
-    Put32(out, 2, uint32_t(out.size()));
-    Put32(out, 30, 2);
-    Put32(out, 34, uint32_t(data.size()));
+    put32(out, 2, uint32_t(out.size()));
+    put32(out, 30, 2);
+    put32(out, 34, uint32_t(data.size()));
     return out;
 }
 
@@ -62,7 +62,7 @@ struct Comparison {
 
 // Only the last `rows` rows: those that a file cut short still holds (a BMP keeps its rows
 // from the bottom up), where a reader makes up the rest as it likes.
-Comparison Compare(const QImage& before, const QString& path, int depth, int rows) {
+Comparison compare(const QImage& before, const QString& path, int depth, int rows) {
     Comparison c;
     const QImage after(path);
     c.reads = !after.isNull() && after.size() == before.size();
@@ -89,7 +89,7 @@ Comparison Compare(const QImage& before, const QString& path, int depth, int row
 
 // Lines of a text whose record takes `depth` in a picture of `size` bytes and reaches well
 // into it: about `fill` of the picture's bits at that depth.
-QList<QByteArray> TextFor(int64_t size, int depth, double fill) {
+QList<QByteArray> textFor(int64_t size, int depth, double fill) {
     const int64_t room = int64_t(double((size - 94) * depth) * fill / 8.0) - 20;
     QList<QByteArray> lines;
     int64_t total = 1;
@@ -111,36 +111,36 @@ class TestPictureKinds : public QObject {
     QTemporaryDir dir_;
 
     // The picture of `kind`, including the two that are made from ImageMagick's.
-    QByteArray Make(const QString& kind) {
+    QByteArray make(const QString& kind) {
         const QString path = dir_.filePath("made.bmp");
         QString error;
         if (kind == QLatin1String("RLE4")) {
-            if (!MakePicture("palette 4", path, &error))
+            if (!makePicture("palette 4", path, &error))
                 qFatal("convert: %s", qPrintable(error));
-            return AsRle4(ReadWhole(path));
+            return asRle4(readWhole(path));
         }
         if (kind.startsWith(QLatin1String("cut "))) {
             const bool pixels = kind == QLatin1String("cut in the pixels");
-            if (!MakePicture(pixels ? "classic 24" : "palette 8", path, &error))
+            if (!makePicture(pixels ? "classic 24" : "palette 8", path, &error))
                 qFatal("convert: %s", qPrintable(error));
-            const QByteArray made = ReadWhole(path);
+            const QByteArray made = readWhole(path);
             return made.left(pixels ? made.size() * 2 / 3 : 700); // the palette's indices from 1078
         }
-        if (!MakePicture(kind, path, &error))
+        if (!makePicture(kind, path, &error))
             qFatal("convert: %s", qPrintable(error));
-        return ReadWhole(path);
+        return readWhole(path);
     }
 
 private slots:
     void initTestCase() {
-        if (ConvertProgram().isEmpty())
+        if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
         QVERIFY(dir_.isValid());
     }
 
     void ownRle4ReadsAsThePalettePicture() {
-        const QByteArray palette = Make("palette 4");
-        const QByteArray rle = AsRle4(palette);
+        const QByteArray palette = make("palette 4");
+        const QByteArray rle = asRle4(palette);
         const QImage a = QImage::fromData(palette, "BMP");
         const QImage b = QImage::fromData(rle, "BMP");
         QVERIFY(!a.isNull());
@@ -190,14 +190,14 @@ private slots:
         QFETCH(int, depth);
         QFETCH(double, fill);
         QFETCH(bool, asks);
-        const QByteArray bytes = Make(kind);
+        const QByteArray bytes = make(kind);
         const QString path = dir_.filePath("kind.bmp");
-        QVERIFY(WriteWhole(path, bytes));
+        QVERIFY(writeWhole(path, bytes));
         const QImage before(path);
 
-        const QList<QByteArray> lines = TextFor(bytes.size(), depth, fill);
+        const QList<QByteArray> lines = textFor(bytes.size(), depth, fill);
         QList<HideDamage> asked;
-        const HideOutcome out = HideLines(
+        const HideOutcome out = hideLines(
             path, "password", lines, [](int) { return true; },
             [&](const HideDamage& d) {
                 asked << d;
@@ -207,14 +207,14 @@ private slots:
         QCOMPARE(out.depth, depth);
         QCOMPARE(asked.size(), asks ? 1 : 0);
         const HideDamage d =
-            DamageOfHide(ReadPictureFormat(bytes.left(kHeadBytes), bytes.size()), bytes.size(), 0);
+            damageOfHide(readPictureFormat(bytes.left(kHeadBytes), bytes.size()), bytes.size(), 0);
         QCOMPARE(d.format.kind, expected);
-        QCOMPARE(ExtractLines(path, "password").lines, lines);
-        QCOMPARE(ReadWhole(path).size(), bytes.size());
+        QCOMPARE(extractLines(path, "password").lines, lines);
+        QCOMPARE(readWhole(path).size(), bytes.size());
 
         const int rows =
             d.format.rowsInFile < d.format.rows ? int(d.format.rowsInFile) : before.height();
-        const Comparison c = before.isNull() ? Comparison{} : Compare(before, path, depth, rows);
+        const Comparison c = before.isNull() ? Comparison{} : compare(before, path, depth, rows);
         const qsizetype pixels = before.isNull() ? 0 : qsizetype(before.width()) * rows;
         const QString seen =
             before.isNull() ? QStringLiteral("does not read before the hide either")
@@ -224,8 +224,9 @@ private slots:
                             .arg(pixels)
                             .arg(c.largest)
                       : QStringLiteral("no longer reads");
-        qInfo("%s (%lld bytes), %lld characters at depth %d: %s", qPrintable(d.KindName()),
-              qlonglong(bytes.size()), qlonglong(fx::TotalOf(lines)), depth, qPrintable(seen));
+        qInfo("%s (%lld bytes), %lld characters at depth %d: %s", qPrintable(d.kindName()),
+              qlonglong(bytes.size()), qlonglong(Fixtures::totalOf(lines)), depth,
+              qPrintable(seen));
         if (!asks) {
             QVERIFY(!before.isNull());
             QVERIFY2(c.reads, "no longer reads");

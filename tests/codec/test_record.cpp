@@ -15,16 +15,16 @@ using Pairs = QList<QPair<int, int>>; // value, key
 
 namespace {
 // Every instruction set this processor can run the runs with, with a name for the rows.
-QList<QPair<BitRuns::Isa, const char*>> Isas() {
+QList<QPair<BitRuns::Isa, const char*>> isas() {
     QList<QPair<BitRuns::Isa, const char*>> all = {{BitRuns::Isa::Portable, "plain C++"}};
-    if (BitRuns::WidestIsa() >= BitRuns::Isa::Sse2)
+    if (BitRuns::widestIsa() >= BitRuns::Isa::Sse2)
         all.append({BitRuns::Isa::Sse2, "SSE2"});
-    if (BitRuns::WidestIsa() >= BitRuns::Isa::Avx2)
+    if (BitRuns::widestIsa() >= BitRuns::Isa::Avx2)
         all.append({BitRuns::Isa::Avx2, "AVX2"});
     return all;
 }
 
-std::vector<uint8_t> Bytes(int64_t n, QRandomGenerator& gen) {
+std::vector<uint8_t> randomBytes(int64_t n, QRandomGenerator& gen) {
     std::vector<uint8_t> b(static_cast<size_t>(n));
     for (uint8_t& x : b)
         x = uint8_t(gen.bounded(256));
@@ -35,7 +35,7 @@ std::vector<uint8_t> Bytes(int64_t n, QRandomGenerator& gen) {
 class TestRecord : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private slots:
     void cleanup() {
@@ -64,8 +64,8 @@ private slots:
     void textRunsToTheFileEnd_data();
     void textRunsToTheFileEnd();
     void readerPastEndOfFile();
-    void depthRule_data();
-    void depthRule();
+    void depthForPictureSize_data();
+    void depthForPictureSize();
     void depthRuleMatches32BitRule();
     void roundTrip_data();
     void roundTrip();
@@ -119,30 +119,30 @@ void TestRecord::placement() {
     QFETCH(int, offsetAfter);
     QFETCH(int, bitAfter);
 
-    const QString path = Path("placement.bmp");
-    QVERIFY(WriteWhole(path, QByteArray(120, char(0xF0))));
+    const QString path = filePath("placement.bmp");
+    QVERIFY(writeWhole(path, QByteArray(120, char(0xF0))));
     PictureFile file;
-    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
-    Cursor c = StartCursor(file);
+    QVERIFY(file.open(path, PictureFile::Access::ReadWrite));
+    Cursor c = startCursor(file);
     for (const auto& [value, key] : values)
-        PutByte(file, c, uint8_t(value), uint8_t(key), uint8_t(depth));
-    QCOMPARE(c.ByteOffset, int64_t(offsetAfter));
-    QCOMPARE(c.BitIndex, bitAfter);
-    QCOMPARE(file.Close(), QString());
+        putByte(file, c, uint8_t(value), uint8_t(key), uint8_t(depth));
+    QCOMPARE(c.byteOffset, int64_t(offsetAfter));
+    QCOMPARE(c.bitIndex, bitAfter);
+    QCOMPARE(file.close(), QString());
 
-    const QByteArray after = ReadWhole(path);
+    const QByteArray after = readWhole(path);
     QCOMPARE(after.size(), 120);
     QCOMPARE(after.mid(54, expected.size()).toHex(), expected.toHex());
     QCOMPARE(after.left(54), QByteArray(54, char(0xF0)));
 
     // And back with the same keys.
-    QVERIFY(file.Open(path, PictureFile::Access::ReadOnly));
-    c = StartCursor(file);
+    QVERIFY(file.open(path, PictureFile::Access::ReadOnly));
+    c = startCursor(file);
     for (const auto& [value, key] : values)
-        QCOMPARE(int(GetByte(file, c, uint8_t(key), uint8_t(depth))), value);
-    QCOMPARE(c.ByteOffset, int64_t(offsetAfter));
-    QCOMPARE(c.BitIndex, bitAfter);
-    file.Close();
+        QCOMPARE(int(getByte(file, c, uint8_t(key), uint8_t(depth))), value);
+    QCOMPARE(c.byteOffset, int64_t(offsetAfter));
+    QCOMPARE(c.bitIndex, bitAfter);
+    file.close();
 }
 
 // The runs of values into and out of picture bytes in memory, against the one-bit-at-a-time
@@ -153,7 +153,7 @@ void TestRecord::placement() {
 void TestRecord::runsMatchBitByBit_data() {
     QTest::addColumn<int>("isa");
     QTest::addColumn<int>("depth");
-    for (const auto& [isa, name] : Isas())
+    for (const auto& [isa, name] : isas())
         for (int d = 1; d <= 8; ++d)
             QTest::addRow("%s, depth %d", name, d) << int(isa) << d;
 }
@@ -170,20 +170,21 @@ void TestRecord::runsMatchBitByBit() {
     constexpr int kGuard = 8;
     for (int bit = 0; bit < depth; ++bit)
         for (int64_t n : lengths) {
-            const std::vector<uint8_t> values = Bytes(n, gen);
-            const std::vector<uint8_t> keys = Bytes(n, gen);
+            const std::vector<uint8_t> values = randomBytes(n, gen);
+            const std::vector<uint8_t> keys = randomBytes(n, gen);
             const int64_t bytes = (bit + 8 * n + depth - 1) / depth;
-            const std::vector<uint8_t> before = Bytes(bytes + 2 * kGuard, gen);
+            const std::vector<uint8_t> before = randomBytes(bytes + 2 * kGuard, gen);
             std::vector<uint8_t> expected = before;
             int64_t off = kGuard;
             int refBit = bit;
             for (int64_t i = 0; i < n; ++i)
-                fx::RefPut(expected.data(), off, refBit, values[size_t(i)], keys[size_t(i)], depth);
+                Fixtures::refPut(expected.data(), off, refBit, values[size_t(i)], keys[size_t(i)],
+                                 depth);
             const QString where = QStringLiteral("bit %1, %2 values").arg(bit).arg(n);
 
             std::vector<uint8_t> got = before;
             const BitRuns::End put =
-                BitRuns::Put(got.data() + kGuard, bit, values.data(), keys.data(), n, depth);
+                BitRuns::put(got.data() + kGuard, bit, values.data(), keys.data(), n, depth);
             QVERIFY2(got == expected, qPrintable(where));
             QCOMPARE(put.bytes, off - kGuard);
             QCOMPARE(put.bit, refBit);
@@ -192,7 +193,7 @@ void TestRecord::runsMatchBitByBit() {
                                            expected.begin() + kGuard + bytes);
             std::vector<uint8_t> back(static_cast<size_t>(n));
             const BitRuns::End get =
-                BitRuns::Get(run.data(), bit, keys.data(), n, back.data(), depth);
+                BitRuns::get(run.data(), bit, keys.data(), n, back.data(), depth);
             QVERIFY2(back == values, qPrintable(where));
             QCOMPARE(get.bytes, put.bytes);
             QCOMPARE(get.bit, put.bit);
@@ -203,7 +204,7 @@ void TestRecord::runsMatchBitByBit() {
 // 1, 255) are not marks, and the bits past the last value are 0.
 void TestRecord::marksOfStops_data() {
     QTest::addColumn<int>("isa");
-    for (const auto& [isa, name] : Isas())
+    for (const auto& [isa, name] : isas())
         QTest::newRow(name) << int(isa);
 }
 
@@ -222,7 +223,7 @@ void TestRecord::marksOfStops() {
             v = pool[gen.bounded(int(sizeof pool))];
         const size_t words = size_t((n + 63) / 64);
         std::vector<uint64_t> marks(words + 1, ~uint64_t(0));
-        BitRuns::Mark(values.data(), n, 13, 0, marks.data());
+        BitRuns::mark(values.data(), n, 13, 0, marks.data());
         for (int64_t i = 0; i < int64_t(words) * 64; ++i) {
             const bool stop = i < n && (values[size_t(i)] == 13 || values[size_t(i)] == 0);
             const bool marked = (marks[size_t(i / 64)] >> (i % 64)) & 1;
@@ -233,32 +234,34 @@ void TestRecord::marksOfStops() {
     }
 }
 
-// Stretches of keys as the runs take them (Run() and Skip()) against the key positions taken
+// Stretches of keys as the runs take them (run() and skip()) against the key positions taken
 // one at a time, as the record's key stream goes: position 1 for the length byte, the jump to
 // 2, then round the password. Passwords of no, one and many characters; with one character
 // the position after the jump lies past the end and has no stretch.
 void TestRecord::keyRunsMatchKeyByKey() {
-    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", fx::Noise(255, 5)};
+    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", Fixtures::noise(255, 5)};
     QRandomGenerator gen(17);
     for (const QByteArray& password : passwords) {
-        const int L = int(password.size());
+        const int passwordSize = int(password.size());
         int index = 1; // the reference position, 1-based
-        auto refKey = [&] { return index <= L ? uint8_t(password[index - 1]) : uint8_t(0); };
+        auto refKey = [&] {
+            return index <= passwordSize ? uint8_t(password[index - 1]) : uint8_t(0);
+        };
         auto refAdvance = [&] {
-            if (++index > L)
+            if (++index > passwordSize)
                 index = 1;
         };
         KeyStream keys(password);
-        QCOMPARE(keys.Key(), refKey());
-        keys.SetKeyIndex(2);
+        QCOMPARE(keys.key(), refKey());
+        keys.setKeyIndex(2);
         index = 2;
         for (int step = 0; step < 3000; ++step) {
-            QCOMPARE(keys.KeyIndex(), index);
-            const uint8_t* run = keys.Run();
+            QCOMPARE(keys.keyIndex(), index);
+            const uint8_t* run = keys.run();
             if (!run || gen.bounded(4) == 0) {
                 if (!run)
-                    QVERIFY(index > L);
-                QCOMPARE(keys.Next(), refKey());
+                    QVERIFY(index > passwordSize);
+                QCOMPARE(keys.next(), refKey());
                 refAdvance();
                 continue;
             }
@@ -266,10 +269,10 @@ void TestRecord::keyRunsMatchKeyByKey() {
             for (int i = 0; i < n; ++i, refAdvance())
                 if (run[i] != refKey())
                     QFAIL(qPrintable(QStringLiteral("password of %1: key %2 of a run of %3")
-                                         .arg(L)
+                                         .arg(passwordSize)
                                          .arg(i)
                                          .arg(n)));
-            keys.Skip(n);
+            keys.skip(n);
         }
     }
 }
@@ -279,7 +282,7 @@ void TestRecord::keyRunsMatchKeyByKey() {
 void TestRecord::fastPathMatchesBitByBit_data() {
     QTest::addColumn<int>("depth");
     QTest::addColumn<int>("isa");
-    for (const auto& [isa, name] : Isas())
+    for (const auto& [isa, name] : isas())
         for (int d = 1; d <= 8; ++d)
             QTest::addRow("depth %d, %s", d, name) << d << int(isa);
 }
@@ -291,24 +294,24 @@ void TestRecord::fastPathMatchesBitByBit() {
     QList<QByteArray> lines;
     QRandomGenerator gen{uint32_t(depth)};
     for (int i = 0; i < 3000; ++i) {
-        QByteArray l = fx::Noise(gen.bounded(0, 200), gen.generate());
+        QByteArray l = Fixtures::noise(gen.bounded(0, 200), gen.generate());
         l.replace('\r', 'x').replace('\0', 'y');
         lines << l;
     }
     const QByteArray password = "kEy-7";
-    const int64_t total = fx::TotalOf(lines);
-    const int64_t size = fx::SizeForDepth(5, total, depth);
-    const QByteArray picture = fx::Noise(size, 99);
+    const int64_t total = Fixtures::totalOf(lines);
+    const int64_t size = Fixtures::sizeForDepth(5, total, depth);
+    const QByteArray picture = Fixtures::noise(size, 99);
 
     QByteArray expected = picture;
-    fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+    Fixtures::refWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
 
-    const QString path = Path("fast.bmp");
-    QVERIFY(WriteWhole(path, picture));
-    const HideOutcome out = HideLines(path, password, lines);
+    const QString path = filePath("fast.bmp");
+    QVERIFY(writeWhole(path, picture));
+    const HideOutcome out = hideLines(path, password, lines);
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, depth);
-    const QByteArray after = ReadWhole(path);
+    const QByteArray after = readWhole(path);
     QCOMPARE(after.size(), expected.size());
     if (after != expected) {
         qsizetype i = 0;
@@ -317,7 +320,7 @@ void TestRecord::fastPathMatchesBitByBit() {
         QFAIL(qPrintable(QStringLiteral("first different byte at offset %1").arg(i)));
     }
 
-    const ExtractOutcome back = ExtractLines(path, password);
+    const ExtractOutcome back = extractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, lines);
 }
@@ -335,17 +338,17 @@ void TestRecord::readInPlace() {
     QFETCH(bool, writable);
     const int64_t map = PictureFile::kMapWindow;
     const int64_t size = map + 70000;
-    const QByteArray bytes = fx::Noise(size, 51);
-    const QString path = Path("inplace.bmp");
-    QVERIFY(WriteWhole(path, bytes));
+    const QByteArray bytes = Fixtures::noise(size, 51);
+    const QString path = filePath("inplace.bmp");
+    QVERIFY(writeWhole(path, bytes));
     PictureFile file;
     QVERIFY(
-        file.Open(path, writable ? PictureFile::Access::ReadWrite : PictureFile::Access::ReadOnly));
+        file.open(path, writable ? PictureFile::Access::ReadWrite : PictureFile::Access::ReadOnly));
     QByteArray expected = bytes;
     if (writable) {
         const qsizetype at = qsizetype(map - 3);
         expected[at] = char(~uint8_t(bytes[at]));
-        file.Write(at, uint8_t(expected[at]));
+        file.write(at, uint8_t(expected[at]));
     }
     const int64_t most = PictureFile::kMaxWindow;
     const QList<QPair<int64_t, int64_t>> pieces = {
@@ -356,48 +359,49 @@ void TestRecord::readInPlace() {
     for (const auto& [offset, n] : pieces) {
         QByteArray got(qsizetype(n), '\0');
         char* to = got.data();
-        QVERIFY(file.ReadInPlace(offset, n, [&](const uint8_t* p) { memcpy(to, p, size_t(n)); }));
+        QVERIFY(file.readInPlace(
+            offset, n, [to, length = n](const uint8_t* p) { memcpy(to, p, size_t(length)); }));
         if (got != expected.mid(offset, n))
             QFAIL(qPrintable(QStringLiteral("%1 bytes at %2 differ").arg(n).arg(offset)));
     }
-    QCOMPARE(file.Close(), QString());
+    QCOMPARE(file.close(), QString());
 }
 
 // Single bytes and runs changed in place mix in any order: what the window held unwritten
 // goes to the file before a run over it, the window gives the run's bytes afterwards, and a
 // run that would reach past the end is refused with nothing written.
 void TestRecord::writeInPlaceBesideSingleBytes() {
-    const QByteArray bytes = fx::Noise(100000, 52);
-    const QString path = Path("writeinplace.bmp");
-    QVERIFY(WriteWhole(path, bytes));
+    const QByteArray bytes = Fixtures::noise(100000, 52);
+    const QString path = filePath("writeinplace.bmp");
+    QVERIFY(writeWhole(path, bytes));
     QByteArray expected = bytes;
     const auto flip = [](uint8_t* p, int64_t n) {
         for (int64_t i = 0; i < n; ++i)
             p[i] = uint8_t(~p[i]);
     };
     PictureFile file;
-    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
-    file.Write(5000, 0x11); // still in the window
+    QVERIFY(file.open(path, PictureFile::Access::ReadWrite));
+    file.write(5000, 0x11); // still in the window
     expected[5000] = char(0x11);
-    QVERIFY(file.WriteInPlace(4990, 30, [&](uint8_t* p) { flip(p, 30); }));
+    QVERIFY(file.writeInPlace(4990, 30, [&](uint8_t* p) { flip(p, 30); }));
     for (int i = 4990; i < 5020; ++i)
         expected[i] = char(~uint8_t(expected[i]));
-    QCOMPARE(file.Read(5000), uint8_t(expected[5000]));
-    QCOMPARE(file.Read(5019), uint8_t(expected[5019]));
-    file.Write(5010, 0x22);
+    QCOMPARE(file.read(5000), uint8_t(expected[5000]));
+    QCOMPARE(file.read(5019), uint8_t(expected[5019]));
+    file.write(5010, 0x22);
     expected[5010] = char(0x22);
-    QVERIFY(file.WriteInPlace(99990, 10, [&](uint8_t* p) { flip(p, 10); }));
+    QVERIFY(file.writeInPlace(99990, 10, [&](uint8_t* p) { flip(p, 10); }));
     for (int i = 99990; i < 100000; ++i)
         expected[i] = char(~uint8_t(expected[i]));
-    QCOMPARE(file.Close(), QString());
-    QCOMPARE(ReadWhole(path), expected);
+    QCOMPARE(file.close(), QString());
+    QCOMPARE(readWhole(path), expected);
 
-    QVERIFY(file.Open(path, PictureFile::Access::ReadWrite));
+    QVERIFY(file.open(path, PictureFile::Access::ReadWrite));
     bool called = false;
-    QVERIFY(!file.WriteInPlace(99995, 10, [&](uint8_t*) { called = true; }));
+    QVERIFY(!file.writeInPlace(99995, 10, [&](uint8_t*) { called = true; }));
     QVERIFY(!called);
-    QCOMPARE(file.Close(), QStringLiteral("Запись не помещается в картинке."));
-    QCOMPARE(ReadWhole(path), expected);
+    QCOMPARE(file.close(), QStringLiteral("Запись не помещается в картинке."));
+    QCOMPARE(readWhole(path), expected);
 }
 
 // Records longer than one memory map of the picture: the reader takes its values across the
@@ -423,30 +427,30 @@ void TestRecord::readerAcrossMapWindows() {
     int64_t total = 1;
     while (total < room - 4000) {
         const int64_t n = std::min<int64_t>(gen.bounded(3000), room - 4000 - total);
-        lines << fx::Noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
+        lines << Fixtures::noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
         total += n + 1;
     }
-    QByteArray pic = fx::Noise(size, seed + 60);
-    fx::RefWrite(pic, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
-    const QString path = Path("maps.bmp");
-    QVERIFY(WriteWhole(path, pic));
-    const ExtractOutcome back = ExtractLines(path, password);
+    QByteArray pic = Fixtures::noise(size, seed + 60);
+    Fixtures::refWrite(pic, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
+    const QString path = filePath("maps.bmp");
+    QVERIFY(writeWhole(path, pic));
+    const ExtractOutcome back = extractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (back.lines[i] != lines[i])
             QFAIL(qPrintable(QStringLiteral("line %1 of %2 differs").arg(i).arg(lines.size())));
-    QCOMPARE(ReadWhole(path), pic);
+    QCOMPARE(readWhole(path), pic);
 }
 
 namespace {
 // A line of `n` characters of every value but 0 and 13.
-QByteArray TextLine(int64_t n, quint32 seed) {
-    return fx::Noise(n, seed).replace('\0', 'y').replace('\r', 'x');
+QByteArray textLine(int64_t n, quint32 seed) {
+    return Fixtures::noise(n, seed).replace('\0', 'y').replace('\r', 'x');
 }
 
 // Empty when the two agree, else where they first differ.
-QString Difference(const QByteArray& got, const QByteArray& expected) {
+QString difference(const QByteArray& got, const QByteArray& expected) {
     if (got.size() != expected.size())
         return QStringLiteral("size %1, expected %2").arg(got.size()).arg(expected.size());
     for (qsizetype i = 0; i < got.size(); ++i)
@@ -466,34 +470,35 @@ void TestRecord::windowEnds_data() {
     for (int d : {1, 2, 3, 4, 8})
         QTest::addRow("depth %d", d) << d << QByteArray("wnd");
     QTest::newRow("depth 1, one-character password") << 1 << QByteArray("k");
-    QTest::newRow("depth 2, 255-character password") << 2 << TextLine(255, 21);
+    QTest::newRow("depth 2, 255-character password") << 2 << textLine(255, 21);
     QTest::newRow("depth 8, one-character password") << 8 << QByteArray(1, char(0xC3));
 }
 
 void TestRecord::windowEnds() {
     QFETCH(int, depth);
     QFETCH(QByteArray, password);
-    const int L = int(password.size());
+    const int passwordSize = int(password.size());
     // Values wholly inside the first window, which begins at the header's first byte.
-    const int64_t inside = (54 + PictureFile::kFirstWindow - 94) * depth / 8 - 5 - L;
-    const QString path = Path("window.bmp");
+    const int64_t inside = (54 + PictureFile::kFirstWindow - 94) * depth / 8 - 5 - passwordSize;
+    const QString path = filePath("window.bmp");
     for (int shift = -10; shift <= 10; ++shift) {
         const QList<QByteArray> lines = {
-            TextLine(inside + shift, quint32(shift + 50)), TextLine(20000, 3), {}, "end"};
-        const int64_t total = fx::TotalOf(lines);
-        const QByteArray picture = fx::Noise(fx::SizeForDepth(L, total, depth), 17);
+            textLine(inside + shift, quint32(shift + 50)), textLine(20000, 3), {}, "end"};
+        const int64_t total = Fixtures::totalOf(lines);
+        const QByteArray picture =
+            Fixtures::noise(Fixtures::sizeForDepth(passwordSize, total, depth), 17);
         QByteArray expected = picture;
-        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
+        Fixtures::refWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
 
-        QVERIFY(WriteWhole(path, picture));
-        const HideOutcome out = HideLines(path, password, lines);
+        QVERIFY(writeWhole(path, picture));
+        const HideOutcome out = hideLines(path, password, lines);
         QCOMPARE(out.result, CodecResult::Ok);
         QCOMPARE(out.depth, depth);
-        const QString diff = Difference(ReadWhole(path), expected);
+        const QString diff = difference(readWhole(path), expected);
         if (!diff.isEmpty())
             QFAIL(qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(diff)));
 
-        const ExtractOutcome back = ExtractLines(path, password);
+        const ExtractOutcome back = extractLines(path, password);
         QCOMPARE(back.result, CodecResult::Ok);
         if (back.lines != lines)
             QFAIL(qPrintable(QStringLiteral("shift %1: lines read back differ").arg(shift)));
@@ -520,7 +525,7 @@ void TestRecord::readerStopsInWholeByteRuns_data() {
     QList<QByteArray> growing; // lines of 0 to 24 characters: a 13 at every place of a group
     for (int n = 0; n <= 24; ++n)
         growing << QByteArray(n, char('a' + n));
-    const QByteArray growingBody = fx::BodyOf(growing);
+    const QByteArray growingBody = Fixtures::bodyOf(growing);
     const QByteArray early = QByteArray("ab\r\0", 4) + QByteArray(60, 'z') + '\r';
 
     for (int d : {1, 2, 4, 8}) {
@@ -557,22 +562,22 @@ void TestRecord::readerStopsInWholeByteRuns() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qint64, read);
 
-    QByteArray pic = fx::Noise(20000, 23);
-    fx::RefWrite(pic, {"QZMR", depth, "stop", -1, count, body});
-    const QString path = Path("stops.bmp");
-    QVERIFY(WriteWhole(path, pic));
+    QByteArray pic = Fixtures::noise(20000, 23);
+    Fixtures::refWrite(pic, {"QZMR", depth, "stop", -1, count, body});
+    const QString path = filePath("stops.bmp");
+    QVERIFY(writeWhole(path, pic));
     RecordReader reader;
-    QCOMPARE(reader.Open(path, "stop"), CodecResult::Ok);
+    QCOMPARE(reader.open(path, "stop"), CodecResult::Ok);
     QList<QByteArray> got;
     QByteArray line;
-    while (reader.ReadLine(line))
+    while (reader.readLine(line))
         got << line;
     QVERIFY(line.isEmpty());
     QCOMPARE(got, lines);
-    QCOMPARE(int(reader.Outcome()), result);
-    QCOMPARE(qint64(reader.BytesRead()), read);
-    QVERIFY(!reader.ReadLine(line)); // stays ended
-    QCOMPARE(reader.Close(), CodecResult::Ok);
+    QCOMPARE(int(reader.outcome()), result);
+    QCOMPARE(qint64(reader.bytesRead()), read);
+    QVERIFY(!reader.readLine(line)); // stays ended
+    QCOMPARE(reader.close(), CodecResult::Ok);
 }
 
 // Records whose last value fills the file's last bits (a byte partly, at depth 3): the reader
@@ -586,15 +591,15 @@ void TestRecord::textRunsToTheFileEnd_data() {
 
     const int ok = int(CodecResult::Ok);
     const int bad = int(CodecResult::LengthMismatch);
-    const QByteArray first = TextLine(5001, 31);
-    const QByteArray second = TextLine(3333, 32);
+    const QByteArray first = textLine(5001, 31);
+    const QByteArray second = textLine(3333, 32);
     const QList<QByteArray> both = {first, second};
     for (int d : {1, 2, 3, 4, 8}) {
         auto row = [d](const char* what) -> QTestData& {
             return QTest::addRow("depth %d: %s", d, what);
         };
         row("terminator is the last value")
-            << d << fx::BodyOf(both) << qint64(fx::BodyOf(both).size()) << ok << both;
+            << d << Fixtures::bodyOf(both) << qint64(Fixtures::bodyOf(both).size()) << ok << both;
         row("a 13 is the last value, the count wants more")
             << d << first + '\r' + second + '\r' << qint64(0xFFFFFFFF) << bad << both;
         row("the last line runs into the end")
@@ -609,20 +614,20 @@ void TestRecord::textRunsToTheFileEnd() {
     QFETCH(int, result);
     QFETCH(QList<QByteArray>, lines);
 
-    QByteArray pic = fx::Noise(100000, 29);
-    pic.truncate(fx::RefWrite(pic, {"QZMR", depth, "end", -1, count, body}));
-    const QString path = Path("tail.bmp");
-    QVERIFY(WriteWhole(path, pic));
+    QByteArray pic = Fixtures::noise(100000, 29);
+    pic.truncate(Fixtures::refWrite(pic, {"QZMR", depth, "end", -1, count, body}));
+    const QString path = filePath("tail.bmp");
+    QVERIFY(writeWhole(path, pic));
     RecordReader reader;
-    QCOMPARE(reader.Open(path, "end"), CodecResult::Ok);
+    QCOMPARE(reader.open(path, "end"), CodecResult::Ok);
     QList<QByteArray> got;
     QByteArray line;
-    while (reader.ReadLine(line))
+    while (reader.readLine(line))
         got << line;
     QCOMPARE(got, lines);
-    QCOMPARE(int(reader.Outcome()), result);
-    QCOMPARE(qint64(reader.BytesRead()), qint64(body.size()));
-    QCOMPARE(reader.Close(), CodecResult::Ok);
+    QCOMPARE(int(reader.outcome()), result);
+    QCOMPARE(qint64(reader.bytesRead()), qint64(body.size()));
+    QCOMPARE(reader.close(), CodecResult::Ok);
 }
 
 // A file of 56 bytes: byte 54 is 0, the last byte 0000 0101. At depth 3 the first value takes
@@ -630,25 +635,25 @@ void TestRecord::textRunsToTheFileEnd() {
 // that the reader goes round the last byte's three low bits for ever, starting each value at
 // bit 2, 1, 0 in turn.
 void TestRecord::readerPastEndOfFile() {
-    const QString path = Path("short.bmp");
+    const QString path = filePath("short.bmp");
     QByteArray pic(56, '\0');
     pic[55] = 0x05;
-    QVERIFY(WriteWhole(path, pic));
+    QVERIFY(writeWhole(path, pic));
     PictureFile file;
-    QVERIFY(file.Open(path, PictureFile::Access::ReadOnly));
-    Cursor c = StartCursor(file);
-    QCOMPARE(int(GetByte(file, c, 0, 3)), 0x68);
+    QVERIFY(file.open(path, PictureFile::Access::ReadOnly));
+    Cursor c = startCursor(file);
+    QCOMPARE(int(getByte(file, c, 0, 3)), 0x68);
     const int expected[] = {0xDB, 0xB6, 0x6D, 0xDB, 0xB6};
     for (int v : expected)
-        QCOMPARE(int(GetByte(file, c, 0, 3)), v);
-    QCOMPARE(int(GetByte(file, c, 0xFF, 3)), 0xFF ^ 0x6D); // the key still applies
-    QCOMPARE(int(c.CurrentByte), 0x05);
-    QVERIFY(c.ByteOffset > 56);
-    QCOMPARE(file.Close(), QString());
-    QCOMPARE(ReadWhole(path), pic);
+        QCOMPARE(int(getByte(file, c, 0, 3)), v);
+    QCOMPARE(int(getByte(file, c, 0xFF, 3)), 0xFF ^ 0x6D); // the key still applies
+    QCOMPARE(int(c.currentByte), 0x05);
+    QVERIFY(c.byteOffset > 56);
+    QCOMPARE(file.close(), QString());
+    QCOMPARE(readWhole(path), pic);
 }
 
-void TestRecord::depthRule_data() {
+void TestRecord::depthForPictureSize_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("passwordLength");
     QTest::addColumn<qint64>("total");
@@ -669,12 +674,12 @@ void TestRecord::depthRule_data() {
         << (qint64(1) << 30) << 1 << qint64(600000000) << 5;
 }
 
-void TestRecord::depthRule() {
+void TestRecord::depthForPictureSize() {
     QFETCH(qint64, size);
     QFETCH(int, passwordLength);
     QFETCH(qint64, total);
     QFETCH(int, depth);
-    QCOMPARE(ComputeDepth(size, passwordLength, total), depth);
+    QCOMPARE(computeDepth(size, passwordLength, total), depth);
 }
 
 // Wherever 32 bits hold the operands, the rule gives what the 32-bit unsigned rule gives.
@@ -685,10 +690,10 @@ void TestRecord::depthRuleMatches32BitRule() {
     const int lengths[] = {1, 2, 255};
     for (int64_t size : sizes)
         for (int64_t total : totals)
-            for (int L : lengths) {
-                const uint32_t need = 8u * (uint32_t(L) + uint32_t(total) + 5u);
+            for (int passwordSize : lengths) {
+                const uint32_t need = 8u * (uint32_t(passwordSize) + uint32_t(total) + 5u);
                 const uint32_t rule32 = need / (uint32_t(size) - 94u) + 1u;
-                QCOMPARE(DepthRule(size, L, total), uint64_t(rule32));
+                QCOMPARE(depthRule(size, passwordSize, total), uint64_t(rule32));
             }
 }
 
@@ -704,7 +709,7 @@ void TestRecord::roundTrip_data() {
     QTest::newRow("cp1251 bytes, depth 3")
         << russian << QByteArray("\xcf\xe0\xf0\xee\xeb\xfc") << 3;
     QTest::newRow("all byte values but 0 and 13, depth 5")
-        << QList<QByteArray>{fx::Noise(4000, 5).replace('\0', '1').replace('\r', '2')}
+        << QList<QByteArray>{Fixtures::noise(4000, 5).replace('\0', '1').replace('\r', '2')}
         << QByteArray("ab") << 5;
     QTest::newRow("255-character password, depth 7")
         << QList<QByteArray>{"short"} << QByteArray(255, 'z') << 7;
@@ -717,18 +722,18 @@ void TestRecord::roundTrip() {
     QFETCH(QByteArray, password);
     QFETCH(int, depth);
 
-    const int64_t total = fx::TotalOf(lines);
-    const int64_t size = fx::SizeForDepth(int(password.size()), total, depth);
-    const QByteArray before = fx::Noise(size, 7);
-    const QString path = Path("round.bmp");
-    QVERIFY(WriteWhole(path, before));
+    const int64_t total = Fixtures::totalOf(lines);
+    const int64_t size = Fixtures::sizeForDepth(int(password.size()), total, depth);
+    const QByteArray before = Fixtures::noise(size, 7);
+    const QString path = filePath("round.bmp");
+    QVERIFY(writeWhole(path, before));
 
-    const HideOutcome out = HideLines(path, password, lines);
+    const HideOutcome out = hideLines(path, password, lines);
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, depth);
 
     // Only the low `depth` bits of the record's own bytes may change.
-    const QByteArray after = ReadWhole(path);
+    const QByteArray after = readWhole(path);
     QCOMPARE(after.size(), before.size());
     const int64_t bits = 8 * (password.size() + total + 5);
     const int64_t end = 94 + (bits + depth - 1) / depth; // one past the terminator's last bit
@@ -739,7 +744,7 @@ void TestRecord::roundTrip() {
             QFAIL(qPrintable(QStringLiteral("byte %1 changed above bit %2").arg(i).arg(low)));
     }
 
-    const ExtractOutcome back = ExtractLines(path, password);
+    const ExtractOutcome back = extractLines(path, password);
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.depth, depth);
     QCOMPARE(back.lines, lines);
@@ -748,13 +753,13 @@ void TestRecord::roundTrip() {
 // The least significant count byte goes unscrambled (key position 2 lies past a one-character
 // password) and the echo is the character XOR itself. At depth 8 every field is a whole byte.
 void TestRecord::oneCharacterPassword() {
-    const QString path = Path("one.bmp");
-    QVERIFY(WriteWhole(path, QByteArray(104, char(0xEE))));
+    const QString path = filePath("one.bmp");
+    QVERIFY(writeWhole(path, QByteArray(104, char(0xEE))));
     const char p = 'k';
-    const HideOutcome out = HideLines(path, QByteArray(1, p), {"A"});
+    const HideOutcome out = hideLines(path, QByteArray(1, p), {"A"});
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, 8);
-    const QByteArray after = ReadWhole(path);
+    const QByteArray after = readWhole(path);
     QByteArray fields;
     fields += char(1 ^ p);      // password length
     fields += char(3);          // count, low byte: unscrambled
@@ -763,10 +768,10 @@ void TestRecord::oneCharacterPassword() {
     fields += char('A' ^ p) + QByteArray(1, char(13 ^ p)) + QByteArray(1, p); // body, terminator
     QCOMPARE(after.mid(94).toHex(), (fields + char(0xEE)).toHex());
 
-    const ExtractOutcome back = ExtractLines(path, QByteArray(1, p));
+    const ExtractOutcome back = extractLines(path, QByteArray(1, p));
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, QList<QByteArray>{"A"});
-    QCOMPARE(ExtractLines(path, "j").result, CodecResult::PasswordMismatch);
+    QCOMPARE(extractLines(path, "j").result, CodecResult::PasswordMismatch);
 }
 
 // Records that the reader refuses before the text; the picture stays as it was.
@@ -809,15 +814,16 @@ void TestRecord::readFailures() {
     QFETCH(QByteArray, password);
     QFETCH(int, result);
 
-    QByteArray pic = fx::Noise(2000, 3);
-    fx::RefWrite(pic, {signature, depth, "pass", storedLength, -1, fx::BodyOf({"text"})});
-    const QString path = Path("bad.bmp");
-    QVERIFY(WriteWhole(path, pic));
+    QByteArray pic = Fixtures::noise(2000, 3);
+    Fixtures::refWrite(pic,
+                       {signature, depth, "pass", storedLength, -1, Fixtures::bodyOf({"text"})});
+    const QString path = filePath("bad.bmp");
+    QVERIFY(writeWhole(path, pic));
     RecordReader reader;
-    QCOMPARE(int(reader.Open(path, password)), result);
+    QCOMPARE(int(reader.open(path, password)), result);
     QByteArray line;
-    QVERIFY(!reader.ReadLine(line)); // closed: nothing more to read
-    QCOMPARE(ReadWhole(path), pic);
+    QVERIFY(!reader.readLine(line)); // closed: nothing more to read
+    QCOMPARE(readWhole(path), pic);
 }
 
 // Bodies that do not end on their count. The lines before the fault stay.
@@ -850,11 +856,11 @@ void TestRecord::lengthMismatch() {
     QFETCH(int, result);
     QFETCH(QList<QByteArray>, lines);
 
-    QByteArray pic = fx::Noise(3000, 11);
-    fx::RefWrite(pic, {"QZMR", 3, "pw", -1, count, body});
-    const QString path = Path("length.bmp");
-    QVERIFY(WriteWhole(path, pic));
-    const ExtractOutcome out = ExtractLines(path, "pw");
+    QByteArray pic = Fixtures::noise(3000, 11);
+    Fixtures::refWrite(pic, {"QZMR", 3, "pw", -1, count, body});
+    const QString path = filePath("length.bmp");
+    QVERIFY(writeWhole(path, pic));
+    const ExtractOutcome out = extractLines(path, "pw");
     QCOMPARE(int(out.result), result);
     QCOMPARE(out.lines, lines);
 }
@@ -863,32 +869,32 @@ void TestRecord::lengthMismatch() {
 // with the lines read so far, instead of building a line of four billion characters.
 void TestRecord::hugeCountStaysBounded() {
     const int64_t size = 2 << 20;
-    QByteArray body = fx::Noise(size, 4).replace('\0', 'a').replace('\r', 'b');
+    QByteArray body = Fixtures::noise(size, 4).replace('\0', 'a').replace('\r', 'b');
     body.prepend("first\r");
-    QByteArray pic = fx::Noise(size, 8);
+    QByteArray pic = Fixtures::noise(size, 8);
     // The body runs to the very end of the file: 94 + 1 + 4 + 2 bytes go before it.
     const int64_t end =
-        fx::RefWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
+        Fixtures::refWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     QCOMPARE(end, size);
-    const QString path = Path("huge.bmp");
-    QVERIFY(WriteWhole(path, pic));
+    const QString path = filePath("huge.bmp");
+    QVERIFY(writeWhole(path, pic));
 
     RecordReader reader;
-    QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
-    QCOMPARE(reader.Count(), 0xFFFFFFFFu);
+    QCOMPARE(reader.open(path, "pw"), CodecResult::Ok);
+    QCOMPARE(reader.count(), 0xFFFFFFFFu);
     QByteArray line;
-    QVERIFY(reader.ReadLine(line));
+    QVERIFY(reader.readLine(line));
     QCOMPARE(line, QByteArray("first"));
-    QVERIFY(!reader.ReadLine(line));
+    QVERIFY(!reader.readLine(line));
     QVERIFY(line.isEmpty());
-    QCOMPARE(reader.Outcome(), CodecResult::LengthMismatch);
-    QVERIFY(reader.BytesRead() <= uint64_t(size - 94));
-    QCOMPARE(reader.Close(), CodecResult::Ok);
+    QCOMPARE(reader.outcome(), CodecResult::LengthMismatch);
+    QVERIFY(reader.bytesRead() <= uint64_t(size - 94));
+    QCOMPARE(reader.close(), CodecResult::Ok);
 
     // A record cut short by the end of its file ends the same way.
     QByteArray cut = pic.left(5000);
-    QVERIFY(WriteWhole(path, cut));
-    const ExtractOutcome out = ExtractLines(path, "pw");
+    QVERIFY(writeWhole(path, cut));
+    const ExtractOutcome out = extractLines(path, "pw");
     QCOMPARE(out.result, CodecResult::LengthMismatch);
     QCOMPARE(out.lines, QList<QByteArray>{"first"});
 }
@@ -912,52 +918,52 @@ void TestRecord::tooSmall() {
     QFETCH(int, size);
     QFETCH(int, hide);
     QFETCH(int, extract);
-    const QString path = Path("small.bmp");
-    const QByteArray pic = fx::Noise(size, 2);
-    QVERIFY(WriteWhole(path, pic));
-    QCOMPARE(int(HideLines(path, "p", {"a"}).result), hide);
-    QCOMPARE(ReadWhole(path), pic);
-    QCOMPARE(int(ExtractLines(path, "p").result), extract);
-    QCOMPARE(ReadWhole(path), pic);
+    const QString path = filePath("small.bmp");
+    const QByteArray pic = Fixtures::noise(size, 2);
+    QVERIFY(writeWhole(path, pic));
+    QCOMPARE(int(hideLines(path, "p", {"a"}).result), hide);
+    QCOMPARE(readWhole(path), pic);
+    QCOMPARE(int(extractLines(path, "p").result), extract);
+    QCOMPARE(readWhole(path), pic);
 }
 
 void TestRecord::openFailures() {
-    const QString missing = Path("missing.bmp");
-    QCOMPARE(HideLines(missing, "p", {"a"}).result, CodecResult::OpenFailed);
+    const QString missing = filePath("missing.bmp");
+    QCOMPARE(hideLines(missing, "p", {"a"}).result, CodecResult::OpenFailed);
     QVERIFY(!QFile::exists(missing)); // never created
-    QCOMPARE(ExtractLines(missing, "p").result, CodecResult::OpenFailed);
-    QCOMPARE(HideLines(dir_.path(), "p", {"a"}).result, CodecResult::NotRegular);
-    QCOMPARE(ExtractLines(dir_.path(), "p").result, CodecResult::NotRegular);
+    QCOMPARE(extractLines(missing, "p").result, CodecResult::OpenFailed);
+    QCOMPARE(hideLines(dir_.path(), "p", {"a"}).result, CodecResult::NotRegular);
+    QCOMPARE(extractLines(dir_.path(), "p").result, CodecResult::NotRegular);
 }
 
 // Reading needs no write access; hiding does.
 void TestRecord::readOnlyPicture() {
-    const QString path = Path("readonly.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(4000, 6)));
-    QCOMPARE(HideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
-    const QByteArray pic = ReadWhole(path);
-    fx::ReadOnlyFile ro(path);
-    if (!ro.Ok())
+    const QString path = filePath("readonly.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noise(4000, 6)));
+    QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
+    const QByteArray pic = readWhole(path);
+    Fixtures::ReadOnlyFile ro(path);
+    if (!ro.ok())
         QSKIP("cannot make a file read-only for the superuser on this file system");
-    QCOMPARE(HideLines(path, "pw", {"lost"}).result, CodecResult::OpenFailed);
-    const ExtractOutcome out = ExtractLines(path, "pw");
+    QCOMPARE(hideLines(path, "pw", {"lost"}).result, CodecResult::OpenFailed);
+    const ExtractOutcome out = extractLines(path, "pw");
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.lines, QList<QByteArray>{"kept"});
-    ro.Undo();
-    QCOMPARE(ReadWhole(path), pic);
+    ro.undo();
+    QCOMPARE(readWhole(path), pic);
 }
 
 void TestRecord::passwordLimit() {
-    const QString path = Path("limit.bmp");
-    const QByteArray pic = fx::Noise(8000, 12);
-    QVERIFY(WriteWhole(path, pic));
+    const QString path = filePath("limit.bmp");
+    const QByteArray pic = Fixtures::noise(8000, 12);
+    QVERIFY(writeWhole(path, pic));
     const QByteArray tooLong(256, 'x');
-    QCOMPARE(HideLines(path, tooLong, {"a"}).result, CodecResult::PasswordTooLong);
-    QCOMPARE(ReadWhole(path), pic);
-    QCOMPARE(ExtractLines(path, tooLong).result, CodecResult::PasswordTooLong);
+    QCOMPARE(hideLines(path, tooLong, {"a"}).result, CodecResult::PasswordTooLong);
+    QCOMPARE(readWhole(path), pic);
+    QCOMPARE(extractLines(path, tooLong).result, CodecResult::PasswordTooLong);
     // 256 and 0 share the length byte; the reader must not take one for the other.
-    QCOMPARE(HideLines(path, QByteArray(255, 'x'), {"a"}).result, CodecResult::Ok);
-    QCOMPARE(ExtractLines(path, QByteArray(255, 'x')).lines, QList<QByteArray>{"a"});
+    QCOMPARE(hideLines(path, QByteArray(255, 'x'), {"a"}).result, CodecResult::Ok);
+    QCOMPARE(extractLines(path, QByteArray(255, 'x')).lines, QList<QByteArray>{"a"});
 }
 
 // A write that fails halfway: the run goes on to its end and then reports the system's text;
@@ -966,32 +972,32 @@ void TestRecord::ioErrorMidHide() {
     QList<QByteArray> lines;
     for (int i = 0; i < 20000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
-    const int64_t size = fx::SizeForDepth(2, fx::TotalOf(lines), 1);
-    const QString path = Path("fail.bmp");
-    const QByteArray pic = fx::Noise(size, 13);
-    QVERIFY(WriteWhole(path, pic));
+    const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1);
+    const QString path = filePath("fail.bmp");
+    const QByteArray pic = Fixtures::noise(size, 13);
+    QVERIFY(writeWhole(path, pic));
 
     PictureFileSeam::setFaults(-1, 100000, QStringLiteral("No space left on device"));
-    const HideOutcome out = HideLines(path, "pw", lines);
+    const HideOutcome out = hideLines(path, "pw", lines);
     PictureFileSeam::clear();
     QCOMPARE(out.result, CodecResult::IoError);
     QCOMPARE(out.error, QStringLiteral("No space left on device"));
-    const QByteArray after = ReadWhole(path);
+    const QByteArray after = readWhole(path);
     QCOMPARE(after.size(), pic.size());
     QVERIFY(after != pic);                        // the first windows went out
     QCOMPARE(after.right(1000), pic.right(1000)); // the later ones did not
 
     // A read that fails: nothing of that window is written back.
-    QVERIFY(WriteWhole(path, pic));
+    QVERIFY(writeWhole(path, pic));
     PictureFileSeam::setFaults(0, -1, QStringLiteral("Input/output error"));
-    QCOMPARE(HideLines(path, "pw", {"a"}).result, CodecResult::IoError);
+    QCOMPARE(hideLines(path, "pw", {"a"}).result, CodecResult::IoError);
     PictureFileSeam::clear();
-    QCOMPARE(ReadWhole(path), pic);
+    QCOMPARE(readWhole(path), pic);
 }
 
 // A short text in a 3 GiB picture: depth 1, and a few KiB read and written, not gigabytes.
 void TestRecord::bigSparsePictureTouchesFewBytes() {
-    const QString path = Path("big.bmp");
+    const QString path = filePath("big.bmp");
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -999,10 +1005,10 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
             QSKIP("no room for a sparse 3 GiB file here");
     }
     PictureFileSeam::setFaults(16 << 10, 16 << 10);
-    const HideOutcome out = HideLines(path, "pw", {"short", "text"});
+    const HideOutcome out = hideLines(path, "pw", {"short", "text"});
     QCOMPARE(out.result, CodecResult::Ok);
     QCOMPARE(out.depth, 1);
-    const ExtractOutcome back = ExtractLines(path, "pw");
+    const ExtractOutcome back = extractLines(path, "pw");
     PictureFileSeam::clear();
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, (QList<QByteArray>{"short", "text"}));
@@ -1012,17 +1018,17 @@ void TestRecord::bigSparsePictureTouchesFewBytes() {
 // The new record overwrites the old one's beginning; its later bits stay and reading stops
 // at the new terminator.
 void TestRecord::shortOverLongRecord() {
-    const QString path = Path("over.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(20000, 14)));
+    const QString path = filePath("over.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noise(20000, 14)));
     QList<QByteArray> longText;
     for (int i = 0; i < 100; ++i)
         longText << QByteArray("old line ") + QByteArray::number(i);
-    QCOMPARE(HideLines(path, "pw", longText).result, CodecResult::Ok);
-    const QByteArray old = ReadWhole(path);
-    QCOMPARE(HideLines(path, "pw", {"new"}).result, CodecResult::Ok);
-    const QByteArray now = ReadWhole(path);
+    QCOMPARE(hideLines(path, "pw", longText).result, CodecResult::Ok);
+    const QByteArray old = readWhole(path);
+    QCOMPARE(hideLines(path, "pw", {"new"}).result, CodecResult::Ok);
+    const QByteArray now = readWhole(path);
     QCOMPARE(now.mid(200), old.mid(200));
-    QCOMPARE(ExtractLines(path, "pw").lines, QList<QByteArray>{"new"});
+    QCOMPARE(extractLines(path, "pw").lines, QList<QByteArray>{"new"});
 }
 
 // The record keeps only the password's length and its characters combined with each other,
@@ -1043,16 +1049,17 @@ void TestRecord::wrongPasswordsThatPass() {
     QFETCH(QByteArray, wrong);
     QFETCH(int, depth);
     const QList<QByteArray> lines = {"Hello, world", "meet me at noon"};
-    const QString path = Path("weak.bmp");
-    QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(8, fx::TotalOf(lines), depth), 41)));
-    QCOMPARE(HideLines(path, password, lines).result, CodecResult::Ok);
-    const ExtractOutcome out = ExtractLines(path, wrong);
+    const QString path = filePath("weak.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noise(Fixtures::sizeForDepth(8, Fixtures::totalOf(lines), depth), 41)));
+    QCOMPARE(hideLines(path, password, lines).result, CodecResult::Ok);
+    const ExtractOutcome out = extractLines(path, wrong);
     QCOMPARE(out.result, CodecResult::Ok); // "read in full"
     QVERIFY(out.lines != lines);
     // A password that differs elsewhere is caught.
     QByteArray other = password;
     other[0] = 'X';
-    QCOMPARE(ExtractLines(path, other).result, CodecResult::PasswordMismatch);
+    QCOMPARE(extractLines(path, other).result, CodecResult::PasswordMismatch);
 }
 
 QTEST_GUILESS_MAIN(TestRecord)

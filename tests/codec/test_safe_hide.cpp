@@ -29,19 +29,20 @@ namespace {
 
 using Lines = QList<QByteArray>;
 
-Lines ManyLines(int n, int width, quint32 seed) {
+Lines manyLines(int n, int width, quint32 seed) {
     Lines lines;
     QRandomGenerator gen(seed);
     for (int i = 0; i < n; ++i)
-        lines
-            << fx::Noise(gen.bounded(width), gen.generate()).replace('\0', 'a').replace('\r', 'b');
+        lines << Fixtures::noise(gen.bounded(width), gen.generate())
+                     .replace('\0', 'a')
+                     .replace('\r', 'b');
     return lines;
 }
 
 // The header as it is on the disk this moment, read past any lock: "QZMR" and a depth of 1
 // to 8 is a record.
-bool HeaderIsRecord(const QString& path) {
-    const QByteArray b = ReadWhole(path);
+bool headerIsRecord(const QString& path) {
+    const QByteArray b = readWhole(path);
     if (b.size() < 94)
         return false;
     uint8_t v[5] = {};
@@ -52,11 +53,11 @@ bool HeaderIsRecord(const QString& path) {
 
 // What a reader makes of the file as it is on the disk this moment (a copy, so no lock is in
 // the way).
-CodecResult ReadCopy(const QString& path, const QString& copy) {
+CodecResult readCopy(const QString& path, const QString& copy) {
     QFile::remove(copy);
     if (!QFile::copy(path, copy))
         return CodecResult::IoError;
-    return ExtractLines(copy, "pw").result;
+    return extractLines(copy, "pw").result;
 }
 
 } // namespace
@@ -64,7 +65,7 @@ CodecResult ReadCopy(const QString& path, const QString& copy) {
 class TestSafeHide : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private slots:
     void cleanup() { PictureFileSeam::clear(); }
@@ -81,32 +82,33 @@ private slots:
             QTest::addRow("depth %d, one-character password, short text", d)
                 << d << QByteArray("k") << shortText;
             QTest::addRow("depth %d, two characters, many windows", d)
-                << d << QByteArray("pw") << ManyLines(4000, 400, quint32(d));
+                << d << QByteArray("pw") << manyLines(4000, 400, quint32(d));
             QTest::addRow("depth %d, 255 characters, empty lines", d)
-                << d << fx::Noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
+                << d << Fixtures::noise(255, 40 + d).replace('\0', 'z') << Lines{"", "", "x", ""};
         }
         QTest::newRow("depth 3, eight characters, one long line")
             << 3 << QByteArray("password")
-            << Lines{fx::Noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
+            << Lines{Fixtures::noise(900000, 7).replace('\r', 'q').replace('\0', 'w')};
     }
     void finalBytesAsTheLayoutSays() {
         QFETCH(int, depth);
         QFETCH(QByteArray, password);
         QFETCH(Lines, lines);
-        const int64_t size = fx::SizeForDepth(int(password.size()), fx::TotalOf(lines), depth);
-        const QByteArray before = fx::Noise(size, 77);
+        const int64_t size =
+            Fixtures::sizeForDepth(int(password.size()), Fixtures::totalOf(lines), depth);
+        const QByteArray before = Fixtures::noise(size, 77);
         QByteArray expected = before;
-        fx::RefWrite(expected, {"QZMR", depth, password, -1, -1, fx::BodyOf(lines)});
-        QByteArray body = fx::BodyOf(lines);
+        Fixtures::refWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
+        QByteArray body = Fixtures::bodyOf(lines);
         body.chop(1); // the terminator
-        const QString path = Path("final.bmp");
+        const QString path = filePath("final.bmp");
         for (bool asBody : {false, true}) {
-            QVERIFY(WriteWhole(path, before));
+            QVERIFY(writeWhole(path, before));
             const HideOutcome out =
-                asBody ? HideBody(path, password, body) : HideLines(path, password, lines);
+                asBody ? hideBody(path, password, body) : hideLines(path, password, lines);
             QCOMPARE(out.result, CodecResult::Ok);
             QCOMPARE(out.depth, depth);
-            QVERIFY2(ReadWhole(path) == expected, asBody ? "HideBody" : "HideLines");
+            QVERIFY2(readWhole(path) == expected, asBody ? "HideBody" : "HideLines");
         }
     }
 
@@ -115,13 +117,13 @@ private slots:
     // the hide writes finds the picture reading as no record, so a hide killed before any of
     // them leaves no record; at the end the new text reads back whole.
     void orderOfWriting() {
-        const QString path = Path("order.bmp");
-        const QString copy = Path("order-copy.bmp");
-        const Lines oldText = ManyLines(3000, 600, 1);
-        const Lines newText = ManyLines(3000, 600, 2);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(oldText) + 100000, 2);
-        QVERIFY(WriteWhole(path, fx::Noise(size, 3)));
-        QCOMPARE(HideLines(path, "pw", oldText).result, CodecResult::Ok);
+        const QString path = filePath("order.bmp");
+        const QString copy = filePath("order-copy.bmp");
+        const Lines oldText = manyLines(3000, 600, 1);
+        const Lines newText = manyLines(3000, 600, 2);
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(oldText) + 100000, 2);
+        QVERIFY(writeWhole(path, Fixtures::noise(size, 3)));
+        QCOMPARE(hideLines(path, "pw", oldText).result, CodecResult::Ok);
 
         QStringList steps; // "write FROM-TO", "sync"
         QList<CodecResult> seen;
@@ -137,12 +139,12 @@ private slots:
                 steps << QStringLiteral("write %1-%2").arg(from).arg(to);
                 // What a kill right now would leave (the first block is still to come).
                 if (steps.size() > 1) {
-                    const CodecResult r = ReadCopy(path, copy);
+                    const CodecResult r = readCopy(path, copy);
                     seen << r;
                     everyBlockSawNoRecord = everyBlockSawNoRecord && r == CodecResult::NotARecord;
                 }
             });
-            QCOMPARE(HideLines(path, "pw", newText).result, CodecResult::Ok);
+            QCOMPARE(hideLines(path, "pw", newText).result, CodecResult::Ok);
         }
         QVERIFY2(steps.size() > 8, qPrintable(steps.join(", ")));
         QCOMPARE(steps[0], QStringLiteral("write 54-95")); // the header alone
@@ -156,7 +158,7 @@ private slots:
                          steps[i].mid(6).section(QLatin1Char('-'), 0, 0).toLongLong() >= 94,
                      qPrintable(steps[i]));
         QVERIFY(everyBlockSawNoRecord);
-        const ExtractOutcome back = ExtractLines(path, "pw");
+        const ExtractOutcome back = extractLines(path, "pw");
         QCOMPARE(back.result, CodecResult::Ok);
         QCOMPARE(back.lines, newText);
     }
@@ -172,63 +174,64 @@ private slots:
     }
     void givenUpHalfWay() {
         QFETCH(int, stage);
-        const QString path = Path("halfway.bmp");
-        const Lines text = ManyLines(2000, 300, 5);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 6)));
-        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        const QString path = filePath("halfway.bmp");
+        const Lines text = manyLines(2000, 300, 5);
+        QVERIFY(writeWhole(
+            path, Fixtures::noise(Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1), 6)));
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
         {
             RecordWriter writer;
-            QCOMPARE(writer.Open(path, "pw", uint32_t(fx::TotalOf(text))), CodecResult::Ok);
-            writer.WriteHeader();
+            QCOMPARE(writer.open(path, "pw", uint32_t(Fixtures::totalOf(text))), CodecResult::Ok);
+            writer.writeHeader();
             if (stage >= 1)
-                writer.WriteFields();
+                writer.writeFields();
             for (qsizetype i = 0; stage >= 2 && i < (stage == 2 ? text.size() / 2 : text.size());
                  ++i)
-                writer.WriteLine(text[i]);
+                writer.writeLine(text[i]);
             if (stage == 3)
-                writer.WriteTerminator();
-            QVERIFY(!HeaderIsRecord(path));
-        } // destroyed without Close()
-        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+                writer.writeTerminator();
+            QVERIFY(!headerIsRecord(path));
+        } // destroyed without close()
+        QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
         int depth = -1;
-        QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::NotARecord);
+        QCOMPARE(readRecordHeader(path, &depth), CodecResult::NotARecord);
         // A new hide mends it.
-        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
-        QCOMPARE(ExtractLines(path, "pw").lines, text);
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
+        QCOMPARE(extractLines(path, "pw").lines, text);
     }
 
     // One hide at a time, and no reading while it runs; readings go together. A refused user
     // leaves the picture as it was.
     void oneWriterOrManyReaders() {
-        const QString path = Path("lock.bmp");
-        QVERIFY(WriteWhole(path, fx::Noise(20000, 8)));
-        QCOMPARE(HideLines(path, "pw", {"first"}).result, CodecResult::Ok);
-        const QByteArray before = ReadWhole(path);
+        const QString path = filePath("lock.bmp");
+        QVERIFY(writeWhole(path, Fixtures::noise(20000, 8)));
+        QCOMPARE(hideLines(path, "pw", {"first"}).result, CodecResult::Ok);
+        const QByteArray before = readWhole(path);
         int depth = 0;
         {
             RecordWriter writer;
-            QCOMPARE(writer.Open(path, "pw", 7), CodecResult::Ok);
-            QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Busy);
-            QCOMPARE(HideBody(path, "pw", "second\r").result, CodecResult::Busy);
-            QCOMPARE(ExtractLines(path, "pw").result, CodecResult::Busy);
-            QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Busy);
-            writer.Cancel();
+            QCOMPARE(writer.open(path, "pw", 7), CodecResult::Ok);
+            QCOMPARE(hideLines(path, "pw", {"second"}).result, CodecResult::Busy);
+            QCOMPARE(hideBody(path, "pw", "second\r").result, CodecResult::Busy);
+            QCOMPARE(extractLines(path, "pw").result, CodecResult::Busy);
+            QCOMPARE(readRecordHeader(path, &depth), CodecResult::Busy);
+            writer.cancel();
         }
-        QCOMPARE(ReadWhole(path), before);
+        QCOMPARE(readWhole(path), before);
         {
             RecordReader reader;
-            QCOMPARE(reader.Open(path, "pw"), CodecResult::Ok);
-            QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Busy);
-            const ExtractOutcome other = ExtractLines(path, "pw");
+            QCOMPARE(reader.open(path, "pw"), CodecResult::Ok);
+            QCOMPARE(hideLines(path, "pw", {"second"}).result, CodecResult::Busy);
+            const ExtractOutcome other = extractLines(path, "pw");
             QCOMPARE(other.result, CodecResult::Ok);
             QCOMPARE(other.lines, Lines{"first"});
-            QCOMPARE(ReadRecordHeader(path, &depth), CodecResult::Ok);
-            QCOMPARE(reader.Close(), CodecResult::Ok);
+            QCOMPARE(readRecordHeader(path, &depth), CodecResult::Ok);
+            QCOMPARE(reader.close(), CodecResult::Ok);
         }
-        QCOMPARE(ReadWhole(path), before);
+        QCOMPARE(readWhole(path), before);
         // Free again once they are closed.
-        QCOMPARE(HideLines(path, "pw", {"second"}).result, CodecResult::Ok);
-        QCOMPARE(ExtractLines(path, "pw").lines, Lines{"second"});
+        QCOMPARE(hideLines(path, "pw", {"second"}).result, CodecResult::Ok);
+        QCOMPARE(extractLines(path, "pw").lines, Lines{"second"});
     }
 
     // Another program cuts the picture short right before a block of the hide goes out, at the
@@ -253,21 +256,21 @@ private slots:
     void shortenedWhileHiding() {
         QFETCH(QString, block);
         QFETCH(qint64, cutTo);
-        const QString path = Path("cut.bmp");
-        const Lines text = ManyLines(6000, 500, 9);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
-        const QByteArray picture = fx::Noise(size, 10);
+        const QString path = filePath("cut.bmp");
+        const Lines text = manyLines(6000, 500, 9);
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1);
+        const QByteArray picture = Fixtures::noise(size, 10);
         const int64_t page = ::sysconf(_SC_PAGESIZE);
 
         // The blocks of a whole hide, which goes the same way every time.
         QList<QPair<int64_t, int64_t>> blocks;
-        QVERIFY(WriteWhole(path, picture));
+        QVERIFY(writeWhole(path, picture));
         {
             PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t to) {
                 if (step == PictureFile::Step::Write)
                     blocks << qMakePair(from, to);
             });
-            QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+            QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
         }
         // header, fields, the lines, the signature
         QVERIFY(blocks.size() > 8);
@@ -283,7 +286,7 @@ private slots:
         const int64_t cut = cutTo == -1 ? start : cutTo == -2 ? start / page * page : cutTo;
         QVERIFY(cut < size);
 
-        QVERIFY(WriteWhole(path, picture));
+        QVERIFY(writeWhole(path, picture));
         qsizetype writes = 0;
         QList<int64_t> afterCut; // where the writes after the cut began
         HideOutcome out;
@@ -296,7 +299,7 @@ private slots:
                 else if (writes > at)
                     afterCut << from;
             });
-            out = HideLines(path, "pw", text);
+            out = hideLines(path, "pw", text);
         }
         QCOMPARE(out.result, CodecResult::IoError);
         QVERIFY2(
@@ -310,8 +313,8 @@ private slots:
             QVERIFY2(
                 from < endOfPage,
                 qPrintable(QStringLiteral("a write at %1 after the cut to %2").arg(from).arg(cut)));
-        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
-        QVERIFY(!HeaderIsRecord(path));
+        QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
+        QVERIFY(!headerIsRecord(path));
     }
 
     // A sparse picture on a full disk: a store into a hole finds no block to go to. The hide
@@ -321,35 +324,36 @@ private slots:
         if (!disk.mounted())
             QSKIP("cannot mount a small file system here");
         const QString path = disk.path("sparse.bmp");
-        const Lines text = ManyLines(1000, 300, 19);
-        const int64_t size = fx::SizeForDepth(2, fx::TotalOf(text), 1);
+        const Lines text = manyLines(1000, 300, 19);
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.write(fx::Noise(4096, 20)) == 4096); // the header's page holds data
+            QVERIFY(f.write(Fixtures::noise(4096, 20)) == 4096); // the header's page holds data
             QVERIFY(f.resize(size));
         }
         QVERIFY(size > 512 * 1024); // more than the disk could ever hold
         QVERIFY(disk.fill());
-        const HideOutcome out = HideLines(path, "pw", text);
+        const HideOutcome out = hideLines(path, "pw", text);
         QCOMPARE(out.result, CodecResult::IoError);
         QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QCOMPARE(QFileInfo(path).size(), size);
-        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+        QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
     }
 
     // Cut short while it is read: the reason, not an unknown error.
     void shortenedWhileReading() {
-        const QString path = Path("cutread.bmp");
-        const Lines text = ManyLines(3000, 500, 11);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 12)));
-        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        const QString path = filePath("cutread.bmp");
+        const Lines text = manyLines(3000, 500, 11);
+        QVERIFY(writeWhole(
+            path, Fixtures::noise(Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1), 12)));
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
         int reads = 0;
         PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
             if (step == PictureFile::Step::Read && ++reads == 3)
                 QVERIFY(::truncate(QFile::encodeName(path).constData(), from + 10) == 0);
         });
-        const ExtractOutcome out = ExtractLines(path, "pw");
+        const ExtractOutcome out = extractLines(path, "pw");
         QCOMPARE(out.result, CodecResult::IoError);
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
     }
@@ -358,10 +362,10 @@ private slots:
     // read in place, that page gives zeros past the end instead of a fault. The reading still
     // ends with the reason, never with a text made of those zeros.
     void shortenedInTheLastPage() {
-        const QString path = Path("cutpage.bmp");
+        const QString path = filePath("cutpage.bmp");
         const Lines text = {"a short text", "that fits in the first page"};
-        QVERIFY(WriteWhole(path, fx::Noise(20000, 16)));
-        QCOMPARE(HideLines(path, "pw", text).result, CodecResult::Ok);
+        QVERIFY(writeWhole(path, Fixtures::noise(20000, 16)));
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
         int64_t cut = -1;
         PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
             // The first read after the header's: the text's.
@@ -370,7 +374,7 @@ private slots:
                 QVERIFY(::truncate(QFile::encodeName(path).constData(), cut) == 0);
             }
         });
-        const ExtractOutcome out = ExtractLines(path, "pw");
+        const ExtractOutcome out = extractLines(path, "pw");
         QVERIFY(cut > 0 && cut < 4096);
         QCOMPARE(out.result, CodecResult::IoError);
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
@@ -388,13 +392,13 @@ private slots:
     }
     void otherBusFaultsGoOn() {
         QFETCH(bool, ownHandler);
-        const QString picture = Path("bus.bmp");
-        QVERIFY(WriteWhole(picture, fx::Noise(200000, 17)));
-        QCOMPARE(HideLines(picture, "pw", ManyLines(200, 100, 18)).result, CodecResult::Ok);
+        const QString picture = filePath("bus.bmp");
+        QVERIFY(writeWhole(picture, Fixtures::noise(200000, 17)));
+        QCOMPARE(hideLines(picture, "pw", manyLines(200, 100, 18)).result, CodecResult::Ok);
         // Read once before, so that the child's handler is set after a picture was read.
-        QCOMPARE(ExtractLines(picture, "pw").result, CodecResult::Ok);
-        const QByteArray other = QFile::encodeName(Path("other.bin"));
-        QVERIFY(WriteWhole(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
+        QCOMPARE(extractLines(picture, "pw").result, CodecResult::Ok);
+        const QByteArray other = QFile::encodeName(filePath("other.bin"));
+        QVERIFY(writeWhole(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
         int told[2];
         QVERIFY(pipe(told) == 0);
         const pid_t pid = fork();
@@ -416,7 +420,7 @@ private slots:
                 if (step == PictureFile::Step::Read && from > 54)
                     ::truncate(QFile::encodeName(picture).constData(), from + 5000);
             });
-            const CodecResult cut = ExtractLines(picture, "pw").result;
+            const CodecResult cut = extractLines(picture, "pw").result;
             PictureFileSeam::clear();
             if (cut != CodecResult::IoError)
                 _exit(3);
@@ -447,16 +451,17 @@ private slots:
     // A hide that failed half-way (a full disk) leaves no record either, and the failure is
     // the system's own words.
     void failedHideLeavesNoRecord() {
-        const QString path = Path("failed.bmp");
-        const Lines text = ManyLines(3000, 500, 13);
-        QVERIFY(WriteWhole(path, fx::Noise(fx::SizeForDepth(2, fx::TotalOf(text), 1), 14)));
-        QCOMPARE(HideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
+        const QString path = filePath("failed.bmp");
+        const Lines text = manyLines(3000, 500, 13);
+        QVERIFY(writeWhole(
+            path, Fixtures::noise(Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1), 14)));
+        QCOMPARE(hideLines(path, "pw", {"old text"}).result, CodecResult::Ok);
         PictureFileSeam::setFaults(-1, 200000, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        const HideOutcome out = HideLines(path, "pw", text);
+        const HideOutcome out = hideLines(path, "pw", text);
         PictureFileSeam::clear();
         QCOMPARE(out.result, CodecResult::IoError);
         QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        QCOMPARE(ExtractLines(path, "pw").result, CodecResult::NotARecord);
+        QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
     }
 
     // A picture on a file system that cannot map it into memory is refused for a hide before
@@ -464,17 +469,17 @@ private slots:
     // meanwhile), and is still read, without a map.
     void pictureThatCannotBeMapped() {
         const Lines text = {"kept", "as it was"};
-        QByteArray picture = fx::Noise(20000, 21);
-        fx::RefWrite(picture, {"QZMR", 1, "pw", -1, -1, fx::BodyOf(text)});
+        QByteArray picture = Fixtures::noise(20000, 21);
+        Fixtures::refWrite(picture, {"QZMR", 1, "pw", -1, -1, Fixtures::bodyOf(text)});
         NoMapDisk disk(picture);
         if (!disk.mounted())
             QSKIP("cannot mount a FUSE file system here");
-        const HideOutcome out = HideLines(disk.path(), "pw", {"lost"});
+        const HideOutcome out = hideLines(disk.path(), "pw", {"lost"});
         QCOMPARE(out.result, CodecResult::OpenFailed);
         QVERIFY2(out.error.contains(QStringLiteral("нельзя отобразить в память")),
                  qPrintable(out.error));
         QCOMPARE(disk.bytes(), picture);
-        const ExtractOutcome back = ExtractLines(disk.path(), "pw");
+        const ExtractOutcome back = extractLines(disk.path(), "pw");
         QCOMPARE(back.result, CodecResult::Ok);
         QCOMPARE(back.lines, text);
     }
@@ -507,18 +512,18 @@ private slots:
             if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
                 QSKIP("cannot make a device node here");
         } else if (kind == "link") {
-            QVERIFY(WriteWhole(here.filePath("real.bmp"), fx::Noise(5000, 15)));
+            QVERIFY(writeWhole(here.filePath("real.bmp"), Fixtures::noise(5000, 15)));
             QVERIFY(QFile::link(here.filePath("real.bmp"), path));
         }
-        const HideOutcome hidden = HideLines(path, "pw", {"text"});
+        const HideOutcome hidden = hideLines(path, "pw", {"text"});
         QCOMPARE(int(hidden.result), result);
         QVERIFY2(hidden.error.contains(reason), qPrintable(hidden.error));
-        const ExtractOutcome read = ExtractLines(path, "pw");
+        const ExtractOutcome read = extractLines(path, "pw");
         QCOMPARE(int(read.result), result);
         QVERIFY2(read.error.contains(reason), qPrintable(read.error));
         int depth = 0;
         QString why;
-        QCOMPARE(int(ReadRecordHeader(path, &depth, &why)), result);
+        QCOMPARE(int(readRecordHeader(path, &depth, &why)), result);
         QVERIFY2(why.contains(reason), qPrintable(why));
         if (kind == "link") {
             QCOMPARE(read.lines, Lines{"text"});

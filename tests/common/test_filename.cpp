@@ -41,13 +41,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, utf8);
         QFETCH(QString, shown);
-        const QString name = FileNameFromBytes(bytes);
-        QCOMPARE(FileNameBytes(name), bytes);
-        QCOMPARE(HasRawBytes(name), !utf8);
+        const QString name = fileNameFromBytes(bytes);
+        QCOMPARE(fileNameBytes(name), bytes);
+        QCOMPARE(hasRawBytes(name), !utf8);
         if (utf8)
             QCOMPARE(name, QString::fromUtf8(bytes));
-        QCOMPARE(ShownFileName(name), shown);
-        QCOMPARE(LossyFileName(name), QFile::decodeName(bytes));
+        QCOMPARE(shownFileName(name), shown);
+        QCOMPARE(lossyFileName(name), QFile::decodeName(bytes));
     }
 
     // Any bytes at all, drawn mostly from pieces of UTF-8 and bytes that break it: the name
@@ -63,11 +63,11 @@ private slots:
             for (int i = 0; i < n; ++i)
                 bytes += gen.bounded(4) == 0 ? QByteArray(1, char(gen.bounded(1, 256)))
                                              : pieces[gen.bounded(int(pieces.size()))];
-            const QString name = FileNameFromBytes(bytes);
-            QCOMPARE(FileNameBytes(name), bytes);
-            const QByteArray shown = ShownFileName(name).toUtf8();
-            QCOMPARE(FileNameBytes(FileNameFromBytes(shown)), shown);
-            QVERIFY(!HasRawBytes(FileNameFromBytes(shown)));
+            const QString name = fileNameFromBytes(bytes);
+            QCOMPARE(fileNameBytes(name), bytes);
+            const QByteArray shown = shownFileName(name).toUtf8();
+            QCOMPARE(fileNameBytes(fileNameFromBytes(shown)), shown);
+            QVERIFY(!hasRawBytes(fileNameFromBytes(shown)));
         }
     }
 
@@ -79,11 +79,11 @@ private slots:
         const int fd = ::open(real.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
-        const QString name = FileNameFromBytes(real);
-        QVERIFY(FileExists(name));
-        QVERIFY(IsRegularFile(name));
-        QVERIFY(!IsRegularFile(FileNameFromBytes(QFile::encodeName(dir.path()))));
-        QVERIFY(!FileExists(FileNameFromBytes(QFile::encodeName(dir.path()) + "/o\xFE.txt")));
+        const QString name = fileNameFromBytes(real);
+        QVERIFY(fileExists(name));
+        QVERIFY(isRegularFile(name));
+        QVERIFY(!isRegularFile(fileNameFromBytes(QFile::encodeName(dir.path()))));
+        QVERIFY(!fileExists(fileNameFromBytes(QFile::encodeName(dir.path()) + "/o\xFE.txt")));
     }
 };
 

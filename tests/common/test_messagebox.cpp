@@ -12,8 +12,8 @@ private slots:
     void cleanup() { MessageSeam::clear(); }
 
     void soundComesBeforeTheBox() {
-        Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, QStringLiteral("a?"));
-        Message(Sound::Warning, MsgKind::Error, MsgButtons::Ok, QStringLiteral("b"));
+        message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, QStringLiteral("a?"));
+        message(Sound::Warning, MsgKind::Error, MsgButtons::Ok, QStringLiteral("b"));
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 4);
         QCOMPARE(events[0].type, MessageSeam::Event::SoundPlayed);
@@ -29,13 +29,13 @@ private slots:
     void answersAreTakenInOrderThenDefaults() {
         MessageSeam::queue(MsgResult::Yes);
         MessageSeam::queue(MsgResult::Cancel);
-        QCOMPARE(Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "1"),
+        QCOMPARE(message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "1"),
                  MsgResult::Yes);
-        QCOMPARE(Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "2"),
+        QCOMPARE(message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel, "2"),
                  MsgResult::Cancel);
-        QCOMPARE(Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, "3"),
+        QCOMPARE(message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, "3"),
                  MsgResult::No);
-        QCOMPARE(Message(Sound::Information, MsgKind::Information, MsgButtons::Ok, "4"),
+        QCOMPARE(message(Sound::Information, MsgKind::Information, MsgButtons::Ok, "4"),
                  MsgResult::Ok);
     }
 
@@ -51,7 +51,7 @@ private slots:
                 labels << b->text();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        const MsgResult r = Message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
+        const MsgResult r = message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
                                     QStringLiteral("Сохранить?"));
         QCOMPARE(r, MsgResult::Yes);
         labels.sort();

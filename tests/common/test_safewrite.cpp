@@ -23,7 +23,7 @@
 namespace {
 
 // Larger than every buffer on the way (the routine's 64 KiB, a pipe's 64 KiB).
-const QByteArray kLarge = CrLfLines(ManyLines(4000, 62));
+const QByteArray kLarge = crLfLines(manyLines(4000, 62));
 const QByteArray kSmall = QByteArrayLiteral("new text\r\n");
 const QByteArray kOld = QByteArrayLiteral("precious old content\r\n");
 
@@ -35,23 +35,23 @@ class TestSafeWrite : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
 private slots:
-    void init() { EmptyFolder(dir_.path()); }
+    void init() { emptyFolder(dir_.path()); }
 
     void replacesAndKeepsPermissionsAndOwner() {
         const QString file = path("kept.txt");
-        QVERIFY(WriteWhole(file, kOld));
+        QVERIFY(writeWhole(file, kOld));
         QVERIFY(
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(::chown(QFile::encodeName(file).constData(), kNobody, kNobody) == 0);
-        const quint64 before = Inode(file);
+        const quint64 before = inodeOf(file);
         QString error;
-        QVERIFY2(WriteWholeFile(file, kLarge, &error), qPrintable(error));
-        QCOMPARE(ReadWhole(file), kLarge);
-        QVERIFY(Inode(file) != before); // a new file took its place
-        QCOMPARE(Mode(file), 0640u);
+        QVERIFY2(writeWholeFile(file, kLarge, &error), qPrintable(error));
+        QCOMPARE(readWhole(file), kLarge);
+        QVERIFY(inodeOf(file) != before); // a new file took its place
+        QCOMPARE(modeOf(file), 0640u);
         QCOMPARE(QFileInfo(file).ownerId(), kNobody);
         QCOMPARE(QFileInfo(file).groupId(), kNobody);
-        QCOMPARE(Entries(dir_.path()), QStringList{"kept.txt"});
+        QCOMPARE(entriesOf(dir_.path()), QStringList{"kept.txt"});
     }
 
     // The link stays a link, and what it points to gets the text.
@@ -80,26 +80,26 @@ private slots:
         QFETCH(bool, targetExisted);
         QVERIFY(QDir(dir_.path()).mkdir("sub"));
         if (targetExisted)
-            QVERIFY(WriteWhole(path(target), kOld));
+            QVERIFY(writeWhole(path(target), kOld));
         QStringList kinds;
         for (const QString& l : links) {
             const QString name = l.section('>', 0, 0);
             QString to = l.section('>', 1);
             to.replace('@', dir_.path());
             QVERIFY(QFile::link(to, path(name)));
-            kinds << NodeKind(path(name));
+            kinds << nodeKind(path(name));
         }
-        const QStringList top = Entries(dir_.path());
+        const QStringList top = entriesOf(dir_.path());
         QString error;
-        QVERIFY2(WriteWholeFile(path(written), kSmall, &error), qPrintable(error));
-        QCOMPARE(ReadWhole(path(target)), kSmall);
+        QVERIFY2(writeWholeFile(path(written), kSmall, &error), qPrintable(error));
+        QCOMPARE(readWhole(path(target)), kSmall);
         QStringList kindsAfter;
         for (const QString& l : links)
-            kindsAfter << NodeKind(path(l.section('>', 0, 0)));
+            kindsAfter << nodeKind(path(l.section('>', 0, 0)));
         QCOMPARE(kindsAfter, kinds);
-        QCOMPARE(NodeKind(path(target)), QStringLiteral("file"));
-        QCOMPARE(Entries(dir_.path()), top);
-        QCOMPARE(Entries(path("sub")),
+        QCOMPARE(nodeKind(path(target)), QStringLiteral("file"));
+        QCOMPARE(entriesOf(dir_.path()), top);
+        QCOMPARE(entriesOf(path("sub")),
                  target.startsWith("sub/") ? QStringList{target.mid(4)} : QStringList());
     }
 
@@ -120,10 +120,10 @@ private slots:
         QFETCH(QString, failure);
         const QString name = path(node);
         if (node == "fifo")
-            QVERIFY(MakeFifo(name));
+            QVERIFY(makeFifo(name));
         else
-            QVERIFY(MakeCharDevice(name, 1, node == "null" ? 3 : 7));
-        const QString kind = NodeKind(name);
+            QVERIFY(makeCharDevice(name, 1, node == "null" ? 3 : 7));
+        const QString kind = nodeKind(name);
         std::unique_ptr<FifoReader> fifo;
         if (reader) {
             fifo = std::make_unique<FifoReader>(name);
@@ -136,15 +136,15 @@ private slots:
         QCOMPARE(file.errorString(), failure);
         if (fifo)
             QCOMPARE(fifo->take(), kLarge);
-        QCOMPARE(NodeKind(name), kind);
-        QCOMPARE(Entries(dir_.path()), QStringList{node});
+        QCOMPARE(nodeKind(name), kind);
+        QCOMPARE(entriesOf(dir_.path()), QStringList{node});
     }
 
     // A reader that goes away while the text is written: a failed write with its reason, not
     // a program ended by SIGPIPE.
     void fifoReaderThatGoesAway() {
         const QString name = path("fifo");
-        QVERIFY(MakeFifo(name));
+        QVERIFY(makeFifo(name));
         const int reader = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(reader >= 0);
         SafeFile file(name);
@@ -153,7 +153,7 @@ private slots:
         ::close(reader);
         QVERIFY(!(file.write(kLarge) && file.commit()));
         QCOMPARE(file.errorString(), qt_error_string(EPIPE));
-        QCOMPARE(NodeKind(name), QStringLiteral("fifo"));
+        QCOMPARE(nodeKind(name), QStringLiteral("fifo"));
     }
 
     // /dev/fd/N names a file that is open already: it is written through that name, with the
@@ -166,8 +166,8 @@ private slots:
     void descriptorNameIsWrittenWhereItPoints() {
         QFETCH(bool, append);
         const QString file = path("redirected.txt");
-        QVERIFY(WriteWhole(file, kOld));
-        const quint64 inode = Inode(file);
+        QVERIFY(writeWhole(file, kOld));
+        const quint64 inode = inodeOf(file);
         const int fd =
             ::open(QFile::encodeName(file).constData(), O_WRONLY | (append ? O_APPEND : O_TRUNC));
         QVERIFY(fd >= 0);
@@ -176,9 +176,9 @@ private slots:
         QCOMPARE(out.way(), SafeFile::Way::Direct);
         QVERIFY(out.write(kSmall) && out.commit());
         ::close(fd);
-        QCOMPARE(ReadWhole(file), append ? kOld + kSmall : kSmall);
-        QCOMPARE(Inode(file), inode);
-        QCOMPARE(Entries(dir_.path()), QStringList{"redirected.txt"});
+        QCOMPARE(readWhole(file), append ? kOld + kSmall : kSmall);
+        QCOMPARE(inodeOf(file), inode);
+        QCOMPARE(entriesOf(dir_.path()), QStringList{"redirected.txt"});
     }
 
     // A folder that takes no new file: an existing target is not written in place, where a
@@ -197,26 +197,26 @@ private slots:
     void folderWithoutRoomForATemporaryFile() {
         QFETCH(bool, exists);
         QFETCH(QString, failure);
-        QVERIFY(OpenToEveryone(dir_.path()));
+        QVERIFY(openToEveryone(dir_.path()));
         const QString folder = path("locked");
         const QString file = folder + "/out.txt";
         QVERIFY(QDir().mkdir(folder));
         if (exists) {
-            QVERIFY(WriteWhole(file, kOld));
+            QVERIFY(writeWhole(file, kOld));
             QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
         }
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
-        const quint64 inode = Inode(file);
-        const ChildOutcome child = RunInChild({-1, true}, [&] {
+        const quint64 inode = inodeOf(file);
+        const ChildOutcome child = runInChild({-1, true}, [&] {
             SafeFile out(file);
             return out.open() ? QByteArray("opened") : "open: " + out.errorString().toUtf8();
         });
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
         QCOMPARE(QString::fromUtf8(child.report), "open: " + failure);
-        QCOMPARE(ReadWhole(file), exists ? kOld : QByteArray("<missing>"));
-        QCOMPARE(Inode(file), inode);
-        QCOMPARE(Entries(folder), exists ? QStringList{"out.txt"} : QStringList());
+        QCOMPARE(readWhole(file), exists ? kOld : QByteArray("<missing>"));
+        QCOMPARE(inodeOf(file), inode);
+        QCOMPARE(entriesOf(folder), exists ? QStringList{"out.txt"} : QStringList());
     }
 
     // A signal that lands half-way through a write, as the programs set up their ending: the
@@ -240,15 +240,15 @@ private slots:
         QFETCH(int, sig);
         QFETCH(bool, otherThread);
         const QString file = path("out.txt");
-        QVERIFY(WriteWhole(file, kOld));
-        const ChildOutcome child = RunInChild({}, [&] {
+        QVERIFY(writeWhole(file, kOld));
+        const ChildOutcome child = runInChild({}, [&] {
             if (ending == "ignored")
                 ::signal(sig, SIG_IGN);
             const bool pipe = ending == "through the pipe";
             if (pipe)
-                EndingSignals::EndThroughPipe();
+                EndingSignals::endThroughPipe();
             else
-                EndingSignals::EndAtOnce();
+                EndingSignals::endAtOnce();
             SafeFile out(file);
             if (!out.open() || !out.write(kLarge.left(kLarge.size() / 2)))
                 return "write: " + out.errorString().toUtf8();
@@ -267,7 +267,7 @@ private slots:
             if (!out.write(kLarge.mid(kLarge.size() / 2)) || !out.commit())
                 return "commit: " + out.errorString().toUtf8();
             if (pipe)
-                EndingSignals::EndNow(EndingSignals::TakeNotedSignal());
+                EndingSignals::endNow(EndingSignals::takeNotedSignal());
             return QByteArray("committed");
         });
         const bool written = ending != "at once";
@@ -277,10 +277,10 @@ private slots:
         } else {
             QVERIFY2(WIFSIGNALED(child.status), child.report.constData());
             QCOMPARE(WTERMSIG(child.status), sig);
-            QCOMPARE(ShellStatus(child.status), 128 + sig);
+            QCOMPARE(shellStatus(child.status), 128 + sig);
         }
-        QCOMPARE(ReadWhole(file), written ? kLarge : kOld);
-        QCOMPARE(Entries(dir_.path()), QStringList{"out.txt"});
+        QCOMPARE(readWhole(file), written ? kLarge : kOld);
+        QCOMPARE(entriesOf(dir_.path()), QStringList{"out.txt"});
     }
 
     // A file of many megabytes is synced to the disk behind the writing: it still ends up
@@ -295,9 +295,9 @@ private slots:
         QFETCH(qint64, limit);
         const QByteArray text = kLarge.repeated(16 * 1024 * 1024 / kLarge.size() + 1);
         const QString file = path("long.txt");
-        QVERIFY(WriteWhole(file, kOld));
-        const ChildOutcome child = RunInChild({limit, false}, [&] {
-            EndingSignals::IgnoreFileSizeLimitSignal(); // as the programs do
+        QVERIFY(writeWhole(file, kOld));
+        const ChildOutcome child = runInChild({limit, false}, [&] {
+            EndingSignals::ignoreFileSizeLimitSignal(); // as the programs do
             SafeFile out(file);
             if (!out.open())
                 return "open: " + out.errorString().toUtf8();
@@ -311,27 +311,27 @@ private slots:
         QVERIFY(child.ran);
         QCOMPARE(child.report,
                  limit < 0 ? QByteArray("done") : "write: " + qt_error_string(EFBIG).toUtf8());
-        QVERIFY(ReadWhole(file) == (limit < 0 ? text : kOld));
-        QCOMPARE(Entries(dir_.path()), QStringList{"long.txt"});
+        QVERIFY(readWhole(file) == (limit < 0 ? text : kOld));
+        QCOMPARE(entriesOf(dir_.path()), QStringList{"long.txt"});
     }
 
     // A file its owner made read-only is not replaced, although its folder would allow it.
     void readOnlyFileIsNotReplaced() {
-        QVERIFY(OpenToEveryone(dir_.path()));
+        QVERIFY(openToEveryone(dir_.path()));
         const QString folder = path("open");
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
         const QString file = folder + "/kept.txt";
-        QVERIFY(WriteWhole(file, kOld));
+        QVERIFY(writeWhole(file, kOld));
         QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x4444)));
-        const ChildOutcome child = RunInChild({-1, true}, [&] {
+        const ChildOutcome child = runInChild({-1, true}, [&] {
             QString error;
-            return WriteWholeFile(file, kSmall, &error) ? QByteArray("written") : error.toUtf8();
+            return writeWholeFile(file, kSmall, &error) ? QByteArray("written") : error.toUtf8();
         });
         QVERIFY(child.ran);
         QCOMPARE(child.report, qt_error_string(EACCES).toUtf8());
-        QCOMPARE(ReadWhole(file), kOld);
-        QCOMPARE(Entries(folder), QStringList{"kept.txt"});
+        QCOMPARE(readWhole(file), kOld);
+        QCOMPARE(entriesOf(folder), QStringList{"kept.txt"});
     }
 };
 

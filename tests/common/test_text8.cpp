@@ -10,17 +10,17 @@ private slots:
         QByteArray all(256, '\0');
         for (int b = 0; b < 256; ++b)
             all[b] = static_cast<char>(b);
-        const QString unicode = ToUnicode(all);
+        const QString unicode = toUnicode(all);
         QCOMPARE(unicode.size(), 256);
         QCOMPARE(QSet<QChar>(unicode.begin(), unicode.end()).size(), 256); // no two alike
         qsizetype bad = 0;
-        QCOMPARE(ToWin1251(unicode, &bad), all);
+        QCOMPARE(toWin1251(unicode, &bad), all);
         QCOMPARE(bad, qsizetype(-1));
     }
 
     void knownLetters() {
-        QCOMPARE(ToUnicode("\xC0\xFF\xA8\xB8\xB9"), QStringLiteral("АяЁё№"));
-        QCOMPARE(ToWin1251(QStringLiteral("Жёлтый")), QByteArray("\xC6\xB8\xEB\xF2\xFB\xE9"));
+        QCOMPARE(toUnicode("\xC0\xFF\xA8\xB8\xB9"), QStringLiteral("АяЁё№"));
+        QCOMPARE(toWin1251(QStringLiteral("Жёлтый")), QByteArray("\xC6\xB8\xEB\xF2\xFB\xE9"));
     }
 
     // Neither form ever hands back a shortened or patched text: the checked one reports the
@@ -43,13 +43,13 @@ private slots:
         QFETCH(qsizetype, badIndex);
         QFETCH(QString, code);
         qsizetype bad = -1;
-        QVERIFY(ToWin1251(text, &bad).isEmpty());
+        QVERIFY(toWin1251(text, &bad).isEmpty());
         QCOMPARE(bad, badIndex);
-        QCOMPARE(FindNonWin1251(text), badIndex);
-        QVERIFY(!IsWin1251(text));
-        QCOMPARE(CharacterCode(text, bad), code);
+        QCOMPARE(findNonWin1251(text), badIndex);
+        QVERIFY(!isWin1251(text));
+        QCOMPARE(characterCode(text, bad), code);
         try {
-            const QByteArray bytes = ToWin1251(text);
+            const QByteArray bytes = toWin1251(text);
             QFAIL(qPrintable("converted to " + QString::fromLatin1(bytes.toHex())));
         } catch (const CommandFailure& e) {
             QVERIFY2(e.text.contains(code), qPrintable(e.text));
@@ -60,18 +60,18 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("upper");
         QTest::newRow("latin") << QByteArray("Form left=5") << QByteArray("FORM LEFT=5");
-        QTest::newRow("cyrillic") << ToWin1251(QStringLiteral("привет, мир"))
-                                  << ToWin1251(QStringLiteral("ПРИВЕТ, МИР"));
-        QTest::newRow("yo") << ToWin1251(QStringLiteral("ёж")) << ToWin1251(QStringLiteral("ЁЖ"));
+        QTest::newRow("cyrillic") << toWin1251(QStringLiteral("привет, мир"))
+                                  << toWin1251(QStringLiteral("ПРИВЕТ, МИР"));
+        QTest::newRow("yo") << toWin1251(QStringLiteral("ёж")) << toWin1251(QStringLiteral("ЁЖ"));
         QTest::newRow("other cyrillic")
-            << ToWin1251(QStringLiteral("ўїєіґ")) << ToWin1251(QStringLiteral("ЎЇЄІҐ"));
+            << toWin1251(QStringLiteral("ўїєіґ")) << toWin1251(QStringLiteral("ЎЇЄІҐ"));
         QTest::newRow("digits and signs stay")
             << QByteArray("[1=2]\xA0\xB5") << QByteArray("[1=2]\xA0\xB5");
     }
     void upperCase() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, upper);
-        QCOMPARE(UpperText(text), upper);
+        QCOMPARE(upperText(text), upper);
     }
 
     void trim_data() {
@@ -88,7 +88,7 @@ private slots:
     void trim() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, trimmed);
-        QCOMPARE(TrimText(text), trimmed);
+        QCOMPARE(trimText(text), trimmed);
     }
 };
 

@@ -43,11 +43,11 @@ private slots:
         QFETCH(Lines, lines);
         QFETCH(bool, endsWithBreak);
         QFETCH(QByteArray, saved);
-        const TextContent text = ParseText(bytes);
+        const TextContent text = parseText(bytes);
         QCOMPARE(text.lines, lines);
         QCOMPARE(text.endsWithBreak, endsWithBreak);
-        QCOMPARE(FormatText(text), saved);
-        QCOMPARE(ParseText(saved), text);
+        QCOMPARE(formatText(text), saved);
+        QCOMPARE(parseText(saved), text);
     }
 
     // Lines are looked for many bytes at a time: a line end or a zero byte at any place of
@@ -69,7 +69,7 @@ private slots:
                 lines << line;
                 bytes += line + lineEnd;
             }
-            const TextContent text = ParseText(bytes);
+            const TextContent text = parseText(bytes);
             QCOMPARE(text.lines, lines);
             QVERIFY(text.endsWithBreak);
             // A zero byte cuts the second line short, wherever it is.
@@ -77,7 +77,7 @@ private slots:
             for (int at = 0; at <= first + 7; ++at) {
                 QByteArray cut = bytes;
                 cut[second + at] = '\0';
-                const Lines kept = ParseText(cut).lines;
+                const Lines kept = parseText(cut).lines;
                 const Lines expected =
                     at == 0 ? Lines{lines[0]} : Lines{lines[0], lines[1].left(at)};
                 QCOMPARE(kept, expected);
@@ -85,7 +85,7 @@ private slots:
         }
     }
 
-    // The file is written line by line; it must hold exactly what FormatText gives.
+    // The file is written line by line; it must hold exactly what formatText gives.
     void saveWritesTheFormattedText_data() { parse_data(); }
     void saveWritesTheFormattedText() {
         QFETCH(QByteArray, bytes);
@@ -93,19 +93,19 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("t.txt");
         QString error;
-        QVERIFY2(SaveTextFile(path, ParseText(bytes), &error), qPrintable(error));
-        QCOMPARE(ReadWhole(path), saved);
+        QVERIFY2(saveTextFile(path, parseText(bytes), &error), qPrintable(error));
+        QCOMPARE(readWhole(path), saved);
     }
 
     void saveReplacesAndLoadReads() {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.txt");
         QString error;
-        QVERIFY(SaveTextFile(path, TextContent{{"old"}, true}, &error));
-        QVERIFY(SaveTextFile(path, TextContent{{"x", "y"}, false}, &error));
-        QCOMPARE(ReadWhole(path), QByteArray("x\r\ny"));
+        QVERIFY(saveTextFile(path, TextContent{{"old"}, true}, &error));
+        QVERIFY(saveTextFile(path, TextContent{{"x", "y"}, false}, &error));
+        QCOMPARE(readWhole(path), QByteArray("x\r\ny"));
         TextContent back;
-        QVERIFY(LoadTextFile(path, &back, &error));
+        QVERIFY(loadTextFile(path, &back, &error));
         QCOMPARE(back.lines, (Lines{"x", "y"}));
     }
 
@@ -114,16 +114,16 @@ private slots:
     void nameThatIsNoUtf8() {
         RawTempDir dir;
         QVERIFY(dir.isValid());
-        const QString path = FileNameFromBytes(dir.filePath("t\xFF\x80.txt"));
+        const QString path = fileNameFromBytes(dir.filePath("t\xFF\x80.txt"));
         QString error;
-        QVERIFY2(SaveTextFile(path, TextContent{{"old"}, true}, &error), qPrintable(error));
-        QVERIFY2(SaveTextFile(path, TextContent{{"x", "y"}, false}, &error), qPrintable(error));
-        QCOMPARE(RawEntries(dir.path()), QList<QByteArray>{"t\xFF\x80.txt"});
-        QCOMPARE(ReadRaw(dir.filePath("t\xFF\x80.txt")), QByteArray("x\r\ny"));
+        QVERIFY2(saveTextFile(path, TextContent{{"old"}, true}, &error), qPrintable(error));
+        QVERIFY2(saveTextFile(path, TextContent{{"x", "y"}, false}, &error), qPrintable(error));
+        QCOMPARE(rawEntries(dir.path()), QList<QByteArray>{"t\xFF\x80.txt"});
+        QCOMPARE(readRaw(dir.filePath("t\xFF\x80.txt")), QByteArray("x\r\ny"));
         TextContent back;
-        QVERIFY2(LoadTextFile(path, &back, &error), qPrintable(error));
+        QVERIFY2(loadTextFile(path, &back, &error), qPrintable(error));
         QCOMPARE(back.lines, (Lines{"x", "y"}));
-        QVERIFY(!LoadTextFile(FileNameFromBytes(dir.filePath("gone\xFE.txt")), &back, &error));
+        QVERIFY(!loadTextFile(fileNameFromBytes(dir.filePath("gone\xFE.txt")), &back, &error));
         QVERIFY2(error.contains("gone\\xFE.txt"), qPrintable(error));
     }
 
@@ -131,12 +131,12 @@ private slots:
         QTemporaryDir dir;
         TextContent back;
         QString error;
-        QVERIFY(!LoadTextFile(dir.filePath("missing.txt"), &back, &error));
+        QVERIFY(!loadTextFile(dir.filePath("missing.txt"), &back, &error));
         QVERIFY(error.contains("missing.txt"));
         // a folder in the way of the file: nothing can be written there
         QVERIFY(QDir(dir.path()).mkdir("busy.txt"));
         error.clear();
-        QVERIFY(!SaveTextFile(dir.filePath("busy.txt"), TextContent{{"x"}, false}, &error));
+        QVERIFY(!saveTextFile(dir.filePath("busy.txt"), TextContent{{"x"}, false}, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(QFileInfo(dir.filePath("busy.txt")).isDir());
     }

@@ -1,5 +1,5 @@
 #include "common/MessageBox.h"
-#include "dialogs/Athor.h"
+#include "dialogs/AboutWindow.h"
 #include "tests/support/Drive.h"
 
 #include <QLabel>
@@ -8,13 +8,13 @@
 
 class TestAboutWindow : public QObject {
     Q_OBJECT
-    TForm5* form = nullptr;
-    MessageSeam::Guard messages;
+    AboutWindow* form_ = nullptr;
+    MessageSeam::Guard messages_;
 
 private slots:
-    void initTestCase() { form = new TForm5; }
-    void cleanupTestCase() { delete form; }
-    void cleanup() { form->hide(); }
+    void initTestCase() { form_ = new AboutWindow; }
+    void cleanupTestCase() { delete form_; }
+    void cleanup() { form_->hide(); }
 
     void keysRightAfterOpening_data() {
         QTest::addColumn<Qt::Key>("key");
@@ -28,40 +28,40 @@ private slots:
     void keysRightAfterOpening() {
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
-        const bool closed = ClosedByModal(form, [&] {
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
-            Key(form, key);
+        const bool closed = closedByModal(form_, [&] {
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            pressKey(form_, key);
         });
         QCOMPARE(closed, closes);
     }
 
     // "Ok" is the only control that takes the focus, on every showing.
     void focusStaysOnOk() {
-        const bool closed = ClosedByModal(form, [&] {
-            Key(form, Qt::Key_Tab);
-            Key(form, Qt::Key_Backtab);
-            QTest::mouseClick(form->StaticText1, Qt::LeftButton);
-            QTest::mouseClick(form->Panel1, Qt::LeftButton);
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        const bool closed = closedByModal(form_, [&] {
+            pressKey(form_, Qt::Key_Tab);
+            pressKey(form_, Qt::Key_Backtab);
+            QTest::mouseClick(form_->contactLine, Qt::LeftButton);
+            QTest::mouseClick(form_->panel, Qt::LeftButton);
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            QTest::mouseClick(form_->okButton, Qt::LeftButton);
         });
         QVERIFY(closed);
-        QVERIFY(ClosedByModal(form, [&] { Key(form, Qt::Key_Return); }));
+        QVERIFY(closedByModal(form_, [&] { pressKey(form_, Qt::Key_Return); }));
     }
 
     void closeButtonCloses() {
-        QVERIFY(ClosedByModal(form, [&] { form->close(); }));
+        QVERIFY(closedByModal(form_, [&] { form_->close(); }));
         QVERIFY(MessageSeam::takeEvents().isEmpty());
     }
 
     // The labels are laid out in fixed places: each must fit inside the panel.
     void linesFitThePanel() {
-        form->show();
-        for (QLabel* l : form->Panel1->findChildren<QLabel*>()) {
+        form_->show();
+        for (QLabel* l : form_->panel->findChildren<QLabel*>()) {
             QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
-            QVERIFY2(l->geometry().right() < form->Panel1->width() - 4, qPrintable(l->text()));
+            QVERIFY2(l->geometry().right() < form_->panel->width() - 4, qPrintable(l->text()));
         }
-        const QLabel* contact = form->StaticText1;
+        const QLabel* contact = form_->contactLine;
         QVERIFY(contact->text().contains(QLatin1Char('@')));
         QVERIFY(contact->fontMetrics().horizontalAdvance(contact->text()) <
                 contact->contentsRect().width());

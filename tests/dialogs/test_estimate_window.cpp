@@ -1,6 +1,6 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "dialogs/Calc.h"
+#include "dialogs/EstimateWindow.h"
 #include "dialogs/StringGrid.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
@@ -15,8 +15,8 @@ namespace {
 const QStringList kNames = {"Один бит", "Два бита",  "Три бита", "Четыре бита",
                             "Пять бит", "Шесть бит", "Семь бит", "Восемь бит"};
 
-void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
-    const QRect r = grid->RowRect(row);
+void clickRow(StringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QRect r = grid->rowRect(row);
     QWidget* target = row == 0 ? static_cast<QWidget*>(grid->horizontalHeader()) : grid->viewport();
     QTest::mouseClick(target, button, {}, r.center());
 }
@@ -25,21 +25,21 @@ void clickRow(TStringGrid* grid, int row, Qt::MouseButton button = Qt::LeftButto
 
 class TestEstimateWindow : public QObject {
     Q_OBJECT
-    TForm6* form = nullptr;
+    EstimateWindow* form_ = nullptr;
 
 private slots:
-    void initTestCase() { form = new TForm6; }
-    void cleanupTestCase() { delete form; }
+    void initTestCase() { form_ = new EstimateWindow; }
+    void cleanupTestCase() { delete form_; }
     void init() {
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
     }
     void cleanup() {
-        form->hide();
+        form_->hide();
         MessageSeam::clear();
     }
 
-    void groupDigits_data() {
+    void digitGrouping_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0 << "0";
@@ -52,10 +52,10 @@ private slots:
         QTest::newRow("negative keeps its sign") << -1234 << "-1 234";
         QTest::newRow("smallest") << int(-2147483647 - 1) << "-2 147 483 648";
     }
-    void groupDigits() {
+    void digitGrouping() {
         QFETCH(int, value);
         QFETCH(QString, text);
-        QCOMPARE(GroupDigits(value), text);
+        QCOMPARE(groupDigits(value), text);
     }
 
     void sizesPerDepth_data() {
@@ -75,65 +75,65 @@ private slots:
     void sizesPerDepth() {
         QFETCH(int, total);
         QFETCH(QStringList, column1);
-        TotalChars = total;
-        form->show();
-        TStringGrid* g = form->StringGrid1;
-        QCOMPARE(g->Cell(0, 0), QStringLiteral("Замещение, бит"));
-        QCOMPARE(g->Cell(1, 0), QStringLiteral("Размер картинки, байт"));
+        measuredTotalChars = total;
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
+        QCOMPARE(g->cell(0, 0), QStringLiteral("Замещение, бит"));
+        QCOMPARE(g->cell(1, 0), QStringLiteral("Размер картинки, байт"));
         for (int r = 1; r <= 8; ++r) {
-            QCOMPARE(g->Cell(0, r), kNames[r - 1]);
-            QCOMPARE(g->Cell(1, r), column1[r - 1]);
+            QCOMPARE(g->cell(0, r), kNames[r - 1]);
+            QCOMPARE(g->cell(1, r), column1[r - 1]);
         }
-        QCOMPARE(form->StaticText3->text(), GroupDigits(total));
+        QCOMPARE(form_->totalValue->text(), groupDigits(total));
     }
 
     // Each showing reads the counters afresh; the current row stays where it was left.
     void eachShowingRefills() {
-        PrintableChars = 1234567;
-        ControlChars = 1001;
-        TotalChars = 1235569;
-        LineCount = 1000;
-        form->show();
-        QCOMPARE(form->StaticText1->text(), QStringLiteral("1 234 567"));
-        QCOMPARE(form->StaticText2->text(), QStringLiteral("1 001"));
-        QCOMPARE(form->StaticText3->text(), QStringLiteral("1 235 569"));
-        QCOMPARE(form->StaticText4->text(), QStringLiteral("1 000"));
-        clickRow(form->StringGrid1, 6);
-        QCOMPARE(TakeBoxes().size(), 1);
-        form->close();
+        measuredPrintableChars = 1234567;
+        measuredControlChars = 1001;
+        measuredTotalChars = 1235569;
+        measuredLineCount = 1000;
+        form_->show();
+        QCOMPARE(form_->printableValue->text(), QStringLiteral("1 234 567"));
+        QCOMPARE(form_->controlValue->text(), QStringLiteral("1 001"));
+        QCOMPARE(form_->totalValue->text(), QStringLiteral("1 235 569"));
+        QCOMPARE(form_->linesValue->text(), QStringLiteral("1 000"));
+        clickRow(form_->estimateGrid, 6);
+        QCOMPARE(takeBoxes().size(), 1);
+        form_->close();
 
-        ResetSharedState();
-        TotalChars = 1;
-        form->show();
-        QCOMPARE(form->StaticText1->text(), QStringLiteral("0"));
-        QCOMPARE(form->StaticText3->text(), QStringLiteral("1"));
-        QCOMPARE(form->StringGrid1->Cell(1, 1), QStringLiteral(">742"));
-        QCOMPARE(form->StringGrid1->Row(), 6);
-        QVERIFY(form->StringGrid1->selectionModel()->isRowSelected(5, {}));
-        QCOMPARE(form->focusWidget(), form->BitBtn1);
-        form->StringGrid1->SetRow(1);
+        resetSharedState();
+        measuredTotalChars = 1;
+        form_->show();
+        QCOMPARE(form_->printableValue->text(), QStringLiteral("0"));
+        QCOMPARE(form_->totalValue->text(), QStringLiteral("1"));
+        QCOMPARE(form_->estimateGrid->cell(1, 1), QStringLiteral(">742"));
+        QCOMPARE(form_->estimateGrid->dataRow(), 6);
+        QVERIFY(form_->estimateGrid->selectionModel()->isRowSelected(5, {}));
+        QCOMPARE(form_->focusWidget(), form_->okButton);
+        form_->estimateGrid->setDataRow(1);
     }
 
     void firstShowingHasRowOne() {
-        TForm6 fresh;
+        EstimateWindow fresh;
         fresh.show();
-        QCOMPARE(fresh.StringGrid1->Row(), 1);
-        QVERIFY(fresh.StringGrid1->selectionModel()->isRowSelected(0, {}));
-        QVERIFY(TakeBoxes().isEmpty());
+        QCOMPARE(fresh.estimateGrid->dataRow(), 1);
+        QVERIFY(fresh.estimateGrid->selectionModel()->isRowSelected(0, {}));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void clickOnRowExplainsIt() {
-        form->show();
-        clickRow(form->StringGrid1, 4);
-        const auto shown = TakeBoxes();
+        form_->show();
+        clickRow(form_->estimateGrid, 4);
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
                                                "искажение будет ощущаться глазом."));
-        QCOMPARE(form->StringGrid1->Row(), 4);
-        form->StringGrid1->SetRow(1);
+        QCOMPARE(form_->estimateGrid->dataRow(), 4);
+        form_->estimateGrid->setDataRow(1);
     }
 
     void clicksThatChooseNothing_data() {
@@ -146,32 +146,32 @@ private slots:
     void clicksThatChooseNothing() {
         QFETCH(int, row);
         QFETCH(Qt::MouseButton, button);
-        form->show();
-        form->StringGrid1->SetRow(2);
-        clickRow(form->StringGrid1, row, button);
-        QVERIFY(TakeBoxes().isEmpty());
-        QCOMPARE(form->StringGrid1->Row(), 2);
+        form_->show();
+        form_->estimateGrid->setDataRow(2);
+        clickRow(form_->estimateGrid, row, button);
+        QVERIFY(takeBoxes().isEmpty());
+        QCOMPARE(form_->estimateGrid->dataRow(), 2);
     }
 
     // The row under the press counts, wherever the button is let go.
     void pressRowCountsNotReleaseRow() {
-        form->show();
-        TStringGrid* g = form->StringGrid1;
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
         QWidget* vp = g->viewport();
-        QTest::mousePress(vp, Qt::LeftButton, {}, g->RowRect(3).center());
-        QTest::mouseMove(vp, g->RowRect(5).center());
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, g->RowRect(5).center());
-        const auto shown = TakeBoxes();
+        QTest::mousePress(vp, Qt::LeftButton, {}, g->rowRect(3).center());
+        QTest::mouseMove(vp, g->rowRect(5).center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, g->rowRect(5).center());
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("Три бита:\n\r")));
-        QCOMPARE(g->Row(), 3);
-        g->SetRow(1);
+        QCOMPARE(g->dataRow(), 3);
+        g->setDataRow(1);
     }
 
     void arrowKeysExplainEachRowReached() {
-        form->show();
-        TStringGrid* g = form->StringGrid1;
-        g->SetRow(1);
+        form_->show();
+        StringGrid* g = form_->estimateGrid;
+        g->setDataRow(1);
         g->setFocus();
         struct Step {
             Qt::Key key;
@@ -182,7 +182,7 @@ private slots:
                                    {Qt::Key_Home, 1}, {Qt::Key_Right, 0}};
         for (const Step& s : steps) {
             QTest::keyClick(g, s.key);
-            const auto shown = TakeBoxes();
+            const auto shown = takeBoxes();
             if (s.row == 0) {
                 QVERIFY(shown.isEmpty());
                 continue;
@@ -191,17 +191,17 @@ private slots:
             QCOMPARE(shown[0].sound, Sound::Information);
             QVERIFY2(shown[0].text.startsWith(kNames[s.row - 1] + QStringLiteral(":\n\r")),
                      qPrintable(shown[0].text));
-            QCOMPARE(g->Row(), s.row);
+            QCOMPARE(g->dataRow(), s.row);
         }
-        g->SetRow(1);
+        g->setDataRow(1);
     }
 
     void noteLabelExplainsTheTable() {
-        form->show();
-        QCOMPARE(form->Label6->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(form->Label6, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::mouseClick(form->Label6, Qt::RightButton, {}, QPoint(3, 3));
-        const auto shown = TakeBoxes();
+        form_->show();
+        QCOMPARE(form_->noteLink->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(form_->noteLink, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form_->noteLink, Qt::RightButton, {}, QPoint(3, 3));
+        const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
         QCOMPARE(shown[0].kind, MsgKind::Information);
@@ -221,28 +221,28 @@ private slots:
     void keyRightAfterOpening() {
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
-        TotalChars = 10;
-        const bool closed = ClosedByModal(form, [&] {
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
-            Key(form, key);
+        measuredTotalChars = 10;
+        const bool closed = closedByModal(form_, [&] {
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            pressKey(form_, key);
         });
         QCOMPARE(closed, closes);
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     // Tab order: "Ok", then the grid.
     void tabReachesTheGrid() {
-        const bool closed = ClosedByModal(form, [&] {
-            Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->StringGrid1);
-            Key(form, Qt::Key_Down);
-            QCOMPARE(TakeBoxes().size(), 1);
-            Key(form, Qt::Key_Tab);
-            QCOMPARE(form->focusWidget(), form->BitBtn1);
-            Key(form, Qt::Key_Return);
+        const bool closed = closedByModal(form_, [&] {
+            pressKey(form_, Qt::Key_Tab);
+            QCOMPARE(form_->focusWidget(), form_->estimateGrid);
+            pressKey(form_, Qt::Key_Down);
+            QCOMPARE(takeBoxes().size(), 1);
+            pressKey(form_, Qt::Key_Tab);
+            QCOMPARE(form_->focusWidget(), form_->okButton);
+            pressKey(form_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        form->StringGrid1->SetRow(1);
+        form_->estimateGrid->setDataRow(1);
     }
 };
 

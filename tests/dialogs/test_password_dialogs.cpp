@@ -1,8 +1,8 @@
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
 
@@ -28,25 +28,25 @@ const QString kForgotten = QStringLiteral("Забыли пароль?!\n\rНу �
 
 class TestPasswordDialogs : public QObject {
     Q_OBJECT
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
+    HidePasswordDialog* hideDialog_ = nullptr;
+    ExtractPasswordDialog* extractDialog_ = nullptr;
 
 private slots:
     void initTestCase() {
-        form2 = new TForm2;
-        form3 = new TForm3;
+        hideDialog_ = new HidePasswordDialog;
+        extractDialog_ = new ExtractPasswordDialog;
     }
     void cleanupTestCase() {
-        delete form2;
-        delete form3;
+        delete hideDialog_;
+        delete extractDialog_;
     }
     void init() {
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
     }
     void cleanup() {
-        form2->hide();
-        form3->hide();
+        hideDialog_->hide();
+        extractDialog_->hide();
         MessageSeam::clear();
     }
 
@@ -67,21 +67,21 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
-        Password = "before";
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, first);
-            Key(form2, Qt::Key_Return);
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            Type(form2, second);
+        currentPassword = "before";
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, first);
+            pressKey(hideDialog_, Qt::Key_Return);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            type(hideDialog_, second);
             if (byButton)
-                QTest::mouseClick(form2->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(hideDialog_->continueButton, Qt::LeftButton);
             else
-                Key(form2, Qt::Key_Return);
+                pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, ToWin1251(first));
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, toWin1251(first));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void form2WarnsAndStartsAgain_data() {
@@ -101,128 +101,131 @@ private slots:
     void form2WarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        Password = "before";
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, first);
-            Key(form2, Qt::Key_Return);
-            Type(form2, second);
-            Key(form2, Qt::Key_Return);
+        currentPassword = "before";
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, first);
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, second);
+            pressKey(hideDialog_, Qt::Key_Return);
 
-            const auto shown = TakeBoxes();
+            const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Warning);
             QCOMPARE(shown[0].kind, MsgKind::Warning);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kMismatch);
-            QVERIFY(form2->isVisible());
-            QVERIFY(form2->MaskEdit1->text().isEmpty());
-            QVERIFY(form2->MaskEdit2->text().isEmpty());
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-            QVERIFY(!PasswordAccepted);
+            QVERIFY(hideDialog_->isVisible());
+            QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
+            QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            QVERIFY(!passwordAccepted);
 
             // The user starts again from the first field, and this time it goes through.
-            Type(form2, "ok");
-            Key(form2, Qt::Key_Return);
-            Type(form2, "ok");
-            Key(form2, Qt::Key_Return);
+            type(hideDialog_, "ok");
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, "ok");
+            pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, QByteArray("ok"));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, QByteArray("ok"));
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
-        form2->show();
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-        Type(form2, "abc");
-        Key(form2, Qt::Key_Enter); // the keypad's Enter too
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-        QVERIFY(form2->isVisible());
-        QVERIFY(form2->MaskEdit2->text().isEmpty());
-        QCOMPARE(form2->MaskEdit1->text(), QStringLiteral("abc"));
-        QVERIFY(TakeBoxes().isEmpty());
-        QVERIFY(!PasswordAccepted);
+        hideDialog_->show();
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+        type(hideDialog_, "abc");
+        pressKey(hideDialog_, Qt::Key_Enter); // the keypad's Enter too
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+        QVERIFY(hideDialog_->isVisible());
+        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("abc"));
+        QVERIFY(takeBoxes().isEmpty());
+        QVERIFY(!passwordAccepted);
     }
 
     // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
     void form2TabOrderAndEnterOnButtons() {
-        const bool closed = ClosedByModal(form2, [&] {
-            Type(form2, "abc");
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit2);
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            Key(form2, Qt::Key_Tab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn2);
-            Key(form2, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
-            QCOMPARE(TakeBoxes().size(), 1);
-            QVERIFY(form2->isVisible());
-            QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
-            Key(form2, Qt::Key_Backtab);
-            Key(form2, Qt::Key_Backtab);
-            QCOMPARE(form2->focusWidget(), form2->BitBtn1);
-            Key(form2, Qt::Key_Return); // "Отмена"
+        const bool closed = closedByModal(hideDialog_, [&] {
+            type(hideDialog_, "abc");
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
+            pressKey(hideDialog_, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
+            QCOMPARE(takeBoxes().size(), 1);
+            QVERIFY(hideDialog_->isVisible());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            pressKey(hideDialog_, Qt::Key_Backtab);
+            pressKey(hideDialog_, Qt::Key_Backtab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
-        QVERIFY(!PasswordAccepted);
+        QVERIFY(!passwordAccepted);
     }
 
     void escapeDoesNothing() {
-        for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
-            const bool closed = ClosedByModal(d, [&] {
-                Type(d, "abc");
-                Key(d, Qt::Key_Escape);
-                Key(d, Qt::Key_Tab);
-                Key(d, Qt::Key_Escape);
+        for (QDialog* d :
+             {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
+            const bool closed = closedByModal(d, [&] {
+                type(d, "abc");
+                pressKey(d, Qt::Key_Escape);
+                pressKey(d, Qt::Key_Tab);
+                pressKey(d, Qt::Key_Escape);
             });
             QVERIFY2(!closed, qPrintable(d->metaObject()->className()));
-            QVERIFY(TakeBoxes().isEmpty());
+            QVERIFY(takeBoxes().isEmpty());
         }
     }
 
     void closeButtonAcceptsNothing() {
-        for (QDialog* d : {static_cast<QDialog*>(form2), static_cast<QDialog*>(form3)}) {
-            Password = "kept";
-            PasswordAccepted = true; // left over from an earlier showing
-            const bool closed = ClosedByModal(d, [&] {
-                QVERIFY(!PasswordAccepted);
-                Type(d, "new");
-                if (d == form2) { // two equal entries, one Enter short of accepting
-                    Key(d, Qt::Key_Return);
-                    Type(d, "new");
+        for (QDialog* d :
+             {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
+            currentPassword = "kept";
+            passwordAccepted = true; // left over from an earlier showing
+            const bool closed = closedByModal(d, [&] {
+                QVERIFY(!passwordAccepted);
+                type(d, "new");
+                if (d == hideDialog_) { // two equal entries, one Enter short of accepting
+                    pressKey(d, Qt::Key_Return);
+                    type(d, "new");
                 }
                 d->close();
             });
             QVERIFY(closed);
-            QVERIFY(!PasswordAccepted);
-            QCOMPARE(Password, QByteArray("kept"));
-            QVERIFY(TakeBoxes().isEmpty());
+            QVERIFY(!passwordAccepted);
+            QCOMPARE(currentPassword, QByteArray("kept"));
+            QVERIFY(takeBoxes().isEmpty());
         }
     }
 
     void showingAgainStartsEmpty() {
-        form2->show();
-        Type(form2, "one");
-        Key(form2, Qt::Key_Return);
-        Type(form2, "two");
-        form2->close();
-        form2->show();
-        QVERIFY(form2->MaskEdit1->text().isEmpty());
-        QVERIFY(form2->MaskEdit2->text().isEmpty());
-        QCOMPARE(form2->focusWidget(), form2->MaskEdit1);
+        hideDialog_->show();
+        type(hideDialog_, "one");
+        pressKey(hideDialog_, Qt::Key_Return);
+        type(hideDialog_, "two");
+        hideDialog_->close();
+        hideDialog_->show();
+        QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
+        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
 
-        form3->show();
-        Type(form3, "three");
-        form3->close();
-        form3->show();
-        QVERIFY(form3->MaskEdit1->text().isEmpty());
-        QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
+        extractDialog_->show();
+        type(extractDialog_, "three");
+        extractDialog_->close();
+        extractDialog_->show();
+        QVERIFY(extractDialog_->passwordEdit->text().isEmpty());
+        QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
     }
 
     void entriesShowStars() {
-        form2->show();
-        form3->show();
-        for (QLineEdit* e : {form2->MaskEdit1, form2->MaskEdit2, form3->MaskEdit1}) {
+        hideDialog_->show();
+        extractDialog_->show();
+        for (QLineEdit* e :
+             {hideDialog_->passwordEdit, hideDialog_->confirmEdit, extractDialog_->passwordEdit}) {
             QCOMPARE(e->echoMode(), QLineEdit::Password);
             QCOMPARE(maskCharacter(e), QLatin1Char('*'));
         }
@@ -242,21 +245,21 @@ private slots:
     void entryLimits() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, typed);
-            QCOMPARE(form3->MaskEdit1->text(), kept);
-            Key(form3, Qt::Key_Return);
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, typed);
+            QCOMPARE(extractDialog_->passwordEdit->text(), kept);
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(Password, ToWin1251(kept));
-        QCOMPARE(Password.size(), kept.size());
+        QCOMPARE(currentPassword, toWin1251(kept));
+        QCOMPARE(currentPassword.size(), kept.size());
     }
 
     void pastingOutsideTheCodePageIsRefused() {
-        form2->show();
-        form2->MaskEdit1->insert(QStringLiteral("ab"));
-        form2->MaskEdit1->insert(QStringLiteral("c日"));
-        QCOMPARE(form2->MaskEdit1->text(), QStringLiteral("ab"));
+        hideDialog_->show();
+        hideDialog_->passwordEdit->insert(QStringLiteral("ab"));
+        hideDialog_->passwordEdit->insert(QStringLiteral("c日"));
+        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("ab"));
     }
 
     void form3EnterActsAsOk_data() {
@@ -270,63 +273,63 @@ private slots:
     void form3EnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
-        Password = "before";
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, typed);
+        currentPassword = "before";
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, typed);
             if (byButton)
-                QTest::mouseClick(form3->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(extractDialog_->okButton, Qt::LeftButton);
             else
-                Key(form3, Qt::Key_Return);
+                pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, ToWin1251(typed));
-        QVERIFY(TakeBoxes().isEmpty());
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, toWin1251(typed));
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void form3ForgottenKeepsTheText() {
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, "half");
-            QTest::mouseClick(form3->BitBtn1, Qt::LeftButton);
-            const auto shown = TakeBoxes();
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, "half");
+            QTest::mouseClick(extractDialog_->forgotButton, Qt::LeftButton);
+            const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Question);
             QCOMPARE(shown[0].kind, MsgKind::Information);
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kForgotten);
-            QVERIFY(form3->isVisible());
-            QCOMPARE(form3->MaskEdit1->text(), QStringLiteral("half"));
-            QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
-            QVERIFY(!PasswordAccepted);
-            Type(form3, "way");
-            Key(form3, Qt::Key_Return);
+            QVERIFY(extractDialog_->isVisible());
+            QCOMPARE(extractDialog_->passwordEdit->text(), QStringLiteral("half"));
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+            QVERIFY(!passwordAccepted);
+            type(extractDialog_, "way");
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(Password, QByteArray("halfway"));
+        QCOMPARE(currentPassword, QByteArray("halfway"));
     }
 
     // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
     void form3TabOrder() {
-        const bool closed = ClosedByModal(form3, [&] {
-            Type(form3, "p");
-            Key(form3, Qt::Key_Tab);
-            QCOMPARE(form3->focusWidget(), form3->BitBtn1);
-            Key(form3, Qt::Key_Return);
-            QCOMPARE(TakeBoxes().size(), 1);
-            QCOMPARE(form3->focusWidget(), form3->MaskEdit1);
-            Key(form3, Qt::Key_Tab);
-            Key(form3, Qt::Key_Tab);
-            QCOMPARE(form3->focusWidget(), form3->BitBtn2);
-            Key(form3, Qt::Key_Return);
+        const bool closed = closedByModal(extractDialog_, [&] {
+            type(extractDialog_, "p");
+            pressKey(extractDialog_, Qt::Key_Tab);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->forgotButton);
+            pressKey(extractDialog_, Qt::Key_Return);
+            QCOMPARE(takeBoxes().size(), 1);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+            pressKey(extractDialog_, Qt::Key_Tab);
+            pressKey(extractDialog_, Qt::Key_Tab);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
+            pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(PasswordAccepted);
-        QCOMPARE(Password, QByteArray("p"));
+        QVERIFY(passwordAccepted);
+        QCOMPARE(currentPassword, QByteArray("p"));
     }
 
     // Created once, the windows open centred the first time and where they were left later.
     void placementIsKept() {
-        TForm3 fresh;
+        ExtractPasswordDialog fresh;
         fresh.show();
         const QRect screen = fresh.screen()->geometry();
         const QRect outer = fresh.frameGeometry();

@@ -1,4 +1,4 @@
-#include "dialogs/PicView.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QFrame>
 #include <QTest>
@@ -7,8 +7,8 @@ namespace {
 
 // Moves the pointer to `global` over the panel, as a user's hand would: the position the
 // panel sees depends on where the window is at that moment.
-void pointerTo(TForm4& form, QPoint global) {
-    QTest::mouseMove(form.Panel1, form.Panel1->mapFromGlobal(global));
+void pointerTo(ProgressWindow& form, QPoint global) {
+    QTest::mouseMove(form.panel, form.panel->mapFromGlobal(global));
 }
 
 } // namespace
@@ -17,25 +17,25 @@ class TestProgressWindow : public QObject {
     Q_OBJECT
 private slots:
     void newShowingStartsAtZero() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
-        QCOMPARE(form.Gauge1->Progress(), 0);
-        form.SetProgress(40);
-        form.SetProgress(80);
+        QCOMPARE(form.gauge->progress(), 0);
+        form.setProgress(40);
+        form.setProgress(80);
         form.close();
         QVERIFY(!form.isVisible());
         form.show();
-        QCOMPARE(form.Gauge1->Progress(), 0);
-        QCOMPARE(form.Gauge1->Text(), QStringLiteral("0%"));
+        QCOMPARE(form.gauge->progress(), 0);
+        QCOMPARE(form.gauge->text(), QStringLiteral("0%"));
     }
 
     void showingWhileVisibleKeepsTheValue() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
-        form.SetProgress(55);
+        form.setProgress(55);
         form.show();
         form.raise();
-        QCOMPARE(form.Gauge1->Progress(), 55);
+        QCOMPARE(form.gauge->progress(), 55);
     }
 
     void progressIsClamped_data() {
@@ -51,11 +51,11 @@ private slots:
     void progressIsClamped() {
         QFETCH(int, set);
         QFETCH(QString, shown);
-        TForm4 form;
+        ProgressWindow form;
         form.show();
-        form.SetProgress(33);
-        form.SetProgress(set);
-        QCOMPARE(form.Gauge1->Text(), shown);
+        form.setProgress(33);
+        form.setProgress(set);
+        QCOMPARE(form.gauge->text(), shown);
     }
 
     void anyButtonDragsByThePanel_data() {
@@ -75,70 +75,70 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(Qt::KeyboardModifiers, mods);
         QFETCH(QPoint, grab);
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        const QPoint global = form.Panel1->mapToGlobal(grab);
+        const QPoint global = form.panel->mapToGlobal(grab);
 
-        QTest::mousePress(form.Panel1, button, mods, grab);
-        QVERIFY(form.DragActive);
-        QCOMPARE(QPoint(form.DragStartX, form.DragStartY), grab);
+        QTest::mousePress(form.panel, button, mods, grab);
+        QVERIFY(form.dragActive);
+        QCOMPARE(QPoint(form.dragStartX, form.dragStartY), grab);
         pointerTo(form, global + QPoint(30, 20));
         QCOMPARE(form.pos(), start + QPoint(30, 20));
         pointerTo(form, global + QPoint(-45, 70)); // the grabbed point stays under the pointer
         QCOMPARE(form.pos(), start + QPoint(-45, 70));
-        QTest::mouseRelease(form.Panel1, button, mods,
-                            form.Panel1->mapFromGlobal(global + QPoint(-45, 70)));
-        QVERIFY(!form.DragActive);
+        QTest::mouseRelease(form.panel, button, mods,
+                            form.panel->mapFromGlobal(global + QPoint(-45, 70)));
+        QVERIFY(!form.dragActive);
 
         pointerTo(form, global + QPoint(100, 100)); // no button held: stays
         QCOMPARE(form.pos(), start + QPoint(-45, 70));
     }
 
     void pressOnTheGaugeDoesNotDrag() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        QTest::mousePress(form.Gauge1, Qt::LeftButton, {}, QPoint(10, 10));
-        QVERIFY(!form.DragActive);
-        QTest::mouseMove(form.Gauge1, QPoint(60, 15));
-        QTest::mouseRelease(form.Gauge1, Qt::LeftButton, {}, QPoint(60, 15));
+        QTest::mousePress(form.gauge, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!form.dragActive);
+        QTest::mouseMove(form.gauge, QPoint(60, 15));
+        QTest::mouseRelease(form.gauge, Qt::LeftButton, {}, QPoint(60, 15));
         QCOMPARE(form.pos(), start);
     }
 
     void movingWithoutButtonDoesNotMove() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        QTest::mouseMove(form.Panel1, QPoint(5, 5));
-        QTest::mouseMove(form.Panel1, QPoint(300, 38));
+        QTest::mouseMove(form.panel, QPoint(5, 5));
+        QTest::mouseMove(form.panel, QPoint(300, 38));
         QCOMPARE(form.pos(), start);
     }
 
     // A drag cut short by closing the window does not carry over to the next showing.
     void newShowingEndsAnInterruptedDrag() {
-        TForm4 form;
+        ProgressWindow form;
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mousePress(form.Panel1, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(form.DragActive);
+        QTest::mousePress(form.panel, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(form.dragActive);
         form.close();
         form.show();
-        QVERIFY(!form.DragActive);
+        QVERIFY(!form.dragActive);
         const QPoint start = form.pos();
-        form.Panel1MouseMove({}, 80, 30);
+        form.panelMouseMove({}, 80, 30);
         QCOMPARE(form.pos(), start);
     }
 
     void firstShowingIsCentred() {
-        TForm4 form;
+        ProgressWindow form;
         form.show();
         const QRect screen = form.screen()->geometry();
         QCOMPARE(form.size(), QSize(505, 41));

@@ -1,8 +1,8 @@
-#include "dialogs/Athor.h"
-#include "dialogs/Calc.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
-#include "dialogs/PicView.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QTest>
 #include <functional>
@@ -21,14 +21,15 @@ private slots:
         QTest::addColumn<QSize>("client");
         QTest::addColumn<bool>("dialog"); // else the frameless progress strip
         QTest::newRow("password before hiding")
-            << MakeWindow([] { return new TForm2; }) << QSize(210, 176) << true;
+            << MakeWindow([] { return new HidePasswordDialog; }) << QSize(210, 176) << true;
         QTest::newRow("password before extracting")
-            << MakeWindow([] { return new TForm3; }) << QSize(170, 90) << true;
-        QTest::newRow("progress") << MakeWindow([] { return new TForm4; }) << QSize(505, 41)
+            << MakeWindow([] { return new ExtractPasswordDialog; }) << QSize(170, 90) << true;
+        QTest::newRow("progress") << MakeWindow([] { return new ProgressWindow; }) << QSize(505, 41)
                                   << false;
-        QTest::newRow("about") << MakeWindow([] { return new TForm5; }) << QSize(243, 197) << true;
-        QTest::newRow("estimate") << MakeWindow([] { return new TForm6; }) << QSize(301, 382)
-                                  << true;
+        QTest::newRow("about") << MakeWindow([] { return new AboutWindow; }) << QSize(243, 197)
+                               << true;
+        QTest::newRow("estimate") << MakeWindow([] { return new EstimateWindow; })
+                                  << QSize(301, 382) << true;
     }
     void clientAreaAndFrame() {
         QFETCH(MakeWindow, make);

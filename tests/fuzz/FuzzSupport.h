@@ -17,39 +17,39 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace fuzz {
+namespace Fuzz {
 
-// The directory that was current before EnterScratchDir(), or -1.
-inline int g_homeDir = -1;
+// The directory that was current before enterScratchDir(), or -1.
+inline int homeDir = -1;
 
 // Back to the directory the fuzzer started in, so that it writes its crash file there.
-inline void LeaveScratchDir() {
-    if (g_homeDir >= 0 && fchdir(g_homeDir) == 0) {
-        close(g_homeDir);
-        g_homeDir = -1;
+inline void leaveScratchDir() {
+    if (homeDir >= 0 && fchdir(homeDir) == 0) {
+        close(homeDir);
+        homeDir = -1;
     }
 }
 
 [[noreturn]] inline void Broken(const char* what, const char* file, int line) {
     std::fprintf(stderr, "property broken: %s at %s:%d\n", what, file, line);
-    LeaveScratchDir();
+    leaveScratchDir();
     std::abort();
 }
 
-} // namespace fuzz
+} // namespace Fuzz
 
 #define FUZZ_CHECK(cond)                                                                           \
     do {                                                                                           \
         if (!(cond))                                                                               \
-            fuzz::Broken(#cond, __FILE__, __LINE__);                                               \
+            Fuzz::Broken(#cond, __FILE__, __LINE__);                                               \
     } while (0)
 
-namespace fuzz {
+namespace Fuzz {
 
 // A fresh directory under /dev/shm (or the temporary directory when there is none), one a
 // process, so that parallel jobs never share files; removed when the process ends.
-inline const std::string& ScratchDir() {
-    static const std::string dir = [] {
+inline const std::string& scratchDir() {
+    static const std::string kDir = [] {
         std::string base = "/dev/shm";
         std::error_code ec;
         if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
@@ -62,27 +62,27 @@ inline const std::string& ScratchDir() {
         return templ;
     }();
     // Registered after `dir` is built, so it runs before `dir` is destroyed.
-    static const bool cleanup = std::atexit([] {
-                                    LeaveScratchDir();
-                                    std::error_code ignored;
-                                    std::filesystem::remove_all(ScratchDir(), ignored);
-                                }) == 0;
-    (void)cleanup;
-    return dir;
+    static const bool kCleanup = std::atexit([] {
+                                     leaveScratchDir();
+                                     std::error_code ignored;
+                                     std::filesystem::remove_all(scratchDir(), ignored);
+                                 }) == 0;
+    (void)kCleanup;
+    return kDir;
 }
 
-inline std::string ScratchPath(const char* name) {
-    return ScratchDir() + "/" + name;
+inline std::string scratchPath(const char* name) {
+    return scratchDir() + "/" + name;
 }
 
 // Makes the scratch directory the current one, for code that works on relative names, until
-// LeaveScratchDir(). Only for the time of one input: libFuzzer itself reads its corpus and
+// leaveScratchDir(). Only for the time of one input: libFuzzer itself reads its corpus and
 // writes its crash files relative to the directory it was started in.
-inline void EnterScratchDir() {
-    const std::string& dir = ScratchDir();
-    if (g_homeDir < 0)
-        g_homeDir = open(".", O_RDONLY | O_DIRECTORY);
-    if (g_homeDir < 0 || chdir(dir.c_str()) != 0) {
+inline void enterScratchDir() {
+    const std::string& dir = scratchDir();
+    if (homeDir < 0)
+        homeDir = open(".", O_RDONLY | O_DIRECTORY);
+    if (homeDir < 0 || chdir(dir.c_str()) != 0) {
         std::perror("scratch directory");
         std::abort();
     }
@@ -91,13 +91,13 @@ inline void EnterScratchDir() {
 // For one input: into the scratch directory, and back out at the end of the scope.
 class InScratchDir {
 public:
-    InScratchDir() { EnterScratchDir(); }
-    ~InScratchDir() { LeaveScratchDir(); }
+    InScratchDir() { enterScratchDir(); }
+    ~InScratchDir() { leaveScratchDir(); }
     InScratchDir(const InScratchDir&) = delete;
     InScratchDir& operator=(const InScratchDir&) = delete;
 };
 
-inline void WriteFile(const std::string& path, const QByteArray& bytes) {
+inline void writeFile(const std::string& path, const QByteArray& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     FUZZ_CHECK(fd >= 0);
     qsizetype done = 0;
@@ -110,7 +110,7 @@ inline void WriteFile(const std::string& path, const QByteArray& bytes) {
 }
 
 // The file's bytes; a null array when it does not exist.
-inline QByteArray ReadFile(const std::string& path) {
+inline QByteArray readFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return QByteArray();
@@ -127,16 +127,16 @@ inline QByteArray ReadFile(const std::string& path) {
     return bytes;
 }
 
-inline bool Exists(const std::string& path) {
+inline bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-inline void Remove(const std::string& path) {
+inline void remove(const std::string& path) {
     unlink(path.c_str());
 }
 
-inline QString QPath(const std::string& path) {
+inline QString qPath(const std::string& path) {
     return QString::fromStdString(path);
 }
 
-} // namespace fuzz
+} // namespace Fuzz

@@ -2,8 +2,8 @@
 //
 // Read (even mode byte): the bytes are a record's body as its reader gives the lines: a 13 ends
 // a line, a 0 ends the text and drops the line it ends. Whatever they hold, nothing comes out
-// but on Ok; InspectCarrier() agrees with both openers on what needs no key; a plain file that
-// opens is a carrier exactly as WrapFile() writes it, and a sealed text that opens gives lines
+// but on Ok; inspectCarrier() agrees with both openers on what needs no key; a plain file that
+// opens is a carrier exactly as wrapFile() writes it, and a sealed text that opens gives lines
 // that seal and open again.
 //
 // Sealed (odd mode byte): a payload (a random-length string) goes into a carrier of the kind
@@ -21,7 +21,7 @@
 
 namespace {
 
-QList<QByteArray> LinesOfRecord(const std::string& body) {
+QList<QByteArray> linesOfRecord(const std::string& body) {
     QList<QByteArray> lines;
     QByteArray line;
     for (char c : body) {
@@ -37,47 +37,47 @@ QList<QByteArray> LinesOfRecord(const std::string& body) {
     return lines;
 }
 
-bool NeedsNoKey(OpenResult r) {
+bool needsNoKey(OpenResult r) {
     return r == OpenResult::NotACarrier || r == OpenResult::Damaged || r == OpenResult::NewerFormat;
 }
 
-void Read(const QByteArray& password, const QList<QByteArray>& lines) {
-    const CarrierInfo info = InspectCarrier(lines);
-    const OpenedText text = OpenText(lines, password);
-    const OpenedFile file = OpenFile(lines, password);
+void read(const QByteArray& password, const QList<QByteArray>& lines) {
+    const CarrierInfo info = inspectCarrier(lines);
+    const OpenedText text = openText(lines, password);
+    const OpenedFile file = openFile(lines, password);
     FUZZ_CHECK(text.result == OpenResult::Ok || text.lines.isEmpty());
     FUZZ_CHECK(file.result == OpenResult::Ok || file.bytes.isEmpty());
-    FUZZ_CHECK(info.result == OpenResult::Ok || NeedsNoKey(info.result));
-    if (NeedsNoKey(info.result)) {
+    FUZZ_CHECK(info.result == OpenResult::Ok || needsNoKey(info.result));
+    if (needsNoKey(info.result)) {
         FUZZ_CHECK(text.result == info.result);
         FUZZ_CHECK(file.result == info.result);
         return;
     }
-    FUZZ_CHECK(CostsAccepted(info.costs) || info.kind == CarrierKind::PlainFile);
+    FUZZ_CHECK(costsAccepted(info.costs) || info.kind == CarrierKind::PlainFile);
     FUZZ_CHECK((text.result == OpenResult::OtherKind) == (info.kind != CarrierKind::SealedText));
     FUZZ_CHECK((file.result == OpenResult::OtherKind) == (info.kind == CarrierKind::SealedText));
     if (file.result == OpenResult::Ok) {
         FUZZ_CHECK(file.bytes.size() == info.payloadBytes);
         if (info.kind == CarrierKind::PlainFile)
-            FUZZ_CHECK(WrapFile(file.bytes).carrier == lines);
+            FUZZ_CHECK(wrapFile(file.bytes).carrier == lines);
     }
     if (text.result == OpenResult::Ok) {
-        const SealOutcome again = SealText(text.lines, password);
+        const SealOutcome again = sealText(text.lines, password);
         FUZZ_CHECK(again.result == SealResult::Ok);
-        FUZZ_CHECK(OpenText(again.carrier, password).lines == text.lines);
+        FUZZ_CHECK(openText(again.carrier, password).lines == text.lines);
     }
 }
 
-void SealAndChange(const QByteArray& password, int mode, FuzzedDataProvider& in) {
+void sealAndChange(const QByteArray& password, int mode, FuzzedDataProvider& in) {
     const std::string text = in.ConsumeRandomLengthString(4096);
     const QByteArray payload(text.data(), qsizetype(text.size()));
     const CarrierKind kind = CarrierKind(1 + (mode / 2) % 3);
     QList<QByteArray> lines; // the payload as a text's lines, where the kind is a text
     for (const QByteArray& line : payload.split('\n'))
         lines.append(QByteArray(line).replace('\r', ' ').replace('\0', ' '));
-    const SealOutcome sealed = kind == CarrierKind::SealedText   ? SealText(lines, password)
-                               : kind == CarrierKind::SealedFile ? SealFile(payload, password)
-                                                                 : WrapFile(payload);
+    const SealOutcome sealed = kind == CarrierKind::SealedText   ? sealText(lines, password)
+                               : kind == CarrierKind::SealedFile ? sealFile(payload, password)
+                                                                 : wrapFile(payload);
     if (password.isEmpty() && kind != CarrierKind::PlainFile) {
         FUZZ_CHECK(sealed.result == SealResult::EmptyPassword && sealed.carrier.isEmpty());
         return;
@@ -91,17 +91,17 @@ void SealAndChange(const QByteArray& password, int mode, FuzzedDataProvider& in)
         const size_t at = in.ConsumeIntegralInRange<size_t>(0, size_t(record.size()) - 1);
         record[qsizetype(at)] = char(record[qsizetype(at)] ^ in.ConsumeIntegral<uint8_t>());
     }
-    const QList<QByteArray> changed = LinesOfRecord(record.toStdString());
+    const QList<QByteArray> changed = linesOfRecord(record.toStdString());
     const bool same = changed == sealed.carrier;
 
     OpenResult result;
     if (kind == CarrierKind::SealedText) {
-        const OpenedText opened = OpenText(changed, password);
+        const OpenedText opened = openText(changed, password);
         result = opened.result;
         FUZZ_CHECK(!same || opened.lines == lines);
         FUZZ_CHECK(same || opened.lines.isEmpty());
     } else {
-        const OpenedFile opened = OpenFile(changed, password);
+        const OpenedFile opened = openFile(changed, password);
         result = opened.result;
         FUZZ_CHECK(!same || opened.bytes == payload);
         FUZZ_CHECK(same || opened.bytes.isEmpty());
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray password(pw.data(), qsizetype(pw.size()));
     const int mode = in.ConsumeIntegral<uint8_t>();
     if (mode % 2 == 0)
-        Read(password, LinesOfRecord(in.ConsumeRemainingBytesAsString()));
+        read(password, linesOfRecord(in.ConsumeRemainingBytesAsString()));
     else
-        SealAndChange(password, mode, in);
+        sealAndChange(password, mode, in);
     return 0;
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const int64_t fileSize = bytes.size();
-    const PictureFormat f = ReadPictureFormat(bytes.left(kHeadBytes), fileSize);
+    const PictureFormat f = readPictureFormat(bytes.left(kHeadBytes), fileSize);
     if (f.kind != PictureKind::NotBmp && f.kind != PictureKind::Inconsistent) {
         FUZZ_CHECK(f.headerSize >= 12 && 14 + f.headerSize <= fileSize);
         FUZZ_CHECK(f.pixelOffset >= 14 + f.headerSize && f.pixelOffset < fileSize);
@@ -21,22 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const int depth = size > 0 ? 1 + data[size - 1] % 8 : 1;
-    const int64_t ends[] = {0,          54,         94,           95,
-                            200,        f.paletteTo, f.pixelOffset, f.pixelOffset + 1,
-                            fileSize - 1, fileSize};
+    const int64_t ends[] = {
+        0, 54, 94, 95, 200, f.paletteTo, f.pixelOffset, f.pixelOffset + 1, fileSize - 1, fileSize};
     unsigned before = 0;
     int64_t last = -1;
     for (int64_t end : ends) {
         if (end < last)
             continue;
-        const HideDamage d = DamageOfHide(f, end, depth);
+        const HideDamage d = damageOfHide(f, end, depth);
         FUZZ_CHECK((d.harms & before) == before);
         before = d.harms;
         last = end;
         if (f.kind == PictureKind::Classic)
-            FUZZ_CHECK(!d.AsksFirst());
-        FUZZ_CHECK(d.Warning().isEmpty() == !d.AsksFirst());
-        FUZZ_CHECK(!d.KindName().isEmpty() && !d.Effect().isEmpty());
+            FUZZ_CHECK(!d.asksFirst());
+        FUZZ_CHECK(d.warning().isEmpty() == !d.asksFirst());
+        FUZZ_CHECK(!d.kindName().isEmpty() && !d.effect().isEmpty());
     }
     return 0;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-int64_t LineBytes(const QList<QByteArray>& lines) {
+int64_t lineBytes(const QList<QByteArray>& lines) {
     int64_t n = 0;
     for (const QByteArray& line : lines)
         n += line.size() + 1; // the 13 that ended it
@@ -28,60 +28,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rest = in.ConsumeRemainingBytesAsString();
     const QByteArray password(pw.data(), qsizetype(pw.size()));
     const QByteArray picture(rest.data(), qsizetype(rest.size()));
-    const std::string path = fuzz::ScratchPath("picture.bmp");
-    fuzz::WriteFile(path, picture);
+    const std::string path = Fuzz::scratchPath("picture.bmp");
+    Fuzz::writeFile(path, picture);
     const int64_t fileSize = picture.size();
-    const int64_t L = password.size();
+    const int64_t passwordSize = password.size();
 
     RecordReader reader;
-    const CodecResult opened = reader.Open(fuzz::QPath(path), password);
+    const CodecResult opened = reader.open(Fuzz::qPath(path), password);
     QList<QByteArray> lines;
     CodecResult outcome = opened;
     if (opened == CodecResult::Ok) {
-        const int depth = reader.Depth();
+        const int depth = reader.depth();
         FUZZ_CHECK(depth >= 1 && depth <= Record::kMaxDepth);
         FUZZ_CHECK(fileSize > Record::kHeaderOffset);
         // Bits after the length, count and echo fields; a body byte is only ever taken whole
         // from bits inside the file.
-        const int64_t bodyBits = (fileSize - Record::kFieldsOffset) * depth - 8 * (5 + L);
+        const int64_t bodyBits =
+            (fileSize - Record::kFieldsOffset) * depth - 8 * (5 + passwordSize);
         const int64_t bound = bodyBits > 0 ? bodyBits / 8 : 0;
         QByteArray line;
         int64_t taken = 0;
-        while (reader.ReadLine(line)) {
+        while (reader.readLine(line)) {
             FUZZ_CHECK(!line.contains('\r') && !line.contains('\0'));
             lines.append(line);
             taken += line.size() + 1;
             FUZZ_CHECK(taken <= bound);
-            FUZZ_CHECK(uint64_t(taken) <= reader.Count());
-            FUZZ_CHECK(reader.Progress() >= 0);
+            FUZZ_CHECK(uint64_t(taken) <= reader.count());
+            FUZZ_CHECK(reader.progress() >= 0);
         }
         FUZZ_CHECK(line.isEmpty());
-        FUZZ_CHECK(!reader.ReadLine(line)); // stays ended
-        FUZZ_CHECK(reader.BytesRead() <= uint64_t(reader.Count()) + 1);
-        outcome = reader.Outcome();
+        FUZZ_CHECK(!reader.readLine(line)); // stays ended
+        FUZZ_CHECK(reader.bytesRead() <= uint64_t(reader.count()) + 1);
+        outcome = reader.outcome();
         FUZZ_CHECK(outcome == CodecResult::Ok || outcome == CodecResult::LengthMismatch);
         // The terminator fell exactly on the count. The characters of a last line that the
         // terminator ended are counted but dropped, so the lines may hold less.
         if (outcome == CodecResult::Ok) {
-            FUZZ_CHECK(reader.BytesRead() == reader.Count());
-            FUZZ_CHECK(uint64_t(1 + LineBytes(lines)) <= reader.Count());
+            FUZZ_CHECK(reader.bytesRead() == reader.count());
+            FUZZ_CHECK(uint64_t(1 + lineBytes(lines)) <= reader.count());
         }
         QString error;
-        FUZZ_CHECK(reader.Close(&error) == CodecResult::Ok && error.isEmpty());
+        FUZZ_CHECK(reader.close(&error) == CodecResult::Ok && error.isEmpty());
     } else {
         FUZZ_CHECK(opened == CodecResult::NotARecord || opened == CodecResult::PasswordMismatch ||
                    opened == CodecResult::PasswordTooLong);
-        FUZZ_CHECK((opened == CodecResult::PasswordTooLong) == (L > Record::kMaxPassword));
-        if (fileSize <= Record::kHeaderOffset && L <= Record::kMaxPassword)
+        FUZZ_CHECK((opened == CodecResult::PasswordTooLong) ==
+                   (passwordSize > Record::kMaxPassword));
+        if (fileSize <= Record::kHeaderOffset && passwordSize <= Record::kMaxPassword)
             FUZZ_CHECK(opened == CodecResult::NotARecord);
     }
 
     // The one-call form gives the same.
-    const ExtractOutcome whole = ExtractLines(fuzz::QPath(path), password);
+    const ExtractOutcome whole = extractLines(Fuzz::qPath(path), password);
     FUZZ_CHECK(whole.result == outcome);
     FUZZ_CHECK(whole.lines == lines);
     FUZZ_CHECK(whole.error.isEmpty());
 
-    FUZZ_CHECK(fuzz::ReadFile(path) == picture);
+    FUZZ_CHECK(Fuzz::readFile(path) == picture);
     return 0;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray Picture(qsizetype size, uint32_t seed) {
+QByteArray picture(qsizetype size, uint32_t seed) {
     QByteArray bytes(size, Qt::Uninitialized);
     uint32_t x = seed | 1u;
     for (qsizetype i = 0; i < size; ++i) {
@@ -33,7 +33,7 @@ QByteArray Picture(qsizetype size, uint32_t seed) {
     return bytes;
 }
 
-bool LineBreakOrNul(char c) {
+bool lineBreakOrNul(char c) {
     return c == '\0' || c == '\r' || c == '\n';
 }
 
@@ -46,26 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t seed = in.ConsumeIntegral<uint32_t>();
     QByteArray password =
         QByteArray::fromStdString(in.ConsumeRandomLengthString(Record::kMaxPassword));
-    password.removeIf(LineBreakOrNul);
+    password.removeIf(lineBreakOrNul);
     if (password.isEmpty())
-        password = QByteArray(1, DefaultKey);
+        password = QByteArray(1, kDefaultKey);
     QList<QByteArray> lines;
     for (QByteArray line :
          QByteArray::fromStdString(in.ConsumeRemainingBytesAsString()).split('\n')) {
-        line.removeIf(LineBreakOrNul);
+        line.removeIf(lineBreakOrNul);
         lines.append(line);
     }
 
-    const int64_t L = password.size();
-    const int64_t totalChars = TotalCharsOf(lines);
+    const int64_t passwordSize = password.size();
+    const int64_t totalChars = totalCharsOf(lines);
     FUZZ_CHECK(totalChars >= 2);
     // Sizes from empty to a little past the one that takes depth 1, so that every depth and
     // the too-small cases all turn up.
-    const int64_t need = 8 * (L + totalChars + 5);
+    const int64_t need = 8 * (passwordSize + totalChars + 5);
     const int64_t fileSize = int64_t(sizeSelector % uint64_t(need + Record::kFieldsOffset + 64));
-    const QByteArray before = Picture(fileSize, seed);
-    const std::string path = fuzz::ScratchPath("picture.bmp");
-    fuzz::WriteFile(path, before);
+    const QByteArray before = picture(fileSize, seed);
+    const std::string path = Fuzz::scratchPath("picture.bmp");
+    Fuzz::writeFile(path, before);
 
     int rule = 9;
     if (fileSize > Record::kFieldsOffset)
@@ -73,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fits = rule <= Record::kMaxDepth;
     const bool answer = flags & 1;
     int asked = 0;
-    const HideOutcome hidden = HideLines(fuzz::QPath(path), password, lines, [&](int depth) {
+    const HideOutcome hidden = hideLines(Fuzz::qPath(path), password, lines, [&](int depth) {
         FUZZ_CHECK(depth >= 4 && depth <= Record::kMaxDepth);
         ++asked;
         return answer;
     });
-    const QByteArray after = fuzz::ReadFile(path);
+    const QByteArray after = Fuzz::readFile(path);
     FUZZ_CHECK(after.size() == before.size());
 
     if (!fits) {
@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(((uint8_t(after[i]) ^ uint8_t(before[i])) & keep & 0xFF) == 0);
     }
 
-    const ExtractOutcome back = ExtractLines(fuzz::QPath(path), password);
+    const ExtractOutcome back = extractLines(Fuzz::qPath(path), password);
     FUZZ_CHECK(back.result == CodecResult::Ok && back.error.isEmpty());
     FUZZ_CHECK(back.depth == rule);
     FUZZ_CHECK(back.lines == lines);
-    FUZZ_CHECK(fuzz::ReadFile(path) == after);
+    FUZZ_CHECK(Fuzz::readFile(path) == after);
     return 0;
 }

@@ -14,35 +14,35 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::InScratchDir scratch;
+    const Fuzz::InScratchDir scratch;
     FuzzedDataProvider in(data, size);
     const int where = in.ConsumeIntegral<uint8_t>() % 4;
     const QByteArray section = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
     const QByteArray key = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
     const QByteArray content = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
 
-    fuzz::Remove(PrivateFileName);
-    fuzz::Remove(PrivateBackupName);
+    Fuzz::remove(kPrivateFileName);
+    Fuzz::remove(kPrivateBackupName);
     const QByteArray stale = "[STALE]\r\nSTALE=1\r\n";
     if (where == 1 || where == 3)
-        fuzz::WriteFile(PrivateFileName, content);
+        Fuzz::writeFile(kPrivateFileName, content);
     if (where == 2)
-        fuzz::WriteFile(PrivateBackupName, content);
+        Fuzz::writeFile(kPrivateBackupName, content);
     if (where == 3)
-        fuzz::WriteFile(PrivateBackupName, stale);
+        Fuzz::writeFile(kPrivateBackupName, stale);
 
-    IniSection = section;
-    const QByteArray value = ReadPrivateValue(key);
-    FUZZ_CHECK(TrimText(value) == value);
+    iniSection = section;
+    const QByteArray value = readPrivateValue(key);
+    FUZZ_CHECK(trimText(value) == value);
     FUZZ_CHECK(!value.contains('\r') && !value.contains('\x1a'));
     FUZZ_CHECK(value.isEmpty() || content.contains(value));
 
-    FUZZ_CHECK(!fuzz::Exists(PrivateBackupName));
+    FUZZ_CHECK(!Fuzz::exists(kPrivateBackupName));
     if (where == 0) {
         FUZZ_CHECK(value.isEmpty());
-        FUZZ_CHECK(!fuzz::Exists(PrivateFileName));
+        FUZZ_CHECK(!Fuzz::exists(kPrivateFileName));
     } else {
-        FUZZ_CHECK(fuzz::ReadFile(PrivateFileName) == content);
+        FUZZ_CHECK(Fuzz::readFile(kPrivateFileName) == content);
     }
     return 0;
 }

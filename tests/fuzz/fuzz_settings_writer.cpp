@@ -38,7 +38,7 @@ struct Line {
 
 // The lines of a settings file: a line ends at CR, an LF right after it belongs to the line
 // end, Ctrl+Z ends the data.
-QList<Line> Lines(const QByteArray& data) {
+QList<Line> lines(const QByteArray& data) {
     QList<Line> lines;
     QByteArray line;
     bool open = false;
@@ -63,40 +63,40 @@ QList<Line> Lines(const QByteArray& data) {
 }
 
 // An old line as the writer copies it (its text already trimmed).
-QByteArray Copied(const Line& line) {
+QByteArray copied(const Line& line) {
     return line.text + (line.end.isEmpty() ? QByteArray("\r\n") : line.end);
 }
 
 // Lines the writer makes itself.
-QByteArray Made(const QList<QByteArray>& lines) {
+QByteArray made(const QList<QByteArray>& lines) {
     QByteArray out;
     for (const QByteArray& l : lines)
         out += l + "\r\n";
     return out;
 }
 
-bool PairOf(const QByteArray& trimmed, const QByteArray& upperKey) {
+bool pairOf(const QByteArray& trimmed, const QByteArray& upperKey) {
     const qsizetype eq = trimmed.indexOf('=');
-    return eq >= 0 && UpperText(TrimText(trimmed.left(eq))) == upperKey;
+    return eq >= 0 && upperText(trimText(trimmed.left(eq))) == upperKey;
 }
 
-bool StartsSection(const QByteArray& trimmed) {
+bool startsSection(const QByteArray& trimmed) {
     return trimmed.startsWith('[');
 }
 
 // Whether `now` is `old` (trimmed lines) with exactly one of the edits the writer may make.
-bool OneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& header,
+bool oneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& header,
              const QByteArray& upperKey, const QByteArray& pair) {
     const qsizetype n = old.size();
     QList<qsizetype> at(n + 1, 0); // byte offset of each old line in the copied old lines
     for (qsizetype i = 0; i < n; ++i)
-        at[i + 1] = at[i] + Copied(old[i]).size();
+        at[i + 1] = at[i] + copied(old[i]).size();
     qsizetype head = 0; // old lines found unchanged at the start of `now`
-    while (head < n && now.mid(at[head], at[head + 1] - at[head]) == Copied(old[head]))
+    while (head < n && now.mid(at[head], at[head + 1] - at[head]) == copied(old[head]))
         ++head;
     qsizetype tail = 0; // and at its end
     while (tail < n) {
-        const QByteArray l = Copied(old[n - 1 - tail]);
+        const QByteArray l = copied(old[n - 1 - tail]);
         const qsizetype end = now.size() - (at[n] - at[n - tail]);
         if (end < l.size() || now.mid(end - l.size(), l.size()) != l)
             break;
@@ -104,7 +104,7 @@ bool OneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& he
     }
     bool headerSeen = false;
     for (const Line& l : old)
-        headerSeen = headerSeen || UpperText(l.text) == header;
+        headerSeen = headerSeen || upperText(l.text) == header;
 
     struct Edit {
         QList<QByteArray> put;
@@ -112,15 +112,15 @@ bool OneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& he
     };
     const Edit edits[] = {{{pair}, 1}, {{pair}, 0}, {{QByteArray(), header, pair}, 0}};
     for (const Edit& e : edits) {
-        const QByteArray put = Made(e.put);
+        const QByteArray put = made(e.put);
         for (qsizetype i = std::max<qsizetype>(0, n - e.dropped - tail);
              i <= std::min(head, n - e.dropped); ++i) {
             if (now.size() != at[i] + put.size() + (at[n] - at[i + e.dropped]) ||
                 now.mid(at[i], put.size()) != put)
                 continue;
-            if (e.dropped == 1 && PairOf(old[i].text, upperKey))
+            if (e.dropped == 1 && pairOf(old[i].text, upperKey))
                 return true;
-            if (e.dropped == 0 && e.put.size() == 1 && (i == n || StartsSection(old[i].text)))
+            if (e.dropped == 0 && e.put.size() == 1 && (i == n || startsSection(old[i].text)))
                 return true;
             if (e.put.size() == 3 && i == n && !headerSeen)
                 return true;
@@ -130,20 +130,20 @@ bool OneEdit(const QList<Line>& old, const QByteArray& now, const QByteArray& he
 }
 
 // Whether the reader finds the written pair where the writer put it (see the top).
-bool ReadableBack(const QList<Line>& old, const QByteArray& section, const QByteArray& key,
+bool readableBack(const QList<Line>& old, const QByteArray& section, const QByteArray& key,
                   const QByteArray& value, const QByteArray& header, const QByteArray& upperKey) {
     for (const QByteArray* text : {&section, &key, &value})
         if (text->contains('\r') || text->contains('\x1a'))
             return false;
-    if (upperKey.contains('=') || PairOf(header, upperKey))
+    if (upperKey.contains('=') || pairOf(header, upperKey))
         return false;
     qsizetype i = 0;
-    while (i < old.size() && UpperText(old[i].text) != header)
+    while (i < old.size() && upperText(old[i].text) != header)
         ++i;
     for (++i; i < old.size(); ++i) {
-        if (UpperText(old[i].text) == header)
+        if (upperText(old[i].text) == header)
             return false;
-        if (StartsSection(old[i].text) || PairOf(old[i].text, upperKey))
+        if (startsSection(old[i].text) || pairOf(old[i].text, upperKey))
             break;
     }
     return true;
@@ -152,7 +152,7 @@ bool ReadableBack(const QList<Line>& old, const QByteArray& section, const QByte
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::InScratchDir scratch;
+    const Fuzz::InScratchDir scratch;
     FuzzedDataProvider in(data, size);
     const int where = in.ConsumeIntegral<uint8_t>() % 3;
     const QByteArray section = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
@@ -160,44 +160,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray value = QByteArray::fromStdString(in.ConsumeRandomLengthString(64));
     const QByteArray content = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
 
-    fuzz::Remove(PrivateFileName);
-    fuzz::Remove(PrivateBackupName);
+    Fuzz::remove(kPrivateFileName);
+    Fuzz::remove(kPrivateBackupName);
     if (where == 1)
-        fuzz::WriteFile(PrivateFileName, content);
+        Fuzz::writeFile(kPrivateFileName, content);
     if (where == 2)
-        fuzz::WriteFile(PrivateBackupName, content);
+        Fuzz::writeFile(kPrivateBackupName, content);
 
     QList<Line> old;
     if (where != 0) {
-        const QList<Line> raw = Lines(content);
+        const QList<Line> raw = lines(content);
         PrivateLines walked(content);
         PrivateLine line;
         for (const Line& l : raw) {
             FUZZ_CHECK(walked.next(line));
             FUZZ_CHECK(line.text == l.text && line.end == l.end);
-            old.append({TrimText(l.text), l.end});
+            old.append({trimText(l.text), l.end});
         }
         FUZZ_CHECK(!walked.next(line));
     }
-    const QByteArray header = UpperText("[" + TrimText(section) + "]");
-    const QByteArray upperKey = UpperText(TrimText(key));
-    const QByteArray pair = upperKey + "=" + TrimText(value);
+    const QByteArray header = upperText("[" + trimText(section) + "]");
+    const QByteArray upperKey = upperText(trimText(key));
+    const QByteArray pair = upperKey + "=" + trimText(value);
 
-    IniSection = section;
-    WritePrivateValue(key, value);
-    const QByteArray now = fuzz::ReadFile(PrivateFileName);
+    iniSection = section;
+    writePrivateValue(key, value);
+    const QByteArray now = Fuzz::readFile(kPrivateFileName);
     FUZZ_CHECK(!now.isNull());
-    FUZZ_CHECK(!fuzz::Exists(PrivateBackupName));
+    FUZZ_CHECK(!Fuzz::exists(kPrivateBackupName));
     if (where == 0)
         FUZZ_CHECK(now == header + "\r\n" + pair + "\r\n");
     else
-        FUZZ_CHECK(OneEdit(old, now, header, upperKey, pair));
+        FUZZ_CHECK(oneEdit(old, now, header, upperKey, pair));
 
-    if (ReadableBack(old, section, key, value, header, upperKey)) {
-        FUZZ_CHECK(ReadPrivateValue(key) == TrimText(value));
-        if (!StartsSection(upperKey)) {
-            WritePrivateValue(key, value);
-            FUZZ_CHECK(fuzz::ReadFile(PrivateFileName) == now);
+    if (readableBack(old, section, key, value, header, upperKey)) {
+        FUZZ_CHECK(readPrivateValue(key) == trimText(value));
+        if (!startsSection(upperKey)) {
+            writePrivateValue(key, value);
+            FUZZ_CHECK(Fuzz::readFile(kPrivateFileName) == now);
         }
     }
     return 0;

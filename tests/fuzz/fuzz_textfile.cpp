@@ -7,7 +7,7 @@
 namespace {
 
 // No zero byte, and every CR and LF stands in a CR LF pair: what saving produces.
-bool SavedForm(const QByteArray& bytes) {
+bool savedForm(const QByteArray& bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\0')
@@ -25,17 +25,17 @@ bool SavedForm(const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const TextContent first = ParseText(bytes);
+    const TextContent first = parseText(bytes);
     for (const QByteArray& line : first.lines)
         FUZZ_CHECK(!line.contains('\0') && !line.contains('\r') && !line.contains('\n'));
     FUZZ_CHECK(!first.endsWithBreak || !first.lines.isEmpty());
 
-    const QByteArray saved = FormatText(first);
-    const TextContent second = ParseText(saved);
+    const QByteArray saved = formatText(first);
+    const TextContent second = parseText(saved);
     FUZZ_CHECK(second.lines == first.lines);
     FUZZ_CHECK(second.endsWithBreak == first.endsWithBreak);
-    FUZZ_CHECK(FormatText(second) == saved);
-    if (SavedForm(bytes))
+    FUZZ_CHECK(formatText(second) == saved);
+    if (savedForm(bytes))
         FUZZ_CHECK(saved == bytes);
     return 0;
 }

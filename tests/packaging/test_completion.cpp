@@ -35,7 +35,7 @@ _zorvel_cli || exit 1
 printf '%s\n' "${COMPREPLY[@]}"
 )";
 
-Offer Complete(const QString& folder, const QStringList& words) {
+Offer complete(const QString& folder, const QStringList& words) {
     QProcess bash;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("COMPLETION"), QStringLiteral(COMPLETION));
@@ -59,7 +59,7 @@ Offer Complete(const QString& folder, const QStringList& words) {
     return o;
 }
 
-QString RunCli(const QStringList& args) {
+QString runCli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(ZORVEL_CLI), args);
     p.waitForFinished(30000);
@@ -67,26 +67,26 @@ QString RunCli(const QStringList& args) {
 }
 
 // The long keys under "Ключи:" in a command's --help.
-QStringList KeysOfHelp(const QString& command) {
-    const QString help = RunCli({command, QStringLiteral("--help")});
+QStringList keysOfHelp(const QString& command) {
+    const QString help = runCli({command, QStringLiteral("--help")});
     const qsizetype from = help.indexOf(QStringLiteral("\nКлючи:\n"));
     const qsizetype to = help.indexOf(QStringLiteral("\n\n"), from + 1);
     QStringList keys;
-    static const QRegularExpression key(QStringLiteral("^  (?:-\\w, )?(--[a-z][a-z-]*)"),
-                                        QRegularExpression::MultilineOption);
-    for (const auto& m : key.globalMatch(help.mid(from, to - from)))
+    static const QRegularExpression kHelpOption(QStringLiteral("^  (?:-\\w, )?(--[a-z][a-z-]*)"),
+                                                QRegularExpression::MultilineOption);
+    for (const auto& m : kHelpOption.globalMatch(help.mid(from, to - from)))
         keys << m.captured(1);
     keys.sort();
     return keys;
 }
 
-QString ManualPage() {
+QString manualPage() {
     QFile f(QStringLiteral(MANUAL_PAGE));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 // The part of the page from `start` up to the next line that begins with one of `ends`.
-QString Part(const QString& page, const QString& start, const QStringList& ends) {
+QString part(const QString& page, const QString& start, const QStringList& ends) {
     const qsizetype from = page.indexOf(start);
     if (from < 0)
         return QString();
@@ -99,10 +99,10 @@ QString Part(const QString& page, const QString& start, const QStringList& ends)
     return page.mid(from, to - from);
 }
 
-QStringList KeysIn(const QString& roff) {
+QStringList keysIn(const QString& roff) {
     QStringList keys;
-    static const QRegularExpression key(QStringLiteral(R"(\\-\\-([a-z](?:[a-z]|\\-)*))"));
-    for (const auto& m : key.globalMatch(roff))
+    static const QRegularExpression kManualOption(QStringLiteral(R"(\\-\\-([a-z](?:[a-z]|\\-)*))"));
+    for (const auto& m : kManualOption.globalMatch(roff))
         keys << QStringLiteral("--") +
                     m.captured(1).replace(QStringLiteral("\\-"), QStringLiteral("-"));
     keys.removeDuplicates();
@@ -249,7 +249,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QStringList, expected);
         QFETCH(bool, filenames);
-        const Offer o = Complete(folder_.path(), words);
+        const Offer o = complete(folder_.path(), words);
         QCOMPARE(o.err, QString());
         QCOMPARE(o.words, expected);
         if (!expected.isEmpty())
@@ -286,16 +286,16 @@ private slots:
     // The completion and the manual page follow the program: a key that zorvel-cli's help
     // names and they do not (or the other way round) is found here.
     void everyCommandIsCompletedAndDescribed() {
-        static const QRegularExpression synopsis(QStringLiteral("^  zorvel-cli ([a-z]+) "),
-                                                 QRegularExpression::MultilineOption);
+        static const QRegularExpression kSynopsis(QStringLiteral("^  zorvel-cli ([a-z]+) "),
+                                                  QRegularExpression::MultilineOption);
         QStringList commands;
-        for (const auto& m : synopsis.globalMatch(RunCli({QStringLiteral("--help")})))
+        for (const auto& m : kSynopsis.globalMatch(runCli({QStringLiteral("--help")})))
             commands << m.captured(1);
         commands.sort();
         QCOMPARE(commands, (QStringList{"estimate", "extract", "hide", "info"}));
-        const Offer o = Complete(folder_.path(), {"zorvel-cli", "help", ""});
+        const Offer o = complete(folder_.path(), {"zorvel-cli", "help", ""});
         QCOMPARE(o.words, commands);
-        const QString page = ManualPage();
+        const QString page = manualPage();
         QVERIFY(!page.isEmpty());
         for (const QString& c : commands)
             QVERIFY2(page.contains(QStringLiteral("\n.BI \"%1 ").arg(c)), qPrintable(c));
@@ -308,21 +308,21 @@ private slots:
     }
     void everyKeyIsCompletedAndDescribed() {
         QFETCH(QString, command);
-        const QStringList keys = KeysOfHelp(command);
+        const QStringList keys = keysOfHelp(command);
         QVERIFY(keys.contains(QStringLiteral("--help")));
 
-        QCOMPARE(Complete(folder_.path(), {"zorvel-cli", command, "--"}).words, keys);
+        QCOMPARE(complete(folder_.path(), {"zorvel-cli", command, "--"}).words, keys);
 
-        const QString page = ManualPage();
-        const QString entry = Part(page, QStringLiteral("\n.BI \"%1 ").arg(command),
+        const QString page = manualPage();
+        const QString entry = part(page, QStringLiteral("\n.BI \"%1 ").arg(command),
                                    {QStringLiteral(".TP"), QStringLiteral(".SH")});
         const qsizetype listed = entry.indexOf(QStringLiteral("Ключи:"));
         QVERIFY2(listed >= 0, qPrintable(entry));
-        QCOMPARE(KeysIn(entry.mid(listed)), keys);
+        QCOMPARE(keysIn(entry.mid(listed)), keys);
         const QString described =
-            Part(page, QStringLiteral("\n.SH КЛЮЧИ\n"), {QStringLiteral(".SH")});
+            part(page, QStringLiteral("\n.SH КЛЮЧИ\n"), {QStringLiteral(".SH")});
         QStringList missing = keys;
-        for (const QString& k : KeysIn(described))
+        for (const QString& k : keysIn(described))
             missing.removeAll(k);
         QCOMPARE(missing, QStringList());
     }

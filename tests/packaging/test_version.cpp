@@ -14,7 +14,7 @@ struct Run {
     QByteArray err;
 };
 
-Run WithoutDisplay(const QString& program, const QStringList& args,
+Run withoutDisplay(const QString& program, const QStringList& args,
                    const QString& stdoutFile = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -63,7 +63,7 @@ private slots:
     void printsItsVersion() {
         QFETCH(QString, program);
         QFETCH(QByteArray, name);
-        const Run r = WithoutDisplay(program, {QStringLiteral("--version")});
+        const Run r = withoutDisplay(program, {QStringLiteral("--version")});
         QVERIFY(r.finished);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.out, name + ' ' + EXPECTED_VERSION + '\n');
@@ -73,7 +73,7 @@ private slots:
     // Without the answer coming first, the same start fails: the environment really has no
     // display. After "--" the word is a file name, so the window is wanted.
     void withoutTheKeyTheWindowNeedsADisplay() {
-        const Run r = WithoutDisplay(QStringLiteral(ZORVEL_GUI),
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI),
                                      {QStringLiteral("--"), QStringLiteral("--version")});
         QVERIFY(!r.finished || r.code != 0);
         QVERIFY(!r.out.contains(EXPECTED_VERSION));
@@ -83,7 +83,7 @@ private slots:
     void aVersionThatCannotBeWrittenIsAFailure() {
         QFETCH(QString, program);
         const Run r =
-            WithoutDisplay(program, {QStringLiteral("--version")}, QStringLiteral("/dev/full"));
+            withoutDisplay(program, {QStringLiteral("--version")}, QStringLiteral("/dev/full"));
         QVERIFY(r.finished);
         QVERIFY(r.code != 0);
         QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("стандартный вывод")),

@@ -33,31 +33,31 @@ const QByteArray kAbsent = QByteArrayLiteral("<absent>");
 // Stands for a non-empty directory of that name, which can be neither deleted nor replaced.
 const QByteArray kDirectory = QByteArrayLiteral("<directory>");
 
-void Place(const QString& name, const QByteArray& content) {
+void place(const QString& name, const QByteArray& content) {
     if (content == kAbsent)
         return;
     if (content == kDirectory) {
         QVERIFY(QDir().mkpath(name + "/inside"));
         return;
     }
-    QVERIFY(WriteWhole(name, content));
+    QVERIFY(writeWhole(name, content));
 }
 
-QByteArray Found(const QString& name) {
+QByteArray found(const QString& name) {
     const QFileInfo info(name);
     if (!info.exists())
         return kAbsent;
     if (info.isDir())
         return kDirectory;
-    return ReadWhole(name);
+    return readWhole(name);
 }
 
-QByteArray Cp1251(const char16_t* text) {
-    return ToWin1251(QStringView(text));
+QByteArray cp1251(const char16_t* text) {
+    return toWin1251(QStringView(text));
 }
 
 // "uid:gid" of a file, links followed.
-QString Owner(const QString& path) {
+QString ownerOf(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("missing");
@@ -66,7 +66,7 @@ QString Owner(const QString& path) {
 
 // For a child of the test: lets its address space grow by `bytes` at most from here on, so
 // that work needing more fails at once instead of running the machine short.
-bool LimitGrowth(qint64 bytes) {
+bool limitGrowth(qint64 bytes) {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return false;
@@ -77,19 +77,19 @@ bool LimitGrowth(qint64 bytes) {
 }
 
 // The settings of a start and a closing: what the program reads and writes, in its order.
-QByteArray StartAndClose() {
+QByteArray startAndClose() {
     QByteArray seen;
-    IniSection = "Form";
+    iniSection = "Form";
     for (const char* key : {"Left", "Top", "Width", "Height"})
-        seen += ReadPrivateValue(key) + ';';
+        seen += readPrivateValue(key) + ';';
     for (const char* key : {"Left", "Top", "Width", "Height"})
-        WritePrivateValue(key, "700");
-    IniSection = "Font";
+        writePrivateValue(key, "700");
+    iniSection = "Font";
     for (const char* key : {"Color", "Name", "Size", "Bold", "Italic", "UnderLine", "StrikeOut"})
-        WritePrivateValue(key, "1");
-    IniSection = "Close";
-    WritePrivateValue("Date", "05.03.2004");
-    WritePrivateValue("Time", "09:05");
+        writePrivateValue(key, "1");
+    iniSection = "Close";
+    writePrivateValue("Date", "05.03.2004");
+    writePrivateValue("Time", "09:05");
     return seen;
 }
 
@@ -115,7 +115,7 @@ private slots:
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
         PrivateIniSeam::clear();
-        IniSection = "Form";
+        iniSection = "Form";
     }
     void cleanup() {
         PrivateIniSeam::clear();
@@ -191,7 +191,7 @@ private slots:
                           "9\r\n")
             << QByteArray("Form") << QByteArray("Left") << QByteArray("5");
         QTest::newRow("Cyrillic names compare without case")
-            << (Cp1251(u"[шрифт]\r\nимя=Arial\r\n")) << Cp1251(u"Шрифт") << Cp1251(u"ИМЯ")
+            << (cp1251(u"[шрифт]\r\nимя=Arial\r\n")) << cp1251(u"Шрифт") << cp1251(u"ИМЯ")
             << QByteArray("Arial");
         QTest::newRow("empty file")
             << QByteArray("") << QByteArray("Form") << QByteArray("Left") << QByteArray();
@@ -201,10 +201,10 @@ private slots:
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, value);
-        Place(kIni, file);
-        IniSection = section;
-        QCOMPARE(ReadPrivateValue(key), value);
-        QCOMPARE(Found(kIni), file); // reading never changes the file
+        place(kIni, file);
+        iniSection = section;
+        QCOMPARE(readPrivateValue(key), value);
+        QCOMPARE(found(kIni), file); // reading never changes the file
     }
 
     void writes_data() {
@@ -268,8 +268,8 @@ private slots:
             << QByteArray("[FORM]\r\nTOP=2\r\n\x1a[FONT]\r\n") << form << left << v
             << QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n");
         QTest::newRow("Cyrillic section found without case")
-            << Cp1251(u"[ШРИФТ]\r\nРАЗМЕР=1\r\n") << Cp1251(u"шрифт") << Cp1251(u"размер")
-            << QByteArray("2") << Cp1251(u"[ШРИФТ]\r\nРАЗМЕР=2\r\n");
+            << cp1251(u"[ШРИФТ]\r\nРАЗМЕР=1\r\n") << cp1251(u"шрифт") << cp1251(u"размер")
+            << QByteArray("2") << cp1251(u"[ШРИФТ]\r\nРАЗМЕР=2\r\n");
     }
     void writes() {
         QFETCH(QByteArray, before);
@@ -277,28 +277,28 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, after);
-        Place(kIni, before);
-        IniSection = section;
-        WritePrivateValue(key, value);
-        QCOMPARE(Found(kIni), after);
-        QCOMPARE(Found(kBackup), kAbsent);
-        QCOMPARE(ReadPrivateValue(key), TrimText(value));
+        place(kIni, before);
+        iniSection = section;
+        writePrivateValue(key, value);
+        QCOMPARE(found(kIni), after);
+        QCOMPARE(found(kBackup), kAbsent);
+        QCOMPARE(readPrivateValue(key), trimText(value));
     }
 
     // Keys keep the order of their first writing; rewriting one changes nothing else.
     void seriesOfWrites() {
-        WritePrivateValue("Left", "1");
-        WritePrivateValue("Top", "2");
-        IniSection = "Font";
-        WritePrivateValue("Name", "Arial");
-        IniSection = "Form";
-        WritePrivateValue("Left", "-5");
-        QCOMPARE(ReadWhole(kIni),
+        writePrivateValue("Left", "1");
+        writePrivateValue("Top", "2");
+        iniSection = "Font";
+        writePrivateValue("Name", "Arial");
+        iniSection = "Form";
+        writePrivateValue("Left", "-5");
+        QCOMPARE(readWhole(kIni),
                  QByteArray("[FORM]\r\nLEFT=-5\r\nTOP=2\r\n\r\n[FONT]\r\nNAME=Arial\r\n"));
-        QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
-        IniSection = "Font";
-        QCOMPARE(ReadPrivateValue("Name"), QByteArray("Arial"));
-        QCOMPARE(ReadPrivateValue("Left"), QByteArray());
+        QCOMPARE(readPrivateValue("Top"), QByteArray("2"));
+        iniSection = "Font";
+        QCOMPARE(readPrivateValue("Name"), QByteArray("Arial"));
+        QCOMPARE(readPrivateValue("Left"), QByteArray());
     }
 
     // Whatever fails in a rewrite, the settings stored before are still there afterwards.
@@ -346,28 +346,28 @@ private slots:
         QFETCH(QByteArray, iniAfter);
         QFETCH(QByteArray, backupAfter);
         QFETCH(QByteArray, topAfter);
-        Place(kIni, ini);
-        Place(kBackup, backup);
+        place(kIni, ini);
+        place(kBackup, backup);
         PrivateIniSeam::setFaults(faults);
-        WritePrivateValue("Left", "120");
-        QCOMPARE(Found(kIni), iniAfter);
-        QCOMPARE(Found(kBackup), backupAfter);
+        writePrivateValue("Left", "120");
+        QCOMPARE(found(kIni), iniAfter);
+        QCOMPARE(found(kBackup), backupAfter);
 
         PrivateIniSeam::clear();
-        QCOMPARE(ReadPrivateValue("Top"), topAfter);
-        QCOMPARE(PrivateFileExists(), !topAfter.isEmpty());
+        QCOMPARE(readPrivateValue("Top"), topAfter);
+        QCOMPARE(privateFileExists(), !topAfter.isEmpty());
     }
 
     // A rewrite that really fails half-way, on a full disk or past a file-size limit (which
     // stops root too), with a file smaller than any buffer and one larger.
-    void failingRewriteKeepsTheOldFile_data() { AddWriteFailureRows("file"); }
+    void failingRewriteKeepsTheOldFile_data() { addWriteFailureRows("file"); }
     void failingRewriteKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);
         QByteArray old("[FORM]\r\nTOP=2\r\n");
         if (large) {
             old += "\r\n[NOTES]\r\n";
-            for (const QByteArray& line : ManyLines(3000, 60))
+            for (const QByteArray& line : manyLines(3000, 60))
                 old += "N" + line + "=x\r\n";
         }
         std::optional<SmallDisk> disk;
@@ -377,19 +377,19 @@ private slots:
                 QSKIP("cannot mount a small file system here");
             QVERIFY(QDir::setCurrent(disk->path()));
         }
-        QVERIFY(WriteWhole(kIni, old));
+        QVERIFY(writeWhole(kIni, old));
         if (fullDisk)
             QVERIFY(disk->fill());
-        const QStringList before = Entries(".");
-        const ChildOutcome child = RunInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [] {
-            EndingSignals::IgnoreFileSizeLimitSignal(); // as the program does
-            WritePrivateValue("Left", "1234567890");
+        const QStringList before = entriesOf(".");
+        const ChildOutcome child = runInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [] {
+            EndingSignals::ignoreFileSizeLimitSignal(); // as the program does
+            writePrivateValue("Left", "1234567890");
             return QByteArray("written");
         });
         QVERIFY(child.ran);
-        QCOMPARE(ReadWhole(kIni), old);
-        QCOMPARE(Entries("."), before);
-        QCOMPARE(ReadPrivateValue("Top"), QByteArray("2"));
+        QCOMPARE(readWhole(kIni), old);
+        QCOMPARE(entriesOf("."), before);
+        QCOMPARE(readPrivateValue("Top"), QByteArray("2"));
         QDir::setCurrent(cwd_->path());
     }
 
@@ -407,14 +407,14 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(QByteArray, after);
         QVERIFY(QDir().mkdir("elsewhere"));
-        Place("elsewhere/settings.ini", target);
+        place("elsewhere/settings.ini", target);
         QVERIFY(QFile::link("elsewhere/settings.ini", kIni));
-        WritePrivateValue("Left", "120");
-        QCOMPARE(NodeKind(kIni), QStringLiteral("link to settings.ini"));
-        QCOMPARE(ReadWhole("elsewhere/settings.ini"), after);
-        QCOMPARE(Entries("."), (QStringList{"elsewhere", kIni}));
-        QCOMPARE(Entries("elsewhere"), QStringList{"settings.ini"});
-        QCOMPARE(ReadPrivateValue("Left"), QByteArray("120"));
+        writePrivateValue("Left", "120");
+        QCOMPARE(nodeKind(kIni), QStringLiteral("link to settings.ini"));
+        QCOMPARE(readWhole("elsewhere/settings.ini"), after);
+        QCOMPARE(entriesOf("."), (QStringList{"elsewhere", kIni}));
+        QCOMPARE(entriesOf("elsewhere"), QStringList{"settings.ini"});
+        QCOMPARE(readPrivateValue("Left"), QByteArray("120"));
     }
 
     // A device or a FIFO named "private.ini" (or linked from it) is written directly and
@@ -437,20 +437,20 @@ private slots:
             QVERIFY(QDir().mkdir("nodes"));
             QVERIFY(QFile::link(name, kIni));
         }
-        QVERIFY(node == "fifo" ? MakeFifo(name) : MakeCharDevice(name, 1, 3));
-        const QString kind = NodeKind(name);
-        const QStringList entries = Entries(".");
+        QVERIFY(node == "fifo" ? makeFifo(name) : makeCharDevice(name, 1, 3));
+        const QString kind = nodeKind(name);
+        const QStringList entries = entriesOf(".");
         std::unique_ptr<FifoReader> fifo;
         if (reader)
             fifo = std::make_unique<FifoReader>(name);
-        QVERIFY(!PrivateFileExists()); // nothing to be read from it
-        WritePrivateValue("Left", "120");
+        QVERIFY(!privateFileExists()); // nothing to be read from it
+        writePrivateValue("Left", "120");
         if (fifo)
             QCOMPARE(fifo->take(), QByteArray("[FORM]\r\nLEFT=120\r\n"));
-        QCOMPARE(NodeKind(name), kind);
+        QCOMPARE(nodeKind(name), kind);
         if (linked)
-            QCOMPARE(NodeKind(kIni), QStringLiteral("link to null"));
-        QCOMPARE(Entries("."), entries);
+            QCOMPARE(nodeKind(kIni), QStringLiteral("link to null"));
+        QCOMPARE(entriesOf("."), entries);
     }
 
     // The backup name held by a link or a device: it is neither renamed over nor deleted.
@@ -461,36 +461,36 @@ private slots:
     }
     void backupNameHeldByALinkOrANode() {
         QFETCH(bool, device);
-        QVERIFY(WriteWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
-        QVERIFY(WriteWhole("other.txt", "not ours"));
-        QVERIFY(device ? MakeCharDevice(kBackup, 1, 3) : QFile::link("other.txt", kBackup));
-        const QString kind = NodeKind(kBackup);
-        WritePrivateValue("Left", "120");
-        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
-        QCOMPARE(NodeKind(kBackup), kind);
-        QCOMPARE(ReadWhole("other.txt"), QByteArray("not ours"));
-        QCOMPARE(Entries("."), (QStringList{"other.txt", kIni, kBackup}));
+        QVERIFY(writeWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(writeWhole("other.txt", "not ours"));
+        QVERIFY(device ? makeCharDevice(kBackup, 1, 3) : QFile::link("other.txt", kBackup));
+        const QString kind = nodeKind(kBackup);
+        writePrivateValue("Left", "120");
+        QCOMPARE(readWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
+        QCOMPARE(nodeKind(kBackup), kind);
+        QCOMPARE(readWhole("other.txt"), QByteArray("not ours"));
+        QCOMPARE(entriesOf("."), (QStringList{"other.txt", kIni, kBackup}));
     }
 
     // A start-up folder that takes no new file, with a settings file that may be written: the
     // file is not rewritten in place, where a closing cut short would leave it half old, half
     // new; the settings stored before stay as they were.
     void folderWithoutRoomForATemporaryFile() {
-        QVERIFY(OpenToEveryone(cwd_->path()));
-        QVERIFY(WriteWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
+        QVERIFY(openToEveryone(cwd_->path()));
+        QVERIFY(writeWhole(kIni, "[FORM]\r\nTOP=2\r\n"));
         QVERIFY(QFile::setPermissions(kIni, QFileDevice::Permissions(0x6666)));
         QVERIFY(QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x5555)));
-        const quint64 inode = Inode(kIni);
-        const ChildOutcome child = RunInChild({-1, true}, [] {
-            WritePrivateValue("Left", "120");
-            return ReadPrivateValue("Left");
+        const quint64 inode = inodeOf(kIni);
+        const ChildOutcome child = runInChild({-1, true}, [] {
+            writePrivateValue("Left", "120");
+            return readPrivateValue("Left");
         });
         QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
         QCOMPARE(child.report, QByteArray());
-        QCOMPARE(ReadWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\n"));
-        QCOMPARE(Inode(kIni), inode);
-        QCOMPARE(Entries("."), QStringList{kIni});
+        QCOMPARE(readWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\n"));
+        QCOMPARE(inodeOf(kIni), inode);
+        QCOMPARE(entriesOf("."), QStringList{kIni});
     }
 
     // Reading finds the settings wherever an interrupted rewrite left them.
@@ -521,13 +521,13 @@ private slots:
         QFETCH(QByteArray, top);
         QFETCH(QByteArray, iniAfter);
         QFETCH(QByteArray, backupAfter);
-        Place(kIni, ini);
-        Place(kBackup, backup);
+        place(kIni, ini);
+        place(kBackup, backup);
         PrivateIniSeam::setFaults(faults);
-        QVERIFY(PrivateFileExists());
-        QCOMPARE(ReadPrivateValue("Top"), top);
-        QCOMPARE(Found(kIni), iniAfter);
-        QCOMPARE(Found(kBackup), backupAfter);
+        QVERIFY(privateFileExists());
+        QCOMPARE(readPrivateValue("Top"), top);
+        QCOMPARE(found(kIni), iniAfter);
+        QCOMPARE(found(kBackup), backupAfter);
     }
 
     // Files near, at and past the size bound, padded with line breaks before the settings: one
@@ -538,7 +538,7 @@ private slots:
         QTest::addColumn<QByteArray>("top");
         QTest::addColumn<bool>("rewritten");
 
-        const qint64 limit = PrivateFileSizeLimit;
+        const qint64 limit = kPrivateFileSizeLimit;
         QTest::newRow("CR, 1 KiB under the bound")
             << '\r' << limit - 1024 << QByteArray("2") << true;
         QTest::newRow("CR, at the bound: no room for the new pair")
@@ -555,16 +555,16 @@ private slots:
         QFETCH(bool, rewritten);
         const QByteArray settings("[FORM]\r\nTOP=2\r\n");
         const QByteArray padding(size - settings.size(), fill);
-        QVERIFY(WriteWhole(kIni, padding + settings));
-        const quint64 inode = Inode(kIni);
+        QVERIFY(writeWhole(kIni, padding + settings));
+        const quint64 inode = inodeOf(kIni);
 
-        QVERIFY(PrivateFileExists());
-        QCOMPARE(ReadPrivateValue("Top"), top);
-        WritePrivateValue("Left", "120");
-        const QByteArray after = ReadWhole(kIni);
-        QCOMPARE(Entries("."), QStringList{kIni});
+        QVERIFY(privateFileExists());
+        QCOMPARE(readPrivateValue("Top"), top);
+        writePrivateValue("Left", "120");
+        const QByteArray after = readWhole(kIni);
+        QCOMPARE(entriesOf("."), QStringList{kIni});
         if (!rewritten) {
-            QCOMPARE(Inode(kIni), inode);
+            QCOMPARE(inodeOf(kIni), inode);
             QCOMPARE(after.size(), padding.size() + settings.size());
             QVERIFY(after == padding + settings);
             return;
@@ -573,7 +573,7 @@ private slots:
         const QByteArray kept = fill == '\r' ? padding : QByteArray();
         QCOMPARE(after.size(), kept.size() + settings.size() + 10);
         QVERIFY(after == kept + settings + "LEFT=120\r\n");
-        QCOMPARE(ReadPrivateValue("Left"), QByteArray("120"));
+        QCOMPARE(readPrivateValue("Left"), QByteArray("120"));
     }
 
     // A start and a closing take memory near the file's size: a million empty lines under
@@ -582,7 +582,7 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QByteArray>("seen");
         QTest::newRow("CR, 1 KiB under the bound: a million empty lines")
-            << PrivateFileSizeLimit - 1024 << QByteArray("1;2;3;4;");
+            << kPrivateFileSizeLimit - 1024 << QByteArray("1;2;3;4;");
         QTest::newRow("sparse file of 4 GiB") << (qint64(4) << 30) << QByteArray(";;;;");
     }
     void memoryNearTheFileSize() {
@@ -594,7 +594,7 @@ private slots:
         const QByteArray settings("[FORM]\r\nLEFT=1\r\nTOP=2\r\nWIDTH=3\r\nHEIGHT=4\r\n");
         QFile file(kIni);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const bool sparse = size > PrivateFileSizeLimit;
+        const bool sparse = size > kPrivateFileSizeLimit;
         if (sparse) {
             QVERIFY(file.resize(size - settings.size()));
             QVERIFY(file.seek(size - settings.size()));
@@ -603,18 +603,18 @@ private slots:
         }
         QVERIFY(file.write(settings) == settings.size());
         file.close();
-        const quint64 inode = Inode(kIni);
+        const quint64 inode = inodeOf(kIni);
         // The text helpers' tables and the like are made once, outside the limit.
         QVERIFY(QDir().mkdir("warm-up"));
         QVERIFY(QDir::setCurrent("warm-up"));
-        StartAndClose();
+        startAndClose();
         QVERIFY(QDir::setCurrent(cwd_->path()));
 
-        const ChildOutcome child = RunInChild({}, [] {
-            if (!LimitGrowth(qint64(8) << 20))
+        const ChildOutcome child = runInChild({}, [] {
+            if (!limitGrowth(qint64(8) << 20))
                 return QByteArray("no limit");
             try {
-                return StartAndClose();
+                return startAndClose();
             } catch (const std::bad_alloc&) {
                 return QByteArray("out of memory");
             }
@@ -623,7 +623,7 @@ private slots:
         QCOMPARE(child.report, seen);
         if (sparse) {
             QCOMPARE(QFileInfo(kIni).size(), size);
-            QCOMPARE(Inode(kIni), inode);
+            QCOMPARE(inodeOf(kIni), inode);
             return;
         }
         const QByteArray closed =
@@ -631,7 +631,7 @@ private slots:
             "[FORM]\r\nLEFT=700\r\nTOP=700\r\nWIDTH=700\r\nHEIGHT=700\r\n\r\n[FONT]\r\n"
             "COLOR=1\r\nNAME=1\r\nSIZE=1\r\nBOLD=1\r\nITALIC=1\r\nUNDERLINE=1\r\n"
             "STRIKEOUT=1\r\n\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n";
-        const QByteArray after = ReadWhole(kIni);
+        const QByteArray after = readWhole(kIni);
         QCOMPARE(after.size(), closed.size());
         QVERIFY(after == closed);
     }
@@ -668,25 +668,25 @@ private slots:
             QVERIFY(QDir().mkdir("elsewhere"));
             QVERIFY(QFile::link(stored, kIni));
         }
-        QVERIFY(WriteWhole(stored, old));
+        QVERIFY(writeWhole(stored, old));
         QVERIFY(::chmod(QFile::encodeName(stored).constData(), mode) == 0);
         if (otherOwner)
             QVERIFY(::chown(QFile::encodeName(stored).constData(), 1234, 5678) == 0);
-        const QString owner = Owner(stored);
-        const quint64 inode = Inode(stored);
+        const QString owner = ownerOf(stored);
+        const quint64 inode = inodeOf(stored);
         // A backup that cannot be put back is built on where it lies.
         const PrivateIniSeam::Guard faults(where == "backup" ? PrivateIniSeam::RestoreBackup
                                                              : PrivateIniSeam::None);
 
-        WritePrivateValue("Left", "120");
+        writePrivateValue("Left", "120");
         const QString written = where == "backup" ? kIni : stored;
-        QCOMPARE(Mode(written), mode);
-        QCOMPARE(Owner(written), owner);
-        QCOMPARE(ReadWhole(written), replaced ? old + "LEFT=120\r\n" : old);
-        QCOMPARE(Inode(written) != inode, replaced);
+        QCOMPARE(modeOf(written), mode);
+        QCOMPARE(ownerOf(written), owner);
+        QCOMPARE(readWhole(written), replaced ? old + "LEFT=120\r\n" : old);
+        QCOMPARE(inodeOf(written) != inode, replaced);
         if (where == "link")
-            QCOMPARE(NodeKind(kIni), QStringLiteral("link to settings.ini"));
-        QCOMPARE(Found(kBackup), kAbsent);
+            QCOMPARE(nodeKind(kIni), QStringLiteral("link to settings.ini"));
+        QCOMPARE(found(kBackup), kAbsent);
     }
 
     // As an ordinary user: the user's own 0600 file keeps its mode; a file of another user
@@ -702,23 +702,23 @@ private slots:
             QSKIP("needs root to become another user");
         const Umask umask(022);
         const QByteArray old("[FORM]\r\nTOP=2\r\n");
-        QVERIFY(WriteWhole(kIni, old));
+        QVERIFY(writeWhole(kIni, old));
         QVERIFY(::chmod(QFile::encodeName(kIni).constData(), own ? 0600 : 0644) == 0);
         if (own)
             QVERIFY(::chown(QFile::encodeName(kIni).constData(), kNobody, kNobody) == 0);
         QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0777) == 0);
-        const QString owner = Owner(kIni);
-        const ChildOutcome child = RunInChild({-1, true}, [] {
-            WritePrivateValue("Left", "120");
-            return ReadPrivateValue("Top");
+        const QString owner = ownerOf(kIni);
+        const ChildOutcome child = runInChild({-1, true}, [] {
+            writePrivateValue("Left", "120");
+            return readPrivateValue("Top");
         });
         QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0700) == 0);
         QVERIFY(child.ran);
         QCOMPARE(child.report, QByteArray("2"));
-        QCOMPARE(Owner(kIni), owner);
-        QCOMPARE(Mode(kIni), own ? 0600u : 0644u);
-        QCOMPARE(ReadWhole(kIni), own ? old + "LEFT=120\r\n" : old);
-        QCOMPARE(Entries("."), QStringList{kIni});
+        QCOMPARE(ownerOf(kIni), owner);
+        QCOMPARE(modeOf(kIni), own ? 0600u : 0644u);
+        QCOMPARE(readWhole(kIni), own ? old + "LEFT=120\r\n" : old);
+        QCOMPARE(entriesOf("."), QStringList{kIni});
     }
 
 private:

@@ -25,15 +25,15 @@ const QSize kDesign(544, 375);
 
 class TestPrivateIniProgram : public QObject {
     Q_OBJECT
-    XServer x;
-    QTemporaryDir runtime;
+    XServer x_;
+    QTemporaryDir runtime_;
 
 private slots:
     void initTestCase() {
-        if (!x.start())
-            QSKIP(qPrintable(x.error()));
-        QVERIFY(runtime.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
+        if (!x_.start())
+            QSKIP(qPrintable(x_.error()));
+        QVERIFY(runtime_.isValid());
+        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
     }
 
     void startAndClose_data() {
@@ -42,7 +42,7 @@ private slots:
         QTest::addColumn<QSize>("opened");
         QTest::addColumn<bool>("rewritten");
 
-        const qint64 limit = PrivateFileSizeLimit;
+        const qint64 limit = kPrivateFileSizeLimit;
         const qint64 own = kSettings.size();
         QTest::newRow("0600 file: read, rewritten with its mode")
             << 0ll << 0600u << kStored << true;
@@ -61,35 +61,35 @@ private slots:
         QVERIFY(folder.isValid());
         const QString ini = folder.filePath(QStringLiteral("private.ini"));
         const QByteArray before = QByteArray(padding, '\r') + kSettings;
-        QVERIFY(WriteWhole(ini, before));
+        QVERIFY(writeWhole(ini, before));
         QVERIFY(::chmod(QFile::encodeName(ini).constData(), mode) == 0);
-        const quint64 inode = Inode(ini);
+        const quint64 inode = inodeOf(ini);
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", x.display());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("DISPLAY", x_.display());
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(folder.path());
         program.start(QStringLiteral(ZORVEL_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        const uint32_t window = x.waitForWindow(program.processId(), 60000);
+        const uint32_t window = x_.waitForWindow(program.processId(), 60000);
         QVERIFY2(window != 0, program.readAllStandardError().constData());
-        QCOMPARE(x.size(window), opened);
-        QVERIFY(x.requestClose(window));
+        QCOMPARE(x_.size(window), opened);
+        QVERIFY(x_.requestClose(window));
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         // Settings are written silently: a file left as it is is no news to its owner.
         QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
 
-        QCOMPARE(Entries(folder.path()), QStringList{"private.ini"});
-        QCOMPARE(Mode(ini), mode);
-        const QByteArray after = ReadWhole(ini);
+        QCOMPARE(entriesOf(folder.path()), QStringList{"private.ini"});
+        QCOMPARE(modeOf(ini), mode);
+        const QByteArray after = readWhole(ini);
         if (!rewritten) {
             // Not replaced. (A file replaced thirteen times may well get its first inode back.)
-            QCOMPARE(Inode(ini), inode);
+            QCOMPARE(inodeOf(ini), inode);
             QCOMPARE(after.size(), before.size());
             QVERIFY(after == before);
             return;

@@ -19,59 +19,59 @@ namespace {
 // the order it came.
 class FakeHost : public StartupHost {
 public:
-    FakeHost() : memo_(&edit_) {}
+    FakeHost() : document_(&edit_) {}
 
-    Document& Memo() override { return memo_; }
-    QRect Bounds() const override { return bounds; }
-    void SetLeft(int v) override {
+    Document& document() override { return document_; }
+    QRect bounds() const override { return windowBounds; }
+    void setLeft(int v) override {
         calls << QStringLiteral("left %1").arg(v);
-        bounds.moveLeft(v);
+        windowBounds.moveLeft(v);
     }
-    void SetTop(int v) override {
+    void setTop(int v) override {
         calls << QStringLiteral("top %1").arg(v);
-        bounds.moveTop(v);
+        windowBounds.moveTop(v);
     }
-    void SetWidth(int v) override {
+    void setWidth(int v) override {
         calls << QStringLiteral("width %1").arg(v);
-        bounds.setWidth(v);
+        windowBounds.setWidth(v);
     }
-    void SetHeight(int v) override {
+    void setHeight(int v) override {
         calls << QStringLiteral("height %1").arg(v);
-        bounds.setHeight(v);
+        windowBounds.setHeight(v);
     }
-    MemoFont Font() const override { return font; }
-    void SetFontColor(int32_t n) override {
+    TextFont textFont() const override { return font; }
+    void setFontColor(int32_t n) override {
         calls << QStringLiteral("color %1").arg(n);
         font.color = n;
     }
-    void SetFontName(const QString& name) override {
+    void setFontName(const QString& name) override {
         calls << QStringLiteral("name %1").arg(name);
         font.name = name;
     }
-    void SetFontSize(int points) override {
+    void setFontSize(int points) override {
         calls << QStringLiteral("size %1").arg(points);
         font.size = points;
     }
-    void SetFontStyle(bool b, bool i, bool u, bool s) override {
+    void setFontStyle(bool b, bool i, bool u, bool s) override {
         calls << QStringLiteral("style %1%2%3%4").arg(int(b)).arg(int(i)).arg(int(u)).arg(int(s));
         font.bold = b;
         font.italic = i;
         font.underline = u;
         font.strikeOut = s;
     }
-    bool ExitButtonEnabled() const override { return exitEnabled; }
-    void ShowProgressInFront() override { ++progressShown; }
-    bool ConfirmSaveChanges() override {
+    bool hideRunning() const override { return hiding; }
+    void showProgressInFront() override { ++progressShown; }
+    bool confirmSaveChanges() override {
         ++confirmAsked;
         return confirmAnswer;
     }
 
-    QList<QByteArray> lines() const { return memo_.Lines(); }
+    QList<QByteArray> lines() const { return document_.lines(); }
 
-    QRect bounds{100, 50, 544, 375};
-    MemoFont font{
-        WindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
-    bool exitEnabled = true;
+    QRect windowBounds{100, 50, 544, 375};
+    TextFont font{
+        kWindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
+    bool hiding = false;
     bool confirmAnswer = true;
     int confirmAsked = 0;
     int progressShown = 0;
@@ -79,23 +79,23 @@ public:
 
 private:
     QPlainTextEdit edit_;
-    Document memo_;
+    Document document_;
 };
 
-QByteArray Cp1251(const char16_t* text) {
-    return ToWin1251(QStringView(text));
+QByteArray cp1251(const char16_t* text) {
+    return toWin1251(QStringView(text));
 }
 
-const QList<QByteArray> kGreeting{QByteArray(), Cp1251(u"Добро пожаловать"), QByteArray("!")};
+const QList<QByteArray> kGreeting{QByteArray(), cp1251(u"Добро пожаловать"), QByteArray("!")};
 
-// A host whose memo holds the greeting of the window's layout.
-std::unique_ptr<FakeHost> NewHost() {
+// A host whose text area holds the greeting of the window's layout.
+std::unique_ptr<FakeHost> newHost() {
     auto host = std::make_unique<FakeHost>();
-    host->Memo().SetLines(kGreeting, false);
+    host->document().setLines(kGreeting, false);
     return host;
 }
 
-QByteArray StoredFile(const QByteArray& width, const QByteArray& name, const QByteArray& bold) {
+QByteArray storedFile(const QByteArray& width, const QByteArray& name, const QByteArray& bold) {
     return "[FORM]\r\nLEFT=-50\r\nTOP=7000\r\nWIDTH=" + width +
            "\r\nHEIGHT=400\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=" + name +
            "\r\nSIZE=12\r\nBOLD=" + bold +
@@ -113,7 +113,7 @@ private slots:
     void init() {
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
-        ResetSharedState();
+        resetSharedState();
         MessageSeam::enable();
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
@@ -145,8 +145,8 @@ private slots:
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
         ClockSeam::setNow(moment);
-        QCOMPARE(DateStamp(), date);
-        QCOMPARE(TimeStamp(), time);
+        QCOMPARE(dateStamp(), date);
+        QCOMPARE(timeStamp(), time);
     }
 
     void firstStart_data() { stamps_data(); }
@@ -155,22 +155,22 @@ private slots:
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
         ClockSeam::setNow(moment);
-        ExtractionIdle = false;
-        TextFileName = QStringLiteral("/x/a.txt");
-        PictureFileName = QStringLiteral("/x/b.bmp");
-        auto host = NewHost();
+        extractionIdle = false;
+        textFileName = QStringLiteral("/x/a.txt");
+        pictureFileName = QStringLiteral("/x/b.bmp");
+        auto host = newHost();
 
-        FormCreate(*host);
+        startUp(*host);
 
-        QList<QByteArray> expected{Cp1251(u"Дата: ") + date, Cp1251(u"Время: ") + time};
+        QList<QByteArray> expected{cp1251(u"Дата: ") + date, cp1251(u"Время: ") + time};
         expected += kGreeting;
         QCOMPARE(host->lines(), expected);
-        QVERIFY(!host->Memo().Modified());
+        QVERIFY(!host->document().modified());
         QCOMPARE(host->calls, QStringList());
-        QVERIFY(ExtractionIdle);
-        QVERIFY(TextFileName.isEmpty());
-        QVERIFY(PictureFileName.isEmpty());
-        QCOMPARE(QFileInfo(StartDir).canonicalFilePath(),
+        QVERIFY(extractionIdle);
+        QVERIFY(textFileName.isEmpty());
+        QVERIFY(pictureFileName.isEmpty());
+        QCOMPARE(QFileInfo(startDir).canonicalFilePath(),
                  QFileInfo(cwd_->path()).canonicalFilePath());
         QVERIFY(!QFile::exists(kIni));
     }
@@ -187,33 +187,33 @@ private slots:
             return c;
         };
         QTest::newRow("all values, in their order")
-            << StoredFile("600", "Courier New", "True") << withName("Courier New");
+            << storedFile("600", "Courier New", "True") << withName("Courier New");
         QTest::newRow("BOLD=true is not bold")
-            << StoredFile("600", "Courier New", "true")
+            << storedFile("600", "Courier New", "true")
             << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
         QTest::newRow("empty BOLD is not bold")
-            << StoredFile("600", "Courier New", "")
+            << storedFile("600", "Courier New", "")
             << QStringList(withName("Courier New").replaceInStrings("style 1011", "style 0011"));
-        QTest::newRow("empty NAME keeps the font's name") << StoredFile("600", "", "True") << all;
+        QTest::newRow("empty NAME keeps the font's name") << storedFile("600", "", "True") << all;
         QTest::newRow("Cyrillic font name")
-            << StoredFile("600", Cp1251(u"Шрифт"), "True") << withName(QStringLiteral("Шрифт"));
+            << storedFile("600", cp1251(u"Шрифт"), "True") << withName(QStringLiteral("Шрифт"));
         QTest::newRow("WIDTH=word applies nothing, not even the font")
-            << StoredFile("word", "Courier New", "True") << QStringList();
+            << storedFile("word", "Courier New", "True") << QStringList();
         QTest::newRow("empty WIDTH applies nothing")
-            << StoredFile("", "Courier New", "True") << QStringList();
+            << storedFile("", "Courier New", "True") << QStringList();
         QTest::newRow("WIDTH beyond 32 bits applies nothing")
-            << StoredFile("2147483648", "Courier New", "True") << QStringList();
+            << storedFile("2147483648", "Courier New", "True") << QStringList();
         QTest::newRow("largest 32-bit WIDTH applied without a range test")
-            << StoredFile("2147483647", "Courier New", "True")
+            << storedFile("2147483647", "Courier New", "True")
             << QStringList(
                    withName("Courier New").replaceInStrings("width 600", "width 2147483647"));
         QTest::newRow("missing SIZE applies nothing")
-            << QByteArray(StoredFile("600", "Arial", "True")).replace("SIZE=12\r\n", "")
+            << QByteArray(storedFile("600", "Arial", "True")).replace("SIZE=12\r\n", "")
             << QStringList();
         QTest::newRow("missing Form section applies nothing")
             << QByteArray("[FONT]\r\nCOLOR=255\r\nNAME=Arial\r\nSIZE=12\r\n") << QStringList();
         QTest::newRow("scheme colour")
-            << QByteArray(StoredFile("600", "", "True")).replace("COLOR=255", "COLOR=-2147483640")
+            << QByteArray(storedFile("600", "", "True")).replace("COLOR=255", "COLOR=-2147483640")
             << QStringList(QStringList(all).replaceInStrings("color 255", "color -2147483640"));
         QTest::newRow("none of the expected sections")
             << QByteArray("[OTHER]\r\nX=1\r\n") << QStringList();
@@ -222,28 +222,28 @@ private slots:
     void laterStart() {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, calls);
-        QVERIFY(WriteWhole(kIni, file));
-        auto host = NewHost();
+        QVERIFY(writeWhole(kIni, file));
+        auto host = newHost();
 
-        FormCreate(*host);
+        startUp(*host);
 
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
-        QVERIFY(!host->Memo().Modified());
-        QCOMPARE(ReadWhole(kIni), file); // the start only reads
+        QVERIFY(!host->document().modified());
+        QCOMPARE(readWhole(kIni), file); // the start only reads
     }
 
     // A rewrite cut short after setting the old file aside is no first start.
     void laterStartAfterInterruptedRewrite() {
-        QVERIFY(WriteWhole("private.ini~1", StoredFile("600", "Arial", "True")));
-        auto host = NewHost();
-        FormCreate(*host);
+        QVERIFY(writeWhole("private.ini~1", storedFile("600", "Arial", "True")));
+        auto host = newHost();
+        startUp(*host);
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(host->calls.contains("width 600"));
         QVERIFY(QFile::exists(kIni));
     }
 
-    void parseInt32_data() {
+    void int32Parsing_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("number");
@@ -264,23 +264,23 @@ private slots:
         QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0;
         QTest::newRow("dollar hexadecimal") << QByteArray("$FF") << false << 0;
     }
-    void parseInt32() {
+    void int32Parsing() {
         QFETCH(QByteArray, text);
         QFETCH(bool, ok);
         QFETCH(int, number);
         int32_t parsed = 12345;
-        QCOMPARE(ParseInt32(text, parsed), ok);
+        QCOMPARE(parseInt32(text, parsed), ok);
         QCOMPARE(parsed, ok ? number : 12345);
     }
 
     void closingRefusedDuringHide() {
-        auto host = NewHost();
-        FormCreate(*host);
-        ExtractionIdle = false;
-        host->exitEnabled = false;
-        host->Memo().Add("changed");
+        auto host = newHost();
+        startUp(*host);
+        extractionIdle = false;
+        host->hiding = true;
+        host->document().add("changed");
 
-        QVERIFY(!FormClose(*host));
+        QVERIFY(!acceptClosing(*host));
 
         const QList<MessageSeam::Event> events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
@@ -292,39 +292,39 @@ private slots:
         QCOMPARE(events[1].text, QStringLiteral("Следует дождаться завершения записи."));
         QCOMPARE(host->progressShown, 1);
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(!ExtractionIdle);
+        QVERIFY(!extractionIdle);
         QVERIFY(!QFile::exists(kIni));
     }
 
     void closingCancelledAtSaveQuestion() {
-        auto host = NewHost();
-        FormCreate(*host);
+        auto host = newHost();
+        startUp(*host);
         host->confirmAnswer = false;
-        QVERIFY(!FormClose(*host));
+        QVERIFY(!acceptClosing(*host));
         QCOMPARE(host->confirmAsked, 1);
         QVERIFY(!QFile::exists(kIni));
         QCOMPARE(MessageSeam::takeEvents().size(), 0);
     }
 
     void closingDuringExtractionAsksNothing() {
-        auto host = NewHost();
-        FormCreate(*host);
-        ExtractionIdle = false;
+        auto host = newHost();
+        startUp(*host);
+        extractionIdle = false;
         host->confirmAnswer = false; // would cancel, were it asked
-        QVERIFY(FormClose(*host));
+        QVERIFY(acceptClosing(*host));
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(ExtractionIdle);
+        QVERIFY(extractionIdle);
         QVERIFY(QFile::exists(kIni));
     }
 
     void closingWritesInStartDir() {
-        auto host = NewHost();
-        FormCreate(*host);
+        auto host = newHost();
+        startUp(*host);
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-        QVERIFY(FormClose(*host));
+        QVERIFY(acceptClosing(*host));
 
         QVERIFY(QFile::exists(cwd_->file(kIni)));
         QVERIFY(!QFile::exists(elsewhere.filePath(kIni)));
@@ -332,30 +332,30 @@ private slots:
     }
 
     void fileAfterFirstStartAndClosing() {
-        auto host = NewHost();
-        FormCreate(*host);
-        QVERIFY(FormClose(*host));
+        auto host = newHost();
+        startUp(*host);
+        QVERIFY(acceptClosing(*host));
         const QByteArray expected("[FORM]\r\nLEFT=100\r\nTOP=50\r\nWIDTH=544\r\nHEIGHT=375\r\n"
                                   "\r\n[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\n"
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
                                   "STRIKEOUT=False\r\n"
                                   "\r\n[CLOSE]\r\nDATE=05.03.2004\r\nTIME=09:05\r\n");
-        QCOMPARE(ReadWhole(kIni), expected);
+        QCOMPARE(readWhole(kIni), expected);
 
         // Every closing rewrites the same file, values replaced in place.
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
-        auto again = NewHost();
-        FormCreate(*again);
-        again->SetWidth(600);
-        again->SetFontStyle(true, false, false, true);
-        QVERIFY(FormClose(*again));
+        auto again = newHost();
+        startUp(*again);
+        again->setWidth(600);
+        again->setFontStyle(true, false, false, true);
+        QVERIFY(acceptClosing(*again));
         QByteArray second = expected;
         second.replace("WIDTH=544", "WIDTH=600")
             .replace("BOLD=False", "BOLD=True")
             .replace("STRIKEOUT=False", "STRIKEOUT=True")
             .replace("05.03.2004", "06.03.2004")
             .replace("09:05", "18:00");
-        QCOMPARE(ReadWhole(kIni), second);
+        QCOMPARE(readWhole(kIni), second);
         QVERIFY(!QFile::exists("private.ini~1"));
     }
 
@@ -364,24 +364,24 @@ private slots:
         QTest::addColumn<int>("color");
         QTest::addColumn<QByteArray>("colorLine");
         QTest::newRow("window-text scheme colour")
-            << int(WindowTextColorNumber) << QByteArray("COLOR=-2147483640");
+            << int(kWindowTextColorNumber) << QByteArray("COLOR=-2147483640");
         QTest::newRow("explicit red") << 255 << QByteArray("COLOR=255");
         QTest::newRow("explicit blue") << 16711680 << QByteArray("COLOR=16711680");
     }
     void roundTrip() {
         QFETCH(int, color);
         QFETCH(QByteArray, colorLine);
-        auto host = NewHost();
-        FormCreate(*host);
-        host->bounds = QRect(-20, 30, 700, 500);
-        host->font = MemoFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
-        QVERIFY(FormClose(*host));
-        QVERIFY(ReadWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
+        auto host = newHost();
+        startUp(*host);
+        host->windowBounds = QRect(-20, 30, 700, 500);
+        host->font = TextFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
+        QVERIFY(acceptClosing(*host));
+        QVERIFY(readWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
-        auto next = NewHost();
+        auto next = newHost();
         next->font.name = QStringLiteral("Other");
-        FormCreate(*next);
-        QCOMPARE(next->bounds, host->bounds);
+        startUp(*next);
+        QCOMPARE(next->windowBounds, host->windowBounds);
         QCOMPARE(next->font.color, color);
         QCOMPARE(next->font.name, host->font.name);
         QCOMPARE(next->font.size, 14);
@@ -403,19 +403,19 @@ private slots:
         QTest::newRow("blue") << 16711680 << QColor(0, 0, 255);
         QTest::newRow("mixed") << (0x12 + 256 * 0x34 + 65536 * 0x56) << QColor(0x12, 0x34, 0x56);
         QTest::newRow("black") << 0 << QColor(0, 0, 0);
-        QTest::newRow("window text") << int(SchemeColorNumber(8)) << QColor(1, 2, 3);
-        QTest::newRow("window") << int(SchemeColorNumber(5)) << QColor(10, 11, 12);
-        QTest::newRow("button face") << int(SchemeColorNumber(15)) << QColor(4, 5, 6);
-        QTest::newRow("button text") << int(SchemeColorNumber(18)) << QColor(7, 8, 9);
-        QTest::newRow("index the scheme lacks") << int(SchemeColorNumber(25)) << QColor(0, 0, 0);
-        QTest::newRow("index beyond the scheme") << int(SchemeColorNumber(31)) << QColor(0, 0, 0);
+        QTest::newRow("window text") << int(schemeColorNumber(8)) << QColor(1, 2, 3);
+        QTest::newRow("window") << int(schemeColorNumber(5)) << QColor(10, 11, 12);
+        QTest::newRow("button face") << int(schemeColorNumber(15)) << QColor(4, 5, 6);
+        QTest::newRow("button text") << int(schemeColorNumber(18)) << QColor(7, 8, 9);
+        QTest::newRow("index the scheme lacks") << int(schemeColorNumber(25)) << QColor(0, 0, 0);
+        QTest::newRow("index beyond the scheme") << int(schemeColorNumber(31)) << QColor(0, 0, 0);
     }
     void colorNumbers() {
         QFETCH(int, number);
         QFETCH(QColor, color);
-        QCOMPARE(ResolveColorNumber(number, palette_), color);
+        QCOMPARE(resolveColorNumber(number, palette_), color);
         if (number >= 0)
-            QCOMPARE(ExplicitColorNumber(color), number);
+            QCOMPARE(explicitColorNumber(color), number);
     }
 
 private:

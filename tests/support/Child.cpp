@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool ApplyChildLimits(const ChildLimits& limits) {
+bool applyChildLimits(const ChildLimits& limits) {
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
@@ -37,7 +37,7 @@ bool ApplyChildLimits(const ChildLimits& limits) {
     return true;
 }
 
-ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArray()>& body) {
+ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArray()>& body) {
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
@@ -53,7 +53,7 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArra
         // on a debugger for a process that nobody looks at.
         for (const int crash : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
             ::signal(crash, SIG_DFL);
-        if (!ApplyChildLimits(limits))
+        if (!applyChildLimits(limits))
             ::_exit(2);
         const QByteArray report = body();
         const char* p = report.constData();
@@ -86,7 +86,7 @@ ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArra
     return out;
 }
 
-int ShellStatus(int status) {
+int shellStatus(int status) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
@@ -119,7 +119,7 @@ ProgramRun::ProgramRun(const QString& program, const QStringList& args, const Ch
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    if ((!dir.isEmpty() && ::chdir(dir.constData()) != 0) || !ApplyChildLimits(limits))
+    if ((!dir.isEmpty() && ::chdir(dir.constData()) != 0) || !applyChildLimits(limits))
         ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -132,29 +132,29 @@ ProgramRun::~ProgramRun() {
     }
 }
 
-bool ProgramRun::SignalWhereItIs(int sig) {
-    if (Ended() || ::kill(pid_, SIGSTOP) != 0)
+bool ProgramRun::signalWhereItIs(int sig) {
+    if (ended() || ::kill(pid_, SIGSTOP) != 0)
         return false;
     siginfo_t info{};
     if (::waitid(P_PID, id_t(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 ||
         info.si_code != CLD_STOPPED)
         return false;
-    // Taken, so that Wait() sees how it ended and not that it stopped.
+    // Taken, so that wait() sees how it ended and not that it stopped.
     ::waitid(P_PID, id_t(pid_), &info, WSTOPPED);
     return ::kill(pid_, sig) == 0 && ::kill(pid_, SIGCONT) == 0;
 }
 
-bool ProgramRun::Signal(int sig) {
+bool ProgramRun::signal(int sig) {
     return ::kill(pid_, sig) == 0;
 }
 
-bool ProgramRun::Ended() const {
+bool ProgramRun::ended() const {
     siginfo_t info{};
     return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == pid_;
 }
 
-int ProgramRun::Wait() {
+int ProgramRun::wait() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

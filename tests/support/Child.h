@@ -23,7 +23,7 @@ struct ChildLimits {
 // For a child about to run a program (QProcess::setChildProcessModifier): the default signal
 // dispositions, then the limits; only calls that are safe between fork and exec. False when a
 // limit could not be set.
-bool ApplyChildLimits(const ChildLimits& limits);
+bool applyChildLimits(const ChildLimits& limits);
 
 struct ChildOutcome {
     bool ran = false;  // the child ran `body` to its end
@@ -33,10 +33,10 @@ struct ChildOutcome {
 
 // Runs `body` in a fork()ed copy of this process under `limits` and hands back what it
 // returned. QTest checks inside `body` reach nobody: let it return what it saw.
-ChildOutcome RunInChild(const ChildLimits& limits, const std::function<QByteArray()>& body);
+ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArray()>& body);
 
 // How a wait status reads in a shell's $?: the exit code, or 128 + the signal's number.
-int ShellStatus(int status);
+int shellStatus(int status);
 
 // One of the programs started in the background in a session of its own (so with no
 // terminal), its standard input, output and error on /dev/null, in `folder` when given, with
@@ -53,10 +53,10 @@ public:
     // Stops it where it is, makes `sig` wait for it and lets it go on, so that the signal
     // lands at the moment of the stop whatever it does next. False when it had ended before
     // the stop.
-    bool SignalWhereItIs(int sig);
-    bool Signal(int sig);
-    bool Ended() const;
-    int Wait(); // the wait status
+    bool signalWhereItIs(int sig);
+    bool signal(int sig);
+    bool ended() const;
+    int wait(); // the wait status
 
 private:
     pid_t pid_ = -1;

@@ -4,26 +4,26 @@
 #include <QDialog>
 #include <QTest>
 
-QWidget* Focused(QWidget* window) {
+QWidget* focused(QWidget* window) {
     if (window == nullptr)
         return QApplication::focusWidget();
     QWidget* w = window->focusWidget();
     return w != nullptr ? w : window;
 }
 
-void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods) {
-    QTest::keyClick(Focused(window), key, mods);
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods) {
+    QTest::keyClick(focused(window), key, mods);
 }
 
-void Type(QWidget* window, const QString& text) {
+void type(QWidget* window, const QString& text) {
     for (const QChar c : text) {
-        QWidget* target = Focused(window);
+        QWidget* target = focused(window);
         QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
-void TypeText(QWidget* w, const QString& text, bool oneEvent) {
+void typeText(QWidget* w, const QString& text, bool oneEvent) {
     QStringList pieces;
     if (oneEvent) {
         pieces << text;
@@ -40,7 +40,7 @@ void TypeText(QWidget* w, const QString& text, bool oneEvent) {
     }
 }
 
-bool ClosedByModal(QDialog* dialog, const std::function<void()>& steps) {
+bool closedByModal(QDialog* dialog, const std::function<void()>& steps) {
     bool closed = false;
     bool ran = false;
     QTimer::singleShot(0, dialog, [&] {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-QByteArray ReadWhole(const QString& path) {
+QByteArray readWhole(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("<missing>");
@@ -15,23 +15,23 @@ QByteArray ReadWhole(const QString& path) {
     return data.isNull() ? QByteArray("") : data;
 }
 
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
+bool writeWhole(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
            f.flush();
 }
 
-QStringList Entries(const QString& dir) {
+QStringList entriesOf(const QString& dir) {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void EmptyFolder(const QString& dir, const std::function<bool(const QString&)>& keep) {
-    for (const QString& name : Entries(dir)) {
+void emptyFolder(const QString& dir, const std::function<bool(const QString&)>& keep) {
+    for (const QString& name : entriesOf(dir)) {
         const QString path = QDir(dir).filePath(name);
         if (keep && keep(path))
             continue;
-        if (NodeKind(path) == QStringLiteral("directory")) {
+        if (nodeKind(path) == QStringLiteral("directory")) {
             QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
             QDir(path).removeRecursively();
         } else {
@@ -40,7 +40,7 @@ void EmptyFolder(const QString& dir, const std::function<bool(const QString&)>& 
     }
 }
 
-QString NodeKind(const QString& path) {
+QString nodeKind(const QString& path) {
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
     if (::lstat(name.constData(), &st) != 0)
@@ -60,30 +60,30 @@ QString NodeKind(const QString& path) {
     return QStringLiteral("other");
 }
 
-quint64 Inode(const QString& path) {
+quint64 inodeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
-unsigned Mode(const QString& path) {
+unsigned modeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
 }
 
-bool MakeCharDevice(const QString& path, int major, int minor) {
+bool makeCharDevice(const QString& path, int major, int minor) {
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
                    makedev(unsigned(major), unsigned(minor))) == 0;
 }
 
-bool MakeFifo(const QString& path) {
+bool makeFifo(const QString& path) {
     return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
 }
 
-bool OpenToEveryone(const QString& dir) {
+bool openToEveryone(const QString& dir) {
     return ::chmod(QFile::encodeName(dir).constData(), 0755) == 0;
 }
 
-QList<QByteArray> ManyLines(int count, int width) {
+QList<QByteArray> manyLines(int count, int width) {
     QList<QByteArray> lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -94,21 +94,21 @@ QList<QByteArray> ManyLines(int count, int width) {
     return lines;
 }
 
-QByteArray CrLfLines(const QList<QByteArray>& lines) {
+QByteArray crLfLines(const QList<QByteArray>& lines) {
     QByteArray out;
     for (const QByteArray& l : lines)
         out += l + "\r\n";
     return out;
 }
 
-QByteArray PictureBytes(int size) {
+QByteArray pictureBytes(int size) {
     QByteArray b(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
         b[i] = static_cast<char>(i * 37 + 11);
-    return WithClassicHeader(b);
+    return withClassicHeader(b);
 }
 
-QByteArray WithClassicHeader(QByteArray bytes) {
+QByteArray withClassicHeader(QByteArray bytes) {
     const qint64 row = (bytes.size() - 54) / 4 * 4;
     if (row < 4)
         return bytes;

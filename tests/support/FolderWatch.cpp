@@ -18,7 +18,7 @@ FolderWatch::~FolderWatch() {
         ::close(fd_);
 }
 
-bool FolderWatch::WaitFor(uint32_t mask, const std::function<bool(const QByteArray&)>& matches,
+bool FolderWatch::waitFor(uint32_t mask, const std::function<bool(const QByteArray&)>& matches,
                           const std::function<bool()>& gaveUp, QByteArray* name) {
     QElapsedTimer waited;
     waited.start();
@@ -50,6 +50,6 @@ bool FolderWatch::WaitFor(uint32_t mask, const std::function<bool(const QByteArr
     return false;
 }
 
-bool IsTemporaryOf(const QByteArray& name, const QByteArray& target) {
+bool isTemporaryOf(const QByteArray& name, const QByteArray& target) {
     return name.startsWith("." + target + ".") && name.endsWith('~');
 }

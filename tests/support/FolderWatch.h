@@ -20,7 +20,7 @@ public:
     bool watching() const { return fd_ >= 0 && wd_ >= 0; }
     // Waits for an event of `mask` on a name that `matches` takes, at most 60 s, or until
     // `gaveUp` says the writer is gone. The name in *name.
-    bool WaitFor(uint32_t mask, const std::function<bool(const QByteArray&)>& matches,
+    bool waitFor(uint32_t mask, const std::function<bool(const QByteArray&)>& matches,
                  const std::function<bool()>& gaveUp = {}, QByteArray* name = nullptr);
 
 private:
@@ -29,4 +29,4 @@ private:
 };
 
 // A name that SafeFile gives the temporary file of `target` ("out.txt": ".out.txt.XXXX~").
-bool IsTemporaryOf(const QByteArray& name, const QByteArray& target);
+bool isTemporaryOf(const QByteArray& name, const QByteArray& target);

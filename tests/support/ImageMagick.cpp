@@ -13,8 +13,8 @@ struct Recipe {
     const char* format; // the output's coder, "BMP3:", ...
 };
 
-const QList<Recipe>& Recipes() {
-    static const QList<Recipe> recipes = {
+const QList<Recipe>& recipes() {
+    static const QList<Recipe> kRecipes = {
         {"classic 24", false, {}, "BMP3:"},
         {"classic 32", true, {"-define", "bmp3:alpha=true"}, "BMP3:"},
         {"V5 24", false, {}, "BMP:"},
@@ -30,18 +30,18 @@ const QList<Recipe>& Recipes() {
         {"PNG", false, {}, "PNG:"},
         {"JPEG", false, {"-quality", "90"}, "JPEG:"},
     };
-    return recipes;
+    return kRecipes;
 }
 
 } // namespace
 
-QString ConvertProgram() {
+QString convertProgram() {
     return QStandardPaths::findExecutable(QStringLiteral("convert"));
 }
 
-bool Convert(const QStringList& args, QString* error) {
+bool convert(const QStringList& args, QString* error) {
     QProcess p;
-    p.start(ConvertProgram(), args);
+    p.start(convertProgram(), args);
     if (!p.waitForStarted() || !p.waitForFinished(60000)) {
         *error = QStringLiteral("convert did not run: ") + p.errorString();
         return false;
@@ -53,31 +53,31 @@ bool Convert(const QStringList& args, QString* error) {
     return true;
 }
 
-QStringList PictureKinds() {
+QStringList pictureKinds() {
     QStringList kinds;
-    for (const Recipe& r : Recipes())
+    for (const Recipe& r : recipes())
         kinds << QLatin1String(r.kind);
     return kinds;
 }
 
-bool MakePicture(const QString& kind, const QString& path, QString* error) {
+bool makePicture(const QString& kind, const QString& path, QString* error) {
     const QString dir = QFileInfo(path).absolutePath();
     const QString source = dir + QStringLiteral("/source.png");
     const QString withAlpha = dir + QStringLiteral("/source-alpha.png");
     if (!QFileInfo::exists(source) &&
-        !Convert({"-size", "200x150", "gradient:red-blue", "(", "-size", "150x200",
+        !convert({"-size", "200x150", "gradient:red-blue", "(", "-size", "150x200",
                   "gradient:yellow-black", "-rotate", "90", ")", "-compose", "Screen", "-composite",
                   source},
                  error))
         return false;
     if (!QFileInfo::exists(withAlpha) &&
-        !Convert({source, "(", "-size", "200x150", "gradient:white-gray20", ")", "-alpha", "off",
+        !convert({source, "(", "-size", "200x150", "gradient:white-gray20", ")", "-alpha", "off",
                   "-compose", "CopyOpacity", "-composite", withAlpha},
                  error))
         return false;
-    for (const Recipe& r : Recipes())
+    for (const Recipe& r : recipes())
         if (kind == QLatin1String(r.kind))
-            return Convert(QStringList{r.alpha ? withAlpha : source} + r.args +
+            return convert(QStringList{r.alpha ? withAlpha : source} + r.args +
                                QStringList{QLatin1String(r.format) + path},
                            error);
     *error = QStringLiteral("no such kind: ") + kind;

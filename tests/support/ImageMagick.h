@@ -1,21 +1,21 @@
 #pragma once
 
 // Pictures of the kinds that ordinary tools write, made at test time by ImageMagick's convert
-// from one colourful source of 200 x 150 pixels. Where convert is missing, ConvertProgram() is
+// from one colourful source of 200 x 150 pixels. Where convert is missing, convertProgram() is
 // empty: skip with that reason.
 
 #include <QString>
 #include <QStringList>
 
-QString ConvertProgram();
+QString convertProgram();
 
 // Runs convert with `args`; false with what it said in *error.
-bool Convert(const QStringList& args, QString* error);
+bool convert(const QStringList& args, QString* error);
 
 // The kinds by name, each with the convert arguments that make it from the source:
 //   "classic 24", "classic 32" (with alpha), "V5 24", "V5 32 alpha" (bit fields), "RGB565",
 //   "RLE8", "palette 1", "palette 4", "palette 8", "V5 palette 4", "OS/2 24", "OS/2 palette 8",
 //   "PNG", "JPEG" (the last two a real PNG and JPEG, whatever the name).
-QStringList PictureKinds();
+QStringList pictureKinds();
 // Makes the picture of `kind` at `path` (the source is made beside it the first time).
-bool MakePicture(const QString& kind, const QString& path, QString* error);
+bool makePicture(const QString& kind, const QString& path, QString* error);

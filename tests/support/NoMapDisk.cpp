@@ -31,7 +31,7 @@ struct NoMapDisk::Server {
     QByteArray bytes;
     std::thread thread;
 
-    fuse_attr Attr(uint64_t node) const {
+    fuse_attr attr(uint64_t node) const {
         fuse_attr a{};
         a.ino = node;
         a.nlink = node == kRoot ? 2 : 1;
@@ -45,7 +45,7 @@ struct NoMapDisk::Server {
         return a;
     }
 
-    void Reply(const fuse_in_header& in, int error, const void* data = nullptr, size_t n = 0) {
+    void reply(const fuse_in_header& in, int error, const void* data = nullptr, size_t n = 0) {
         fuse_out_header out{};
         out.unique = in.unique;
         out.error = -error;
@@ -55,7 +55,7 @@ struct NoMapDisk::Server {
         (void)::writev(fd, parts, parts[1].iov_len > 0 ? 2 : 1);
     }
 
-    void Handle(const fuse_in_header& in, const char* arg) {
+    void handle(const fuse_in_header& in, const char* arg) {
         switch (in.opcode) {
         case FUSE_INIT: {
             fuse_init_out out{};
@@ -63,35 +63,35 @@ struct NoMapDisk::Server {
             out.minor = FUSE_KERNEL_MINOR_VERSION;
             out.max_write = kMaxWrite;
             out.time_gran = 1;
-            Reply(in, 0, &out, sizeof out);
+            reply(in, 0, &out, sizeof out);
             return;
         }
         case FUSE_LOOKUP: {
             if (in.nodeid != kRoot || std::strcmp(arg, NoMapDisk::kFileName) != 0)
-                return Reply(in, ENOENT);
+                return reply(in, ENOENT);
             fuse_entry_out out{};
             out.nodeid = kFile;
-            out.attr = Attr(kFile);
-            return Reply(in, 0, &out, sizeof out);
+            out.attr = attr(kFile);
+            return reply(in, 0, &out, sizeof out);
         }
         case FUSE_GETATTR: {
             if (in.nodeid != kRoot && in.nodeid != kFile)
-                return Reply(in, ENOENT);
+                return reply(in, ENOENT);
             fuse_attr_out out{};
-            out.attr = Attr(in.nodeid);
-            return Reply(in, 0, &out, sizeof out);
+            out.attr = attr(in.nodeid);
+            return reply(in, 0, &out, sizeof out);
         }
         case FUSE_OPEN: {
             fuse_open_out out{};
             out.open_flags = FOPEN_DIRECT_IO; // and so no memory map of it
-            return Reply(in, 0, &out, sizeof out);
+            return reply(in, 0, &out, sizeof out);
         }
         case FUSE_READ: {
             const auto* r = reinterpret_cast<const fuse_read_in*>(arg);
             const std::lock_guard<std::mutex> hold(lock);
             const int64_t from = std::min<int64_t>(int64_t(r->offset), bytes.size());
             const int64_t n = std::min<int64_t>(int64_t(r->size), bytes.size() - from);
-            return Reply(in, 0, bytes.constData() + from, size_t(n));
+            return reply(in, 0, bytes.constData() + from, size_t(n));
         }
         case FUSE_WRITE: {
             const auto* w = reinterpret_cast<const fuse_write_in*>(arg);
@@ -105,14 +105,14 @@ struct NoMapDisk::Server {
             }
             fuse_write_out out{};
             out.size = w->size;
-            return Reply(in, 0, &out, sizeof out);
+            return reply(in, 0, &out, sizeof out);
         }
         case FUSE_STATFS: {
             fuse_statfs_out out{};
             out.st.bsize = 4096;
             out.st.frsize = 4096;
             out.st.namelen = 255;
-            return Reply(in, 0, &out, sizeof out);
+            return reply(in, 0, &out, sizeof out);
         }
         case FUSE_OPENDIR:
         case FUSE_FLUSH:
@@ -120,17 +120,17 @@ struct NoMapDisk::Server {
         case FUSE_RELEASEDIR:
         case FUSE_FSYNC:
         case FUSE_ACCESS:
-            return Reply(in, 0);
+            return reply(in, 0);
         case FUSE_FORGET:
         case FUSE_BATCH_FORGET:
         case FUSE_INTERRUPT:
             return; // no answer is awaited
         default:
-            return Reply(in, ENOSYS);
+            return reply(in, ENOSYS);
         }
     }
 
-    void Serve() {
+    void serve() {
         std::vector<char> buf(kMaxWrite + 64 * 1024);
         for (;;) {
             const ssize_t got = ::read(fd, buf.data(), buf.size());
@@ -139,7 +139,7 @@ struct NoMapDisk::Server {
             if (got < ssize_t(sizeof(fuse_in_header)))
                 return; // ENODEV once unmounted
             const auto* in = reinterpret_cast<const fuse_in_header*>(buf.data());
-            Handle(*in, buf.data() + sizeof(fuse_in_header));
+            handle(*in, buf.data() + sizeof(fuse_in_header));
         }
     }
 };
@@ -161,7 +161,7 @@ NoMapDisk::NoMapDisk(const QByteArray& bytes) : server_(std::make_unique<Server>
         return;
     }
     server_->mounted = true;
-    server_->thread = std::thread([s = server_.get()] { s->Serve(); });
+    server_->thread = std::thread([s = server_.get()] { s->serve(); });
 }
 
 NoMapDisk::~NoMapDisk() {

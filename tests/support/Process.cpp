@@ -11,7 +11,7 @@
 
 namespace {
 
-void CloseFd(int& fd) {
+void closeFd(int& fd) {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
@@ -19,7 +19,7 @@ void CloseFd(int& fd) {
 
 } // namespace
 
-ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& args,
+ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
                          const ProgramStreams& run) {
     ProgramResult result;
     int in[2] = {-1, -1};
@@ -53,13 +53,13 @@ ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& arg
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    CloseFd(in[0]);
-    CloseFd(out[1]);
-    CloseFd(err[1]);
+    closeFd(in[0]);
+    closeFd(out[1]);
+    closeFd(err[1]);
     if (pid < 0) {
-        CloseFd(in[1]);
-        CloseFd(out[0]);
-        CloseFd(err[0]);
+        closeFd(in[1]);
+        closeFd(out[0]);
+        closeFd(err[0]);
         ::sigaction(SIGPIPE, &old, nullptr);
         return result;
     }
@@ -70,7 +70,7 @@ ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& arg
             feed += run.input;
     qsizetype at = 0;
     if (feed.isEmpty())
-        CloseFd(in[1]);
+        closeFd(in[1]);
     else
         ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
     char buf[65536];
@@ -89,10 +89,10 @@ ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& arg
                 if (at == feed.size()) {
                     at = 0;
                     if (!run.endless)
-                        CloseFd(in[1]);
+                        closeFd(in[1]);
                 }
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                CloseFd(in[1]); // the program has stopped reading
+                closeFd(in[1]); // the program has stopped reading
             }
         }
         for (int i : {1, 2}) {
@@ -103,7 +103,7 @@ ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& arg
             if (n > 0)
                 (i == 1 ? result.out : result.err).append(buf, n);
             else if (n == 0 || errno != EINTR)
-                CloseFd(fd);
+                closeFd(fd);
         }
     }
     int status = 0;

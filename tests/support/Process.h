@@ -22,5 +22,5 @@ struct ProgramResult {
 };
 
 // `args` come after the program's name.
-ProgramResult RunProgram(const QByteArray& program, const QList<QByteArray>& args,
+ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
                          const ProgramStreams& streams = {});

@@ -1,10 +1,10 @@
 #include "tests/support/ProgramWindows.h"
 
-#include "app/PicText.h"
+#include "app/MainWindow.h"
 #include "common/State.h"
-#include "dialogs/PEnter.h"
-#include "dialogs/Pass.h"
-#include "dialogs/PicView.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,12 +14,12 @@
 #include <memory>
 
 ProgramWindows::ProgramWindows(ProgramOptions options) : options_(options) {
-    WaitForTheDiskOnce();
+    waitForTheDiskOnce();
     if (options_.dialogSeams) {
         files_.emplace();
         fonts_.emplace();
     }
-    ResetSharedState();
+    resetSharedState();
     if (options_.started)
         start();
 }
@@ -34,15 +34,15 @@ QString ProgramWindows::path(const QString& name) const {
 
 void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
-    CreateProgramWindows();
-    Form1->show();
-    startDir_ = StartDir;
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    createProgramWindows();
+    mainWindow->show();
+    startDir_ = startDir;
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 }
 
 void ProgramWindows::destroy() {
-    delete Form1;
-    Form1 = nullptr;
+    delete mainWindow;
+    mainWindow = nullptr;
 }
 
 void ProgramWindows::reset() {
@@ -54,29 +54,29 @@ void ProgramWindows::reset() {
     }
     PumpSeam::clear();
     PictureFileSeam::clear();
-    WaitForTheDiskOnce();
-    ResetSharedState();
-    StartDir = startDir_; // the windows stay, and so does the folder they started in
-    if (Form1 == nullptr)
+    waitForTheDiskOnce();
+    resetSharedState();
+    startDir = startDir_; // the windows stay, and so does the folder they started in
+    if (mainWindow == nullptr)
         return;
-    Form1->Lines().Clear();
-    Form1->UpdateCaption();
-    Form1->SaveDialog.SetFileName(QString());
-    Form1->SavePictureDialog.SetFileName(QString());
+    mainWindow->document().clear();
+    mainWindow->updateCaption();
+    mainWindow->saveTextDialog.setFileName(QString());
+    mainWindow->savePictureDialog.setFileName(QString());
 }
 
-void ProgramWindows::WaitForTheDiskOnce() {
+void ProgramWindows::waitForTheDiskOnce() {
     PictureFileSeam::setWaitingCalls(1);
 }
 
-void CheckIdle() {
-    QVERIFY(ExtractionIdle);
-    QVERIFY(!Form4->isVisible());
+void checkIdle() {
+    QVERIFY(extractionIdle);
+    QVERIFY(!progressWindow->isVisible());
     for (const char* name : kAllControls)
-        QVERIFY2(Form1->ControlEnabled(name), name);
+        QVERIFY2(mainWindow->controlEnabled(name), name);
 }
 
-void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
+void answerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
     auto answered = std::make_shared<QPointer<QWidget>>();
@@ -96,7 +96,7 @@ void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password,
             if (seen)
                 *seen << QString::fromLatin1(w->metaObject()->className());
         }
-        if (w->inherits("TForm5") || w->inherits("TForm6")) {
+        if (w->inherits("AboutWindow") || w->inherits("EstimateWindow")) {
             *answered = w;
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_Return);
@@ -104,14 +104,15 @@ void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password,
         }
         timer->stop();
         timer->deleteLater();
-        if (auto* f2 = qobject_cast<TForm2*>(w); f2 && accept) {
-            QTest::keyClicks(f2->MaskEdit1, password);
-            QTest::keyClick(f2->MaskEdit1, Qt::Key_Return);
-            QTest::keyClicks(f2->MaskEdit2, password);
-            QTest::keyClick(f2->MaskEdit2, Qt::Key_Return);
-        } else if (auto* f3 = qobject_cast<TForm3*>(w); f3 && accept) {
-            QTest::keyClicks(f3->MaskEdit1, password);
-            QTest::keyClick(f3->MaskEdit1, Qt::Key_Return);
+        if (auto* hiding = qobject_cast<HidePasswordDialog*>(w); hiding && accept) {
+            QTest::keyClicks(hiding->passwordEdit, password);
+            QTest::keyClick(hiding->passwordEdit, Qt::Key_Return);
+            QTest::keyClicks(hiding->confirmEdit, password);
+            QTest::keyClick(hiding->confirmEdit, Qt::Key_Return);
+        } else if (auto* extracting = qobject_cast<ExtractPasswordDialog*>(w);
+                   extracting && accept) {
+            QTest::keyClicks(extracting->passwordEdit, password);
+            QTest::keyClick(extracting->passwordEdit, Qt::Key_Return);
         } else {
             w->close();
         }

@@ -51,7 +51,7 @@ private:
     // A hide's wait for the disk handles the events exactly once, however fast or slow the
     // disk is, so that what a test counts of the pumps is the same on every run and a command
     // can be given during that wait.
-    static void WaitForTheDiskOnce();
+    static void waitForTheDiskOnce();
 
     ProgramOptions options_;
     TempCwd folder_;
@@ -65,33 +65,19 @@ private:
 };
 
 // Every menu item and toolbar button of the main window.
-inline const char* const kAllControls[] = {"SpeedButton1",
-                                           "SpeedButton2",
-                                           "SpeedButton3",
-                                           "SpeedButton6",
-                                           "SpeedButton7",
-                                           "SpeedButton8",
-                                           "SpeedButton5",
-                                           "SpeedButton4",
-                                           "N2",
-                                           "N3",
-                                           "N4",
-                                           "N5",
-                                           "N10",
-                                           "N11",
-                                           "N12",
-                                           "N7",
-                                           "N16",
-                                           "N17",
-                                           "N9"};
+inline const char* const kAllControls[] = {
+    "newButton",      "openButton",   "saveButton",       "openCipherButton", "encryptButton",
+    "estimateButton", "fontButton",   "quitButton",       "actionNew",        "actionOpen",
+    "actionSave",     "actionSaveAs", "actionOpenCipher", "actionEncrypt",    "actionEncryptAs",
+    "actionQuit",     "actionFont",   "actionEstimate",   "actionAbout"};
 
 // The program at rest: no extraction running, the progress window hidden, every command
 // enabled.
-void CheckIdle();
+void checkIdle();
 
 // Answers the next modal window as soon as it comes up: a password dialog gets `password`
 // typed (twice in the hiding dialog) and Enter; with accept false, or for any other modal
 // window, the window is closed (Enter for the about and estimate windows). `seen` collects
 // the class names of the windows answered.
-void AnswerNextModal(QObject* owner, QStringList* seen, const QString& password = {},
+void answerNextModal(QObject* owner, QStringList* seen, const QString& password = {},
                      bool accept = true);

@@ -32,7 +32,7 @@ RawTempDir::~RawTempDir() {
         16, FTW_DEPTH | FTW_PHYS);
 }
 
-QList<QByteArray> RawEntries(const QByteArray& dir) {
+QList<QByteArray> rawEntries(const QByteArray& dir) {
     QList<QByteArray> names;
     if (DIR* d = ::opendir(dir.constData())) {
         while (const dirent* e = ::readdir(d)) {
@@ -46,7 +46,7 @@ QList<QByteArray> RawEntries(const QByteArray& dir) {
     return names;
 }
 
-bool WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+bool writeRaw(const QByteArray& path, const QByteArray& bytes) {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -61,7 +61,7 @@ bool WriteRaw(const QByteArray& path, const QByteArray& bytes) {
     return ::close(fd) == 0 && done == bytes.size();
 }
 
-QByteArray ReadRaw(const QByteArray& path) {
+QByteArray readRaw(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QByteArrayLiteral("<missing>");

@@ -24,8 +24,8 @@ private:
 };
 
 // The names in a folder, hidden ones too, sorted.
-QList<QByteArray> RawEntries(const QByteArray& dir);
+QList<QByteArray> rawEntries(const QByteArray& dir);
 
-bool WriteRaw(const QByteArray& path, const QByteArray& bytes);
+bool writeRaw(const QByteArray& path, const QByteArray& bytes);
 // The bytes of a file, or "<missing>".
-QByteArray ReadRaw(const QByteArray& path);
+QByteArray readRaw(const QByteArray& path);

@@ -2,7 +2,7 @@
 
 #include "common/MessageBox.h"
 
-Boxes TakeBoxes() {
+Boxes takeBoxes() {
     Boxes result;
     const auto events = MessageSeam::takeEvents();
     for (qsizetype i = 0; i < events.size(); ++i) {

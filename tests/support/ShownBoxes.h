@@ -6,4 +6,4 @@
 
 // The boxes shown since the last take, each with the sound played just before it (kNoSound
 // when none was); everything recorded so far is forgotten.
-Boxes TakeBoxes();
+Boxes takeBoxes();

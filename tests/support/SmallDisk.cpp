@@ -43,7 +43,7 @@ bool SmallDisk::makeReadOnly() {
                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-void AddWriteFailureRows(const char* what) {
+void addWriteFailureRows(const char* what) {
     QTest::addColumn<bool>("large");
     QTest::addColumn<bool>("fullDisk");
     for (const bool fullDisk : {true, false})

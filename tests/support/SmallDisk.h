@@ -28,4 +28,4 @@ private:
 // The table of the ways a write is made to fail, for a test's _data(): columns "large" (a
 // content larger than any buffer, else smaller than any) and "fullDisk" (else a file-size
 // limit), four rows named after `what` ("text", "file").
-void AddWriteFailureRows(const char* what);
+void addWriteFailureRows(const char* what);

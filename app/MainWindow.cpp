@@ -1,0 +1,651 @@
+#include "app/MainWindow.h"
+
+#include "app/FontDialog.h"
+#include "app/MeasureText.h"
+#include "app/Pictures.h"
+#include "app/TextArea.h"
+#include "codec/HideExtract.h"
+#include "common/ErrorReport.h"
+#include "common/FileName.h"
+#include "common/MessageBox.h"
+#include "common/Pump.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "common/TextFile.h"
+#include "common/Texts.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/EstimateWindow.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormKit.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
+#include "settings/ColorNumber.h"
+#include "settings/Startup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+MainWindow* mainWindow = nullptr;
+
+// Each lists a command once, where it first came in the order of the toolbar buttons and then
+// the menu items.
+const char* const kHidingLock[8] = {"actionNew",        "actionOpen",     "actionSave",
+                                    "actionOpenCipher", "actionEncrypt",  "actionQuit",
+                                    "actionSaveAs",     "actionEncryptAs"};
+const char* const kExtractionLock[7] = {"actionOpen",     "actionSave",     "actionOpenCipher",
+                                        "actionEncrypt",  "actionEstimate", "actionSaveAs",
+                                        "actionEncryptAs"};
+
+namespace {
+
+QFont windowFont() {
+    QFont f;
+    f.setFamilies(formFaces());
+    f.setPointSize(8);
+    return f;
+}
+
+QFont defaultTextFont() {
+    QFont f;
+    f.setFamilies(textFaces(QStringLiteral("MS Sans Serif")));
+    f.setPointSize(10);
+    f.setFixedPitch(true);
+    f.setStyleHint(QFont::TypeWriter);
+    return f;
+}
+
+QAction* separator(QMenu* menu, const char* name) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+} // namespace
+
+QList<QByteArray> welcomeText() {
+    const QStringList lines = {
+        QString(),
+        QStringLiteral("Здравствуйте!"),
+        QStringLiteral("   В Ваших руках мощнейшая программа для тайной переписки и передачи"),
+        QStringLiteral("секретных данных. Кому придет в голову искать текстовую информацию"),
+        QStringLiteral("в файле точечного рисунка. Да даже если и придет, могу Вас заверить,"),
+        QStringLiteral("что они врят ли там что-то найдут. Мало того, что запись ведется побитово"),
+        QStringLiteral("в компоненты цвета картинки, ведь она еще и шифруется шифром, ключом"),
+        QStringLiteral("к которому служит введенный Вами пароль. Если текст небольшой,"),
+        QStringLiteral("то внешний вид картинки вообще никак не изменится."),
+        QStringLiteral("   Начните работу с нажатия кнопки [Создать] или [Открыть], что бы"),
+        QStringLiteral("получить текст для шифрования."),
+        QStringLiteral("Удачной работы! Ваш Зорвел."),
+    };
+    QList<QByteArray> result;
+    for (const QString& l : lines)
+        result.append(toWin1251(l));
+    return result;
+}
+
+void createProgramWindows() {
+    mainWindow = new MainWindow;
+    hidePasswordDialog = new HidePasswordDialog(mainWindow);
+    extractPasswordDialog = new ExtractPasswordDialog(mainWindow);
+    progressWindow = new ProgressWindow(mainWindow);
+    aboutWindow = new AboutWindow(mainWindow);
+    estimateWindow = new EstimateWindow(mainWindow);
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), openTextDialog(FileDialog::OpenText, this),
+      saveTextDialog(FileDialog::SaveText, this), openPictureDialog(FileDialog::OpenPicture, this),
+      savePictureDialog(FileDialog::SavePicture, this), fontDialog(nullptr), document_(nullptr),
+      fontColor_(kWindowTextColorNumber) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setFont(windowFont());
+    setWindowIcon(programIcon());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    createMenu();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    createToolBar();
+    createTextArea();
+    toolBar->setParent(central);
+    textArea->setParent(central);
+    layout->addWidget(toolBar);
+    layout->addWidget(textArea, 1);
+    setCentralWidget(central);
+
+    document_ = Document(textArea);
+    document_.setLines(welcomeText(), true);
+
+    fontDialog = new FontDialog(this);
+    fontDialog->setObjectName(QStringLiteral("FontDialog"));
+    connectCommands();
+
+    updateCaption();
+    wantedOuter_ = QSize(544, 375);
+    resize(wantedOuter_);
+    textArea->setFocus();
+
+    startUp(*this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic) {
+        QAction* a = menu->addAction(pictureIcon(pic), caption);
+        a->setObjectName(QLatin1String(name));
+        a->setIconVisibleInMenu(true);
+        return a;
+    };
+    // Captions carry no accelerator letters; "&" would make one.
+    fileMenu = bar->addMenu(QStringLiteral("Файл"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    actionNew = item(fileMenu, "actionNew", QStringLiteral("Создать"), Picture::New);
+    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("Открыть"), Picture::Open);
+    actionSave = item(fileMenu, "actionSave", QStringLiteral("Сохранить"), Picture::Save);
+    actionSaveAs =
+        item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить как..."), Picture::SaveAs);
+    cipherSeparator = separator(fileMenu, "cipherSeparator");
+    actionOpenCipher =
+        item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть шифр"), Picture::OpenCipher);
+    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("Шифровать"), Picture::Encrypt);
+    actionEncryptAs =
+        item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать как..."), Picture::EncryptAs);
+    quitSeparator = separator(fileMenu, "quitSeparator");
+    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("Выход"), Picture::Exit);
+
+    toolsMenu = bar->addMenu(QStringLiteral("Сервис"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    actionFont = item(toolsMenu, "actionFont", QStringLiteral("Шрифт..."), Picture::Font);
+    estimateSeparator = separator(toolsMenu, "estimateSeparator");
+    actionEstimate =
+        item(toolsMenu, "actionEstimate", QStringLiteral("Оценка..."), Picture::Estimate);
+
+    helpMenu = bar->addMenu(QStringLiteral("Справка"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("О программе..."), Picture::About);
+}
+
+void MainWindow::createToolBar() {
+    toolBar = new QFrame(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    toolBar->setLineWidth(1);
+    toolBar->setFixedHeight(29);
+    // The button takes its picture, its enabled state and its clicks from the action; its tool
+    // tip is its own, without the menu caption's "...".
+    auto button = [this](QAction* action, const char* name, int left, const QString& hint) {
+        action->setToolTip(hint);
+        auto* b = new QToolButton(toolBar);
+        b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(left, 4, 23, 22);
+        b->setIconSize(QSize(16, 16));
+        return b;
+    };
+    newButton = button(actionNew, "newButton", 4, QStringLiteral("Создать"));
+    openButton = button(actionOpen, "openButton", 28, QStringLiteral("Открыть"));
+    saveButton = button(actionSave, "saveButton", 52, QStringLiteral("Сохранить"));
+    openCipherButton =
+        button(actionOpenCipher, "openCipherButton", 88, QStringLiteral("Открыть шифр"));
+    encryptButton = button(actionEncrypt, "encryptButton", 112, QStringLiteral("Шифровать"));
+    estimateButton = button(actionEstimate, "estimateButton", 136, QStringLiteral("Оценка"));
+    fontButton = button(actionFont, "fontButton", 171, QStringLiteral("Шрифт"));
+    quitButton = button(actionQuit, "quitButton", 207, QStringLiteral("Выход"));
+
+    slogan = new QLabel(QStringLiteral("Спрячь свой текст в картинку !"), toolBar);
+    slogan->setObjectName(QStringLiteral("slogan"));
+    QFont bold = windowFont();
+    bold.setBold(true);
+    slogan->setFont(bold);
+    slogan->move(345, 8);
+    slogan->adjustSize();
+}
+
+void MainWindow::createTextArea() {
+    textArea = new TextArea(this);
+    textArea->setObjectName(QStringLiteral("textArea"));
+    textArea->setFont(defaultTextFont());
+    setFontColor(kWindowTextColorNumber);
+}
+
+QObject* MainWindow::control(const char* name) const {
+    return findChild<QObject*>(QLatin1String(name));
+}
+
+void MainWindow::setControlEnabled(const char* name, bool enabled) {
+    QObject* c = control(name);
+    if (auto* a = qobject_cast<QAction*>(c))
+        a->setEnabled(enabled);
+    else if (auto* w = qobject_cast<QWidget*>(c))
+        w->setEnabled(enabled);
+}
+
+void MainWindow::lockForHiding(bool on) {
+    for (const char* name : kHidingLock)
+        setControlEnabled(name, !on);
+    hideRunning_ = on;
+    if (on)
+        hideWriting_ = true;
+    else
+        finishHideWriting();
+}
+
+void MainWindow::finishHideWriting() {
+    if (!hideWriting_)
+        return;
+    hideWriting_ = false;
+    emit hideWritten();
+}
+
+void MainWindow::lockForExtraction(bool on) {
+    for (const char* name : kExtractionLock)
+        setControlEnabled(name, !on);
+}
+
+bool MainWindow::controlEnabled(const char* name) const {
+    QObject* c = control(name);
+    if (auto* a = qobject_cast<QAction*>(c))
+        return a->isEnabled();
+    if (auto* w = qobject_cast<QWidget*>(c))
+        return w->isEnabled();
+    return false;
+}
+
+void MainWindow::updateCaption() {
+    setWindowTitle(textFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
+                                          : QStringLiteral("Зорвел: ") + textFileName);
+}
+
+QSize MainWindow::outerSize() const {
+    if (!isVisible() && !shownOnce_)
+        return wantedOuter_;
+    return frameOf(this).size();
+}
+
+void MainWindow::setOuterSize(int width, int height) {
+    // Never larger than the screen's free area: a window of the size a settings file may
+    // hold (up to 2^31 - 1 pixels a side) would need gigabytes for its pixels.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s != nullptr) {
+        const QSize area = s->availableGeometry().size();
+        width = std::min(width, area.width());
+        height = std::min(height, area.height());
+    }
+    wantedOuter_ = QSize(width, height);
+    applyOuterSize();
+}
+
+void MainWindow::applyOuterSize() {
+    const QSize frame = frameOf(this).size() - geometry().size();
+    resize(wantedOuter_ - frame);
+}
+
+void MainWindow::centerOnScreen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s == nullptr)
+        return;
+    const QRect area = s->geometry();
+    const QSize outer = frameOf(this).size();
+    moveFrameTo(this, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                             area.top() + std::max(0, (area.height() - outer.height()) / 2)));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    applyOuterSize();
+    centerOnScreen();
+    // Once the window manager's frame is known, make the outer size the wanted one again and
+    // centre with it.
+    whenFramed(this, [this] {
+        if (frameOf(this).size() != wantedOuter_) {
+            applyOuterSize();
+            centerOnScreen();
+        }
+    });
+}
+
+void MainWindow::connectCommands() {
+    auto on = [this](QAction* action, void (MainWindow::*command)()) {
+        connect(action, &QAction::triggered, this,
+                [this, command] { runHandler([&] { (this->*command)(); }); });
+    };
+    on(actionNew, &MainWindow::newText);
+    on(actionOpen, &MainWindow::openText);
+    on(actionSave, &MainWindow::saveText);
+    on(actionSaveAs, &MainWindow::saveTextAs);
+    on(actionOpenCipher, &MainWindow::openCipher);
+    on(actionEncrypt, &MainWindow::encrypt);
+    on(actionEncryptAs, &MainWindow::encryptAs);
+    on(actionQuit, &MainWindow::quit);
+    on(actionFont, &MainWindow::chooseFont);
+    on(actionEstimate, &MainWindow::showEstimate);
+    on(actionAbout, &MainWindow::showAbout);
+}
+
+// ---- commands ----
+
+bool MainWindow::confirmSaveChanges() {
+    if (!document_.modified())
+        return true;
+    switch (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
+                      QStringLiteral("В текст были внесены изменения. Сохранить его?"))) {
+    case MsgResult::Yes:
+        return trySave();
+    case MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::newText() {
+    if (extractionIdle && !confirmSaveChanges())
+        return;
+    document_.clear();
+    textFileName.clear();
+    updateCaption();
+    pictureFileName.clear();
+    extractionIdle = true;
+}
+
+bool MainWindow::chosenFileExists(const QString& path) {
+    if (isRegularFile(path))
+        return true;
+    ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+              QStringLiteral("Выбранный файл не найден."));
+    return false;
+}
+
+void MainWindow::openText() {
+    if (!confirmSaveChanges())
+        return;
+    if (!openTextDialog.execute())
+        return;
+    const QString path = openTextDialog.fileName();
+    if (!chosenFileExists(path))
+        return;
+    TextContent text;
+    QString error;
+    if (!loadTextFile(path, &text, &error))
+        throw CommandFailure(error);
+    document_.setLines(text.lines, text.endsWithBreak);
+    document_.setModified(false);
+    textFileName = path;
+    pictureFileName.clear();
+    saveTextDialog.setFileName(textFileName);
+    updateCaption();
+}
+
+void MainWindow::writeText(const QString& path) {
+    const TextContent text{document_.lines(), document_.endsWithBreak()};
+    QString error;
+    if (!saveTextFile(path, text, &error))
+        throw CommandFailure(error);
+}
+
+bool MainWindow::trySave() {
+    if (textFileName.isEmpty())
+        return trySaveAs();
+    writeText(textFileName);
+    document_.setModified(false);
+    return true;
+}
+
+bool MainWindow::trySaveAs() {
+    if (!saveTextDialog.execute())
+        return false;
+    const QString path = saveTextDialog.fileName();
+    if (fileExists(path) &&
+        ::message(
+            Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
+            QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(shownFileName(path))) !=
+            MsgResult::Yes)
+        return false;
+    writeText(path);
+    document_.setModified(false);
+    textFileName = path;
+    updateCaption();
+    return true;
+}
+
+void MainWindow::saveText() {
+    trySave();
+}
+
+void MainWindow::saveTextAs() {
+    trySaveAs();
+}
+
+void MainWindow::encryptAs() {
+    const MeasuredText text = measureText(document_);
+    if (text.counts.total == 0) {
+        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
+        return;
+    }
+    savePictureDialog.setFileName(pictureFileName);
+    if (!savePictureDialog.execute())
+        return;
+    const QString picture = savePictureDialog.fileName();
+    if (!chosenFileExists(picture))
+        return;
+    hidePasswordDialog->exec();
+    if (!passwordAccepted)
+        return;
+    pictureFileName = picture;
+    applyEmptyPasswordRule();
+    hideText(*this, text.lines, text.counts.total);
+}
+
+void MainWindow::encrypt() {
+    if (pictureFileName.isEmpty()) {
+        encryptAs();
+        return;
+    }
+    const MeasuredText text = measureText(document_);
+    if (text.counts.total == 0) {
+        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
+        return;
+    }
+    if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName)) != MsgResult::Yes) {
+        encryptAs();
+        return;
+    }
+    if (!chosenFileExists(pictureFileName))
+        return;
+    hideText(*this, text.lines, text.counts.total);
+}
+
+void MainWindow::openCipher() {
+    if (!confirmSaveChanges())
+        return;
+    if (!openPictureDialog.execute())
+        return;
+    const QString picture = openPictureDialog.fileName();
+    if (!chosenFileExists(picture))
+        return;
+    playSound(Sound::Beep);
+    extractPasswordDialog->exec();
+    if (!passwordAccepted)
+        return;
+    applyEmptyPasswordRule();
+    pictureFileName = picture;
+    if (extractText(*this)) {
+        document_.setModified(false);
+        textFileName.clear();
+        updateCaption();
+        savePictureDialog.setFileName(pictureFileName);
+    } else {
+        pictureFileName.clear();
+    }
+}
+
+void MainWindow::chooseFont() {
+    fontDialog->setChoice(textArea->font(), fontColor_);
+    if (!fontDialog->execute())
+        return;
+    const QFont chosen = fontDialog->chosenFont();
+    // The name is stored as Windows-1251 text; one it cannot hold would be stored shortened.
+    if (!isWin1251(chosen.family()))
+        throw CommandFailure(QStringLiteral("В имени шрифта \"%1\" есть символ, которого нет в "
+                                            "кодировке Windows-1251: его нельзя сохранить. "
+                                            "Выберите другой шрифт.")
+                                 .arg(chosen.family()));
+    setFontColor(fontDialog->chosenColor());
+    setFontName(chosen.family());
+    setFontSize(chosen.pointSize());
+    setFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
+}
+
+void MainWindow::showEstimate() {
+    measureText(document_);
+    estimateWindow->exec();
+}
+
+void MainWindow::showAbout() {
+    aboutWindow->exec();
+}
+
+void MainWindow::quit() {
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool closing = false;
+    runHandler([&] { closing = acceptClosing(*this); });
+    if (closing)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// ---- what hiding and extracting use of the window ----
+
+void MainWindow::clearLines() {
+    document_.clear();
+}
+
+void MainWindow::addLines(const QList<QByteArray>& lines) {
+    document_.addLines(lines);
+}
+
+void MainWindow::resetModified() {
+    document_.setModified(false);
+}
+
+void MainWindow::centerProgress() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize area = s ? s->geometry().size() : QSize(1024, 768);
+    progressWindow->move(area.width() / 2 - progressWindow->width() / 2,
+                         area.height() / 2 - progressWindow->height() / 2);
+}
+
+void MainWindow::showProgress() {
+    progressWindow->show();
+    progressWindow->raise();
+}
+
+void MainWindow::setProgress(int percent) {
+    progressWindow->setProgress(percent);
+}
+
+void MainWindow::closeProgress() {
+    progressWindow->hide();
+}
+
+void MainWindow::pump() {
+    pumpEvents();
+}
+
+MsgResult MainWindow::message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
+    // While the lock is on, the hide asks nothing: a message is its failure, once the writing
+    // is over.
+    finishHideWriting();
+    return ::message(sound, kind, buttons, text);
+}
+
+void MainWindow::beep() {
+    playSound(Sound::Beep);
+}
+
+// ---- what start-up and closing use of the window ----
+
+QRect MainWindow::bounds() const {
+    return QRect(pos(), outerSize());
+}
+
+void MainWindow::setLeft(int left) {
+    move(left, pos().y());
+}
+
+void MainWindow::setTop(int top) {
+    move(pos().x(), top);
+}
+
+void MainWindow::setWidth(int width) {
+    setOuterSize(width, wantedOuter_.height());
+}
+
+void MainWindow::setHeight(int height) {
+    setOuterSize(wantedOuter_.width(), height);
+}
+
+TextFont MainWindow::textFont() const {
+    const QFont f = textArea->font();
+    return TextFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
+                    f.italic(), f.underline(), f.strikeOut()};
+}
+
+void MainWindow::setFontColor(int32_t colorNumber) {
+    fontColor_ = colorNumber;
+    QPalette pal = textArea->palette();
+    pal.setColor(QPalette::Text, resolveColorNumber(colorNumber, palette()));
+    textArea->setPalette(pal);
+}
+
+void MainWindow::setFontName(const QString& name) {
+    QFont f = textArea->font();
+    f.setFamilies(textFaces(name));
+    textArea->setFont(f);
+}
+
+void MainWindow::setFontSize(int points) {
+    QFont f = textArea->font();
+    if (points > 0)
+        f.setPointSize(points);
+    textArea->setFont(f);
+}
+
+void MainWindow::setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
+    QFont f = textArea->font();
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strikeOut);
+    textArea->setFont(f);
+}
+
+void MainWindow::showProgressInFront() {
+    showProgress();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// The main window: a plain-text editor with a menu bar and a toolbar, from which the text is
+// hidden in a picture or read back from one.
+
+#include "app/FileDialogs.h"
+#include "codec/CodecHost.h"
+#include "common/Document.h"
+#include "settings/StartupHost.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TextArea;
+class FontDialog;
+
+class MainWindow : public QMainWindow, public CodecHost, public StartupHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The commands, each one action of the menu, which most share with a toolbar button.
+    void newText();
+    void openText();
+    void saveText();
+    void saveTextAs();
+    void openCipher();
+    void encrypt();
+    void encryptAs();
+    void chooseFont();
+    void showEstimate();
+    void showAbout();
+    void quit();
+
+    // True when the caller may replace or drop the text. Unlike a plain "ask and save", a
+    // save that did not happen (Save As cancelled, overwrite declined) answers false, so the
+    // text the user asked to keep is never dropped.
+    bool confirmSaveChanges() override;
+
+    FileDialog openTextDialog;
+    FileDialog saveTextDialog;
+    FileDialog openPictureDialog;
+    FileDialog savePictureDialog;
+    FontDialog* fontDialog;
+
+    // CodecHost
+    void clearLines() override;
+    void addLines(const QList<QByteArray>& lines) override;
+    void resetModified() override;
+    void centerProgress() override;
+    void showProgress() override;
+    void setProgress(int percent) override;
+    void closeProgress() override;
+    void lockForHiding(bool on) override;
+    void lockForExtraction(bool on) override;
+    void pump() override;
+    MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
+    void beep() override;
+
+    // StartupHost
+    Document& document() override { return document_; }
+    QRect bounds() const override;
+    void setLeft(int left) override;
+    void setTop(int top) override;
+    void setWidth(int width) override;
+    void setHeight(int height) override;
+    TextFont textFont() const override;
+    void setFontColor(int32_t colorNumber) override;
+    void setFontName(const QString& name) override;
+    void setFontSize(int points) override;
+    void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
+    bool hideRunning() const override { return hideRunning_; }
+    void showProgressInFront() override;
+
+    // The outer size (frame included where the platform reports one).
+    QSize outerSize() const;
+    void setOuterSize(int width, int height);
+    void centerOnScreen();
+
+    // The menus and the commands' actions, in the menus' order.
+    QMenu* fileMenu;
+    QAction* actionNew;
+    QAction* actionOpen;
+    QAction* actionSave;
+    QAction* actionSaveAs;
+    QAction* cipherSeparator;
+    QAction* actionOpenCipher;
+    QAction* actionEncrypt;
+    QAction* actionEncryptAs;
+    QAction* quitSeparator;
+    QAction* actionQuit;
+    QMenu* toolsMenu;
+    QAction* actionFont;
+    QAction* estimateSeparator;
+    QAction* actionEstimate;
+    QMenu* helpMenu;
+    QAction* actionAbout;
+
+    // The tool bar: a button for each of eight commands, driven by the command's action.
+    QFrame* toolBar;
+    QToolButton* newButton;
+    QToolButton* openButton;
+    QToolButton* saveButton;
+    QToolButton* openCipherButton;
+    QToolButton* encryptButton;
+    QToolButton* estimateButton;
+    QToolButton* fontButton;
+    QToolButton* quitButton;
+    QLabel* slogan;
+    TextArea* textArea;
+
+    // An action or a toolbar button by its object name; the locks name actions.
+    QObject* control(const char* name) const;
+    void setControlEnabled(const char* name, bool enabled);
+    bool controlEnabled(const char* name) const;
+
+    // The caption follows textFileName.
+    void updateCaption();
+
+    // True from the moment a hide begins to write until its record is written or given up.
+    bool hideWriting() const { return hideWriting_; }
+
+signals:
+    // A hide has finished writing: its outcome is on the disk, before it is reported.
+    void hideWritten();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool trySave();   // true when the text was written
+    bool trySaveAs(); // true when the text was written
+    void writeText(const QString& path);
+    bool chosenFileExists(const QString& path);
+    void connectCommands();
+    void createMenu();
+    void createToolBar();
+    void createTextArea();
+    void applyOuterSize();
+    void finishHideWriting();
+
+    Document document_;
+    QSize wantedOuter_;
+    int32_t fontColor_;
+    bool shownOnce_ = false;
+    bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
+    bool hideWriting_ = false;
+};
+
+extern MainWindow* mainWindow;
+
+// The commands (action names) of the two locks, in the order they are disabled and enabled
+// again.
+extern const char* const kHidingLock[8];
+extern const char* const kExtractionLock[7];
+
+// Creates the program's six windows in their order, the main window first.
+void createProgramWindows();
+
+// The twelve lines of the welcome text.
+QList<QByteArray> welcomeText();

@@ -1,0 +1,15 @@
+#include "dialogs/AboutWindow.h"
+
+AboutWindow* aboutWindow = nullptr;
+
+AboutWindow::AboutWindow(QWidget* parent) : FixedDialog(parent) {
+    setupUi(this);
+    setUpForm();
+    for (QLabel* l : {purposeLine, storeLine, bmpLine, protectionLine, passwordLine, authorLine,
+                      noticeLine, thanksLine, productLine})
+        l->adjustSize();
+    // "Ok" is the only control that takes the focus, so it has it from the start.
+    okButton->setFocus();
+
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
+}

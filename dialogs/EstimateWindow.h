@@ -1,0 +1,33 @@
+#pragma once
+
+// The capacity estimate: the counts of the current text and, for each depth, the picture file
+// size that takes it.
+
+#include "common/Estimate.h"
+#include "dialogs/FormKit.h"
+#include "ui_EstimateWindow.h"
+
+#include <cstdint>
+
+// The numbers this window shows come from groupDigits (common/Estimate.h) and the capacity
+// rule (codec/Capacity.h), which the command line shows too.
+
+// The controls are those of EstimateWindow.ui.
+class EstimateWindow : public FixedDialog, public Ui::EstimateWindow {
+    Q_OBJECT
+public:
+    explicit EstimateWindow(QWidget* parent = nullptr);
+
+    // Handlers.
+    void onShow() override;
+    void showNoteHelp();
+    void showDepthNote();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool noteLinkPressed_ = false;
+};
+
+extern EstimateWindow* estimateWindow;

@@ -1,0 +1,51 @@
+#include "dialogs/ExtractPasswordDialog.h"
+
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "common/Texts.h"
+
+ExtractPasswordDialog* extractPasswordDialog = nullptr;
+
+ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(parent) {
+    setupUi(this);
+    setUpForm();
+    promptLabel->adjustSize();
+    passwordEdit->setValidator(new Win1251Validator(passwordEdit));
+    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    connect(forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
+    connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
+}
+
+void ExtractPasswordDialog::onShow() {
+    passwordEdit->clear();
+    passwordEdit->setFocus();
+    passwordAccepted = false;
+}
+
+void ExtractPasswordDialog::passwordKeyPress(char& key) {
+    if (key == 13) {
+        acceptPassword();
+        key = 0;
+    }
+}
+
+void ExtractPasswordDialog::showForgotten() {
+    message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
+            QStringLiteral("Забыли пароль?!\n\rНу тогда я Вам уже ни чем помочь не могу.\n\r"
+                           "Надо было запоминать."));
+    passwordEdit->setFocus();
+}
+
+void ExtractPasswordDialog::acceptPassword() {
+    qsizetype bad = -1;
+    const QByteArray typed = toWin1251(passwordEdit->text(), &bad);
+    if (bad >= 0) { // the validator keeps this out; never accept a shortened password
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
+        passwordEdit->setFocus();
+        return;
+    }
+    currentPassword = typed;
+    passwordAccepted = true;
+    close();
+}

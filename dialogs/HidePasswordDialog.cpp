@@ -1,0 +1,65 @@
+#include "dialogs/HidePasswordDialog.h"
+
+#include "common/MessageBox.h"
+#include "common/State.h"
+#include "common/Text8.h"
+#include "common/Texts.h"
+
+HidePasswordDialog* hidePasswordDialog = nullptr;
+
+HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
+    setupUi(this);
+    setUpForm();
+    for (QLabel* l : {promptLabel, noPasswordLabel, continueHintLabel, repeatLabel})
+        l->adjustSize();
+    for (QLineEdit* e : {passwordEdit, confirmEdit})
+        e->setValidator(new Win1251Validator(e));
+    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    onKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
+    connect(cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);
+    connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
+}
+
+void HidePasswordDialog::onShow() {
+    passwordEdit->clear();
+    confirmEdit->clear();
+    passwordEdit->setFocus();
+    passwordAccepted = false;
+}
+
+void HidePasswordDialog::passwordKeyPress(char& key) {
+    if (key == 13) {
+        confirmEdit->setFocus();
+        key = 0;
+    }
+}
+
+void HidePasswordDialog::confirmKeyPress(char& key) {
+    if (key == 13) {
+        acceptPassword();
+        key = 0;
+    }
+}
+
+void HidePasswordDialog::cancel() {
+    close();
+}
+
+void HidePasswordDialog::acceptPassword() {
+    // The validator lets in only Windows-1251 text, so the bytes are exactly what was typed;
+    // should anything else get in, it is an input error, never a shorter password.
+    qsizetype bad1 = -1;
+    qsizetype bad2 = -1;
+    const QByteArray first = toWin1251(passwordEdit->text(), &bad1);
+    const QByteArray second = toWin1251(confirmEdit->text(), &bad2);
+    if (bad1 >= 0 || bad2 >= 0 || first != second) {
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
+        passwordEdit->clear();
+        confirmEdit->clear();
+        passwordEdit->setFocus();
+        return;
+    }
+    passwordAccepted = true;
+    currentPassword = first;
+    close();
+}
