@@ -358,9 +358,9 @@ private slots:
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
     }
 
-    // Cut short so that the rest of the text lies in the page that holds the file's new end:
-    // read in place, that page gives zeros past the end instead of a fault. The reading still
-    // ends with the reason, never with a text made of those zeros.
+    // Cut short after the header was read, so that the rest of the text would lie in the page
+    // that holds the file's new end: the reading still ends with the reason, never with a text
+    // made of what that page holds past the end.
     void shortenedInTheLastPage() {
         const QString path = filePath("cutpage.bmp");
         const Lines text = {"a short text", "that fits in the first page"};
