@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +62,22 @@ QFont defaultTextFont() {
     f.setFixedPitch(true);
     f.setStyleHint(QFont::TypeWriter);
     return f;
+}
+
+// The desktop's keys for a standard command; where its key scheme has none (Save As and Quit
+// in some), the keys most desktops use.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (!keys.isEmpty())
+        return keys;
+    switch (command) {
+    case QKeySequence::SaveAs:
+        return {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S)};
+    case QKeySequence::Quit:
+        return {QKeySequence(Qt::ControlModifier | Qt::Key_Q)};
+    default:
+        return {};
+    }
 }
 
 QAction* separator(QMenu* menu, const char* name) {
@@ -146,39 +163,48 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic) {
+    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic,
+                   const QList<QKeySequence>& keys = {}) {
         QAction* a = menu->addAction(pictureIcon(pic), caption);
         a->setObjectName(QLatin1String(name));
         a->setIconVisibleInMenu(true);
+        a->setShortcuts(keys);
         return a;
     };
-    // Captions carry no accelerator letters; "&" would make one.
-    fileMenu = bar->addMenu(QStringLiteral("Файл"));
+    // The commands with a standard key take the desktop's; the others take keys that the
+    // text area leaves alone (it keeps Ctrl+A, C, V, X, Z, Y, K and the moves).
+    fileMenu = bar->addMenu(QStringLiteral("&Файл"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    actionNew = item(fileMenu, "actionNew", QStringLiteral("Создать"), Picture::New);
-    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("Открыть"), Picture::Open);
-    actionSave = item(fileMenu, "actionSave", QStringLiteral("Сохранить"), Picture::Save);
-    actionSaveAs =
-        item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить как..."), Picture::SaveAs);
+    actionNew = item(fileMenu, "actionNew", QStringLiteral("&Создать"), Picture::New,
+                     standardKeys(QKeySequence::New));
+    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("&Открыть"), Picture::Open,
+                      standardKeys(QKeySequence::Open));
+    actionSave = item(fileMenu, "actionSave", QStringLiteral("Со&хранить"), Picture::Save,
+                      standardKeys(QKeySequence::Save));
+    actionSaveAs = item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить &как..."),
+                        Picture::SaveAs, standardKeys(QKeySequence::SaveAs));
     cipherSeparator = separator(fileMenu, "cipherSeparator");
-    actionOpenCipher =
-        item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть шифр"), Picture::OpenCipher);
-    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("Шифровать"), Picture::Encrypt);
-    actionEncryptAs =
-        item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать как..."), Picture::EncryptAs);
+    actionOpenCipher = item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть ш&ифр"),
+                            Picture::OpenCipher, {QKeySequence(kOpenCipherKeys)});
+    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("&Шифровать"), Picture::Encrypt,
+                         {QKeySequence(kEncryptKeys)});
+    actionEncryptAs = item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать к&ак..."),
+                           Picture::EncryptAs, {QKeySequence(kEncryptAsKeys)});
     quitSeparator = separator(fileMenu, "quitSeparator");
-    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("Выход"), Picture::Exit);
+    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("В&ыход"), Picture::Exit,
+                      standardKeys(QKeySequence::Quit));
 
-    toolsMenu = bar->addMenu(QStringLiteral("Сервис"));
+    toolsMenu = bar->addMenu(QStringLiteral("С&ервис"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    actionFont = item(toolsMenu, "actionFont", QStringLiteral("Шрифт..."), Picture::Font);
+    actionFont = item(toolsMenu, "actionFont", QStringLiteral("&Шрифт..."), Picture::Font,
+                      {QKeySequence(kFontKeys)});
     estimateSeparator = separator(toolsMenu, "estimateSeparator");
-    actionEstimate =
-        item(toolsMenu, "actionEstimate", QStringLiteral("Оценка..."), Picture::Estimate);
+    actionEstimate = item(toolsMenu, "actionEstimate", QStringLiteral("&Оценка..."),
+                          Picture::Estimate, {QKeySequence(kEstimateKeys)});
 
-    helpMenu = bar->addMenu(QStringLiteral("Справка"));
+    helpMenu = bar->addMenu(QStringLiteral("&Справка"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("О программе..."), Picture::About);
+    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
 }
 
 void MainWindow::createToolBar() {
@@ -188,9 +214,11 @@ void MainWindow::createToolBar() {
     toolBar->setLineWidth(1);
     toolBar->setFixedHeight(29);
     // The button takes its picture, its enabled state and its clicks from the action; its tool
-    // tip is its own, without the menu caption's "...".
+    // tip is its own, without the menu caption's "...", and names the command's key as the
+    // menu shows it.
     auto button = [this](QAction* action, const char* name, int left, const QString& hint) {
-        action->setToolTip(hint);
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        action->setToolTip(keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys));
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
         b->setDefaultAction(action);

@@ -155,6 +155,14 @@ private:
 
 extern MainWindow* mainWindow;
 
+// The keys of the commands that have no standard one.
+inline constexpr QKeyCombination kOpenCipherKeys{Qt::ControlModifier | Qt::ShiftModifier,
+                                                 Qt::Key_O};
+inline constexpr QKeyCombination kEncryptKeys{Qt::ControlModifier, Qt::Key_E};
+inline constexpr QKeyCombination kEncryptAsKeys{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E};
+inline constexpr QKeyCombination kEstimateKeys{Qt::ControlModifier, Qt::Key_M};
+inline constexpr QKeyCombination kFontKeys{Qt::ControlModifier, Qt::Key_T};
+
 // The commands (action names) of the two locks, in the order they are disabled and enabled
 // again.
 extern const char* const kHidingLock[8];
