@@ -222,6 +222,7 @@ void MainWindow::createToolBar() {
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
         b->setDefaultAction(action);
+        b->setAccessibleName(hint);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(left, 4, 23, 22);
@@ -250,6 +251,7 @@ void MainWindow::createToolBar() {
 void MainWindow::createTextArea() {
     textArea = new TextArea(this);
     textArea->setObjectName(QStringLiteral("textArea"));
+    textArea->setAccessibleName(QStringLiteral("Текст"));
     textArea->setFont(defaultTextFont());
     setFontColor(kWindowTextColorNumber);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,7 @@ private slots:
         const QString keys = b->defaultAction()->shortcut().toString(QKeySequence::NativeText);
         QVERIFY(!keys.isEmpty());
         QCOMPARE(b->toolTip(), QStringLiteral("%1 (%2)").arg(hint, keys));
+        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), hint);
         QVERIFY(b->autoRaise());
         QVERIFY(b->isEnabled());
         QVERIFY(!b->icon().isNull());
@@ -239,6 +241,8 @@ private slots:
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(edit->font().pointSize(), 10);
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                 QStringLiteral("Текст"));
         QVERIFY(edit->hasFocus());
         QCOMPARE(QApplication::focusWidget(), edit);
         // Tab is neither typed nor moves the focus away
