@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FontDialog.h"
+#include "app/GivenFile.h"
 #include "app/MeasureText.h"
 #include "app/Pictures.h"
 #include "app/TextArea.h"
@@ -24,14 +25,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -154,6 +158,10 @@ MainWindow::MainWindow(QWidget* parent)
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
     textArea->setFocus();
+    // A file dragged from a file manager is taken anywhere on the window, over the text area
+    // too, which takes dragged text itself.
+    setAcceptDrops(true);
+    textArea->viewport()->installEventFilter(this);
 
     startUp(*this);
 }
@@ -412,7 +420,10 @@ void MainWindow::openText() {
         return;
     if (!openTextDialog.execute())
         return;
-    const QString path = openTextDialog.fileName();
+    loadText(openTextDialog.fileName());
+}
+
+void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
     TextContent text;
@@ -512,7 +523,10 @@ void MainWindow::openCipher() {
         return;
     if (!openPictureDialog.execute())
         return;
-    const QString picture = openPictureDialog.fileName();
+    extractFromPicture(openPictureDialog.fileName());
+}
+
+void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
@@ -528,6 +542,79 @@ void MainWindow::openCipher() {
         savePictureDialog.setFileName(pictureFileName);
     } else {
         pictureFileName.clear();
+    }
+}
+
+bool MainWindow::takesGivenFile(const QString& path) const {
+    return isPictureFile(path) ? actionOpenCipher->isEnabled() : actionOpen->isEnabled();
+}
+
+void MainWindow::openGivenFile(const QString& path) {
+    if (!takesGivenFile(path))
+        return;
+    const bool picture = isPictureFile(path);
+    if (!confirmSaveChanges())
+        return;
+    // Its dialog opens with it next time, as after a choice made in it.
+    if (picture) {
+        openPictureDialog.setFileName(path);
+        extractFromPicture(path);
+    } else {
+        openTextDialog.setFileName(path);
+        loadText(path);
+    }
+}
+
+bool MainWindow::takeFileDrag(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(event->mimeData());
+    if (!file || !takesGivenFile(*file))
+        return false;
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!takeFileDrag(event)) {
+        event->ignore();
+        return;
+    }
+    // The file opens once the drop is over: a modal window inside it would hold up the file
+    // manager the file comes from.
+    const QString file = *droppedFile(event->mimeData());
+    QTimer::singleShot(0, this, [this, file] { runHandler([&] { openGivenFile(file); }); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != textArea->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!droppedFile(drop->mimeData()))
+            return false; // text, which the text area takes
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else if (!takeFileDrag(drop))
+            event->ignore();
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

@@ -40,7 +40,9 @@ int shellStatus(int status);
 
 // One of the programs started in the background in a session of its own (so with no
 // terminal), its standard input, output and error on /dev/null, in `folder` when given, with
-// `environment` added. Killed and reaped if the test leaves it running.
+// `environment` ("NAME=value", each replacing the test's own NAME) added. The program, its
+// arguments and the folder are real names (common/FileName.h), bytes that are not UTF-8
+// included. Killed and reaped if the test leaves it running.
 class ProgramRun {
 public:
     ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits = {},
