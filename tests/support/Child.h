@@ -52,6 +52,7 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Stops it where it is, makes `sig` wait for it and lets it go on, so that the signal
     // lands at the moment of the stop whatever it does next. False when it had ended before
     // the stop.
