@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "app/CipherFlow.h"
+#include "app/ColorNumber.h"
 #include "app/FontDialog.h"
 #include "app/GivenFile.h"
 #include "app/MeasureText.h"
 #include "app/Pictures.h"
+#include "app/StartupClosing.h"
 #include "app/TextArea.h"
-#include "codec/HideExtract.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -20,8 +22,6 @@
 #include "dialogs/FormKit.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
-#include "settings/ColorNumber.h"
-#include "settings/Startup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -315,7 +315,7 @@ void MainWindow::updateCaption() {
 QSize MainWindow::outerSize() const {
     if (!isVisible() && !shownOnce_)
         return wantedOuter_;
-    return frameGeometry().size();
+    return frameOf(this).size();
 }
 
 void MainWindow::setOuterSize(int width, int height) {
@@ -332,7 +332,7 @@ void MainWindow::setOuterSize(int width, int height) {
 }
 
 void MainWindow::applyOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = frameOf(this).size() - geometry().size();
     resize(wantedOuter_ - frame);
 }
 
@@ -341,9 +341,9 @@ void MainWindow::centerOnScreen() {
     if (s == nullptr)
         return;
     const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QSize outer = frameOf(this).size();
+    moveFrameTo(this, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                             area.top() + std::max(0, (area.height() - outer.height()) / 2)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -356,7 +356,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // Once the window manager's frame is known, make the outer size the wanted one again and
     // centre with it.
     whenFramed(this, [this] {
-        if (frameGeometry().size() != wantedOuter_) {
+        if (frameOf(this).size() != wantedOuter_) {
             applyOuterSize();
             centerOnScreen();
         }
@@ -761,8 +761,4 @@ void MainWindow::setFontStyle(bool bold, bool italic, bool underline, bool strik
     f.setUnderline(underline);
     f.setStrikeOut(strikeOut);
     textArea->setFont(f);
-}
-
-void MainWindow::showProgressInFront() {
-    showProgress();
 }
