@@ -7,7 +7,7 @@
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Text8.h"
-#include "settings/ColorNumber.h"
+#include "app/ColorNumber.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
