@@ -1,5 +1,7 @@
 #include "app/DesktopStart.h"
 
+#include "app/GivenFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,15 +35,22 @@ QByteArray settingsFolder() {
     return base + "/zorvel";
 }
 
-bool enterSettingsFolder() {
+QByteArray enterSettingsFolder() {
+    const QByteArray launched = currentFolder();
     const QByteArray folder = settingsFolder();
     const QByteArray base = folder.left(folder.lastIndexOf('/'));
     if ((base.isEmpty() || madeOrThere(base)) && madeOrThere(folder) &&
         ::chdir(folder.constData()) == 0)
-        return true;
+        return launched;
     std::fprintf(stderr,
                  "zorvel: папка настроек %s недоступна (%s); настройки остаются в "
                  "текущей папке\n",
                  folder.constData(), std::strerror(errno));
-    return false;
+    return QByteArray();
+}
+
+void returnToFolder(const QByteArray& folder) {
+    if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
+        // gone since: the dialogs open in the settings' folder
+    }
 }

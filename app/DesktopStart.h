@@ -11,6 +11,11 @@
 QByteArray settingsFolder();
 
 // Makes settingsFolder() (and the configuration folder above it) where missing, for the user
-// alone, and makes it the current folder. When that fails the current folder stays, and the
-// reason goes to standard error. True when it is current.
-bool enterSettingsFolder();
+// alone, and makes it the current folder, for the start-up to take as the settings' folder.
+// Returns the folder that was current before, to go back to once the windows are made, so
+// that the file dialogs open where the program was launched. When it fails the current folder
+// stays, the reason goes to standard error, and the result is empty.
+QByteArray enterSettingsFolder();
+
+// Makes `folder` current again; nothing when it is empty or gone.
+void returnToFolder(const QByteArray& folder);

@@ -63,16 +63,23 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     return std::nullopt;
 }
 
-QString givenFileName(const QByteArray& argument) {
-    if (argument.startsWith('/'))
-        return fileNameFromBytes(argument);
+QByteArray currentFolder() {
     QByteArray folder(4096, '\0');
     while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
         if (errno != ERANGE)
-            return fileNameFromBytes(argument); // the folder is gone: the name as it came
+            return QByteArray();
         folder.resize(folder.size() * 2);
     }
     folder.truncate(qsizetype(std::strlen(folder.constData())));
+    return folder;
+}
+
+QString givenFileName(const QByteArray& argument) {
+    if (argument.startsWith('/'))
+        return fileNameFromBytes(argument);
+    QByteArray folder = currentFolder();
+    if (folder.isEmpty())
+        return fileNameFromBytes(argument); // the folder is gone: the name as it came
     if (!folder.endsWith('/'))
         folder += '/';
     return fileNameFromBytes(folder + argument);

@@ -20,5 +20,8 @@ bool isPictureFile(const QString& path);
 // file on another host (file://host/...) is not local.
 std::optional<QString> droppedFile(const QMimeData* data);
 
+// The current folder by its real name; empty when it is gone.
+QByteArray currentFolder();
+
 // A file argument as it was given, made absolute against the current folder.
 QString givenFileName(const QByteArray& argument);

@@ -98,11 +98,12 @@ int main(int argc, char* argv[]) {
     // Made absolute before the desktop start leaves the folder it is relative to.
     const std::optional<QString> file =
         request.file ? std::optional(givenFileName(*request.file)) : std::nullopt;
-    if (request.desktop)
-        enterSettingsFolder();
+    const QByteArray launchFolder = request.desktop ? enterSettingsFolder() : QByteArray();
     setUpToolkit();
 
     createProgramWindows();
+    // The start-up has taken the settings' folder, and the closing goes back to it.
+    returnToFolder(launchFolder);
     SignalEnding ending(*mainWindow, noted);
 
     mainWindow->show();

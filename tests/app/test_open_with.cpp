@@ -148,6 +148,9 @@ private slots:
                      : QStringLiteral("Зорвел: безымянный");
         QVERIFY2(x_.waitForTitle(run->pid(), title, 60000) != 0,
                  qPrintable(x_.titles(run->pid()).join(QStringLiteral(" | "))));
+        // meanwhile it works where it was launched, so that its file dialogs open there
+        QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(run->pid())),
+                 fileNameFromBytes(start.path()));
         QVERIFY(closeAll(*run, run->pid()));
         const QByteArray settings =
             (configHome ? config.path() : home.path() + "/.config") + "/zorvel";
