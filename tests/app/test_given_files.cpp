@@ -276,7 +276,31 @@ private slots:
             QCOMPARE(textFileName, file);
             QVERIFY(removeFile(file));
         }
-        QVERIFY(takeBoxes().size() <= 1); // at most the extraction's own report
+        const Boxes boxes = takeBoxes();
+        if (file == picture_) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QStringLiteral("Дешифрование завершено."));
+        } else {
+            QCOMPARE(boxes.size(), 0);
+        }
+    }
+
+    // A dropped file replaces a changed text only after the question, as "Открыть" does.
+    void dropAsksAboutChangedText() {
+        QVERIFY(writeWhole(program_->path("other.txt"), "other\r\n"));
+        setText({"mine"}, true);
+        MessageSeam::queue(MsgResult::Cancel);
+        std::unique_ptr<QMimeData> data(uriList(program_->path("other.txt")));
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        Boxes boxes;
+        QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the box comes after the drop
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
+        MessageSeam::queue(MsgResult::No);
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        QTRY_COMPARE(mainWindow->document().lines(), Lines{"other"});
+        QVERIFY(!mainWindow->document().modified());
     }
 
     // Text dragged from another program still goes into the text area where it is dropped,
