@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(b->defaultAction()->objectName(), command);
         QCOMPARE(b->parentWidget(), mainWindow->toolBar);
         QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
-        // the specified hint first, then the command's key as its menu item shows it
+        // the button's own hint first, then the command's key as its menu item shows it
         const QString keys = b->defaultAction()->shortcut().toString(QKeySequence::NativeText);
         QVERIFY(!keys.isEmpty());
         QCOMPARE(b->toolTip(), QStringLiteral("%1 (%2)").arg(hint, keys));
@@ -153,7 +153,7 @@ private slots:
         mainWindow->setOuterSize(544, 375);
     }
 
-    // The captions as specified, each with one underlined letter (its "&") that no other item
+    // The captions as they read, each with one underlined letter (its "&") that no other item
     // of the same menu, or no other menu of the bar, shares.
     void menu() {
         auto caption = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
