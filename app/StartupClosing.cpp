@@ -33,26 +33,29 @@ struct StoredSettings {
     bool bold, italic, underline, strikeOut;
 };
 
-bool readNumber(const char* key, int32_t& number) {
-    return parseInt32(readPrivateValue(key), number);
+const QByteArray kFormSection = QByteArrayLiteral("Form");
+const QByteArray kFontSection = QByteArrayLiteral("Font");
+const QByteArray kCloseSection = QByteArrayLiteral("Close");
+
+bool readNumber(const QByteArray& section, const char* key, int32_t& number) {
+    return parseInt32(readPrivateValue(section, key), number);
 }
 
 bool loadSettings(StoredSettings& s) {
-    iniSection = "Form";
-    if (!readNumber("Left", s.left) || !readNumber("Top", s.top) || !readNumber("Width", s.width) ||
-        !readNumber("Height", s.height))
+    if (!readNumber(kFormSection, "Left", s.left) || !readNumber(kFormSection, "Top", s.top) ||
+        !readNumber(kFormSection, "Width", s.width) ||
+        !readNumber(kFormSection, "Height", s.height))
         return false;
-    iniSection = "Font";
-    if (!readNumber("Color", s.color))
+    if (!readNumber(kFontSection, "Color", s.color))
         return false;
-    s.name = readPrivateValue("Name");
-    if (!readNumber("Size", s.size))
+    s.name = readPrivateValue(kFontSection, "Name");
+    if (!readNumber(kFontSection, "Size", s.size))
         return false;
     // Case matters: only the writer's own "True" counts.
-    s.bold = readPrivateValue("Bold") == "True";
-    s.italic = readPrivateValue("Italic") == "True";
-    s.underline = readPrivateValue("UnderLine") == "True";
-    s.strikeOut = readPrivateValue("StrikeOut") == "True";
+    s.bold = readPrivateValue(kFontSection, "Bold") == "True";
+    s.italic = readPrivateValue(kFontSection, "Italic") == "True";
+    s.underline = readPrivateValue(kFontSection, "UnderLine") == "True";
+    s.strikeOut = readPrivateValue(kFontSection, "StrikeOut") == "True";
     return true;
 }
 
@@ -154,23 +157,20 @@ void storeClosingSettings(StartupClosingHost& host) {
     QDir::setCurrent(startDir);
 
     const QRect bounds = host.bounds();
-    iniSection = "Form";
-    writePrivateValue("Left", QByteArray::number(bounds.left()));
-    writePrivateValue("Top", QByteArray::number(bounds.top()));
-    writePrivateValue("Width", QByteArray::number(bounds.width()));
-    writePrivateValue("Height", QByteArray::number(bounds.height()));
+    writePrivateValue(kFormSection, "Left", QByteArray::number(bounds.left()));
+    writePrivateValue(kFormSection, "Top", QByteArray::number(bounds.top()));
+    writePrivateValue(kFormSection, "Width", QByteArray::number(bounds.width()));
+    writePrivateValue(kFormSection, "Height", QByteArray::number(bounds.height()));
 
     const TextFont font = host.textFont();
-    iniSection = "Font";
-    writePrivateValue("Color", QByteArray::number(font.color));
-    writePrivateValue("Name", toWin1251(font.name));
-    writePrivateValue("Size", QByteArray::number(font.size));
-    writePrivateValue("Bold", flag(font.bold));
-    writePrivateValue("Italic", flag(font.italic));
-    writePrivateValue("UnderLine", flag(font.underline));
-    writePrivateValue("StrikeOut", flag(font.strikeOut));
+    writePrivateValue(kFontSection, "Color", QByteArray::number(font.color));
+    writePrivateValue(kFontSection, "Name", toWin1251(font.name));
+    writePrivateValue(kFontSection, "Size", QByteArray::number(font.size));
+    writePrivateValue(kFontSection, "Bold", flag(font.bold));
+    writePrivateValue(kFontSection, "Italic", flag(font.italic));
+    writePrivateValue(kFontSection, "UnderLine", flag(font.underline));
+    writePrivateValue(kFontSection, "StrikeOut", flag(font.strikeOut));
 
-    iniSection = "Close";
-    writePrivateValue("Date", dateStamp());
-    writePrivateValue("Time", timeStamp());
+    writePrivateValue(kCloseSection, "Date", dateStamp());
+    writePrivateValue(kCloseSection, "Time", timeStamp());
 }

@@ -9,7 +9,6 @@ int32_t measuredLineCount = 0;
 QString textFileName;
 QString pictureFileName;
 bool extractionIdle = true;
-QByteArray iniSection;
 QString startDir;
 
 void applyEmptyPasswordRule() {
@@ -24,6 +23,5 @@ void resetSharedState() {
     textFileName.clear();
     pictureFileName.clear();
     extractionIdle = true;
-    iniSection.clear();
     startDir.clear();
 }

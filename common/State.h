@@ -17,7 +17,6 @@ extern int32_t measuredLineCount;
 extern QString textFileName;    // empty while the text is untitled
 extern QString pictureFileName; // empty when there is no current picture
 extern bool extractionIdle;     // false only while an extraction reads its text
-extern QByteArray iniSection;   // section of the private settings file being worked on
 extern QString startDir;        // current directory at start-up
 
 // The one byte that stands for an empty password (a build setting).
