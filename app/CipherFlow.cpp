@@ -2,7 +2,6 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "common/State.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
@@ -80,54 +79,53 @@ void clear() {
 
 } // namespace CipherFlowSeam
 
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars) {
+HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                    const TextSnapshot& lines, int64_t totalChars) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
-        return;
+        return HideResult::NotWritten;
     }
     if (bodyChars == 0) {
         warn(host, MsgKind::Warning, Texts::emptyText());
-        return;
+        return HideResult::NotWritten;
     }
     if (bodyChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
-        return;
+        return HideResult::NotWritten;
     }
     RecordWriter writer;
-    switch (writer.open(pictureFileName, currentPassword, uint32_t(totalChars))) {
+    switch (writer.open(picture, key, uint32_t(totalChars))) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
         warn(host, MsgKind::Warning, kPasswordTooLong);
-        return;
+        return HideResult::NotWritten;
     case CodecResult::Busy:
         warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return;
+        return HideResult::NotWritten;
     case CodecResult::TooSmall:
         warn(host, MsgKind::Warning, Texts::pictureTooSmall());
-        pictureFileName.clear();
-        return;
+        return HideResult::PictureTooSmall;
     default:
         warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
-        return;
+        return HideResult::NotWritten;
     }
     const int depth = writer.depth();
-    const HideDamage damage =
-        damageOfHide(writer.file(), currentPassword.size(), uint32_t(totalChars), depth);
+    const HideDamage damage = damageOfHide(writer.file(), key.size(), uint32_t(totalChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
             MsgResult::Yes) {
         writer.cancel();
-        return;
+        return HideResult::NotWritten;
     }
     if (depth >= 4) {
         if (host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                          Texts::depthWarning(depth) + QStringLiteral("\n\r") +
                              Texts::goOnAnyway()) != MsgResult::Yes) {
             writer.cancel();
-            return;
+            return HideResult::NotWritten;
         }
     }
 
@@ -161,14 +159,16 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         warn(host, MsgKind::Error, error);
     host.closeProgress();
     host.lockForHiding(false);
-    if (result == CodecResult::Ok)
-        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     Texts::hidden(depth));
+    if (result != CodecResult::Ok)
+        return HideResult::NotWritten;
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, Texts::hidden(depth));
+    return HideResult::Written;
 }
 
-bool extractText(CipherFlowHost& host) {
+bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                 ExtractionStop& stop) {
     RecordReader reader;
-    switch (reader.open(pictureFileName, currentPassword)) {
+    switch (reader.open(picture, key)) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
@@ -190,7 +190,7 @@ bool extractText(CipherFlowHost& host) {
 
     host.centerProgress();
     host.showProgress();
-    extractionIdle = false;
+    stop.clear();
     host.lockForExtraction(true);
     host.clearLines();
 
@@ -219,7 +219,7 @@ bool extractText(CipherFlowHost& host) {
             host.showProgress();
             host.pump();
             clock.pumped();
-            if (extractionIdle) {
+            if (stop.requested()) {
                 host.beep();
                 host.clearLines();
                 stopped = true;
@@ -247,6 +247,6 @@ bool extractText(CipherFlowHost& host) {
                          Texts::extracted());
         }
     }
-    extractionIdle = true;
+    stop.request();
     return result;
 }

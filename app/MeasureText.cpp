@@ -1,7 +1,6 @@
 #include "app/MeasureText.h"
 
 #include "app/Document.h"
-#include "common/State.h"
 
 MeasuredText measureText(Document& text) {
     MeasuredText measured{text.snapshot(), {}};
@@ -14,9 +13,5 @@ MeasuredText measureText(Document& text) {
     measured.counts = measure.counts();
     measured.lines.keepFirst(measured.counts.lines);
     text.keepFirstLines(int(measured.counts.lines));
-    measuredTotalChars = static_cast<int32_t>(measured.counts.total);
-    measuredPrintableChars = static_cast<int32_t>(measured.counts.printable);
-    measuredControlChars = static_cast<int32_t>(measured.counts.control);
-    measuredLineCount = static_cast<int32_t>(measured.counts.lines);
     return measured;
 }

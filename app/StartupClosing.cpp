@@ -1,7 +1,6 @@
 #include "app/StartupClosing.h"
 
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
@@ -106,13 +105,10 @@ bool parseInt32(const QByteArray& text, int32_t& number) {
     return true;
 }
 
-void startUp(StartupClosingHost& host) {
-    extractionIdle = true;
-    startDir = QDir::currentPath();
-    textFileName.clear();
-    pictureFileName.clear();
+void StartupClosing::startUp() {
+    startFolder_ = QDir::currentPath();
 
-    Document& document = host.document();
+    Document& document = host_.document();
     document.insert(0, toWin1251(u"Дата: ") + dateStamp());
     document.insert(1, toWin1251(u"Время: ") + timeStamp());
     document.setModified(false);
@@ -128,41 +124,41 @@ void startUp(StartupClosingHost& host) {
     } catch (...) {
         return; // loading applies all or nothing, and reports nothing
     }
-    host.setLeft(s.left);
-    host.setTop(s.top);
-    host.setWidth(s.width);
-    host.setHeight(s.height);
-    host.setFontColor(s.color);
+    host_.setLeft(s.left);
+    host_.setTop(s.top);
+    host_.setWidth(s.width);
+    host_.setHeight(s.height);
+    host_.setFontColor(s.color);
     if (!s.name.isEmpty())
-        host.setFontName(toUnicode(s.name));
-    host.setFontSize(s.size);
-    host.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
+        host_.setFontName(toUnicode(s.name));
+    host_.setFontSize(s.size);
+    host_.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
 }
 
-bool acceptClosing(StartupClosingHost& host) {
-    if (host.hideRunning()) {
+bool StartupClosing::acceptClosing() {
+    if (host_.hideRunning()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
-        host.showProgress();
+        host_.showProgress();
         return false;
     }
-    if (extractionIdle && !host.confirmSaveChanges())
+    if (host_.extractionStop().requested() && !host_.confirmSaveChanges())
         return false;
-    storeClosingSettings(host);
+    storeClosingSettings();
     return true;
 }
 
-void storeClosingSettings(StartupClosingHost& host) {
-    extractionIdle = true; // a running extraction stops at its next check
-    QDir::setCurrent(startDir);
+void StartupClosing::storeClosingSettings() {
+    host_.extractionStop().request(); // a running extraction stops at its next check
+    QDir::setCurrent(startFolder_);
 
-    const QRect bounds = host.bounds();
+    const QRect bounds = host_.bounds();
     writePrivateValue(kFormSection, "Left", QByteArray::number(bounds.left()));
     writePrivateValue(kFormSection, "Top", QByteArray::number(bounds.top()));
     writePrivateValue(kFormSection, "Width", QByteArray::number(bounds.width()));
     writePrivateValue(kFormSection, "Height", QByteArray::number(bounds.height()));
 
-    const TextFont font = host.textFont();
+    const TextFont font = host_.textFont();
     writePrivateValue(kFontSection, "Color", QByteArray::number(font.color));
     writePrivateValue(kFontSection, "Name", toWin1251(font.name));
     writePrivateValue(kFontSection, "Size", QByteArray::number(font.size));

@@ -8,7 +8,6 @@
 #include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
-#include "common/State.h"
 
 #include "BenchKit.h"
 
@@ -115,17 +114,13 @@ int main(int argc, char* argv[]) {
         f.resize(pictureSize);
     }
     mainWindow->document().setModified(false);
-    measuredTotalChars = 0;
-    measuredPrintableChars = 0;
-    // the counters as the commands leave them
-    measuredTotalChars = static_cast<int32_t>(bytes + 1);
-    pictureFileName = picture;
-    currentPassword = "a long enough password";
+    const int64_t totalChars = bytes + 1;
+    const QByteArray key = "a long enough password";
 
     PumpWatch watch;
     watch.start();
     t.restart();
-    hideText(*mainWindow, mainWindow->document().snapshot(), measuredTotalChars);
+    hideText(*mainWindow, picture, key, mainWindow->document().snapshot(), totalChars);
     const double hideMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double hideGap = watch.longest / 1e6;
@@ -137,7 +132,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     watch.start();
     t.restart();
-    const bool ok = extractText(*mainWindow);
+    const bool ok = extractText(*mainWindow, picture, key, mainWindow->extractionStop());
     const double extractMs = t.nsecsElapsed() / 1e6;
     watch.stop();
     const double extractGap = watch.longest / 1e6;
