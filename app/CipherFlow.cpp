@@ -129,13 +129,24 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
         }
     }
 
-    writer.writeHeader();
     host.centerProgress();
     host.lockForHiding(true);
     host.showProgress();
+    // The window takes its events, the progress window among them, before anything is written:
+    // the text's measure has already kept it waiting.
+    host.pump();
+    PumpClock clock;
+    const auto pumpWhenDue = [&] {
+        if (clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+        }
+    };
+    // The window, locked, stays alive while the old record's end goes to the disk.
+    writer.writeHeader(pumpWhenDue);
     writer.writeFields();
     const qsizetype n = lines.count();
-    PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
         writer.writeLine(lines.line(i));
         host.setProgress(int(int64_t(i) * 100 / n));
@@ -147,14 +158,9 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     }
     writer.writeTerminator();
     QString error;
-    // The window stays alive while the body goes to the disk.
-    const CodecResult result = writer.close(&error, [&] {
-        if (clock.due()) {
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-        }
-    });
+    // And while the body goes to the disk; not while the signature does, since from then on
+    // the picture reads as a record.
+    const CodecResult result = writer.close(&error, pumpWhenDue);
     if (result != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
     host.closeProgress();

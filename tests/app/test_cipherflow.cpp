@@ -345,9 +345,10 @@ void TestCipherFlow::hidingLockAndProgress_data() {
     QTest::newRow("three lines") << QList<QByteArray>{"a", "", "c"} << QList<int>{0, 33, 66};
 }
 
-// The lock goes on after the header and comes off after the progress window closed (which
-// controls it takes, and in what order, is the window's: tests/app); the progress never
-// reaches 100. While the body goes to the disk the window is shown and pumped as often as the
+// The lock goes on before anything is written and comes off after the progress window closed
+// (which controls it takes, and in what order, is the window's: tests/app); the window takes
+// its events once as soon as the progress window is up, and then after each line; the progress
+// never reaches 100. While the body goes to the disk the window is shown and pumped as often as the
 // disk takes time, so those calls are told apart by the waits for the disk around them.
 void TestCipherFlow::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
@@ -367,7 +368,8 @@ void TestCipherFlow::hidingLockAndProgress() {
              << "message";
     QCOMPARE(host.frame(), expected);
     QCOMPARE(host.progress, progress);
-    QCOMPARE(host.pumps, int(lines.size()));
+    QCOMPARE(host.pumps, 1 + int(lines.size()));
+    QCOMPARE(host.calls.mid(0, 4), (QStringList{"center", "lock hiding", "show", "pump"}));
     QCOMPARE(host.messages, Boxes{info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
@@ -596,7 +598,7 @@ void TestCipherFlow::ioErrorMidHide() {
     QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("No space left on device"))});
     QCOMPARE(host.frame().mid(host.frame().size() - 3),
              (QStringList{"message", "close progress", "unlock hiding"}));
-    QCOMPARE(host.pumps, 5000);
+    QCOMPARE(host.pumps, 1 + 5000); // as the progress window came up, then after each line
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 }
@@ -658,8 +660,9 @@ void TestCipherFlow::passwordTooLong() {
     QCOMPARE(reader.messages.size(), 1);
 }
 
-// With the default interval a fast run pumps once, after its last line, and the text area
-// gets all lines in one edit.
+// With the default interval a fast hide pumps as its progress window comes up and after its
+// last line, a fast extraction once, after its last line, and the text area gets all lines in
+// one edit.
 void TestCipherFlow::pumpsAreBatched() {
     CipherFlowSeam::setPumpIntervalMs(60 * 60 * 1000);
     QList<QByteArray> lines;
@@ -670,7 +673,7 @@ void TestCipherFlow::pumpsAreBatched() {
     prepareHide(path, "pw");
     FakeHost host;
     hide(host, lines);
-    QCOMPARE(host.pumps, 1);
+    QCOMPARE(host.pumps, 2);
     QCOMPARE(host.progress.size(), 500);
     QCOMPARE(host.progress.last(), 499 * 100 / 500);
 
@@ -717,11 +720,12 @@ void TestCipherFlow::finalBytesAsTheLayoutSays() {
     QVERIFY(readWhole(path) == expected);
 }
 
-// Waiting for the disk to take the body, the window goes on handling its events, with the lock
-// on and the progress window up, while the picture still reads as no record; only then is the
-// record made valid and the progress window closed. A disk that takes three calls of the wait
-// gives exactly three more pumps; on the disk's own time there are as many as it takes, each
-// of them still before the record is valid.
+// Waiting for the disk to take the old record's end and then the body, the window goes on
+// handling its events, with the lock on and the progress window up, while the picture still
+// reads as no record; only then is the record made valid and the progress window closed. A
+// disk that takes three calls of each wait gives exactly three more pumps at each; on the
+// disk's own time there are as many as it takes, each of them still before the record is
+// valid.
 void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk_data() {
     QTest::addColumn<int>("waitingCalls");
     QTest::newRow("a disk that takes three calls of the wait") << 3;
@@ -742,11 +746,12 @@ void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     };
     hide(host, lines);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
-    // One pump after each line, then the ones while the body went to the disk.
+    // The pump as the progress window came up, those while the old record's end went to the
+    // disk, one after each line, then the ones while the body did.
     if (waitingCalls >= 0) {
-        QCOMPARE(host.pumps, int(lines.size()) + waitingCalls);
+        QCOMPARE(host.pumps, 1 + waitingCalls + int(lines.size()) + waitingCalls);
         QStringList expected{"center", "lock hiding", "show"};
-        for (int i = 0; i < lines.size() + waitingCalls; ++i)
+        for (int i = 0; i < waitingCalls + lines.size() + waitingCalls; ++i)
             expected << "show";
         expected << "close progress"
                  << "unlock hiding"
