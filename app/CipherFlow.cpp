@@ -2,6 +2,7 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/ResultText.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
@@ -10,8 +11,6 @@
 namespace {
 constexpr int kPumpIntervalMs = 15;
 int pumpIntervalMs = kPumpIntervalMs;
-
-const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
@@ -26,6 +25,14 @@ int64_t recordCharsOf(const TextSnapshot& lines) {
     for (qsizetype i = 0; i < lines.count(); ++i)
         chars += lines.lineSize(i) + 1;
     return chars;
+}
+
+// A picture that holds no record of this password is an error; one that cannot be used now is a
+// warning.
+MsgKind boxKindOf(CodecResult result) {
+    return result == CodecResult::NotARecord || result == CodecResult::PasswordMismatch
+               ? MsgKind::Error
+               : MsgKind::Warning;
 }
 
 void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
@@ -95,21 +102,11 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
         return HideResult::NotWritten;
     }
     RecordWriter writer;
-    switch (writer.open(picture, key, uint32_t(totalChars))) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return HideResult::NotWritten;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return HideResult::NotWritten;
-    case CodecResult::TooSmall:
-        warn(host, MsgKind::Warning, Texts::pictureTooSmall());
-        return HideResult::PictureTooSmall;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
-        return HideResult::NotWritten;
+    if (const CodecResult opened = writer.open(picture, key, uint32_t(totalChars));
+        opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
+        return opened == CodecResult::TooSmall ? HideResult::PictureTooSmall
+                                               : HideResult::NotWritten;
     }
     const int depth = writer.depth();
     const HideDamage damage = damageOfHide(writer.file(), key.size(), uint32_t(totalChars), depth);
@@ -167,30 +164,16 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     host.lockForHiding(false);
     if (result != CodecResult::Ok)
         return HideResult::NotWritten;
-    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, Texts::hidden(depth));
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                 resultText(CodecTask::Hide, result, depth));
     return HideResult::Written;
 }
 
 bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
                  ExtractionStop& stop) {
     RecordReader reader;
-    switch (reader.open(picture, key)) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return false;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return false;
-    case CodecResult::NotARecord:
-        warn(host, MsgKind::Error, Texts::notARecord());
-        return false;
-    case CodecResult::PasswordMismatch:
-        warn(host, MsgKind::Error, Texts::passwordMismatch());
-        return false;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
+    if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
     }
 
@@ -245,12 +228,12 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     bool result = io == CodecResult::Ok;
     if (result && !stopped) {
         if (reader.outcome() != CodecResult::Ok) {
-            warn(host, MsgKind::Warning, Texts::lengthMismatch());
+            warn(host, MsgKind::Warning, resultText(CodecTask::Extract, reader.outcome()));
             host.resetModified();
             result = false;
         } else {
             host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                         Texts::extracted());
+                         resultText(CodecTask::Extract, CodecResult::Ok));
         }
     }
     stop.request();
