@@ -1,13 +1,6 @@
 #pragma once
 
-// The password of the command line's current run, until the command line passes it along
-// itself; nothing else shares it.
+// No longer any state: only the include of a file that has not yet moved to
+// common/Password.h. Include that one instead.
 
 #include "common/Password.h"
-
-#include <QByteArray>
-
-extern QByteArray currentPassword;
-
-// Replaces an empty currentPassword by kDefaultKey (keyOfPassword).
-void applyEmptyPasswordRule();

@@ -1,7 +1,0 @@
-#include "common/State.h"
-
-QByteArray currentPassword;
-
-void applyEmptyPasswordRule() {
-    currentPassword = keyOfPassword(currentPassword);
-}
