@@ -6,8 +6,7 @@ MeasuredText measureText(Document& text) {
     MeasuredText measured{text.snapshot(), {}};
     TextMeasure measure;
     for (qsizetype i = 0; i < measured.lines.count(); ++i) {
-        const QByteArray line = measured.lines.line(i);
-        measure.chars(line.constData(), line.size());
+        measured.lines.measureLine(i, measure);
         measure.lineEnd();
     }
     measured.counts = measure.counts();
