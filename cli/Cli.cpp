@@ -1,6 +1,10 @@
 #include "cli/Cli.h"
 
 #include "cli/CliText.h"
+#include "cli/JsonReport.h"
+#include "cli/NewPicture.h"
+#include "cli/OutputEncoding.h"
+#include "cli/Progress.h"
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
@@ -54,11 +58,28 @@ struct Options {
     QString command;
     QStringList positional;
     std::optional<QString> passwordFile;
+    std::optional<QString> passwordEnv; // the variable's name
     bool noPassword = false;
     bool yes = false;
+    bool quiet = false;
+    bool json = false;
     TextEncoding encoding = TextEncoding::Win1251;
+    std::optional<TextEncoding> encodingAsked; // given with --encoding
     std::optional<QString> output;
+    std::optional<QString> to; // hide into a new file, the cover left as it is
+    bool force = false;
 };
+
+// What is no error: with --quiet only the exit code tells it.
+void note(const Options& o, const QString& text) {
+    if (!o.quiet)
+        say(text);
+}
+
+// The percentage line of a long run, where standard error is a terminal and no --quiet.
+bool progressWanted(const Options& o) {
+    return !o.quiet && ProgressLine::onTerminal(STDERR_FILENO);
+}
 
 // The parts of the help text, each written once: --help shows them all, a command's --help
 // those that concern it under what its parser says of its options.
@@ -71,13 +92,15 @@ struct Command {
     const char* name;
     QString synopsis; // as the full help shows it
     QString about;
+    QString examples; // at the end of the full help and of the command's own
 };
 
 const Command kCommands[] = {
     {"hide",
      QStringLiteral(
-         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
-         "             [--encoding windows-1251|utf-8]\n"),
+         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --password-env ИМЯ |\n"
+         "             --no-password] [--yes] [--to НОВАЯ.bmp [--force]]\n"
+         "             [--encoding windows-1251|utf-8] [--quiet]\n"),
      QStringLiteral(
          "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
          "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
@@ -93,10 +116,24 @@ const Command kCommands[] = {
          "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
          "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
          "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
-         "      запись дойдет до конца.\n")},
+         "      запись дойдет до конца.\n"
+         "      С --to НОВАЯ.bmp картинка не меняется: ее копия делается во временном файле\n"
+         "      в папке НОВАЯ.bmp, запись идет в копию (с теми же вопросами и блокировкой),\n"
+         "      и только когда она закончена и на диске, копия получает имя НОВАЯ.bmp. При\n"
+         "      любой ошибке (диск полон, предел размера файла, сигнал) временный файл\n"
+         "      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp\n"
+         "      заменяется только с --force (иначе код 2); сама картинка под любым именем\n"
+         "      или ссылкой не принимается (код 2); папка, устройство или канал не\n"
+         "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"),
+     QStringLiteral(
+         "    zorvel-cli hide photo.bmp note.txt --password-file key.txt\n"
+         "    printf '%s\\n' \"$PASS\" | zorvel-cli hide photo.bmp note.txt "
+         "--password-file -\n"
+         "    zorvel-cli hide photo.bmp note.txt --password-file key.txt --to new.bmp\n")},
     {"extract",
-     QStringLiteral("  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
-                    "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
+     QStringLiteral(
+         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --password-env ИМЯ |\n"
+         "             --no-password] [--output ФАЙЛ] [--encoding windows-1251|utf-8] [--quiet]\n"),
      QStringLiteral(
          "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
          "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
@@ -111,16 +148,36 @@ const Command kCommands[] = {
          "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
          "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
          "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
-         "      (или уже новым целиком), код - 128 + номер сигнала.\n")},
-    {"estimate", QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8]\n"),
+         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
+         "      На терминал, локаль которого в UTF-8 (LC_ALL, иначе LC_CTYPE, иначе LANG),\n"
+         "      текст выводится в UTF-8, в канал и в файл - в Windows-1251, если\n"
+         "      --encoding не говорит иного.\n"),
+     QStringLiteral(
+         "    zorvel-cli extract photo.bmp --password-file key.txt --output note.txt\n")},
+    {"estimate",
+     QStringLiteral(
+         "  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--json] [--quiet]\n"),
      QStringLiteral(
          "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-         "      нужно превысить (для пароля до 74 символов).\n")},
-    {"info", QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
+         "      нужно превысить (для пароля до 74 символов).\n"
+         "      --json: один объект JSON, числа без разделения разрядов: printable,\n"
+         "      control, total (символы), lines (строки), password_up_to (74) и\n"
+         "      picture_sizes - 8 объектов {depth, size_over}: размер картинки в байтах,\n"
+         "      который нужно превысить при замещении depth бит.\n"),
+     QStringLiteral(
+         "    zorvel-cli estimate --json note.txt | jq '.picture_sizes[0].size_over'\n")},
+    {"info", QStringLiteral("  zorvel-cli info КАРТИНКА [--json] [--quiet]\n"),
      QStringLiteral(
          "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
          "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
-         "      при каждом замещении с паролем до 74 символов.\n")},
+         "      при каждом замещении с паролем до 74 символов.\n"
+         "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
+         "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
+         "      record (true или false), depth (замещение бит записи, null без нее),\n"
+         "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
+         "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
+         "      capacity - 8 объектов {depth, chars}: сколько символов помещается.\n"),
+     QStringLiteral("    zorvel-cli info --json photo.bmp | jq '.capacity[0].chars'\n")},
 };
 
 const QString kVersion = QStringLiteral("  zorvel-cli --version\n      Версия программы.\n");
@@ -152,7 +209,13 @@ const QString kPassword = QStringLiteral(
     "                       перевода кодировки (\"-\" - стандартный ввод);\n"
     "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
     "                       встроенный ключ (это не защищает текст);\n"
-    "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
+    "  --password-env ИМЯ   значение переменной окружения ИМЯ, по тем же правилам, что\n"
+    "                       первая строка файла; переменная, которая не задана, -\n"
+    "                       ошибка использования. Осторожно: окружение процесса могут\n"
+    "                       прочитать другие программы того же пользователя, его\n"
+    "                       наследуют все запущенные из той же оболочки программы, и\n"
+    "                       оно может попасть в журналы; файл с правами 600 надежнее;\n"
+    "  без этих ключей      пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
     "                       в Windows-1251); без терминала - ошибка использования.\n"
     "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
     "  файла, Enter на терминале) принимается только как --no-password.\n");
@@ -174,13 +237,18 @@ const QString kNames =
     QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
                    "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
                    "сообщение показывает как \\xFF.\n"
-                   "Сообщения выводятся на стандартный поток ошибок.\n");
+                   "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
+                   "и extract, которые работают дольше секунды, показывают там ход работы в\n"
+                   "процентах (в канал или файл - нет).\n"
+                   "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
+                   "                       ни примечаний; итог - в коде завершения.\n");
 
 const QString kExitCodes = QStringLiteral(
     "Коды завершения:\n"
     "  0  готово\n"
     "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-    "     слишком длинный пароль, вывод extract на саму картинку)\n"
+    "     слишком длинный пароль, незаданная переменная --password-env, вывод extract\n"
+    "     или hide --to на саму картинку, существующий файл --to без --force)\n"
     "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
     "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
     "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
@@ -194,6 +262,8 @@ const QString kExitCodes = QStringLiteral(
     "  10 текст слишком большой\n"
     "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n");
+
+const QString kExamplesHeading = QStringLiteral("Примеры:\n");
 
 const Command* find(const QString& name) {
     for (const Command& c : kCommands)
@@ -235,7 +305,8 @@ public:
 };
 
 // Every option of any command, so that one given to the wrong command is named as such.
-const char* const kAllOptions[] = {"password-file", "no-password", "yes", "output", "encoding"};
+const char* const kAllOptions[] = {"password-file", "password-env", "no-password", "yes", "output",
+                                   "encoding",      "quiet",        "json",        "to",  "force"};
 
 // One command's parser: its options and arguments, and its part of the help.
 void define(QCommandLineParser& parser, const Help::Command& command) {
@@ -245,19 +316,35 @@ void define(QCommandLineParser& parser, const Help::Command& command) {
     parser.setApplicationDescription(command.about.chopped(1));
     parser.addOption(
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("эта справка")});
+    parser.addOption({{QStringLiteral("q"), QStringLiteral("quiet")},
+                      QStringLiteral("на стандартный поток ошибок - только ошибки: ни сообщения "
+                                     "об успехе, ни хода работы, ни примечаний; итог - в коде "
+                                     "завершения")});
     if (hide || extract) {
         parser.addOption({QStringLiteral("password-file"),
                           QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или "
                                          "LF, без перевода кодировки (\"-\" - стандартный ввод)"),
                           QStringLiteral("ФАЙЛ")});
+        parser.addOption({QStringLiteral("password-env"),
+                          QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до "
+                                         "первого CR или LF (ее могут прочитать другие "
+                                         "программы того же пользователя)"),
+                          QStringLiteral("ИМЯ")});
         parser.addOption({QStringLiteral("no-password"),
                           QStringLiteral("пустой пароль: вместо него, как и в программе, берется "
                                          "встроенный ключ (это не защищает текст)")});
     }
-    if (hide)
+    if (hide) {
         parser.addOption(
             {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
                                                    "шифрование, которое испортит картинку")});
+        parser.addOption({QStringLiteral("to"),
+                          QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а "
+                                         "картинку оставить как есть"),
+                          QStringLiteral("НОВАЯ.bmp")});
+        parser.addOption(
+            {QStringLiteral("force"), QStringLiteral("с --to: заменить существующий файл")});
+    }
     if (extract)
         parser.addOption({QStringLiteral("output"),
                           QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
@@ -271,6 +358,10 @@ void define(QCommandLineParser& parser, const Help::Command& command) {
                      : QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он "
                                       "переводится в Windows-1251"),
              QStringLiteral("КОДИРОВКА"), QStringLiteral("windows-1251")});
+    if (name == QLatin1String("info") || name == QLatin1String("estimate"))
+        parser.addOption({QStringLiteral("json"),
+                          QStringLiteral("вывод одним объектом JSON для программ (ключи - в "
+                                         "справке zorvel-cli --help)")});
     if (name != QLatin1String("estimate"))
         parser.addPositionalArgument(QStringLiteral("КАРТИНКА"),
                                      hide ? QStringLiteral("картинка .bmp, меняется на месте")
@@ -296,7 +387,8 @@ QString commandHelp(const QCommandLineParser& parser, const Help::Command& comma
         text += QLatin1Char('\n') + Help::kText;
     if (password)
         text += QLatin1Char('\n') + Help::kPassword + QLatin1Char('\n') + Help::kPasswordCheck;
-    return text + QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
+    return text + QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes +
+           QLatin1Char('\n') + Help::kExamplesHeading + command.examples;
 }
 
 // How an unknown option is said: it may be one of another command, or the refused password.
@@ -336,14 +428,26 @@ std::optional<QString> take(const QCommandLineParser& p, Options* o) {
             return QStringLiteral("пустое значение ключа --%1").arg(name);
     const bool hide = o->command == QLatin1String("hide");
     const bool extract = o->command == QLatin1String("extract");
+    o->quiet = p.isSet(QStringLiteral("quiet"));
     if (hide || extract) {
-        if (p.values(QStringLiteral("password-file")).size() > 1)
-            return QStringLiteral("ключ --password-file указан дважды");
+        for (const char* once : {"password-file", "password-env"})
+            if (p.values(QLatin1String(once)).size() > 1)
+                return QStringLiteral("ключ --%1 указан дважды").arg(QLatin1String(once));
         o->passwordFile = valueOf(QStringLiteral("password-file"));
+        o->passwordEnv = valueOf(QStringLiteral("password-env"));
         o->noPassword = p.isSet(QStringLiteral("no-password"));
     }
-    if (hide)
+    if (hide) {
         o->yes = p.isSet(QStringLiteral("yes"));
+        if (p.values(QStringLiteral("to")).size() > 1)
+            return QStringLiteral("ключ --to указан дважды");
+        o->to = valueOf(QStringLiteral("to"));
+        o->force = p.isSet(QStringLiteral("force"));
+        if (o->force && !o->to)
+            return QStringLiteral("ключ --force указывается только вместе с --to");
+    }
+    if (o->command == QLatin1String("info") || o->command == QLatin1String("estimate"))
+        o->json = p.isSet(QStringLiteral("json"));
     if (extract) {
         if (p.values(QStringLiteral("output")).size() > 1)
             return QStringLiteral("ключ --output указан дважды");
@@ -361,9 +465,18 @@ std::optional<QString> take(const QCommandLineParser& p, Options* o) {
         else
             return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
                 .arg(given);
+        if (p.isSet(QStringLiteral("encoding")))
+            o->encodingAsked = o->encoding;
     }
     if (o->passwordFile && o->noPassword)
         return QStringLiteral("--password-file и --no-password вместе не указываются");
+    if (o->passwordEnv && (o->passwordFile || o->noPassword))
+        return QStringLiteral("--password-env не указывается вместе с %1")
+            .arg(o->passwordFile ? QStringLiteral("--password-file")
+                                 : QStringLiteral("--no-password"));
+    if (o->passwordEnv && !qEnvironmentVariableIsSet(fileNameBytes(*o->passwordEnv).constData()))
+        return QStringLiteral("переменная окружения %1 для --password-env не задана")
+            .arg(*o->passwordEnv);
     o->positional = p.positionalArguments();
     const qsizetype want = hide ? 2 : 1;
     if (o->positional.size() != want)
@@ -533,13 +646,30 @@ int askPassword(bool confirm, QByteArray* password) {
 int takePassword(const Options& o, bool confirm) {
     QByteArray typed;
     int code = 0;
-    if (o.passwordFile)
+    if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
-    else if (!o.noPassword)
+    } else if (o.passwordEnv) {
+        // The file's rule: the bytes up to the first line end.
+        typed = qgetenv(fileNameBytes(*o.passwordEnv).constData());
+        const qsizetype end = typed.indexOf('\n') < 0 ? typed.indexOf('\r')
+                              : typed.indexOf('\r') < 0
+                                  ? typed.indexOf('\n')
+                                  : std::min(typed.indexOf('\n'), typed.indexOf('\r'));
+        if (end >= 0) {
+            std::fill(typed.begin() + end, typed.end(), '\0');
+            typed.truncate(end);
+        }
+    } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
+    }
     if (code != 0)
         return code;
     // The built-in key is no secret: it is taken only when asked for by name.
+    if (!o.noPassword && typed.isEmpty() && o.passwordEnv)
+        return usageError(QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это "
+                                         "встроенный ключ, который не защищает текст; если нужен "
+                                         "он, укажите --no-password")
+                              .arg(*o.passwordEnv));
     if (!o.noPassword && typed.isEmpty())
         return usageError(
             o.passwordFile
@@ -608,7 +738,8 @@ bool askYes(const QString& question) {
 
 bool confirmDepth(const Options& o, int depth) {
     if (o.yes) {
-        say(Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
+        note(o,
+             Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
         return true;
     }
     const QString question = Texts::depthWarning(depth) + QLatin1Char('\n') + Texts::goOnAnyway();
@@ -625,7 +756,8 @@ bool confirmDepth(const Options& o, int depth) {
 // Asked before the depth, where the picture's own format would suffer.
 bool confirmPicture(const Options& o, const HideDamage& damage) {
     if (o.yes) {
-        say(damage.warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
+        note(o, damage.warning() +
+                    QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
         return true;
     }
     const QString question = damage.warning() + QLatin1Char('\n') + Texts::goOnAnyway();
@@ -654,6 +786,66 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
+// The hide of the one-call form, with the text written a block at a time so that a long one
+// shows its progress.
+HideOutcome hideWithProgress(const QString& path, const Options& o, const QByteArray& body) {
+    HideOutcome out;
+    RecordWriter writer;
+    const int64_t totalChars = int64_t(body.size()) + 1;
+    out.result = writer.open(path, currentPassword, uint32_t(totalChars));
+    if (out.result != CodecResult::Ok) {
+        out.error = writer.openError();
+        return out;
+    }
+    out.depth = writer.depth();
+    const HideDamage damage =
+        damageOfHide(writer.file(), currentPassword.size(), totalChars, out.depth);
+    const bool goOn = (!damage.asksFirst() || confirmPicture(o, damage)) &&
+                      (out.depth < 4 || confirmDepth(o, out.depth));
+    if (!goOn) {
+        writer.cancel();
+        out.result = CodecResult::Stopped;
+        return out;
+    }
+    ProgressLine progress(QStringLiteral("Шифрование"), body.size(), progressWanted(o));
+    writer.writeHeader();
+    writer.writeFields();
+    constexpr int64_t kBlock = int64_t(256) << 10;
+    for (int64_t at = 0; at < body.size() && !writer.file().hasError(); at += kBlock) {
+        writer.writeBody(body.constData() + at, std::min<int64_t>(kBlock, body.size() - at));
+        progress.at(at + kBlock);
+    }
+    writer.writeTerminator();
+    out.result = writer.close(&out.error);
+    progress.finish();
+    return out;
+}
+
+// `hide --to`: what stands at the new name before anything is read. 0, or the exit code.
+int checkNewPicture(const Options& o, const QString& cover) {
+    if (sameFile(*o.to, cover))
+        return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
+                                         "картинка изменилась бы на месте")
+                              .arg(*o.to, cover));
+    switch (NewPicture(*o.to).check(o.force)) {
+    case NewPicture::Result::Exists:
+        return usageError(QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, "
+                                         "укажите --force")
+                              .arg(*o.to));
+    case NewPicture::Result::NotRegular:
+        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(*o.to));
+        return Exit::FileError;
+    default:
+        return 0;
+    }
+}
+
+int newPictureNotWritten(const Options& o, const QString& cover, const QString& reason) {
+    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
+    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
+    return Exit::FileError;
+}
+
 int hide(const Options& o) {
     const QString picture = o.positional[0];
     // The picture first: its length bounds the text, so that an endless or huge input ends
@@ -661,6 +853,9 @@ int hide(const Options& o) {
     // text, so the bound is the shortest one's, the built-in key's single character.
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
+    if (o.to)
+        if (const int code = checkNewPicture(o, picture))
+            return code;
     const int64_t size = pictureSize(picture);
     TextInput text;
     if (const int code =
@@ -668,23 +863,62 @@ int hide(const Options& o) {
         return code;
     if (const int code = takePassword(o, true))
         return code;
-    const HideOutcome out = hideBody(
-        picture, currentPassword, text.body, [&](int depth) { return confirmDepth(o, depth); },
-        [&](const HideDamage& damage) { return confirmPicture(o, damage); });
+    // With --to the hide goes into a whole copy of the picture, which takes NEW's name only
+    // once the hide has succeeded.
+    std::optional<NewPicture> copy;
+    QString into = picture;
+    if (o.to) {
+        copy.emplace(*o.to);
+        switch (copy->copyFrom(picture)) {
+        case NewPicture::Result::Ok:
+            break;
+        case NewPicture::Result::CoverFailed:
+            forgetPassword();
+            return pictureFailure(copy->coverFailure() == NewPicture::CoverFailure::Busy
+                                      ? CodecResult::Busy
+                                  : copy->coverFailure() == NewPicture::CoverFailure::NotRegular
+                                      ? CodecResult::NotRegular
+                                      : CodecResult::OpenFailed,
+                                  picture, copy->errorString());
+        default:
+            forgetPassword();
+            return newPictureNotWritten(o, picture, copy->errorString());
+        }
+        into = copy->temporaryPath();
+    }
+    const HideOutcome out = hideWithProgress(into, o, text.body);
     forgetPassword();
+    if (copy && out.result != CodecResult::Ok) {
+        copy->discard();
+        if (out.result == CodecResult::IoError)
+            return newPictureNotWritten(o, picture, out.error);
+    }
     switch (out.result) {
     case CodecResult::Ok:
-        say(Texts::hidden(out.depth));
+        if (copy) {
+            switch (copy->commit(o.force)) {
+            case NewPicture::Result::Ok:
+                break;
+            case NewPicture::Result::Exists:
+                return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; "
+                                                 "он не заменяется без --force")
+                                      .arg(*o.to));
+            default:
+                return newPictureNotWritten(o, picture, copy->errorString());
+            }
+        }
+        note(o, Texts::hidden(out.depth));
         return Exit::Done;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
     case CodecResult::Busy:
-        return pictureFailure(out.result, picture, out.error);
+        return pictureFailure(out.result, copy ? *o.to : picture, out.error);
     case CodecResult::TooSmall:
         say(Texts::pictureTooSmall());
         return Exit::TooSmall;
     case CodecResult::Stopped:
-        say(QStringLiteral("Картинка не изменена."));
+        say(copy ? QStringLiteral("Картинка не изменена, файл \"%1\" не создан.").arg(*o.to)
+                 : QStringLiteral("Картинка не изменена."));
         return Exit::Declined;
     case CodecResult::PasswordTooLong:
         return passwordTooLong();
@@ -750,7 +984,9 @@ int extract(const Options& o) {
     }
     // The lines gather in a block that leaves in one write when it is full.
     constexpr qsizetype kBlock = qsizetype(256) << 10;
-    const bool utf8 = o.encoding == TextEncoding::Utf8 && !o.output;
+    const bool utf8 = !o.output && extractEncoding(o.encodingAsked, ::isatty(STDOUT_FILENO) == 1,
+                                                   environmentLocaleIsUtf8()) == TextEncoding::Utf8;
+    ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(), progressWanted(o));
     bool written = true;
     QByteArray line;
     QByteArray block;
@@ -768,8 +1004,10 @@ int extract(const Options& o) {
         block.append("\r\n", 2);
         if (block.size() >= kBlock)
             flush();
+        progress.at(int64_t(reader.bytesRead()));
     }
     flush();
+    progress.finish();
     const CodecResult outcome = reader.outcome();
     QString ioError;
     if (reader.close(&ioError) != CodecResult::Ok) {
@@ -786,7 +1024,7 @@ int extract(const Options& o) {
         say(Texts::lengthMismatch());
         return Exit::LengthMismatch;
     }
-    say(Texts::extracted());
+    note(o, Texts::extracted());
     return Exit::Done;
 }
 
@@ -806,6 +1044,14 @@ int estimate(const Options& o) {
     if (const int code = readText(o, false, &text))
         return code;
     const TextCounts& c = text.counts;
+    if (o.json) {
+        TextFacts facts;
+        facts.counts = c;
+        for (int r = 1; r <= 8; ++r)
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(c.total, r);
+        facts.passwordUpTo = kEstimatePassword;
+        return finish(QString::fromUtf8(textJson(facts)));
+    }
     QString out;
     out += QStringLiteral("Печатные символы:\t%1\n").arg(groupDigits(c.printable));
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(groupDigits(c.control));
@@ -839,6 +1085,20 @@ int info(const Options& o) {
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
         return pictureFailure(CodecResult::OpenFailed, picture, failure);
+    if (o.json) {
+        PictureFacts facts;
+        facts.file = picture;
+        facts.size = size;
+        facts.record = header == CodecResult::Ok;
+        facts.depth = depth;
+        facts.kind = damage.kindName();
+        facts.effect = damage.effect();
+        facts.asksFirst = damage.asksFirst();
+        for (int r = 1; r <= 8; ++r)
+            facts.charsAtDepth[r - 1] = charsThatFit(size, r);
+        facts.passwordUpTo = kEstimatePassword;
+        return finish(QString::fromUtf8(pictureJson(facts)));
+    }
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
@@ -861,12 +1121,16 @@ int info(const Options& o) {
 
 QString helpText() {
     QString text = Help::kHeader + QLatin1Char('\n');
-    for (const Help::Command& c : Help::kCommands)
+    QString examples;
+    for (const Help::Command& c : Help::kCommands) {
         text += c.synopsis + c.about + QLatin1Char('\n');
+        examples += c.examples;
+    }
     text += Help::kVersion + QLatin1Char('\n');
     return text + Help::kPicture + QLatin1Char('\n') + Help::kText + QLatin1Char('\n') +
            Help::kPassword + Help::kYes + QLatin1Char('\n') + Help::kPasswordCheck +
-           QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
+           QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes +
+           QLatin1Char('\n') + Help::kExamplesHeading + examples;
 }
 
 int runCli(const QStringList& args) {
