@@ -239,7 +239,8 @@ const QString kNames =
                    "сообщение показывает как \\xFF.\n"
                    "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
                    "и extract, которые работают дольше секунды, показывают там ход работы в\n"
-                   "процентах (в канал или файл - нет).\n"
+                   "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
+                   "текст).\n"
                    "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
                    "                       ни примечаний; итог - в коде завершения.\n");
 
@@ -984,9 +985,12 @@ int extract(const Options& o) {
     }
     // The lines gather in a block that leaves in one write when it is full.
     constexpr qsizetype kBlock = qsizetype(256) << 10;
-    const bool utf8 = !o.output && extractEncoding(o.encodingAsked, ::isatty(STDOUT_FILENO) == 1,
+    const bool textOnTerminal = !o.output && ::isatty(STDOUT_FILENO) == 1;
+    const bool utf8 = !o.output && extractEncoding(o.encodingAsked, textOnTerminal,
                                                    environmentLocaleIsUtf8()) == TextEncoding::Utf8;
-    ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(), progressWanted(o));
+    // A text that goes to the terminal shows its own progress; a line over it would garble it.
+    ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
+                          progressWanted(o) && !textOnTerminal);
     bool written = true;
     QByteArray line;
     QByteArray block;

@@ -183,18 +183,22 @@ private slots:
         QTest::newRow("extract") << "extract" << false;
         QTest::newRow("hide --quiet") << "hide" << true;
         QTest::newRow("extract --quiet") << "extract" << true;
+        QTest::newRow("extract of the text to the terminal itself") << "extract-here" << false;
     }
     void progressOnATerminal() {
         QFETCH(QString, command);
         QFETCH(bool, quiet);
         const bool hide = command == "hide";
+        const bool here = command == "extract-here";
         if (!hide)
             QCOMPARE(runProgram(ZORVEL_CLI, {"hide", bigPicture().toUtf8(), bigText().toUtf8(),
                                              "--no-password", "--yes"})
                          .code,
                      0);
         QStringList args = hide ? QStringList{"hide", bigPicture(), bigText(), "--yes"}
-                                : QStringList{"extract", bigPicture(), "--output", path("out.txt")};
+                           : here
+                               ? QStringList{"extract", bigPicture()}
+                               : QStringList{"extract", bigPicture(), "--output", path("out.txt")};
         args << "--no-password";
         if (quiet)
             args << "--quiet";
@@ -212,6 +216,12 @@ private slots:
                                     .toUtf8();
         if (quiet) {
             QCOMPARE(run.screen(), QByteArray());
+            return;
+        }
+        if (here) {
+            // The text shows how far it has got; a line over it would garble it.
+            QCOMPARE(shown, QList<int>());
+            QVERIFY(run.screen().startsWith(readWhole(bigText())));
             return;
         }
         QVERIFY2(shown.size() >= 3, run.screen().constData());
