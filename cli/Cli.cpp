@@ -1,8 +1,9 @@
 #include "cli/Cli.h"
 
-#include "cli/CliText.h"
+#include "cli/CommandWork.h"
 #include "cli/JsonReport.h"
 #include "cli/NewPicture.h"
+#include "cli/Output.h"
 #include "cli/OutputEncoding.h"
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
@@ -18,483 +19,26 @@
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QStringDecoder>
-#include <QTranslator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Messages are UTF-8 whatever the names in them hold.
-void say(const QString& text) {
-    const QByteArray bytes = (shownFileName(text) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-int usageError(const QString& text) {
-    say(QStringLiteral("zorvel-cli: ") + text);
-    say(QStringLiteral("Подробнее: zorvel-cli --help"));
-    return Exit::Usage;
-}
-
-// Standard output, with its failure (a closed pipe, a full disk) seen at the end.
-bool writeOut(const QByteArray& bytes) {
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
-}
-bool finishOut() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
-struct Options {
-    QString command;
-    QStringList positional;
-    std::optional<QString> passwordFile;
-    std::optional<QString> passwordEnv; // the variable's name
-    bool noPassword = false;
-    bool yes = false;
-    bool quiet = false;
-    bool json = false;
-    TextEncoding encoding = TextEncoding::Win1251;
-    std::optional<TextEncoding> encodingAsked; // given with --encoding
-    std::optional<QString> output;
-    std::optional<QString> to; // hide into a new file, the cover left as it is
-    bool force = false;
-};
-
 // What is no error: with --quiet only the exit code tells it.
-void note(const Options& o, const QString& text) {
+void note(const CommandInputs& o, const QString& text) {
     if (!o.quiet)
         say(text);
 }
 
 // The percentage line of a long run, where standard error is a terminal and no --quiet.
-bool progressWanted(const Options& o) {
+bool progressWanted(const CommandInputs& o) {
     return !o.quiet && ProgressLine::onTerminal(STDERR_FILENO);
-}
-
-// The parts of the help text, each written once: --help shows them all, a command's --help
-// those that concern it under what its parser says of its options.
-namespace Help {
-
-const QString kHeader =
-    QStringLiteral("zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
-
-struct Command {
-    const char* name;
-    QString synopsis; // as the full help shows it
-    QString about;
-    QString examples; // at the end of the full help and of the command's own
-};
-
-const Command kCommands[] = {
-    {"hide",
-     QStringLiteral(
-         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --password-env ИМЯ |\n"
-         "             --no-password] [--yes] [--to НОВАЯ.bmp [--force]]\n"
-         "             [--encoding windows-1251|utf-8] [--quiet]\n"),
-     QStringLiteral(
-         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
-         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
-         "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
-         "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
-         "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
-         "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
-         "      а файл другого вида (PNG, JPEG) запись портит целиком. Незаметна запись\n"
-         "      только в BMP без сжатия, палитры и масок, 16, 24 или 32 бита на точку\n"
-         "      (например, convert in.png BMP3:out.bmp). Что запись сделает с картинкой,\n"
-         "      говорит info.\n"
-         "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
-         "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
-         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
-         "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
-         "      запись дойдет до конца.\n"
-         "      С --to НОВАЯ.bmp картинка не меняется: ее копия делается во временном файле\n"
-         "      в папке НОВАЯ.bmp, запись идет в копию (с теми же вопросами и блокировкой),\n"
-         "      и только когда она закончена и на диске, копия получает имя НОВАЯ.bmp. При\n"
-         "      любой ошибке (диск полон, предел размера файла, сигнал) временный файл\n"
-         "      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp\n"
-         "      заменяется только с --force (иначе код 2); сама картинка под любым именем\n"
-         "      или ссылкой не принимается (код 2); папка, устройство или канал не\n"
-         "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"),
-     QStringLiteral(
-         "    zorvel-cli hide photo.bmp note.txt --password-file key.txt\n"
-         "    printf '%s\\n' \"$PASS\" | zorvel-cli hide photo.bmp note.txt "
-         "--password-file -\n"
-         "    zorvel-cli hide photo.bmp note.txt --password-file key.txt --to new.bmp\n")},
-    {"extract",
-     QStringLiteral(
-         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --password-env ИМЯ |\n"
-         "             --no-password] [--output ФАЙЛ] [--encoding windows-1251|utf-8] [--quiet]\n"),
-     QStringLiteral(
-         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
-         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
-         "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
-         "      на диск; при ошибке (например, диск полон или превышен предел размера\n"
-         "      файла, ulimit -f) он остается прежним (код 3). В папке, где нельзя создать\n"
-         "      временный файл, существующий ФАЙЛ не переписывается на месте: прерванная\n"
-         "      запись смешала бы прежний текст с новым (код 3, ФАЙЛ прежний).\n"
-         "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
-         "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
-         "      самой картинкой (под любым именем или ссылкой), не принимается (код 2),\n"
-         "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
-         "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
-         "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
-         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
-         "      На терминал, локаль которого в UTF-8 (LC_ALL, иначе LC_CTYPE, иначе LANG),\n"
-         "      текст выводится в UTF-8, в канал и в файл - в Windows-1251, если\n"
-         "      --encoding не говорит иного.\n"),
-     QStringLiteral(
-         "    zorvel-cli extract photo.bmp --password-file key.txt --output note.txt\n")},
-    {"estimate",
-     QStringLiteral(
-         "  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--json] [--quiet]\n"),
-     QStringLiteral(
-         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-         "      нужно превысить (для пароля до 74 символов).\n"
-         "      --json: один объект JSON, числа без разделения разрядов: printable,\n"
-         "      control, total (символы), lines (строки), password_up_to (74) и\n"
-         "      picture_sizes - 8 объектов {depth, size_over}: размер картинки в байтах,\n"
-         "      который нужно превысить при замещении depth бит.\n"),
-     QStringLiteral(
-         "    zorvel-cli estimate --json note.txt | jq '.picture_sizes[0].size_over'\n")},
-    {"info", QStringLiteral("  zorvel-cli info КАРТИНКА [--json] [--quiet]\n"),
-     QStringLiteral(
-         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
-         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
-         "      при каждом замещении с паролем до 74 символов.\n"
-         "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
-         "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
-         "      record (true или false), depth (замещение бит записи, null без нее),\n"
-         "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
-         "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
-         "      capacity - 8 объектов {depth, chars}: сколько символов помещается.\n"),
-     QStringLiteral("    zorvel-cli info --json photo.bmp | jq '.capacity[0].chars'\n")},
-};
-
-const QString kVersion = QStringLiteral("  zorvel-cli --version\n      Версия программы.\n");
-
-const QString kPicture = QStringLiteral(
-    "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
-    "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
-    "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
-    "и с программой Зорвел).\n");
-
-const QString kText = QStringLiteral(
-    "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
-    "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
-    "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
-    "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
-    "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
-    "бесконечный ввод прерывается, как только текст превысил этот предел. hide\n"
-    "прекращает чтение раньше, как только текст уже не поместится в картинку даже при\n"
-    "замещении 8 бит (код 4).\n"
-    "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
-    "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
-    "                       не заменяются: текст не принимается (с номером строки).\n"
-    "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
-    "                       --output всегда в Windows-1251).\n");
-
-const QString kPassword = QStringLiteral(
-    "Пароль никогда не берется из командной строки:\n"
-    "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
-    "                       перевода кодировки (\"-\" - стандартный ввод);\n"
-    "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
-    "                       встроенный ключ (это не защищает текст);\n"
-    "  --password-env ИМЯ   значение переменной окружения ИМЯ, по тем же правилам, что\n"
-    "                       первая строка файла; переменная, которая не задана, -\n"
-    "                       ошибка использования. Осторожно: окружение процесса могут\n"
-    "                       прочитать другие программы того же пользователя, его\n"
-    "                       наследуют все запущенные из той же оболочки программы, и\n"
-    "                       оно может попасть в журналы; файл с правами 600 надежнее;\n"
-    "  без этих ключей      пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
-    "                       в Windows-1251); без терминала - ошибка использования.\n"
-    "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
-    "  файла, Enter на терминале) принимается только как --no-password.\n");
-
-const QString kYes = QStringLiteral(
-    "  --yes                согласие без вопроса на замещение 4-8 бит и на шифрование,\n"
-    "                       которое испортит картинку.\n");
-
-const QString kPasswordCheck = QStringLiteral(
-    "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
-    "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
-    "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
-    "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
-    "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
-    "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
-    "(например, sha256sum).\n");
-
-const QString kNames =
-    QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
-                   "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
-                   "сообщение показывает как \\xFF.\n"
-                   "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
-                   "и extract, которые работают дольше секунды, показывают там ход работы в\n"
-                   "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
-                   "текст).\n"
-                   "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
-                   "                       ни примечаний; итог - в коде завершения.\n");
-
-const QString kExitCodes = QStringLiteral(
-    "Коды завершения:\n"
-    "  0  готово\n"
-    "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-    "     слишком длинный пароль, незаданная переменная --password-env, вывод extract\n"
-    "     или hide --to на саму картинку, существующий файл --to без --force)\n"
-    "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
-    "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
-    "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
-    "  4  картинка слишком маленькая\n"
-    "  5  в картинке нет скрытой записи\n"
-    "  6  пароль не совпал\n"
-    "  7  несовпадение длин исходного и полученного текста\n"
-    "  8  не подтверждены замещение 4 бит и больше или шифрование, которое испортит\n"
-    "     картинку\n"
-    "  9  пустой текст\n"
-    "  10 текст слишком большой\n"
-    "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
-    "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n");
-
-const QString kExamplesHeading = QStringLiteral("Примеры:\n");
-
-const Command* find(const QString& name) {
-    for (const Command& c : kCommands)
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
-}
-
-} // namespace Help
-
-// The toolkit parser's own words, which are English, in the program's: its Russian
-// translation says "параметр" where this program says "ключ", and may not be installed.
-// Unknown options are worded from the parser's list of them, as they depend on the command.
-class ParserWords : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (qstrcmp(context, "QCommandLineParser") != 0)
-            return QString();
-        static const struct {
-            const char* english;
-            const char* ours;
-        } kWords[] = {
-            {"Missing value after '%1'.", "после %1 нужно значение"},
-            {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
-            {"Usage: %1", "Использование: %1"},
-            {"[options]", "[ключи]"},
-            {"Options:", "Ключи:"},
-            {"Arguments:", "Аргументы:"},
-        };
-        for (const auto& w : kWords)
-            if (qstrcmp(source, w.english) == 0)
-                return QString::fromUtf8(w.ours);
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-
-// Every option of any command, so that one given to the wrong command is named as such.
-const char* const kAllOptions[] = {"password-file", "password-env", "no-password", "yes", "output",
-                                   "encoding",      "quiet",        "json",        "to",  "force"};
-
-// One command's parser: its options and arguments, and its part of the help.
-void define(QCommandLineParser& parser, const Help::Command& command) {
-    const QString name = QLatin1String(command.name);
-    const bool hide = name == QLatin1String("hide");
-    const bool extract = name == QLatin1String("extract");
-    parser.setApplicationDescription(command.about.chopped(1));
-    parser.addOption(
-        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("эта справка")});
-    parser.addOption({{QStringLiteral("q"), QStringLiteral("quiet")},
-                      QStringLiteral("на стандартный поток ошибок - только ошибки: ни сообщения "
-                                     "об успехе, ни хода работы, ни примечаний; итог - в коде "
-                                     "завершения")});
-    if (hide || extract) {
-        parser.addOption({QStringLiteral("password-file"),
-                          QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или "
-                                         "LF, без перевода кодировки (\"-\" - стандартный ввод)"),
-                          QStringLiteral("ФАЙЛ")});
-        parser.addOption({QStringLiteral("password-env"),
-                          QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до "
-                                         "первого CR или LF (ее могут прочитать другие "
-                                         "программы того же пользователя)"),
-                          QStringLiteral("ИМЯ")});
-        parser.addOption({QStringLiteral("no-password"),
-                          QStringLiteral("пустой пароль: вместо него, как и в программе, берется "
-                                         "встроенный ключ (это не защищает текст)")});
-    }
-    if (hide) {
-        parser.addOption(
-            {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
-                                                   "шифрование, которое испортит картинку")});
-        parser.addOption({QStringLiteral("to"),
-                          QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а "
-                                         "картинку оставить как есть"),
-                          QStringLiteral("НОВАЯ.bmp")});
-        parser.addOption(
-            {QStringLiteral("force"), QStringLiteral("с --to: заменить существующий файл")});
-    }
-    if (extract)
-        parser.addOption({QStringLiteral("output"),
-                          QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
-                                         "стандартный вывод)"),
-                          QStringLiteral("ФАЙЛ")});
-    if (name != QLatin1String("info"))
-        parser.addOption(
-            {QStringLiteral("encoding"),
-             extract ? QStringLiteral("windows-1251 или utf-8: кодировка вывода на стандартный "
-                                      "вывод (файл --output всегда в Windows-1251)")
-                     : QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он "
-                                      "переводится в Windows-1251"),
-             QStringLiteral("КОДИРОВКА"), QStringLiteral("windows-1251")});
-    if (name == QLatin1String("info") || name == QLatin1String("estimate"))
-        parser.addOption({QStringLiteral("json"),
-                          QStringLiteral("вывод одним объектом JSON для программ (ключи - в "
-                                         "справке zorvel-cli --help)")});
-    if (name != QLatin1String("estimate"))
-        parser.addPositionalArgument(QStringLiteral("КАРТИНКА"),
-                                     hide ? QStringLiteral("картинка .bmp, меняется на месте")
-                                          : QStringLiteral("картинка .bmp"));
-    if (hide || name == QLatin1String("estimate"))
-        parser.addPositionalArgument(QStringLiteral("ТЕКСТ"),
-                                     QStringLiteral("текстовый файл (\"-\" - стандартный ввод)"));
-}
-
-// A command's help: what its parser says, then the notes that concern it.
-QString commandHelp(const QCommandLineParser& parser, const Help::Command& command) {
-    QString text = parser.helpText();
-    // The parser names the program only; the command goes after it.
-    const QString program = QCoreApplication::arguments().value(0);
-    const qsizetype at = program.isEmpty() ? -1 : text.indexOf(program);
-    if (at >= 0)
-        text.insert(at + program.size(), QLatin1Char(' ') + QLatin1String(command.name));
-    const QString name = QLatin1String(command.name);
-    const bool password = name == QLatin1String("hide") || name == QLatin1String("extract");
-    if (name != QLatin1String("estimate"))
-        text += QLatin1Char('\n') + Help::kPicture;
-    if (name == QLatin1String("hide") || name == QLatin1String("estimate"))
-        text += QLatin1Char('\n') + Help::kText;
-    if (password)
-        text += QLatin1Char('\n') + Help::kPassword + QLatin1Char('\n') + Help::kPasswordCheck;
-    return text + QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes +
-           QLatin1Char('\n') + Help::kExamplesHeading + command.examples;
-}
-
-// How an unknown option is said: it may be one of another command, or the refused password.
-// A one-letter name comes out of a word such as "-yes", which is what is shown.
-QString unknownOption(const QString& command, const QString& option, const QStringList& args) {
-    if (option == QLatin1String("password"))
-        return QStringLiteral("пароль в командной строке не принимается (его видят другие "
-                              "программы): используйте --password-file ФАЙЛ");
-    for (const char* known : kAllOptions)
-        if (option == QLatin1String(known))
-            return QStringLiteral("команда %1 не принимает ключ --%2").arg(command, option);
-    QString shown = QStringLiteral("--") + option;
-    if (option.size() == 1) {
-        shown = QLatin1Char('-') + option;
-        for (const QString& a : args) {
-            if (a == QLatin1String("--"))
-                break;
-            if (a.size() > 1 && a.startsWith(QLatin1Char('-')) && a[1] != QLatin1Char('-') &&
-                a.contains(option)) {
-                shown = a;
-                break;
-            }
-        }
-    }
-    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
-}
-
-// What the parser found, checked as the commands need it; a message on failure.
-std::optional<QString> take(const QCommandLineParser& p, Options* o) {
-    const auto valueOf = [&](const QString& name) -> std::optional<QString> {
-        if (!p.isSet(name))
-            return std::nullopt;
-        return p.value(name);
-    };
-    for (const QString& name : p.optionNames())
-        if (p.values(name).contains(QString()))
-            return QStringLiteral("пустое значение ключа --%1").arg(name);
-    const bool hide = o->command == QLatin1String("hide");
-    const bool extract = o->command == QLatin1String("extract");
-    o->quiet = p.isSet(QStringLiteral("quiet"));
-    if (hide || extract) {
-        for (const char* once : {"password-file", "password-env"})
-            if (p.values(QLatin1String(once)).size() > 1)
-                return QStringLiteral("ключ --%1 указан дважды").arg(QLatin1String(once));
-        o->passwordFile = valueOf(QStringLiteral("password-file"));
-        o->passwordEnv = valueOf(QStringLiteral("password-env"));
-        o->noPassword = p.isSet(QStringLiteral("no-password"));
-    }
-    if (hide) {
-        o->yes = p.isSet(QStringLiteral("yes"));
-        if (p.values(QStringLiteral("to")).size() > 1)
-            return QStringLiteral("ключ --to указан дважды");
-        o->to = valueOf(QStringLiteral("to"));
-        o->force = p.isSet(QStringLiteral("force"));
-        if (o->force && !o->to)
-            return QStringLiteral("ключ --force указывается только вместе с --to");
-    }
-    if (o->command == QLatin1String("info") || o->command == QLatin1String("estimate"))
-        o->json = p.isSet(QStringLiteral("json"));
-    if (extract) {
-        if (p.values(QStringLiteral("output")).size() > 1)
-            return QStringLiteral("ключ --output указан дважды");
-        o->output = valueOf(QStringLiteral("output"));
-        if (o->output == QLatin1String("-")) // standard output, as without the key
-            o->output.reset();
-    }
-    if (o->command != QLatin1String("info")) {
-        const QString given = p.value(QStringLiteral("encoding"));
-        const QString e = given.toLower();
-        if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
-            o->encoding = TextEncoding::Win1251;
-        else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
-            o->encoding = TextEncoding::Utf8;
-        else
-            return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
-                .arg(given);
-        if (p.isSet(QStringLiteral("encoding")))
-            o->encodingAsked = o->encoding;
-    }
-    if (o->passwordFile && o->noPassword)
-        return QStringLiteral("--password-file и --no-password вместе не указываются");
-    if (o->passwordEnv && (o->passwordFile || o->noPassword))
-        return QStringLiteral("--password-env не указывается вместе с %1")
-            .arg(o->passwordFile ? QStringLiteral("--password-file")
-                                 : QStringLiteral("--no-password"));
-    if (o->passwordEnv && !qEnvironmentVariableIsSet(fileNameBytes(*o->passwordEnv).constData()))
-        return QStringLiteral("переменная окружения %1 для --password-env не задана")
-            .arg(*o->passwordEnv);
-    o->positional = p.positionalArguments();
-    const qsizetype want = hide ? 2 : 1;
-    if (o->positional.size() != want)
-        return want == 2 ? QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ")
-               : o->command == QLatin1String("estimate")
-                   ? QStringLiteral("нужен один аргумент: ТЕКСТ")
-                   : QStringLiteral("нужен один аргумент: КАРТИНКА");
-    int stdinUsers = 0;
-    if (hide || o->command == QLatin1String("estimate"))
-        stdinUsers += o->positional.last() == QLatin1String("-");
-    if (o->passwordFile && *o->passwordFile == QLatin1String("-"))
-        ++stdinUsers;
-    if (stdinUsers > 1)
-        return QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
-    if (o->command != QLatin1String("estimate") && o->positional.first() == QLatin1String("-"))
-        return QStringLiteral("картинка меняется на месте и не читается со стандартного ввода");
-    return std::nullopt;
 }
 
 // Opens the file of that name, or standard input for "-"; -1 with errno set on failure.
@@ -521,7 +65,7 @@ QString shownName(const QString& path) {
 // too, in the record's form. A text of more than `room` characters ends the reading as too
 // large for the picture as soon as that is certain (-1: no picture to bound it). 0, or the
 // exit code.
-int readText(const Options& o, bool keepBody, TextInput* in, int64_t room = -1) {
+int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room = -1) {
     const QString path = o.positional.last();
     const int fd = openInput(path);
     if (fd < 0) {
@@ -644,7 +188,7 @@ int askPassword(bool confirm, QByteArray* password) {
 }
 
 // Sets currentPassword from the chosen source, with the program's empty-password rule.
-int takePassword(const Options& o, bool confirm) {
+int takePassword(const CommandInputs& o, bool confirm) {
     QByteArray typed;
     int code = 0;
     if (o.passwordFile) {
@@ -737,7 +281,7 @@ bool askYes(const QString& question) {
            a == QLatin1String("yes");
 }
 
-bool confirmDepth(const Options& o, int depth) {
+bool confirmDepth(const CommandInputs& o, int depth) {
     if (o.yes) {
         note(o,
              Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
@@ -755,7 +299,7 @@ bool confirmDepth(const Options& o, int depth) {
 }
 
 // Asked before the depth, where the picture's own format would suffer.
-bool confirmPicture(const Options& o, const HideDamage& damage) {
+bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     if (o.yes) {
         note(o, damage.warning() +
                     QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
@@ -787,9 +331,19 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
+// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
+// under a name that is nowhere among the arguments.
+bool standardOutputIs(const QString& path) {
+    struct stat out {};
+    struct stat file {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 &&
+           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
+           out.st_ino == file.st_ino;
+}
+
 // The hide of the one-call form, with the text written a block at a time so that a long one
 // shows its progress.
-HideOutcome hideWithProgress(const QString& path, const Options& o, const QByteArray& body) {
+HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& body) {
     HideOutcome out;
     RecordWriter writer;
     const int64_t totalChars = int64_t(body.size()) + 1;
@@ -823,7 +377,7 @@ HideOutcome hideWithProgress(const QString& path, const Options& o, const QByteA
 }
 
 // `hide --to`: what stands at the new name before anything is read. 0, or the exit code.
-int checkNewPicture(const Options& o, const QString& cover) {
+int checkNewPicture(const CommandInputs& o, const QString& cover) {
     if (sameFile(*o.to, cover))
         return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
                                          "картинка изменилась бы на месте")
@@ -841,13 +395,15 @@ int checkNewPicture(const Options& o, const QString& cover) {
     }
 }
 
-int newPictureNotWritten(const Options& o, const QString& cover, const QString& reason) {
+int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QString& reason) {
     say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
     say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
     return Exit::FileError;
 }
 
-int hide(const Options& o) {
+} // namespace
+
+int hideText(const CommandInputs& o) {
     const QString picture = o.positional[0];
     // The picture first: its length bounds the text, so that an endless or huge input ends
     // as soon as it can no longer fit at the deepest depth. The password is taken after the
@@ -931,17 +487,7 @@ int hide(const Options& o) {
     }
 }
 
-// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
-// under a name that is nowhere among the arguments.
-bool standardOutputIs(const QString& path) {
-    struct stat out {};
-    struct stat file {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
-           out.st_ino == file.st_ino;
-}
-
-int extract(const Options& o) {
+int extractText(const CommandInputs& o) {
     const QString picture = o.positional[0];
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
@@ -1032,18 +578,7 @@ int extract(const Options& o) {
     return Exit::Done;
 }
 
-int finish(const QString& text) {
-    errno = 0;
-    if (!writeOut(shownFileName(text).toUtf8()) || !finishOut()) {
-        const int error = errno;
-        say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
-                .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
-        return Exit::FileError;
-    }
-    return Exit::Done;
-}
-
-int estimate(const Options& o) {
+int estimateSizes(const CommandInputs& o) {
     TextInput text;
     if (const int code = readText(o, false, &text))
         return code;
@@ -1054,7 +589,7 @@ int estimate(const Options& o) {
         for (int r = 1; r <= 8; ++r)
             facts.sizeOverAtDepth[r - 1] = neededPictureSize64(c.total, r);
         facts.passwordUpTo = kEstimatePassword;
-        return finish(QString::fromUtf8(textJson(facts)));
+        return printText(QString::fromUtf8(textJson(facts)));
     }
     QString out;
     out += QStringLiteral("Печатные символы:\t%1\n").arg(groupDigits(c.printable));
@@ -1067,10 +602,10 @@ int estimate(const Options& o) {
                    .arg(Texts::depthName(r))
                    .arg(r)
                    .arg(groupDigits(neededPictureSize64(c.total, r)));
-    return finish(out);
+    return printText(out);
 }
 
-int info(const Options& o) {
+int describePicture(const CommandInputs& o) {
     const QString picture = o.positional[0];
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
@@ -1101,7 +636,7 @@ int info(const Options& o) {
         for (int r = 1; r <= 8; ++r)
             facts.charsAtDepth[r - 1] = charsThatFit(size, r);
         facts.passwordUpTo = kEstimatePassword;
-        return finish(QString::fromUtf8(pictureJson(facts)));
+        return printText(QString::fromUtf8(pictureJson(facts)));
     }
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
@@ -1118,80 +653,5 @@ int info(const Options& o) {
                    .arg(Texts::depthName(r))
                    .arg(r)
                    .arg(groupDigits(charsThatFit(size, r)));
-    return finish(out);
-}
-
-} // namespace
-
-QString helpText() {
-    QString text = Help::kHeader + QLatin1Char('\n');
-    QString examples;
-    for (const Help::Command& c : Help::kCommands) {
-        text += c.synopsis + c.about + QLatin1Char('\n');
-        examples += c.examples;
-    }
-    text += Help::kVersion + QLatin1Char('\n');
-    return text + Help::kPicture + QLatin1Char('\n') + Help::kText + QLatin1Char('\n') +
-           Help::kPassword + Help::kYes + QLatin1Char('\n') + Help::kPasswordCheck +
-           QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes +
-           QLatin1Char('\n') + Help::kExamplesHeading + examples;
-}
-
-int runCli(const QStringList& args) {
-    // The parser's texts go through an application object's translators, and its help names
-    // the program after the application's first argument. The arguments themselves are the
-    // program's own: none of them is handed to the toolkit.
-    int argc = 1;
-    char name[] = "zorvel-cli";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app.emplace(argc, argv);
-    ParserWords words;
-    QCoreApplication::installTranslator(&words);
-    const QStringList program{QStringLiteral("zorvel-cli")};
-
-    if (args.isEmpty())
-        return usageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
-    const Help::Command* command = Help::find(args.first());
-    if (!command) {
-        const bool help = args.first() == QLatin1String("help");
-        QCommandLineParser top;
-        top.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
-        top.addOption({QStringLiteral("version"), QString()});
-        top.parse(program + args);
-        if (!help && top.isSet(QStringLiteral("version")))
-            return finish(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
-        if (const Help::Command* about = help ? Help::find(args.value(1)) : nullptr) {
-            QCommandLineParser parser;
-            define(parser, *about);
-            return finish(commandHelp(parser, *about));
-        }
-        // Only what comes before "--" is an option, "--help" too.
-        if (help || top.isSet(QStringLiteral("help")))
-            return finish(helpText());
-        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
-    }
-
-    QCommandLineParser parser;
-    define(parser, *command);
-    const bool parsed = parser.parse(program + args.mid(1));
-    if (parser.isSet(QStringLiteral("help")))
-        return finish(commandHelp(parser, *command));
-    Options o;
-    o.command = QLatin1String(command->name);
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return usageError(unknown.isEmpty() ? parser.errorText()
-                                            : unknownOption(o.command, unknown.first(), args));
-    }
-    if (const auto error = take(parser, &o))
-        return usageError(*error);
-    if (o.command == QLatin1String("hide"))
-        return hide(o);
-    if (o.command == QLatin1String("extract"))
-        return extract(o);
-    if (o.command == QLatin1String("estimate"))
-        return estimate(o);
-    return info(o);
+    return printText(out);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+// What zorvel-cli's commands do, once their keys and arguments are read and checked: each
+// says its outcome and gives the exit code.
+
+#include "cli/CliText.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A command's arguments and the values of its keys.
+struct CommandInputs {
+    QStringList positional; // as the command declares them
+    std::optional<QString> passwordFile;
+    std::optional<QString> passwordEnv; // the variable's name
+    bool noPassword = false;
+    bool yes = false;
+    bool quiet = false; // only errors on standard error
+    bool json = false;
+    TextEncoding encoding = TextEncoding::Win1251;
+    std::optional<TextEncoding> encodingAsked; // given with --encoding
+    std::optional<QString> output;
+    std::optional<QString> to; // hide into a new file, the cover left as it is
+    bool force = false;        // with `to`: an existing file is replaced
+};
+
+// Hides the text (the last argument) in the picture (the first), in place or into `to`.
+int hideText(const CommandInputs& inputs);
+// Reads the picture's text out to --output or standard output.
+int extractText(const CommandInputs& inputs);
+// The text's counts and the picture sizes it needs at each depth.
+int estimateSizes(const CommandInputs& inputs);
+// The picture's size, kind, record and room at each depth.
+int describePicture(const CommandInputs& inputs);
