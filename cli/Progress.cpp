@@ -22,15 +22,17 @@ int64_t nowMs() {
 } // namespace
 
 ProgressLine::ProgressLine(const QString& label, int64_t total, bool enabled, int fd)
-    : label_(label.toUtf8()), total_(total), enabled_(enabled), fd_(fd),
-      started_(enabled ? nowMs() : 0) {}
+    : label_(label.toUtf8()), total_(total), enabled_(enabled && total > 0), fd_(fd),
+      started_(enabled_ ? nowMs() : 0), nextChange_(enabled_ ? 0 : INT64_MAX) {}
 
 bool ProgressLine::onTerminal(int fd) {
     return ::isatty(fd) == 1;
 }
 
-void ProgressLine::changed(int percent) {
-    lastPercent_ = percent;
+void ProgressLine::changed(int64_t done) {
+    const int percent = int(std::min(done, total_) * 100 / total_);
+    // (percent + 1) * total / 100, rounded up: where the next percentage begins.
+    nextChange_ = percent >= 100 ? INT64_MAX : ((percent + 1) * total_ + 99) / 100;
     const int64_t now = nowMs();
     if (now - started_ < kQuietMs || now - lastShown_ < kEveryMs)
         return;
@@ -46,11 +48,11 @@ void ProgressLine::changed(int percent) {
 }
 
 void ProgressLine::finish() {
+    nextChange_ = INT64_MAX;
     if (width_ == 0)
         return;
     put('\r' + QByteArray(width_, ' ') + '\r');
     width_ = 0;
-    enabled_ = false;
 }
 
 void ProgressLine::put(const QByteArray& bytes) {

@@ -25,12 +25,10 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
+    // A comparison only, until the position reaches the next whole percent.
     void at(int64_t done) {
-        if (!enabled_ || total_ <= 0)
-            return;
-        const int percent = int(std::min<int64_t>(done, total_) * 100 / total_);
-        if (percent != lastPercent_)
-            changed(percent);
+        if (done >= nextChange_)
+            changed(done);
     }
     // Clears the line, if it was shown, so that a message after it starts on a clean line.
     void finish();
@@ -41,7 +39,7 @@ public:
     static bool onTerminal(int fd = 2);
 
 private:
-    void changed(int percent);
+    void changed(int64_t done);
     void put(const QByteArray& bytes);
 
     QByteArray label_;
@@ -50,8 +48,8 @@ private:
     int fd_;
     int64_t started_;
     int64_t lastShown_ = INT64_MIN / 2;
-    int lastPercent_ = -1;
-    int width_ = 0; // characters of the line on the screen
+    int64_t nextChange_; // the first position of the next percentage; never, when not shown
+    int width_ = 0;      // characters of the line on the screen
 };
 
 // Test seam: the clock the progress line reads, in milliseconds from any fixed point.
