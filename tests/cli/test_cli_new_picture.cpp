@@ -256,8 +256,9 @@ private slots:
         QCOMPARE(entriesOf(folder), before);
     }
 
-    // A signal while the copy is being written: the program ends of it and leaves nothing.
-    void signalDuringTheCopy_data() {
+    // A signal while the copy is written or hidden into: the program ends of it and leaves
+    // nothing.
+    void signalBeforeTheRename_data() {
         QTest::addColumn<int>("sig");
         QTest::addColumn<uint32_t>("moment");
         for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
@@ -265,9 +266,11 @@ private slots:
                 << sig << uint32_t(IN_CREATE);
             QTest::addRow("SIG%s, first block written", sigabbrev_np(sig))
                 << sig << uint32_t(IN_MODIFY);
+            QTest::addRow("SIG%s, the hide into the copy done, not yet renamed", sigabbrev_np(sig))
+                << sig << uint32_t(IN_CLOSE_WRITE);
         }
     }
-    void signalDuringTheCopy() {
+    void signalBeforeTheRename() {
         QFETCH(int, sig);
         QFETCH(uint32_t, moment);
         const QString folder = path("signalled");
@@ -291,7 +294,16 @@ private slots:
         }
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), sig);
-        QCOMPARE(entriesOf(folder), QStringList());
+        // The stop comes a little after the moment: the rename may have been made meanwhile,
+        // and then NEW is whole. A temporary file is never left.
+        const QStringList left = entriesOf(folder);
+        if (left.isEmpty())
+            return;
+        QCOMPARE(left, QStringList{"new.bmp"});
+        QCOMPARE(moment, uint32_t(IN_CLOSE_WRITE));
+        const Result back = cli({"extract", folder + "/new.bmp", "--no-password"});
+        QCOMPARE(back.code, 0);
+        QCOMPARE(back.out, kText);
     }
 };
 
