@@ -2,6 +2,7 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/ResultText.h"
 #include "common/State.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
@@ -11,8 +12,6 @@
 namespace {
 constexpr int kPumpIntervalMs = 15;
 int pumpIntervalMs = kPumpIntervalMs;
-
-const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
@@ -27,6 +26,14 @@ int64_t recordCharsOf(const TextSnapshot& lines) {
     for (qsizetype i = 0; i < lines.count(); ++i)
         chars += lines.lineSize(i) + 1;
     return chars;
+}
+
+// A picture that holds no record of this password is an error; one that cannot be used now is a
+// warning.
+MsgKind boxKindOf(CodecResult result) {
+    return result == CodecResult::NotARecord || result == CodecResult::PasswordMismatch
+               ? MsgKind::Error
+               : MsgKind::Warning;
 }
 
 void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
@@ -95,21 +102,12 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         return;
     }
     RecordWriter writer;
-    switch (writer.open(pictureFileName, currentPassword, uint32_t(totalChars))) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return;
-    case CodecResult::TooSmall:
-        warn(host, MsgKind::Warning, Texts::pictureTooSmall());
-        pictureFileName.clear();
-        return;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
+    if (const CodecResult opened =
+            writer.open(pictureFileName, currentPassword, uint32_t(totalChars));
+        opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
+        if (opened == CodecResult::TooSmall)
+            pictureFileName.clear();
         return;
     }
     const int depth = writer.depth();
@@ -163,28 +161,14 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
     host.lockForHiding(false);
     if (result == CodecResult::Ok)
         host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     Texts::hidden(depth));
+                     resultText(CodecTask::Hide, result, depth));
 }
 
 bool extractText(CipherFlowHost& host) {
     RecordReader reader;
-    switch (reader.open(pictureFileName, currentPassword)) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return false;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return false;
-    case CodecResult::NotARecord:
-        warn(host, MsgKind::Error, Texts::notARecord());
-        return false;
-    case CodecResult::PasswordMismatch:
-        warn(host, MsgKind::Error, Texts::passwordMismatch());
-        return false;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
+    if (const CodecResult opened = reader.open(pictureFileName, currentPassword);
+        opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
     }
 
@@ -239,12 +223,12 @@ bool extractText(CipherFlowHost& host) {
     bool result = io == CodecResult::Ok;
     if (result && !stopped) {
         if (reader.outcome() != CodecResult::Ok) {
-            warn(host, MsgKind::Warning, Texts::lengthMismatch());
+            warn(host, MsgKind::Warning, resultText(CodecTask::Extract, reader.outcome()));
             host.resetModified();
             result = false;
         } else {
             host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                         Texts::extracted());
+                         resultText(CodecTask::Extract, CodecResult::Ok));
         }
     }
     extractionIdle = true;

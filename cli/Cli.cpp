@@ -11,6 +11,7 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/ResultText.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
@@ -187,8 +188,19 @@ int askPassword(bool confirm, QByteArray* password) {
     return Exit::WrongPassword;
 }
 
-// Sets currentPassword from the chosen source, with the program's empty-password rule.
-int takePassword(const CommandInputs& o, bool confirm) {
+// A password leaves no copy in freed memory.
+void forget(QByteArray* password) {
+    password->fill(0);
+    password->clear();
+}
+
+// The program's rule for an empty password, called here once.
+QByteArray keyOf(const QByteArray& password) {
+    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
+}
+
+// Sets *key from the chosen source, with the program's empty-password rule.
+int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
     QByteArray typed;
     int code = 0;
     if (o.passwordFile) {
@@ -225,49 +237,74 @@ int takePassword(const CommandInputs& o, bool confirm) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    currentPassword = typed;
-    applyEmptyPasswordRule();
-    if (currentPassword.size() > Record::kMaxPassword) {
-        currentPassword.fill(0);
-        return usageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
-                                         "пароля в одном байте")
-                              .arg(Record::kMaxPassword));
+    *key = keyOf(typed);
+    typed.fill(0);
+    if (key->size() > Record::kMaxPassword) {
+        forget(key);
+        return usageError(passwordTooLongUsage());
     }
     return 0;
 }
 
-void forgetPassword() {
-    currentPassword.fill(0);
-    currentPassword.clear();
-}
-
-// Open failures of the picture, with what the system or the lock says.
-int pictureFailure(CodecResult result, const QString& path, const QString& reason) {
-    if (result == CodecResult::Busy) {
-        say(Texts::pictureBusy());
+// Says what the codec's result on `picture` was, in the program's words, with the file and the
+// reason (the system's, or the lock's) on a line of their own; the command's exit code.
+int reportResult(CodecTask task, CodecResult result, const QString& picture,
+                 const QString& reason = QString(), int depth = 0) {
+    const QString text = resultText(task, result, depth);
+    switch (result) {
+    case CodecResult::Ok:
+        say(text);
+        return Exit::Done;
+    case CodecResult::Busy:
+        say(text);
         say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
-                .arg(path));
+                .arg(picture));
         return Exit::Busy;
+    case CodecResult::OpenFailed:
+    case CodecResult::NotRegular:
+        say(text);
+        if (!reason.isEmpty())
+            say(QStringLiteral("\"%1\": %2.").arg(picture, reason));
+        return Exit::FileError;
+    case CodecResult::TooSmall:
+        say(text);
+        return Exit::TooSmall;
+    case CodecResult::NotARecord:
+        say(text);
+        return Exit::NotARecord;
+    case CodecResult::PasswordMismatch:
+        say(text);
+        return Exit::WrongPassword;
+    case CodecResult::LengthMismatch:
+        say(text);
+        return Exit::LengthMismatch;
+    case CodecResult::Stopped:
+        say(text);
+        return Exit::Declined;
+    case CodecResult::PasswordTooLong:
+        return usageError(passwordTooLongUsage());
+    case CodecResult::IoError:
+        break;
     }
-    say(Texts::pictureOpenFailed());
-    if (!reason.isEmpty())
-        say(QStringLiteral("\"%1\": %2.").arg(path, reason));
+    say(QStringLiteral("Ошибка ввода-вывода: %1").arg(reason));
+    if (task == CodecTask::Hide)
+        say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
+                           "прежний текст в ней потерян."));
     return Exit::FileError;
 }
 
 // Checked before the password is asked: a picture that cannot be used is said at once.
-bool pictureUnusable(const QString& path, int* code) {
+// 0, or the exit code.
+int checkPicture(const QString& path) {
     QString reason;
     switch (PictureFile::probe(path, &reason)) {
     case PictureFile::Failure::None:
-        return false;
+        return 0;
     case PictureFile::Failure::NotRegular:
-        *code = pictureFailure(CodecResult::NotRegular, path, reason);
-        return true;
+        return reportResult(CodecTask::Extract, CodecResult::NotRegular, path, reason);
     default:
-        *code = pictureFailure(CodecResult::OpenFailed, path, reason);
-        return true;
+        return reportResult(CodecTask::Extract, CodecResult::OpenFailed, path, reason);
     }
 }
 
@@ -316,15 +353,6 @@ bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     return askYes(question);
 }
 
-int passwordTooLong() {
-    return usageError(QStringLiteral("пароль длиннее 255 символов"));
-}
-
-int ioFailure(const QString& error) {
-    say(QStringLiteral("Ошибка ввода-вывода: %1").arg(error));
-    return Exit::FileError;
-}
-
 // The picture's length in bytes, -1 when it cannot be had.
 int64_t pictureSize(const QString& path) {
     struct stat st {};
@@ -343,18 +371,18 @@ bool standardOutputIs(const QString& path) {
 
 // The hide of the one-call form, with the text written a block at a time so that a long one
 // shows its progress.
-HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& body) {
+HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
+                             const QByteArray& body) {
     HideOutcome out;
     RecordWriter writer;
     const int64_t totalChars = int64_t(body.size()) + 1;
-    out.result = writer.open(path, currentPassword, uint32_t(totalChars));
+    out.result = writer.open(path, key, uint32_t(totalChars));
     if (out.result != CodecResult::Ok) {
         out.error = writer.openError();
         return out;
     }
     out.depth = writer.depth();
-    const HideDamage damage =
-        damageOfHide(writer.file(), currentPassword.size(), totalChars, out.depth);
+    const HideDamage damage = damageOfHide(writer.file(), key.size(), totalChars, out.depth);
     const bool goOn = (!damage.asksFirst() || confirmPicture(o, damage)) &&
                       (out.depth < 4 || confirmDepth(o, out.depth));
     if (!goOn) {
@@ -408,7 +436,7 @@ int hideText(const CommandInputs& o) {
     // The picture first: its length bounds the text, so that an endless or huge input ends
     // as soon as it can no longer fit at the deepest depth. The password is taken after the
     // text, so the bound is the shortest one's, the built-in key's single character.
-    if (int code = 0; pictureUnusable(picture, &code))
+    if (const int code = checkPicture(picture))
         return code;
     if (o.to)
         if (const int code = checkNewPicture(o, picture))
@@ -418,7 +446,8 @@ int hideText(const CommandInputs& o) {
     if (const int code =
             readText(o, true, &text, size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1)))
         return code;
-    if (const int code = takePassword(o, true))
+    QByteArray key;
+    if (const int code = takePassword(o, true, &key))
         return code;
     // With --to the hide goes into a whole copy of the picture, which takes NEW's name only
     // once the hide has succeeded.
@@ -430,66 +459,54 @@ int hideText(const CommandInputs& o) {
         case NewPicture::Result::Ok:
             break;
         case NewPicture::Result::CoverFailed:
-            forgetPassword();
-            return pictureFailure(copy->coverFailure() == NewPicture::CoverFailure::Busy
-                                      ? CodecResult::Busy
-                                  : copy->coverFailure() == NewPicture::CoverFailure::NotRegular
-                                      ? CodecResult::NotRegular
-                                      : CodecResult::OpenFailed,
-                                  picture, copy->errorString());
+            forget(&key);
+            return reportResult(CodecTask::Hide,
+                                copy->coverFailure() == NewPicture::CoverFailure::Busy
+                                    ? CodecResult::Busy
+                                : copy->coverFailure() == NewPicture::CoverFailure::NotRegular
+                                    ? CodecResult::NotRegular
+                                    : CodecResult::OpenFailed,
+                                picture, copy->errorString());
         default:
-            forgetPassword();
+            forget(&key);
             return newPictureNotWritten(o, picture, copy->errorString());
         }
         into = copy->temporaryPath();
     }
-    const HideOutcome out = hideWithProgress(into, o, text.body);
-    forgetPassword();
-    if (copy && out.result != CodecResult::Ok) {
+    const HideOutcome out = hideWithProgress(into, o, key, text.body);
+    forget(&key);
+    if (!copy) {
+        if (out.result == CodecResult::Ok) {
+            note(o, resultText(CodecTask::Hide, out.result, out.depth));
+            return Exit::Done;
+        }
+        return reportResult(CodecTask::Hide, out.result, picture, out.error, out.depth);
+    }
+    if (out.result != CodecResult::Ok) {
         copy->discard();
         if (out.result == CodecResult::IoError)
             return newPictureNotWritten(o, picture, out.error);
+        const int code = reportResult(CodecTask::Hide, out.result, *o.to, out.error, out.depth);
+        say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+                .arg(*o.to, picture));
+        return code;
     }
-    switch (out.result) {
-    case CodecResult::Ok:
-        if (copy) {
-            switch (copy->commit(o.force)) {
-            case NewPicture::Result::Ok:
-                break;
-            case NewPicture::Result::Exists:
-                return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; "
-                                                 "он не заменяется без --force")
-                                      .arg(*o.to));
-            default:
-                return newPictureNotWritten(o, picture, copy->errorString());
-            }
-        }
-        note(o, Texts::hidden(out.depth));
+    switch (copy->commit(o.force)) {
+    case NewPicture::Result::Ok:
+        note(o, resultText(CodecTask::Hide, out.result, out.depth));
         return Exit::Done;
-    case CodecResult::OpenFailed:
-    case CodecResult::NotRegular:
-    case CodecResult::Busy:
-        return pictureFailure(out.result, copy ? *o.to : picture, out.error);
-    case CodecResult::TooSmall:
-        say(Texts::pictureTooSmall());
-        return Exit::TooSmall;
-    case CodecResult::Stopped:
-        say(copy ? QStringLiteral("Картинка не изменена, файл \"%1\" не создан.").arg(*o.to)
-                 : QStringLiteral("Картинка не изменена."));
-        return Exit::Declined;
-    case CodecResult::PasswordTooLong:
-        return passwordTooLong();
+    case NewPicture::Result::Exists:
+        return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не "
+                                         "заменяется без --force")
+                              .arg(*o.to));
     default:
-        ioFailure(out.error);
-        say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
-                           "прежний текст в ней потерян."));
-        return Exit::FileError;
+        return newPictureNotWritten(o, picture, copy->errorString());
     }
 }
 
 int extractText(const CommandInputs& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; pictureUnusable(picture, &code))
+    if (const int code = checkPicture(picture))
         return code;
     if (o.output && sameFile(*o.output, picture))
         return usageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
@@ -499,27 +516,14 @@ int extractText(const CommandInputs& o) {
         return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
                                          "записался бы на ее место")
                               .arg(picture));
-    if (const int code = takePassword(o, false))
+    QByteArray key;
+    if (const int code = takePassword(o, false, &key))
         return code;
     RecordReader reader;
-    const CodecResult opened = reader.open(picture, currentPassword);
-    forgetPassword();
-    switch (opened) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::OpenFailed:
-    case CodecResult::NotRegular:
-    case CodecResult::Busy:
-        return pictureFailure(opened, picture, reader.openError());
-    case CodecResult::NotARecord:
-        say(Texts::notARecord());
-        return Exit::NotARecord;
-    case CodecResult::PasswordMismatch:
-        say(Texts::passwordMismatch());
-        return Exit::WrongPassword;
-    default:
-        return passwordTooLong();
-    }
+    const CodecResult opened = reader.open(picture, key);
+    forget(&key);
+    if (opened != CodecResult::Ok)
+        return reportResult(CodecTask::Extract, opened, picture, reader.openError());
 
     // The output file is replaced only when the text has been read whole or up to a length
     // mismatch; a failed read leaves an earlier file as it was. The lines go straight into it.
@@ -562,7 +566,7 @@ int extractText(const CommandInputs& o) {
     QString ioError;
     if (reader.close(&ioError) != CodecResult::Ok) {
         save.discard();
-        return ioFailure(ioError);
+        return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
     }
     if (o.output ? !(written && save.commit()) : !(written && finishOut())) {
         say(QStringLiteral("Ошибка записи текста \"%1\": %2")
@@ -570,12 +574,11 @@ int extractText(const CommandInputs& o) {
                      o.output ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
-    if (outcome != CodecResult::Ok) {
-        say(Texts::lengthMismatch());
-        return Exit::LengthMismatch;
+    if (outcome == CodecResult::Ok) {
+        note(o, resultText(CodecTask::Extract, outcome));
+        return Exit::Done;
     }
-    note(o, Texts::extracted());
-    return Exit::Done;
+    return reportResult(CodecTask::Extract, outcome, picture);
 }
 
 int estimateSizes(const CommandInputs& o) {
@@ -607,23 +610,24 @@ int estimateSizes(const CommandInputs& o) {
 
 int describePicture(const CommandInputs& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; pictureUnusable(picture, &code))
+    if (const int code = checkPicture(picture))
         return code;
     int depth = 0;
     QString reason;
     const CodecResult header = readRecordHeader(picture, &depth, &reason);
     if (header != CodecResult::Ok && header != CodecResult::NotARecord)
-        return pictureFailure(header, picture, reason);
+        return reportResult(CodecTask::Extract, header, picture, reason);
     PictureFile file;
     if (!file.open(picture, PictureFile::Access::ReadOnly))
-        return pictureFailure(file.openFailure() == PictureFile::Failure::Busy
-                                  ? CodecResult::Busy
-                                  : CodecResult::OpenFailed,
-                              picture, file.openError());
+        return reportResult(CodecTask::Extract,
+                            file.openFailure() == PictureFile::Failure::Busy
+                                ? CodecResult::Busy
+                                : CodecResult::OpenFailed,
+                            picture, file.openError());
     const int64_t size = file.size();
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
-        return pictureFailure(CodecResult::OpenFailed, picture, failure);
+        return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
     if (o.json) {
         PictureFacts facts;
         facts.file = picture;
