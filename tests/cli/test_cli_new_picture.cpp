@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -228,6 +230,19 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("не создан")), qPrintable(r.err));
         QCOMPARE(readWhole(deep), before);
         QCOMPARE(leftOver(), (QStringList{"deep.bmp", "long.txt"}));
+    }
+
+    // A cover that a hide holds is not copied half-written: refused at once, nothing made.
+    void busyCoverIsNotCopied() {
+        const int fd = ::open(QFile::encodeName(cover(false)).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        const Result r =
+            cli({"hide", cover(false), text(), "--no-password", "--to", path("new.bmp")});
+        ::close(fd);
+        QCOMPARE(r.code, 11);
+        coversUntouched();
+        QCOMPARE(leftOver(), QStringList());
     }
 
     // A full disk or a file-size limit during the copy: exit 3 with the system's reason, and
