@@ -399,7 +399,9 @@ HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const 
         progress.at(at + kBlock);
     }
     writer.writeTerminator();
-    out.result = writer.close(&out.error);
+    // The wait for the disk can be the longest part of a hide: the line stays alive through it.
+    out.result = progress.enabled() ? writer.close(&out.error, [&] { progress.waiting(); })
+                                    : writer.close(&out.error);
     progress.finish();
     return out;
 }

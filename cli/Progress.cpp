@@ -30,14 +30,24 @@ bool ProgressLine::onTerminal(int fd) {
 }
 
 void ProgressLine::changed(int64_t done) {
-    const int percent = int(std::min(done, total_) * 100 / total_);
+    percent_ = int(std::min(done, total_) * 100 / total_);
     // (percent + 1) * total / 100, rounded up: where the next percentage begins.
-    nextChange_ = percent >= 100 ? INT64_MAX : ((percent + 1) * total_ + 99) / 100;
+    nextChange_ = percent_ >= 100 ? INT64_MAX : ((percent_ + 1) * total_ + 99) / 100;
+    show();
+}
+
+void ProgressLine::waiting() {
+    if (enabled_ && percent_ != shownPercent_)
+        show();
+}
+
+void ProgressLine::show() {
     const int64_t now = nowMs();
     if (now - started_ < kQuietMs || now - lastShown_ < kEveryMs)
         return;
     lastShown_ = now;
-    const QByteArray text = label_ + ": " + QByteArray::number(percent) + '%';
+    shownPercent_ = percent_;
+    const QByteArray text = label_ + ": " + QByteArray::number(percent_) + '%';
     const int width = int(QString::fromUtf8(text).size());
     QByteArray line = '\r' + text;
     // A shorter line than the last one would leave the old one's end behind it.
@@ -49,6 +59,7 @@ void ProgressLine::changed(int64_t done) {
 
 void ProgressLine::finish() {
     nextChange_ = INT64_MAX;
+    enabled_ = false;
     if (width_ == 0)
         return;
     put('\r' + QByteArray(width_, ' ') + '\r');

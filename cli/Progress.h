@@ -30,16 +30,21 @@ public:
         if (done >= nextChange_)
             changed(done);
     }
+    // While the run waits with no position to report (the picture going to the disk at the
+    // end of a hide): the percentage reached is shown once its time has come.
+    void waiting();
     // Clears the line, if it was shown, so that a message after it starts on a clean line.
     void finish();
 
     bool shown() const { return width_ > 0; }
+    bool enabled() const { return enabled_; }
 
     // Standard error is a terminal, where a line rewritten in place makes sense.
     static bool onTerminal(int fd = 2);
 
 private:
     void changed(int64_t done);
+    void show();
     void put(const QByteArray& bytes);
 
     QByteArray label_;
@@ -49,7 +54,9 @@ private:
     int64_t started_;
     int64_t lastShown_ = INT64_MIN / 2;
     int64_t nextChange_; // the first position of the next percentage; never, when not shown
-    int width_ = 0;      // characters of the line on the screen
+    int percent_ = -1;   // the percentage reached
+    int shownPercent_ = -1;
+    int width_ = 0; // characters of the line on the screen
 };
 
 // Test seam: the clock the progress line reads, in milliseconds from any fixed point.

@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "cli/OutputEncoding.h"
 #include "cli/Progress.h"
+#include "codec/PictureFile.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -237,6 +238,28 @@ private slots:
                  before.right(80).constData());
         if (!hide)
             QCOMPARE(readWhole(path("out.txt")), readWhole(bigText()));
+    }
+
+    // A hide whose text is written at once but whose wait for the disk takes long: the line
+    // shows the percentage reached while it waits.
+    void progressWhileWaitingForTheDisk() {
+        const QString picture = path("wait.bmp");
+        QVERIFY(writeWhole(picture, withClassicHeader(noise(20000, 9))));
+        const QString text = path("wait.txt");
+        QVERIFY(writeWhole(text, "a short text\r\n"));
+        PtyChild run([&] {
+            ProgressClockSeam::setClock(steppingClock(300));
+            PictureFileSeam::setWaitingCalls(8);
+            return runCli({"hide", picture, text, "--no-password"});
+        });
+        QVERIFY(run.started());
+        const int status = run.finish();
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, run.screen().constData());
+        QCOMPARE(percentages(run.screen(), QStringLiteral("Шифрование")), QList<int>{100});
+        QVERIFY2(run.screen().contains(
+                     "\r" + QByteArray(QStringLiteral("Шифрование: 100%").size(), ' ') + "\r" +
+                     QStringLiteral("Шифрование успешно завершено").toUtf8()),
+                 run.screen().constData());
     }
 
     // Standard error in a pipe: no percentage, however long the run, only the message.
