@@ -233,7 +233,6 @@ void takePasswordKeys(const CommandLine& line, CommandInputs* o) {
     o->passwordFile = line.valueIfSet(kPasswordFileOption);
     o->passwordEnv = line.valueIfSet(kPasswordEnvOption);
     o->noPassword = line.isSet(kNoPasswordOption);
-    o->quiet = line.isSet(kQuietOption);
 }
 
 // One source of the password; a variable that is not there is said before anything is read.
@@ -282,6 +281,7 @@ int runHide(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
     takePasswordKeys(line, &o);
+    o.quiet = line.isSet(kQuietOption);
     o.yes = line.isSet(kYesOption);
     o.to = line.valueIfSet(kToOption);
     o.force = line.isSet(kForceOption);
@@ -293,6 +293,7 @@ int runExtract(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
     takePasswordKeys(line, &o);
+    o.quiet = line.isSet(kQuietOption);
     o.output = line.valueIfSet(kOutputOption);
     if (o.output && fromStandardInput(*o.output)) // standard output, as without the key
         o.output.reset();
