@@ -1,13 +1,15 @@
 #include "app/StartupClosing.h"
 
+#include "app/GivenFile.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
-#include <QDir>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -105,7 +107,8 @@ bool parseInt32(const QByteArray& text, int32_t& number) {
 
 void startUp(StartupClosingHost& host) {
     extractionIdle = true;
-    startDir = QDir::currentPath();
+    // By its bytes: the toolkit's name of a folder that is not UTF-8 names no folder at all.
+    startDir = fileNameFromBytes(currentFolder());
     textFileName.clear();
     pictureFileName.clear();
 
@@ -151,7 +154,9 @@ bool acceptClosing(StartupClosingHost& host) {
 
 void storeClosingSettings(StartupClosingHost& host) {
     extractionIdle = true; // a running extraction stops at its next check
-    QDir::setCurrent(startDir);
+    const QByteArray folder = fileNameBytes(startDir);
+    if (folder.isEmpty() || ::chdir(folder.constData()) != 0)
+        return; // the settings belong there, never in the folder that happens to be current
 
     const QRect bounds = host.bounds();
     iniSection = "Form";
