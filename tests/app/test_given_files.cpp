@@ -342,6 +342,34 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(mainWindow->document().lines(), Lines{"before"});
     }
+
+    // A window that waits for an answer holds the main window: a file dropped there meanwhile
+    // is refused, as a click there is, and opens neither then nor once the window is gone.
+    void dropWhileModalOpen_data() {
+        QTest::addColumn<bool>("pictureDropped");
+        QTest::newRow("text") << false;
+        QTest::newRow("picture") << true;
+    }
+    void dropWhileModalOpen() {
+        QFETCH(bool, pictureDropped);
+        QVERIFY(writeWhole(program_->path("waiting.txt"), "x\r\n"));
+        std::unique_ptr<QMimeData> data(
+            uriList(pictureDropped ? picture_ : program_->path("waiting.txt")));
+        bool taken = true;
+        int questions = 0;
+        ModalSteps password([](QWidget* w) { return w->inherits("ExtractPasswordDialog"); },
+                            [&](QWidget*) {
+                                ++questions;
+                                taken = dragAndDrop(mainWindow->textArea->viewport(), data.get());
+                                QTest::qWait(0);
+                            });
+        mainWindow->openGivenFile(picture_);
+        QVERIFY(password.ran());
+        QVERIFY(!taken);
+        QTest::qWait(0);
+        QCOMPARE(questions, 1);
+        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+    }
 };
 
 QTEST_MAIN(TestGivenFiles)
