@@ -87,6 +87,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(MsgResult)
+
 class TestGivenFiles : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
@@ -369,6 +371,41 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(questions, 1);
         QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+    }
+
+    // A picture dropped on a changed text: Cancel keeps all as it was, No reads the picture
+    // over the text, Yes saves the text to its file first.
+    void pictureDropOnChangedText_data() {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<Lines>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("Cancel") << MsgResult::Cancel << Lines{"mine"} << QByteArray("old\r\n");
+        QTest::newRow("No") << MsgResult::No << Lines{kHidden} << QByteArray("old\r\n");
+        QTest::newRow("Yes") << MsgResult::Yes << Lines{kHidden} << QByteArray("mine\r\n");
+    }
+    void pictureDropOnChangedText() {
+        QFETCH(MsgResult, answer);
+        QFETCH(Lines, shown);
+        QFETCH(QByteArray, saved);
+        const QString mine = program_->path("mine.txt");
+        QVERIFY(writeWhole(mine, "old\r\n"));
+        textFileName = mine;
+        setText({"mine"}, true);
+        MessageSeam::queue(answer);
+        QStringList asked;
+        if (answer != MsgResult::Cancel)
+            answerNextModal(this, &asked, kPassword);
+        std::unique_ptr<QMimeData> data(uriList(picture_));
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        Boxes boxes;
+        QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the question after the drop
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QTRY_COMPARE(mainWindow->document().lines(), shown);
+        QTest::qWait(0);
+        QCOMPARE(asked, answer == MsgResult::Cancel ? QStringList()
+                                                    : QStringList{"ExtractPasswordDialog"});
+        QCOMPARE(readWhole(mine), saved);
+        QCOMPARE(mainWindow->document().modified(), answer == MsgResult::Cancel);
     }
 };
 
