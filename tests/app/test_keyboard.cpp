@@ -226,6 +226,37 @@ private slots:
         QVERIFY(mainWindow->isVisible());
         QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
     }
+
+    // While a modal window is open, the keys of the main window's commands belong to it and
+    // start nothing behind it.
+    void commandKeysInModalWindow() {
+        QStringList started;
+        QList<QMetaObject::Connection> watches;
+        for (QAction* action : mainWindow->findChildren<QAction*>())
+            watches << connect(action, &QAction::triggered, this,
+                               [&started, action] { started << action->objectName(); });
+        QStringList tried;
+        ModalSteps estimate([](QWidget* w) { return w->inherits("EstimateWindow"); },
+                            [&](QWidget* w) {
+                                for (QAction* action : mainWindow->findChildren<QAction*>())
+                                    for (const QKeySequence& keys : action->shortcuts()) {
+                                        tried << action->objectName();
+                                        QTest::keyClick(focused(w), keys[0].key(),
+                                                        keys[0].keyboardModifiers());
+                                    }
+                                QTest::qWait(0);
+                            });
+        QTest::keyClick(mainWindow->textArea, Qt::Key_M, Qt::ControlModifier);
+        QTRY_VERIFY(estimate.ran());
+        QTest::qWait(0);
+        for (const QMetaObject::Connection& c : watches)
+            disconnect(c);
+        QVERIFY(tried.contains(QStringLiteral("actionQuit")));
+        QCOMPARE(started, QStringList{"actionEstimate"});
+        QCOMPARE(fileDialogTitles(), QStringList());
+        QVERIFY(mainWindow->isVisible());
+        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+    }
 };
 
 QTEST_MAIN(TestKeyboard)
