@@ -330,15 +330,25 @@ private slots:
         QCOMPARE(takeBoxes().size(), 0);
     }
 
-    // While a hide runs, Open and Open cipher are locked, and so are their drops.
+    // While a hide or an extraction runs, Open and Open cipher are locked, and so are their
+    // drops.
+    void dropWhileLocked_data() {
+        QTest::addColumn<bool>("hiding");
+        QTest::newRow("hiding") << true;
+        QTest::newRow("extraction") << false;
+    }
     void dropWhileLocked() {
+        QFETCH(bool, hiding);
+        auto lock = [hiding](bool on) {
+            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        };
         QVERIFY(writeWhole(program_->path("locked.txt"), "x\r\n"));
         std::unique_ptr<QMimeData> text(uriList(program_->path("locked.txt")));
         std::unique_ptr<QMimeData> picture(uriList(picture_));
-        mainWindow->lockForHiding(true);
+        lock(true);
         const bool textTaken = dragAndDrop(mainWindow->toolBar, text.get());
         const bool pictureTaken = dragAndDrop(mainWindow->textArea->viewport(), picture.get());
-        mainWindow->lockForHiding(false);
+        lock(false);
         QVERIFY(!textTaken);
         QVERIFY(!pictureTaken);
         QTest::qWait(0);
