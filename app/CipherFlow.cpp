@@ -3,7 +3,6 @@
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
-#include "common/State.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
@@ -87,55 +86,64 @@ void clear() {
 
 } // namespace CipherFlowSeam
 
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars) {
+HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                    const TextSnapshot& lines, int64_t totalChars) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
-        return;
+        return HideResult::NotWritten;
     }
     if (bodyChars == 0) {
         warn(host, MsgKind::Warning, Texts::emptyText());
-        return;
+        return HideResult::NotWritten;
     }
     if (bodyChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
-        return;
+        return HideResult::NotWritten;
     }
     RecordWriter writer;
-    if (const CodecResult opened =
-            writer.open(pictureFileName, currentPassword, uint32_t(totalChars));
+    if (const CodecResult opened = writer.open(picture, key, uint32_t(totalChars));
         opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
-        if (opened == CodecResult::TooSmall)
-            pictureFileName.clear();
-        return;
+        return opened == CodecResult::TooSmall ? HideResult::PictureTooSmall
+                                               : HideResult::NotWritten;
     }
     const int depth = writer.depth();
-    const HideDamage damage =
-        damageOfHide(writer.file(), currentPassword.size(), uint32_t(totalChars), depth);
+    const HideDamage damage = damageOfHide(writer.file(), key.size(), uint32_t(totalChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
             MsgResult::Yes) {
         writer.cancel();
-        return;
+        return HideResult::NotWritten;
     }
     if (depth >= 4) {
         if (host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                          Texts::depthWarning(depth) + QStringLiteral("\n\r") +
                              Texts::goOnAnyway()) != MsgResult::Yes) {
             writer.cancel();
-            return;
+            return HideResult::NotWritten;
         }
     }
 
-    writer.writeHeader();
     host.centerProgress();
     host.lockForHiding(true);
     host.showProgress();
+    // The window takes its events, the progress window among them, before anything is written:
+    // the text's measure has already kept it waiting.
+    host.pump();
+    PumpClock clock;
+    const auto pumpWhenDue = [&] {
+        if (clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+        }
+    };
+    // The window, locked, stays alive while the old record's end goes to the disk.
+    writer.writeHeader(pumpWhenDue);
     writer.writeFields();
     const qsizetype n = lines.count();
-    PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
         writer.writeLine(lines.line(i));
         host.setProgress(int(int64_t(i) * 100 / n));
@@ -147,34 +155,31 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
     }
     writer.writeTerminator();
     QString error;
-    // The window stays alive while the body goes to the disk.
-    const CodecResult result = writer.close(&error, [&] {
-        if (clock.due()) {
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-        }
-    });
+    // And while the body goes to the disk; not while the signature does, since from then on
+    // the picture reads as a record.
+    const CodecResult result = writer.close(&error, pumpWhenDue);
     if (result != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
     host.closeProgress();
     host.lockForHiding(false);
-    if (result == CodecResult::Ok)
-        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     resultText(CodecTask::Hide, result, depth));
+    if (result != CodecResult::Ok)
+        return HideResult::NotWritten;
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                 resultText(CodecTask::Hide, result, depth));
+    return HideResult::Written;
 }
 
-bool extractText(CipherFlowHost& host) {
+bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                 ExtractionStop& stop) {
     RecordReader reader;
-    if (const CodecResult opened = reader.open(pictureFileName, currentPassword);
-        opened != CodecResult::Ok) {
+    if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
     }
 
     host.centerProgress();
     host.showProgress();
-    extractionIdle = false;
+    stop.clear();
     host.lockForExtraction(true);
     host.clearLines();
 
@@ -203,7 +208,7 @@ bool extractText(CipherFlowHost& host) {
             host.showProgress();
             host.pump();
             clock.pumped();
-            if (extractionIdle) {
+            if (stop.requested()) {
                 host.beep();
                 host.clearLines();
                 stopped = true;
@@ -231,6 +236,6 @@ bool extractText(CipherFlowHost& host) {
                          resultText(CodecTask::Extract, CodecResult::Ok));
         }
     }
-    extractionIdle = true;
+    stop.request();
     return result;
 }

@@ -5,11 +5,20 @@
 #include "dialogs/FormKit.h"
 #include "ui_HidePasswordDialog.h"
 
+#include <QByteArray>
+#include <optional>
+
 // The controls are those of HidePasswordDialog.ui.
 class HidePasswordDialog : public FixedDialog, public Ui::HidePasswordDialog {
     Q_OBJECT
 public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
+
+    // Shows the dialog until it closes: the password accepted, or nothing when it was closed
+    // without one.
+    std::optional<QByteArray> ask();
+    // What the last showing accepted; nothing while it is shown or when it accepted none.
+    const std::optional<QByteArray>& acceptedPassword() const { return accepted_; }
 
     // Handlers; a key handler sets `key` to 0 to consume the key.
     void onShow() override;
@@ -17,6 +26,9 @@ public:
     void confirmKeyPress(char& key);
     void cancel();
     void acceptPassword();
+
+private:
+    std::optional<QByteArray> accepted_;
 };
 
 extern HidePasswordDialog* hidePasswordDialog;

@@ -1,5 +1,4 @@
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
@@ -31,6 +30,11 @@ class TestPasswordDialogs : public QObject {
     HidePasswordDialog* hideDialog_ = nullptr;
     ExtractPasswordDialog* extractDialog_ = nullptr;
 
+    std::optional<QByteArray> acceptedBy(QDialog* d) const {
+        return d == hideDialog_ ? hideDialog_->acceptedPassword()
+                                : extractDialog_->acceptedPassword();
+    }
+
 private slots:
     void initTestCase() {
         hideDialog_ = new HidePasswordDialog;
@@ -40,10 +44,7 @@ private slots:
         delete hideDialog_;
         delete extractDialog_;
     }
-    void init() {
-        resetSharedState();
-        MessageSeam::enable();
-    }
+    void init() { MessageSeam::enable(); }
     void cleanup() {
         hideDialog_->hide();
         extractDialog_->hide();
@@ -67,7 +68,6 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
-        currentPassword = "before";
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, first);
             pressKey(hideDialog_, Qt::Key_Return);
@@ -79,8 +79,8 @@ private slots:
                 pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, toWin1251(first));
+        QVERIFY(hideDialog_->acceptedPassword());
+        QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), toWin1251(first));
         QVERIFY(takeBoxes().isEmpty());
     }
 
@@ -101,7 +101,6 @@ private slots:
     void form2WarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        currentPassword = "before";
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, first);
             pressKey(hideDialog_, Qt::Key_Return);
@@ -118,7 +117,7 @@ private slots:
             QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
             QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
-            QVERIFY(!passwordAccepted);
+            QVERIFY(!hideDialog_->acceptedPassword());
 
             // The user starts again from the first field, and this time it goes through.
             type(hideDialog_, "ok");
@@ -127,8 +126,8 @@ private slots:
             pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, QByteArray("ok"));
+        QVERIFY(hideDialog_->acceptedPassword());
+        QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), QByteArray("ok"));
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
@@ -141,7 +140,7 @@ private slots:
         QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
         QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("abc"));
         QVERIFY(takeBoxes().isEmpty());
-        QVERIFY(!passwordAccepted);
+        QVERIFY(!hideDialog_->acceptedPassword());
     }
 
     // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
@@ -165,7 +164,7 @@ private slots:
             pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
-        QVERIFY(!passwordAccepted);
+        QVERIFY(!hideDialog_->acceptedPassword());
     }
 
     void escapeDoesNothing() {
@@ -185,10 +184,18 @@ private slots:
     void closeButtonAcceptsNothing() {
         for (QDialog* d :
              {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
-            currentPassword = "kept";
-            passwordAccepted = true; // left over from an earlier showing
+            // An earlier showing accepted "kept".
+            QVERIFY(closedByModal(d, [&] {
+                type(d, "kept");
+                pressKey(d, Qt::Key_Return);
+                if (d == hideDialog_) {
+                    type(d, "kept");
+                    pressKey(d, Qt::Key_Return);
+                }
+            }));
+            QCOMPARE(acceptedBy(d).value_or("(none)"), QByteArray("kept"));
             const bool closed = closedByModal(d, [&] {
-                QVERIFY(!passwordAccepted);
+                QVERIFY(!acceptedBy(d));
                 type(d, "new");
                 if (d == hideDialog_) { // two equal entries, one Enter short of accepting
                     pressKey(d, Qt::Key_Return);
@@ -197,8 +204,7 @@ private slots:
                 d->close();
             });
             QVERIFY(closed);
-            QVERIFY(!passwordAccepted);
-            QCOMPARE(currentPassword, QByteArray("kept"));
+            QVERIFY(!acceptedBy(d));
             QVERIFY(takeBoxes().isEmpty());
         }
     }
@@ -252,8 +258,8 @@ private slots:
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(currentPassword, toWin1251(kept));
-        QCOMPARE(currentPassword.size(), kept.size());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), toWin1251(kept));
+        QCOMPARE(extractDialog_->acceptedPassword()->size(), kept.size());
     }
 
     void pastingOutsideTheCodePageIsRefused() {
@@ -274,7 +280,6 @@ private slots:
     void form3EnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
-        currentPassword = "before";
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, typed);
             if (byButton)
@@ -283,8 +288,8 @@ private slots:
                 pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, toWin1251(typed));
+        QVERIFY(extractDialog_->acceptedPassword());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), toWin1251(typed));
         QVERIFY(takeBoxes().isEmpty());
     }
 
@@ -301,12 +306,12 @@ private slots:
             QVERIFY(extractDialog_->isVisible());
             QCOMPARE(extractDialog_->passwordEdit->text(), QStringLiteral("half"));
             QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
-            QVERIFY(!passwordAccepted);
+            QVERIFY(!extractDialog_->acceptedPassword());
             type(extractDialog_, "way");
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(currentPassword, QByteArray("halfway"));
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("halfway"));
     }
 
     // Tab order: the field, "Ok", "Забыли..."; Enter presses the focused button.
@@ -325,8 +330,8 @@ private slots:
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, QByteArray("p"));
+        QVERIFY(extractDialog_->acceptedPassword());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("p"));
     }
 
     // Created once, the windows open centred the first time and where they were left later.
