@@ -127,23 +127,30 @@ private slots:
         QTest::addColumn<bool>("configHome"); // XDG_CONFIG_HOME set, else ~/.config
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QByteArray>("folderName"); // of the home or the configuration folder
-        QTest::newRow("~/.config/zorvel") << false << false << QByteArray("user");
-        QTest::newRow("$XDG_CONFIG_HOME/zorvel") << true << false << QByteArray("config");
+        QTest::addColumn<QByteArray>("missing");    // folders below it that are not there yet
+        QTest::newRow("~/.config/zorvel") << false << false << QByteArray("user") << QByteArray();
+        QTest::newRow("$XDG_CONFIG_HOME/zorvel")
+            << true << false << QByteArray("config") << QByteArray();
         QTest::newRow("with a file named relative to the start folder")
-            << false << true << QByteArray("user");
-        QTest::newRow("home named without UTF-8") << false << false << QByteArray("\xFF\xFEuser");
+            << false << true << QByteArray("user") << QByteArray();
+        QTest::newRow("home named without UTF-8")
+            << false << false << QByteArray("\xFF\xFEuser") << QByteArray();
         QTest::newRow("configuration folder named without UTF-8")
-            << true << false << QByteArray("\xFF\xFE config");
+            << true << false << QByteArray("\xFF\xFE config") << QByteArray();
+        QTest::newRow("$XDG_CONFIG_HOME not made yet")
+            << true << false << QByteArray("config") << QByteArray("/not/yet");
     }
     void desktopStart() {
         QFETCH(bool, configHome);
         QFETCH(bool, withFile);
         QFETCH(QByteArray, folderName);
+        QFETCH(QByteArray, missing);
         RawTempDir top;
         const QByteArray home = top.filePath(configHome ? QByteArray("user") : folderName);
-        const QByteArray config = top.filePath(configHome ? folderName : QByteArray("config"));
+        const QByteArray made = top.filePath(configHome ? folderName : QByteArray("config"));
+        const QByteArray config = made + missing;
         const QByteArray start = top.filePath("start");
-        for (const QByteArray& folder : {home, config, start})
+        for (const QByteArray& folder : {home, made, start})
             QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(writeRaw(start + "/letter.txt", "text\r\n"));
         const QStringList environment{QStringLiteral("HOME=") + fileNameFromBytes(home),
@@ -166,6 +173,8 @@ private slots:
         QVERIFY2(readRaw(settings + "/private.ini").startsWith("[FORM]"),
                  qPrintable(shownFileName(fileNameFromBytes(settings))));
         QCOMPARE(modeOf(fileNameFromBytes(settings)) & 07777, 0700u);
+        if (!missing.isEmpty())
+            QCOMPARE(modeOf(fileNameFromBytes(made + "/not")) & 07777, 0700u);
         QCOMPARE(rawEntries(start), QList<QByteArray>{"letter.txt"});
         QVERIFY(!rawEntries(home).contains("private.ini"));
     }
