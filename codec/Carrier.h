@@ -133,6 +133,11 @@ struct CarrierInfo {
 };
 CarrierInfo inspectCarrier(const QList<QByteArray>& lines);
 
+// Whether a text that begins with these lines (its first two, or its only one) is taken for
+// a carrier, sound or damaged, rather than an ordinary text: the first two lines decide it, so
+// a reader can tell before it has read the rest.
+bool beginsCarrier(const QList<QByteArray>& firstLines);
+
 // The record's character count (1, plus each line's length + 1) of the carrier of a payload
 // of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.
 int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes);
