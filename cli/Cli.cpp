@@ -6,6 +6,7 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/SealedRecord.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
@@ -58,6 +59,9 @@ struct Options {
     bool yes = false;
     TextEncoding encoding = TextEncoding::Win1251;
     std::optional<QString> output;
+    bool seal = false;
+    std::optional<QString> file;    // hide: the bytes to carry
+    std::optional<QString> fileOut; // extract: where the carried bytes go
 };
 
 // The parts of the help text, each written once: --help shows them all, a command's --help
@@ -77,7 +81,8 @@ const Command kCommands[] = {
     {"hide",
      QStringLiteral(
          "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
-         "             [--encoding windows-1251|utf-8]\n"),
+         "             [--encoding windows-1251|utf-8] [--seal]\n"
+         "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ] [--yes]\n"),
      QStringLiteral(
          "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
          "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
@@ -93,10 +98,18 @@ const Command kCommands[] = {
          "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
          "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
          "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
-         "      запись дойдет до конца.\n")},
+         "      запись дойдет до конца.\n"
+         "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
+         "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
+         "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
+         "      нужен непустой пароль. Замещение бит и размер считаются по запечатанному\n"
+         "      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ\n"
+         "      (zip, файл ключа): с --seal запечатанными паролем, без него только с\n"
+         "      контрольной суммой, без пароля и без защиты.\n")},
     {"extract",
-     QStringLiteral("  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
-                    "             [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
+     QStringLiteral(
+         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
+         "             [--output ФАЙЛ | --file-out ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
      QStringLiteral(
          "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
          "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
@@ -111,16 +124,24 @@ const Command kCommands[] = {
          "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
          "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
          "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
-         "      (или уже новым целиком), код - 128 + номер сигнала.\n")},
-    {"estimate", QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8]\n"),
+         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
+         "      Запечатанный текст (hide --seal) открывается тем же паролем сам; неверный\n"
+         "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
+         "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
+         "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
+         "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n")},
+    {"estimate",
+     QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--seal]\n"),
      QStringLiteral(
          "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-         "      нужно превысить (для пароля до 74 символов).\n")},
+         "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
+         "      считаются для запечатанного текста (hide --seal).\n")},
     {"info", QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
      QStringLiteral(
          "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
          "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
-         "      при каждом замещении с паролем до 74 символов.\n")},
+         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
+         "      файл под встроенным ключом info называет и без пароля.\n")},
 };
 
 const QString kVersion = QStringLiteral("  zorvel-cli --version\n      Версия программы.\n");
@@ -193,6 +214,9 @@ const QString kExitCodes = QStringLiteral(
     "  9  пустой текст\n"
     "  10 текст слишком большой\n"
     "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
+    "  12 запечатанный текст или файл поврежден, более новой версии или не открывается\n"
+    "     здесь (не хватает памяти на вывод ключа)\n"
+    "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n");
 
 const Command* find(const QString& name) {
@@ -235,7 +259,8 @@ public:
 };
 
 // Every option of any command, so that one given to the wrong command is named as such.
-const char* const kAllOptions[] = {"password-file", "no-password", "yes", "output", "encoding"};
+const char* const kAllOptions[] = {"password-file", "no-password", "yes",  "output",
+                                   "encoding",      "seal",        "file", "file-out"};
 
 // One command's parser: its options and arguments, and its part of the help.
 void define(QCommandLineParser& parser, const Help::Command& command) {
@@ -258,11 +283,26 @@ void define(QCommandLineParser& parser, const Help::Command& command) {
         parser.addOption(
             {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
                                                    "шифрование, которое испортит картинку")});
-    if (extract)
+    if (hide || name == QLatin1String("estimate"))
+        parser.addOption({QStringLiteral("seal"),
+                          hide ? QStringLiteral("запечатать текст или файл настоящим шифрованием "
+                                                "(Argon2id, XChaCha20-Poly1305); нужен пароль")
+                               : QStringLiteral("размеры для запечатанного текста (hide --seal)")});
+    if (hide)
+        parser.addOption({QStringLiteral("file"),
+                          QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста "
+                                         "(\"-\" - стандартный ввод)"),
+                          QStringLiteral("ДАННЫЕ")});
+    if (extract) {
         parser.addOption({QStringLiteral("output"),
                           QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
                                          "стандартный вывод)"),
                           QStringLiteral("ФАЙЛ")});
+        parser.addOption({QStringLiteral("file-out"),
+                          QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - "
+                                         "стандартный вывод)"),
+                          QStringLiteral("ФАЙЛ")});
+    }
     if (name != QLatin1String("info"))
         parser.addOption(
             {QStringLiteral("encoding"),
@@ -342,15 +382,32 @@ std::optional<QString> take(const QCommandLineParser& p, Options* o) {
         o->passwordFile = valueOf(QStringLiteral("password-file"));
         o->noPassword = p.isSet(QStringLiteral("no-password"));
     }
-    if (hide)
+    if (hide) {
         o->yes = p.isSet(QStringLiteral("yes"));
+        if (p.values(QStringLiteral("file")).size() > 1)
+            return QStringLiteral("ключ --file указан дважды");
+        o->file = valueOf(QStringLiteral("file"));
+    }
+    if (hide || o->command == QLatin1String("estimate"))
+        o->seal = p.isSet(QStringLiteral("seal"));
     if (extract) {
         if (p.values(QStringLiteral("output")).size() > 1)
             return QStringLiteral("ключ --output указан дважды");
         o->output = valueOf(QStringLiteral("output"));
         if (o->output == QLatin1String("-")) // standard output, as without the key
             o->output.reset();
+        if (p.values(QStringLiteral("file-out")).size() > 1)
+            return QStringLiteral("ключ --file-out указан дважды");
+        o->fileOut = valueOf(QStringLiteral("file-out"));
+        if (o->fileOut && p.isSet(QStringLiteral("output")))
+            return QStringLiteral("--output и --file-out вместе не указываются");
     }
+    if (o->seal && o->noPassword && o->command == QLatin1String("hide"))
+        return QStringLiteral("--seal запечатывает паролем, а --no-password - это встроенный ключ, "
+                              "который не секрет: укажите пароль");
+    if (o->file && !o->seal && o->passwordFile)
+        return QStringLiteral("файл без --seal не защищается паролем (он записывается под "
+                              "встроенным ключом): добавьте --seal или уберите --password-file");
     if (o->command != QLatin1String("info")) {
         const QString given = p.value(QStringLiteral("encoding"));
         const QString e = given.toLower();
@@ -365,15 +422,18 @@ std::optional<QString> take(const QCommandLineParser& p, Options* o) {
     if (o->passwordFile && o->noPassword)
         return QStringLiteral("--password-file и --no-password вместе не указываются");
     o->positional = p.positionalArguments();
-    const qsizetype want = hide ? 2 : 1;
+    const qsizetype want = hide && !o->file ? 2 : 1;
     if (o->positional.size() != want)
         return want == 2 ? QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ")
+               : hide ? QStringLiteral("с ключом --file нужен один аргумент: КАРТИНКА")
                : o->command == QLatin1String("estimate")
                    ? QStringLiteral("нужен один аргумент: ТЕКСТ")
                    : QStringLiteral("нужен один аргумент: КАРТИНКА");
     int stdinUsers = 0;
-    if (hide || o->command == QLatin1String("estimate"))
+    if ((hide && !o->file) || o->command == QLatin1String("estimate"))
         stdinUsers += o->positional.last() == QLatin1String("-");
+    if (o->file && *o->file == QLatin1String("-"))
+        ++stdinUsers;
     if (o->passwordFile && *o->passwordFile == QLatin1String("-"))
         ++stdinUsers;
     if (stdinUsers > 1)
@@ -654,24 +714,8 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-int hide(const Options& o) {
-    const QString picture = o.positional[0];
-    // The picture first: its length bounds the text, so that an endless or huge input ends
-    // as soon as it can no longer fit at the deepest depth. The password is taken after the
-    // text, so the bound is the shortest one's, the built-in key's single character.
-    if (int code = 0; pictureUnusable(picture, &code))
-        return code;
-    const int64_t size = pictureSize(picture);
-    TextInput text;
-    if (const int code =
-            readText(o, true, &text, size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1)))
-        return code;
-    if (const int code = takePassword(o, true))
-        return code;
-    const HideOutcome out = hideBody(
-        picture, currentPassword, text.body, [&](int depth) { return confirmDepth(o, depth); },
-        [&](const HideDamage& damage) { return confirmPicture(o, damage); });
-    forgetPassword();
+// What a hide ended in, said; the exit code.
+int hideResult(const HideOutcome& out, const QString& picture) {
     switch (out.result) {
     case CodecResult::Ok:
         say(Texts::hidden(out.depth));
@@ -696,6 +740,126 @@ int hide(const Options& o) {
     }
 }
 
+// A hide of a carrier: a sealing that failed has left the picture as it was.
+int carrierHideResult(const CarrierHideOutcome& out, const QString& picture) {
+    switch (out.sealed) {
+    case SealResult::Ok:
+        return hideResult(out.hide, picture);
+    case SealResult::TooLarge:
+        say(textTooLargeMessage());
+        say(QStringLiteral("Картинка не изменена."));
+        return Exit::TooLarge;
+    case SealResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
+                           "изменена.")
+                .arg(kSealingCosts.memoryKiB / 1024));
+        return Exit::FileError;
+    case SealResult::EmptyPassword:
+    case SealResult::LineNotAllowed:
+        break;
+    }
+    say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+    return Exit::FileError;
+}
+
+// The picture first: its length bounds the text, so that an endless or huge input ends as
+// soon as it can no longer fit at the deepest depth. The password is taken after the text,
+// so the bound is the shortest one's, the built-in key's single character.
+bool pictureBound(const QString& picture, int64_t* room, int* code) {
+    if (pictureUnusable(picture, code))
+        return false;
+    const int64_t size = pictureSize(picture);
+    *room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
+    return true;
+}
+
+// The bytes of a file to carry, up to `room` of them. 0, or the exit code.
+int readData(const QString& path, int64_t room, QByteArray* bytes) {
+    const int fd = openInput(path);
+    if (fd < 0) {
+        say(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, systemText(errno)));
+        return Exit::FileError;
+    }
+    struct stat st {};
+    int code = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > room) {
+        code = Exit::TooSmall;
+    } else {
+        constexpr qsizetype kBlock = qsizetype(1) << 20;
+        for (;;) {
+            const qsizetype had = bytes->size();
+            if (int64_t(had) > room) {
+                code = Exit::TooSmall;
+                break;
+            }
+            bytes->resize(had + kBlock);
+            const ssize_t n = ::read(fd, bytes->data() + had, size_t(kBlock));
+            bytes->resize(had + std::max<qsizetype>(n, 0));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                say(QStringLiteral("Ошибка чтения файла \"%1\": %2")
+                        .arg(shownName(path), systemText(errno)));
+                code = Exit::FileError;
+                break;
+            }
+            if (n == 0)
+                break;
+        }
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (code == Exit::TooSmall) {
+        bytes->clear();
+        say(Texts::pictureTooSmall());
+    }
+    return code;
+}
+
+int hide(const Options& o) {
+    const QString picture = o.positional[0];
+    int64_t room = -1;
+    if (int code = 0; !pictureBound(picture, &room, &code))
+        return code;
+    const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
+    const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
+
+    if (o.file) {
+        // A carrier's base64 takes four characters for three bytes.
+        const int64_t bytesRoom = std::min(room < 0 ? kMaxTextChars : room, kMaxTextChars) / 4 * 3;
+        QByteArray bytes;
+        if (const int code = readData(*o.file, bytesRoom, &bytes))
+            return code;
+        if (o.seal)
+            if (const int code = takePassword(o, true))
+                return code;
+        // Unsealed, the file goes under the built-in key: no password is asked for it.
+        const CarrierHideOutcome out = hideFileBytes(
+            picture, o.seal ? currentPassword : QByteArray(), bytes, confirm, confirmFormat);
+        forgetPassword();
+        return carrierHideResult(out, picture);
+    }
+
+    TextInput text;
+    if (const int code = readText(o, true, &text, room))
+        return code;
+    if (const int code = takePassword(o, true))
+        return code;
+    if (!o.seal) {
+        const HideOutcome out =
+            hideBody(picture, currentPassword, text.body, confirm, confirmFormat);
+        forgetPassword();
+        return hideResult(out, picture);
+    }
+    QList<QByteArray> lines = text.body.split('\r');
+    lines.removeLast(); // after the last line's end
+    text.body.clear();
+    const CarrierHideOutcome out =
+        hideSealedText(picture, currentPassword, lines, confirm, confirmFormat);
+    forgetPassword();
+    return carrierHideResult(out, picture);
+}
+
 // A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
 // under a name that is nowhere among the arguments.
 bool standardOutputIs(const QString& path) {
@@ -706,21 +870,45 @@ bool standardOutputIs(const QString& path) {
            out.st_ino == file.st_ino;
 }
 
+// Why a carrier did not open, said; the exit code.
+int carrierFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::WrongPassword:
+        say(Texts::passwordMismatch());
+        return Exit::WrongPassword;
+    case OpenResult::NewerFormat:
+        say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
+                           "программу, чтобы ее открыть."));
+        return Exit::Damaged;
+    case OpenResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
+                           "открыта."));
+        return Exit::Damaged;
+    default:
+        say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
+                           "ничего не выведено."));
+        return Exit::Damaged;
+    }
+}
+
 int extract(const Options& o) {
     const QString picture = o.positional[0];
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
-    if (o.output && sameFile(*o.output, picture))
-        return usageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
+    const std::optional<QString> target =
+        o.fileOut && *o.fileOut != QLatin1String("-") ? o.fileOut : o.output;
+    const QString key = o.fileOut ? QStringLiteral("--file-out") : QStringLiteral("--output");
+    if (target && sameFile(*target, picture))
+        return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(*o.output, picture));
-    if (!o.output && standardOutputIs(picture))
+                              .arg(key, *target, picture));
+    if (!target && standardOutputIs(picture))
         return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
                                          "записался бы на ее место")
                               .arg(picture));
     if (const int code = takePassword(o, false))
         return code;
-    RecordReader reader;
+    ContentsReader reader;
     const CodecResult opened = reader.open(picture, currentPassword);
     forgetPassword();
     switch (opened) {
@@ -739,28 +927,33 @@ int extract(const Options& o) {
     default:
         return passwordTooLong();
     }
+    if (o.fileOut && !reader.holdsCarrier()) {
+        reader.close();
+        say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
+        return Exit::OtherKind;
+    }
 
     // The output file is replaced only when the text has been read whole or up to a length
-    // mismatch; a failed read leaves an earlier file as it was. The lines go straight into it.
-    SafeFile save(o.output.value_or(QString()));
-    if (o.output && !save.open()) {
+    // mismatch; a failed read leaves an earlier file as it was. An ordinary text's lines go
+    // straight into it; a carrier's once it is open.
+    SafeFile save(target.value_or(QString()));
+    if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(*o.output, save.errorString()));
+        say(Texts::cannotCreateFile(*target, save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
     constexpr qsizetype kBlock = qsizetype(256) << 10;
-    const bool utf8 = o.encoding == TextEncoding::Utf8 && !o.output;
+    const bool utf8 = o.encoding == TextEncoding::Utf8 && !target && !o.fileOut;
     bool written = true;
-    QByteArray line;
     QByteArray block;
     block.reserve(kBlock + 4096);
     const auto flush = [&] {
         if (!block.isEmpty())
-            written = written && (o.output ? save.write(block) : writeOut(block));
+            written = written && (target ? save.write(block) : writeOut(block));
         block.resize(0);
     };
-    while (reader.readLine(line)) {
+    const auto put = [&](const QByteArray& line) {
         if (utf8)
             appendUtf8(line, &block);
         else
@@ -768,7 +961,11 @@ int extract(const Options& o) {
         block.append("\r\n", 2);
         if (block.size() >= kBlock)
             flush();
-    }
+    };
+    QByteArray line;
+    while (reader.readLine(line))
+        if (!reader.holdsCarrier())
+            put(line);
     flush();
     const CodecResult outcome = reader.outcome();
     QString ioError;
@@ -776,17 +973,55 @@ int extract(const Options& o) {
         save.discard();
         return ioFailure(ioError);
     }
-    if (o.output ? !(written && save.commit()) : !(written && finishOut())) {
-        say(QStringLiteral("Ошибка записи текста \"%1\": %2")
-                .arg(o.output ? *o.output : QStringLiteral("стандартный вывод"),
-                     o.output ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
+    if (reader.holdsCarrier()) {
+        const CarrierInfo what = reader.inspect();
+        if (what.result != OpenResult::Ok) {
+            save.discard();
+            return carrierFailure(what.result);
+        }
+        const bool isFile = what.kind != CarrierKind::SealedText;
+        if (isFile != bool(o.fileOut)) {
+            save.discard();
+            say(isFile ? QStringLiteral("В картинке файл (%1 байт), а не текст: извлеките его "
+                                        "ключом --file-out ФАЙЛ.")
+                             .arg(groupDigits(what.payloadBytes))
+                       : QStringLiteral("В картинке запечатанный текст, а не файл: прочитайте "
+                                        "его без --file-out."));
+            return Exit::OtherKind;
+        }
+        if (isFile) {
+            OpenedFile file = reader.openFile();
+            if (file.result != OpenResult::Ok) {
+                save.discard();
+                return carrierFailure(file.result);
+            }
+            block = std::move(file.bytes);
+            flush();
+        } else {
+            OpenedText text = reader.openText();
+            if (text.result != OpenResult::Ok) {
+                save.discard();
+                return carrierFailure(text.result);
+            }
+            for (QByteArray& l : text.lines) {
+                put(l);
+                l.fill(0);
+            }
+            flush();
+        }
+    }
+    if (target ? !(written && save.commit()) : !(written && finishOut())) {
+        say(QStringLiteral("Ошибка записи %1 \"%2\": %3")
+                .arg(o.fileOut ? QStringLiteral("файла") : QStringLiteral("текста"),
+                     target ? *target : QStringLiteral("стандартный вывод"),
+                     target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
-    if (outcome != CodecResult::Ok) {
+    if (outcome != CodecResult::Ok && !reader.holdsCarrier()) {
         say(Texts::lengthMismatch());
         return Exit::LengthMismatch;
     }
-    say(Texts::extracted());
+    say(o.fileOut ? QStringLiteral("Файл восстановлен.") : Texts::extracted());
     return Exit::Done;
 }
 
@@ -811,13 +1046,51 @@ int estimate(const Options& o) {
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(groupDigits(c.control));
     out += QStringLiteral("Всего символов:\t%1\n").arg(groupDigits(c.total));
     out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(groupDigits(c.lines));
+    // Sealed, the record holds the carrier's characters instead.
+    const int64_t chars = o.seal ? sealedTotalChars(c.total, c.lines) : c.total;
+    if (o.seal)
+        out += QStringLiteral("Символов запечатанного текста:\t%1\n").arg(groupDigits(chars));
     out += Texts::depthHeading() + QLatin1Char('\t') + Texts::sizeHeading() + QLatin1Char('\n');
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(neededPictureSize64(c.total, r)));
+                   .arg(groupDigits(neededPictureSize64(chars, r)));
     return finish(out);
+}
+
+// What a carrier under the built-in key is, which anyone can tell without a password; nothing
+// for a record under a password or for an ordinary text.
+QString carrierLine(const QString& picture) {
+    ContentsReader reader;
+    if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
+        return QString();
+    QByteArray line;
+    while (reader.holdsCarrier() && reader.readLine(line)) {
+    }
+    reader.close();
+    if (!reader.holdsCarrier())
+        return QString();
+    const CarrierInfo what = reader.inspect();
+    QString text;
+    switch (what.result) {
+    case OpenResult::Ok:
+        text = what.kind == CarrierKind::SealedText
+                   ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
+               : what.kind == CarrierKind::SealedFile
+                   ? QStringLiteral("запечатанный файл, %1 байт; открывается паролем "
+                                    "(extract --file-out)")
+                   : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
+        text = text.arg(groupDigits(what.payloadBytes));
+        break;
+    case OpenResult::NewerFormat:
+        text = QStringLiteral("запечатанная запись более новой версии");
+        break;
+    default:
+        text = QStringLiteral("запечатанная запись, поврежденная");
+        break;
+    }
+    return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
 }
 
 int info(const Options& o) {
@@ -846,6 +1119,8 @@ int info(const Options& o) {
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
+    if (header == CodecResult::Ok)
+        out += carrierLine(picture);
     out +=
         Texts::depthHeading() +
         QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);

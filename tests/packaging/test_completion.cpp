@@ -203,15 +203,23 @@ private slots:
             << QStringList{"zorvel-cli", "hid", ""} << none << false;
         QTest::newRow("hide's keys")
             << QStringList{"zorvel-cli", "hide", "--"}
-            << QStringList{"--encoding", "--help", "--no-password", "--password-file", "--yes"}
+            << QStringList{"--encoding",      "--file", "--help", "--no-password",
+                           "--password-file", "--seal", "--yes"}
             << false;
         QTest::newRow("a given key is not offered again, nor the one it rules out")
             << QStringList{"zorvel-cli", "hide", "--no-password", "--"}
-            << QStringList{"--encoding", "--help", "--yes"} << false;
+            << QStringList{"--encoding", "--file", "--help", "--seal", "--yes"} << false;
         QTest::newRow("extract's keys")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--"}
-            << QStringList{"--encoding", "--help", "--no-password", "--output", "--password-file"}
+            << QStringList{"--encoding",    "--file-out", "--help",
+                           "--no-password", "--output",   "--password-file"}
             << false;
+        QTest::newRow("the text's output rules out the file's")
+            << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", "x", "--"}
+            << QStringList{"--encoding", "--help", "--no-password", "--password-file"} << false;
+        QTest::newRow("any file to carry")
+            << QStringList{"zorvel-cli", "hide", "a.bmp", "--file", "n"} << QStringList{"notes.txt"}
+            << true;
         QTest::newRow("info's key")
             << QStringList{"zorvel-cli", "info", "--"} << QStringList{"--help"} << false;
         QTest::newRow("the picture: .bmp in either case, and folders")
@@ -291,6 +299,7 @@ private slots:
         QStringList commands;
         for (const auto& m : kSynopsis.globalMatch(runCli({QStringLiteral("--help")})))
             commands << m.captured(1);
+        commands.removeDuplicates(); // a command of two forms has a line for each
         commands.sort();
         QCOMPARE(commands, (QStringList{"estimate", "extract", "hide", "info"}));
         const Offer o = complete(folder_.path(), {"zorvel-cli", "help", ""});
