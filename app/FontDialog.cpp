@@ -1,7 +1,7 @@
 #include "app/FontDialog.h"
 
+#include "app/ColorNumber.h"
 #include "dialogs/FormKit.h"
-#include "settings/ColorNumber.h"
 
 #include <QColorDialog>
 #include <QComboBox>

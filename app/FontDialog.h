@@ -2,7 +2,7 @@
 
 // The font dialog of the Font command: name, size, bold, italic, underline, strike-out and
 // colour in one dialog. The toolkit's own font dialog has no colour, so it is embedded here
-// with a colour choice beside it. Colours are kept as colour numbers (see settings/ColorNumber.h)
+// with a colour choice beside it. Colours are kept as colour numbers (see app/ColorNumber.h)
 // so that a desktop scheme colour stays a scheme colour.
 
 #include "common/SeamGuard.h"

@@ -1,10 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "app/CipherFlow.h"
+#include "app/ColorNumber.h"
 #include "app/FontDialog.h"
 #include "app/MeasureText.h"
 #include "app/Pictures.h"
+#include "app/StartupClosing.h"
 #include "app/TextArea.h"
-#include "codec/HideExtract.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -19,8 +21,6 @@
 #include "dialogs/FormKit.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
-#include "settings/ColorNumber.h"
-#include "settings/Startup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -644,8 +644,4 @@ void MainWindow::setFontStyle(bool bold, bool italic, bool underline, bool strik
     f.setUnderline(underline);
     f.setStrikeOut(strikeOut);
     textArea->setFont(f);
-}
-
-void MainWindow::showProgressInFront() {
-    showProgress();
 }

@@ -3,10 +3,10 @@
 // The main window: a plain-text editor with a menu bar and a toolbar, from which the text is
 // hidden in a picture or read back from one.
 
+#include "app/CipherFlowHost.h"
+#include "app/Document.h"
 #include "app/FileDialogs.h"
-#include "codec/CodecHost.h"
-#include "common/Document.h"
-#include "settings/StartupHost.h"
+#include "app/StartupClosingHost.h"
 
 #include <QMainWindow>
 
@@ -18,7 +18,7 @@ class QToolButton;
 class TextArea;
 class FontDialog;
 
-class MainWindow : public QMainWindow, public CodecHost, public StartupHost {
+class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ public:
     FileDialog savePictureDialog;
     FontDialog* fontDialog;
 
-    // CodecHost
+    // CipherFlowHost
     void clearLines() override;
     void addLines(const QList<QByteArray>& lines) override;
     void resetModified() override;
@@ -62,7 +62,7 @@ public:
     MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
     void beep() override;
 
-    // StartupHost
+    // StartupClosingHost
     Document& document() override { return document_; }
     QRect bounds() const override;
     void setLeft(int left) override;
@@ -75,7 +75,6 @@ public:
     void setFontSize(int points) override;
     void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
     bool hideRunning() const override { return hideRunning_; }
-    void showProgressInFront() override;
 
     // The outer size (frame included where the platform reports one).
     QSize outerSize() const;

@@ -1,6 +1,6 @@
 #include "app/MeasureText.h"
 
-#include "common/Document.h"
+#include "app/Document.h"
 #include "common/State.h"
 
 MeasuredText measureText(Document& text) {

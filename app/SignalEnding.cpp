@@ -1,8 +1,8 @@
 #include "app/SignalEnding.h"
 
 #include "app/MainWindow.h"
+#include "app/StartupClosing.h"
 #include "common/EndingSignals.h"
-#include "settings/Startup.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -4,8 +4,8 @@
 //
 //   app_bench [lines]        (default 300000 lines, about 20 MiB)
 
+#include "app/CipherFlow.h"
 #include "app/MainWindow.h"
-#include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"

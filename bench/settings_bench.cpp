@@ -6,10 +6,10 @@
 //   settings_bench --run DIR  one start and closing in DIR (what each case runs)
 
 #include "BenchKit.h"
-#include "common/Document.h"
+#include "app/Document.h"
+#include "app/StartupClosing.h"
+#include "app/StartupClosingHost.h"
 #include "settings/PrivateIni.h"
-#include "settings/Startup.h"
-#include "settings/StartupHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@
 namespace {
 
 // The main window as far as start-up and closing see it, at its design size and font.
-class BenchHost : public StartupHost {
+class BenchHost : public StartupClosingHost {
 public:
     BenchHost() : document_(&edit_) {}
     Document& document() override { return document_; }
@@ -47,7 +47,7 @@ public:
         font_.strikeOut = strikeOut;
     }
     bool hideRunning() const override { return false; }
-    void showProgressInFront() override {}
+    void showProgress() override {}
     bool confirmSaveChanges() override { return true; }
 
 private:

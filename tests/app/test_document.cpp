@@ -1,5 +1,5 @@
+#include "app/Document.h"
 #include "app/MeasureText.h"
-#include "common/Document.h"
 #include "common/ErrorReport.h"
 #include "common/State.h"
 #include "common/Text8.h"

@@ -6,10 +6,10 @@
 // to that moment. (A forked copy of a test that has painted cannot paint: the painter's threads
 // stay behind.) Every such process has its signals at their default dispositions.
 
+#include "app/CipherFlow.h"
 #include "app/MainWindow.h"
 #include "app/MeasureText.h"
 #include "app/SignalEnding.h"
-#include "codec/HideExtract.h"
 #include "common/EndingSignals.h"
 #include "common/Pump.h"
 #include "common/State.h"
@@ -98,7 +98,7 @@ int runScenario(const QByteArray& scenario) {
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
     SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
-    HideExtractSeam::Guard pumpEveryLine(0);
+    CipherFlowSeam::Guard pumpEveryLine(0);
     currentPassword.clear();
     applyEmptyPasswordRule();
     if (scenario == "extraction") {

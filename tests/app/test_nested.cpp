@@ -1,8 +1,8 @@
+#include "app/CipherFlow.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
-#include "codec/HideExtract.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/State.h"
@@ -75,7 +75,7 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 class TestNested : public QObject {
     Q_OBJECT
     // A pump after every line: every nesting point is reached.
-    HideExtractSeam::Guard pumpEveryLine_{0};
+    CipherFlowSeam::Guard pumpEveryLine_{0};
     std::optional<ProgramWindows> program_;
     QStringList modals_;
     PumpPlan plan_;

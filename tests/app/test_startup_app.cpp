@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
+#include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
-#include "settings/Startup.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 

@@ -1,9 +1,9 @@
+#include "app/ColorNumber.h"
+#include "app/StartupClosing.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
-#include "settings/ColorNumber.h"
 #include "settings/PrivateIni.h"
-#include "settings/Startup.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempCwd.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // The main window as the handlers see it: a real text area, and every change recorded in
 // the order it came.
-class FakeHost : public StartupHost {
+class FakeHost : public StartupClosingHost {
 public:
     FakeHost() : document_(&edit_) {}
 
@@ -60,7 +60,7 @@ public:
         font.strikeOut = s;
     }
     bool hideRunning() const override { return hiding; }
-    void showProgressInFront() override { ++progressShown; }
+    void showProgress() override { ++progressShown; }
     bool confirmSaveChanges() override {
         ++confirmAsked;
         return confirmAnswer;
@@ -424,4 +424,4 @@ private:
 };
 
 QTEST_MAIN(TestStartup)
-#include "test_startup.moc"
+#include "test_startup_closing.moc"

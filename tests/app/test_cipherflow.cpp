@@ -1,7 +1,7 @@
 // hideText and extractText through a host that records every call in order.
 
 #include "Fixtures.h"
-#include "codec/HideExtract.h"
+#include "app/CipherFlow.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-class FakeHost : public CodecHost {
+class FakeHost : public CipherFlowHost {
 public:
     QList<QByteArray> text; // the text area that an extraction fills
     QStringList calls;      // everything but setProgress, in order
@@ -101,7 +101,7 @@ Box questionBox(const QString& text) {
 
 } // namespace
 
-class TestHideExtract : public QObject {
+class TestCipherFlow : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -120,14 +120,14 @@ private slots:
     void init() {
         resetSharedState();
         extractionIdle = true;
-        HideExtractSeam::setPumpIntervalMs(0);
+        CipherFlowSeam::setPumpIntervalMs(0);
         // The wait for the disk at the end of a hide pumps no events of its own: what the host
         // records is the same however long the disk takes.
         PictureFileSeam::setWaitingCalls(0);
     }
     void cleanup() {
         PictureFileSeam::clear();
-        HideExtractSeam::clear();
+        CipherFlowSeam::clear();
     }
 
     void depthQuestions_data();
@@ -162,7 +162,7 @@ private slots:
 };
 
 // The depth decides whether and how the user is asked; No leaves everything as it was.
-void TestHideExtract::depthQuestions_data() {
+void TestCipherFlow::depthQuestions_data() {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("question"); // empty: none
     QTest::addColumn<int>("answer");
@@ -180,7 +180,7 @@ void TestHideExtract::depthQuestions_data() {
     QTest::newRow("depth 8, box closed") << 8 << kRuined << int(MsgResult::Closed) << false;
 }
 
-void TestHideExtract::depthQuestions() {
+void TestCipherFlow::depthQuestions() {
     QFETCH(int, depth);
     QFETCH(QString, question);
     QFETCH(int, answer);
@@ -217,7 +217,7 @@ void TestHideExtract::depthQuestions() {
 // Where the picture's own format would suffer, the user is asked before the depth; No (or
 // closing the box) writes nothing and keeps the picture. Where nothing visible changes, or the
 // record ends before the part that would suffer, nothing is asked.
-void TestHideExtract::formatQuestion_data() {
+void TestCipherFlow::formatQuestion_data() {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<QList<int>>("answers");
@@ -267,7 +267,7 @@ void TestHideExtract::formatQuestion_data() {
         << QStringList{Texts::notBmpWarning(QStringLiteral("файл PNG"))} << 0;
 }
 
-void TestHideExtract::formatQuestion() {
+void TestCipherFlow::formatQuestion() {
     QFETCH(QByteArray, picture);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, answers);
@@ -300,7 +300,7 @@ void TestHideExtract::formatQuestion() {
 
 // Too small pictures are refused before anything is written, and forgotten; they are no
 // record either.
-void TestHideExtract::tooSmallPictures_data() {
+void TestCipherFlow::tooSmallPictures_data() {
     QTest::addColumn<int>("size");
     for (int size : {0, 53, 54, 93, 94, 95})
         QTest::addRow("%d bytes", size) << size;
@@ -308,7 +308,7 @@ void TestHideExtract::tooSmallPictures_data() {
     QTest::newRow("depth 9") << int(Fixtures::sizeForDepth(2, 7, 8) - 1);
 }
 
-void TestHideExtract::tooSmallPictures() {
+void TestCipherFlow::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = filePath("small.bmp");
     const QByteArray pic = Fixtures::noiseBmp(size, 22);
@@ -329,7 +329,7 @@ void TestHideExtract::tooSmallPictures() {
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
 }
 
-void TestHideExtract::hidingLockAndProgress_data() {
+void TestCipherFlow::hidingLockAndProgress_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<QList<int>>("progress");
     QTest::newRow("one line") << QList<QByteArray>{"only"} << QList<int>{0};
@@ -342,7 +342,7 @@ void TestHideExtract::hidingLockAndProgress_data() {
 // controls it takes, and in what order, is the window's: tests/app); the progress never
 // reaches 100. While the body goes to the disk the window is shown and pumped as often as the
 // disk takes time, so those calls are told apart by the waits for the disk around them.
-void TestHideExtract::hidingLockAndProgress() {
+void TestCipherFlow::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, progress);
     const QString path = filePath("lock.bmp");
@@ -366,7 +366,7 @@ void TestHideExtract::hidingLockAndProgress() {
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
 }
 
-void TestHideExtract::extractionLockAndProgress() {
+void TestCipherFlow::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = filePath("xlock.bmp");
@@ -394,7 +394,7 @@ void TestHideExtract::extractionLockAndProgress() {
     QCOMPARE(host.messages, Boxes{info(kExtracted)});
 }
 
-void TestHideExtract::roundTripThroughHost() {
+void TestCipherFlow::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = filePath("round.bmp");
     QVERIFY(writeWhole(
@@ -411,7 +411,7 @@ void TestHideExtract::roundTripThroughHost() {
 // A count that is not the count of the lines handed over is never written: the record would
 // read back as a length mismatch, or as another text. Nothing is opened, locked or shown but
 // the box.
-void TestHideExtract::countThatDisagreesIsRefused_data() {
+void TestCipherFlow::countThatDisagreesIsRefused_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<qint64>("count");
     QTest::addColumn<Box>("message");
@@ -439,7 +439,7 @@ void TestHideExtract::countThatDisagreesIsRefused_data() {
         << errorBox(QStringLiteral("Текст слишком большой: больше 2 147 483 647 символов."));
 }
 
-void TestHideExtract::countThatDisagreesIsRefused() {
+void TestCipherFlow::countThatDisagreesIsRefused() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qint64, count);
     QFETCH(Box, message);
@@ -457,7 +457,7 @@ void TestHideExtract::countThatDisagreesIsRefused() {
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
 // their own characters in the key stream and are stored as 0 whatever the password.)
-void TestHideExtract::extractFailures_data() {
+void TestCipherFlow::extractFailures_data() {
     QTest::addColumn<QString>("picture"); // "missing", "format", "depth0", "password", "longer"
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<Box>("message");
@@ -473,7 +473,7 @@ void TestHideExtract::extractFailures_data() {
 }
 
 // Failures before the text phase: one message, text area and lock untouched.
-void TestHideExtract::extractFailures() {
+void TestCipherFlow::extractFailures() {
     QFETCH(QString, picture);
     QFETCH(QByteArray, password);
     QFETCH(Box, message);
@@ -501,7 +501,7 @@ void TestHideExtract::extractFailures() {
 }
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
-void TestHideExtract::lengthMismatchKeepsLines() {
+void TestCipherFlow::lengthMismatchKeepsLines() {
     QByteArray pic = Fixtures::noiseBmp(3000, 28);
     Fixtures::refWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = filePath("len.bmp");
@@ -520,7 +520,7 @@ void TestHideExtract::lengthMismatchKeepsLines() {
 
 // "New" during the text phase sets extractionIdle: a beep, an empty text area, no message,
 // and the run still counts as done.
-void TestHideExtract::stopDuringTextPhase() {
+void TestCipherFlow::stopDuringTextPhase() {
     QList<QByteArray> lines;
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
@@ -543,7 +543,7 @@ void TestHideExtract::stopDuringTextPhase() {
     QVERIFY(extractionIdle);
 }
 
-void TestHideExtract::hideOverLongerRecord() {
+void TestCipherFlow::hideOverLongerRecord() {
     const QString path = filePath("over.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(30000, 30)));
     QList<QByteArray> old;
@@ -561,7 +561,7 @@ void TestHideExtract::hideOverLongerRecord() {
 
 // A count of 2^32 - 1: the text phase ends at the end of the picture with the length message
 // and the lines read so far.
-void TestHideExtract::hugeStoredCount() {
+void TestCipherFlow::hugeStoredCount() {
     const int64_t size = 1 << 20;
     QByteArray body =
         "first\rsecond\r" + Fixtures::noise(size, 31).replace('\0', 'a').replace('\r', 'b');
@@ -579,7 +579,7 @@ void TestHideExtract::hugeStoredCount() {
 
 // The error is shown when the picture closes, before the window closes and the lock comes
 // off; no completion message follows.
-void TestHideExtract::ioErrorMidHide() {
+void TestCipherFlow::ioErrorMidHide() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -599,7 +599,7 @@ void TestHideExtract::ioErrorMidHide() {
     QCOMPARE(pictureFileName, path);
 }
 
-void TestHideExtract::ioErrorWhileExtracting() {
+void TestCipherFlow::ioErrorWhileExtracting() {
     QList<QByteArray> lines;
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -619,7 +619,7 @@ void TestHideExtract::ioErrorWhileExtracting() {
 }
 
 // Hiding into a read-only picture fails to open it; extracting from one works.
-void TestHideExtract::readOnlyPicture() {
+void TestCipherFlow::readOnlyPicture() {
     const QString path = filePath("ro.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 35)));
     QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
@@ -640,7 +640,7 @@ void TestHideExtract::readOnlyPicture() {
     QCOMPARE(readWhole(path), pic);
 }
 
-void TestHideExtract::passwordTooLong() {
+void TestCipherFlow::passwordTooLong() {
     const QString path = filePath("long.bmp");
     const QByteArray pic = Fixtures::noiseBmp(8000, 36);
     QVERIFY(writeWhole(path, pic));
@@ -659,8 +659,8 @@ void TestHideExtract::passwordTooLong() {
 
 // With the default interval a fast run pumps once, after its last line, and the text area
 // gets all lines in one edit.
-void TestHideExtract::pumpsAreBatched() {
-    HideExtractSeam::setPumpIntervalMs(60 * 60 * 1000);
+void TestCipherFlow::pumpsAreBatched() {
+    CipherFlowSeam::setPumpIntervalMs(60 * 60 * 1000);
     QList<QByteArray> lines;
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
@@ -684,7 +684,7 @@ void TestHideExtract::pumpsAreBatched() {
 
 // The program's hide, line by line from the text area's copy, leaves the bytes of the layout
 // as the reference writer lays them out bit by bit.
-void TestHideExtract::finalBytesAsTheLayoutSays_data() {
+void TestCipherFlow::finalBytesAsTheLayoutSays_data() {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<QList<QByteArray>>("lines");
@@ -698,7 +698,7 @@ void TestHideExtract::finalBytesAsTheLayoutSays_data() {
     QTest::newRow("depth 8, 255 characters") << 8 << QByteArray(255, 'x') << many;
 }
 
-void TestHideExtract::finalBytesAsTheLayoutSays() {
+void TestCipherFlow::finalBytesAsTheLayoutSays() {
     QFETCH(int, depth);
     QFETCH(QByteArray, password);
     QFETCH(QList<QByteArray>, lines);
@@ -721,13 +721,13 @@ void TestHideExtract::finalBytesAsTheLayoutSays() {
 // record made valid and the progress window closed. A disk that takes three calls of the wait
 // gives exactly three more pumps; on the disk's own time there are as many as it takes, each
 // of them still before the record is valid.
-void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk_data() {
+void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk_data() {
     QTest::addColumn<int>("waitingCalls");
     QTest::newRow("a disk that takes three calls of the wait") << 3;
     QTest::newRow("the disk's own time") << -1;
 }
 
-void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
+void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = filePath("slowdisk.bmp");
@@ -764,7 +764,7 @@ void TestHideExtract::windowAliveWhileTheBodyGoesToTheDisk() {
 }
 
 // Another hide or a reading holds the picture: the program says so and changes nothing.
-void TestHideExtract::busyPicture() {
+void TestCipherFlow::busyPicture() {
     const QString path = filePath("busy.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 39)));
     QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
@@ -795,7 +795,7 @@ void TestHideExtract::busyPicture() {
 
 // A picture cut short by someone else during the hide: the error box tells that, and that
 // the hide did not change the length, which holds: the file keeps the length it was cut to.
-void TestHideExtract::shortenedPictureSaysSo() {
+void TestCipherFlow::shortenedPictureSaysSo() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -827,5 +827,5 @@ void TestHideExtract::shortenedPictureSaysSo() {
     QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
 }
 
-QTEST_GUILESS_MAIN(TestHideExtract)
-#include "test_hideextract.moc"
+QTEST_GUILESS_MAIN(TestCipherFlow)
+#include "test_cipherflow.moc"

@@ -1,4 +1,4 @@
-#include "settings/ColorNumber.h"
+#include "app/ColorNumber.h"
 
 #include <QPalette>
 #include <array>

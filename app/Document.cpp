@@ -1,4 +1,4 @@
-#include "common/Document.h"
+#include "app/Document.h"
 
 #include "common/Text8.h"
 

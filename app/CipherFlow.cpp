@@ -1,4 +1,4 @@
-#include "codec/HideExtract.h"
+#include "app/CipherFlow.h"
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
@@ -29,7 +29,7 @@ int64_t recordCharsOf(const TextSnapshot& lines) {
     return chars;
 }
 
-void warn(CodecHost& host, MsgKind kind, const QString& text) {
+void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
     host.message(Sound::Warning, kind, MsgButtons::Ok, text);
 }
 
@@ -68,7 +68,7 @@ private:
 };
 } // namespace
 
-namespace HideExtractSeam {
+namespace CipherFlowSeam {
 
 void setPumpIntervalMs(int ms) {
     pumpIntervalMs = ms;
@@ -78,9 +78,9 @@ void clear() {
     pumpIntervalMs = kPumpIntervalMs;
 }
 
-} // namespace HideExtractSeam
+} // namespace CipherFlowSeam
 
-void hideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
+void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
@@ -166,7 +166,7 @@ void hideText(CodecHost& host, const TextSnapshot& lines, int64_t totalChars) {
                      Texts::hidden(depth));
 }
 
-bool extractText(CodecHost& host) {
+bool extractText(CipherFlowHost& host) {
     RecordReader reader;
     switch (reader.open(pictureFileName, currentPassword)) {
     case CodecResult::Ok:

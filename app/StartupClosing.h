@@ -2,8 +2,8 @@
 
 // The main window's creation and close handlers, and the date and time stamps they use.
 
+#include "app/StartupClosingHost.h"
 #include "common/SeamGuard.h"
-#include "settings/StartupHost.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,14 +30,14 @@ bool parseInt32(const QByteArray& text, int32_t& number);
 // Resets the shared state, puts the date and time above the text area's greeting, and when a
 // settings file exists empties the text area and restores the window size and the text area's font
 // from it, all or nothing. The window centres itself when first shown.
-void startUp(StartupHost& host);
+void startUp(StartupClosingHost& host);
 
 // False when the closing is cancelled: while a hide runs (after a warning) or when the save
 // question is cancelled; nothing is changed then. Otherwise stops a running extraction and
 // stores the bounds, the font and the time of closing in the start-up directory.
-bool acceptClosing(StartupHost& host);
+bool acceptClosing(StartupClosingHost& host);
 
 // What a closing that goes ahead does, without asking anything: stops a running extraction and
 // stores the bounds, the font and the time of closing in the start-up directory. Also the
 // ending on a signal (a log-out), where no question could be answered.
-void storeClosingSettings(StartupHost& host);
+void storeClosingSettings(StartupClosingHost& host);

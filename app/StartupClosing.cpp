@@ -1,4 +1,4 @@
-#include "settings/Startup.h"
+#include "app/StartupClosing.h"
 
 #include "common/MessageBox.h"
 #include "common/State.h"
@@ -103,7 +103,7 @@ bool parseInt32(const QByteArray& text, int32_t& number) {
     return true;
 }
 
-void startUp(StartupHost& host) {
+void startUp(StartupClosingHost& host) {
     extractionIdle = true;
     startDir = QDir::currentPath();
     textFileName.clear();
@@ -136,11 +136,11 @@ void startUp(StartupHost& host) {
     host.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
 }
 
-bool acceptClosing(StartupHost& host) {
+bool acceptClosing(StartupClosingHost& host) {
     if (host.hideRunning()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
-        host.showProgressInFront();
+        host.showProgress();
         return false;
     }
     if (extractionIdle && !host.confirmSaveChanges())
@@ -149,7 +149,7 @@ bool acceptClosing(StartupHost& host) {
     return true;
 }
 
-void storeClosingSettings(StartupHost& host) {
+void storeClosingSettings(StartupClosingHost& host) {
     extractionIdle = true; // a running extraction stops at its next check
     QDir::setCurrent(startDir);
 

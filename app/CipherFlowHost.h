@@ -10,9 +10,9 @@
 #include <QByteArray>
 #include <QList>
 
-class CodecHost {
+class CipherFlowHost {
 public:
-    virtual ~CodecHost() = default;
+    virtual ~CipherFlowHost() = default;
 
     // The text area during an extraction.
     virtual void clearLines() = 0;
