@@ -2,11 +2,14 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/SealedRecord.h"
 #include "common/State.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
 #include <QElapsedTimer>
+#include <chrono>
+#include <future>
 
 namespace {
 constexpr int kPumpIntervalMs = 15;
@@ -66,6 +69,30 @@ public:
 private:
     double nsPerByte_ = 100; // a first guess, corrected at the first hand-over
 };
+// Runs `work` on a thread of its own while the window stays alive: the key derivation takes
+// about half a second, longer than any pump interval.
+template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs)) !=
+           std::future_status::ready) {
+        host.showProgress();
+        host.pump();
+    }
+    return result.get();
+}
+
+QString carrierFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::WrongPassword:
+        return Texts::passwordMismatch();
+    case OpenResult::NewerFormat:
+        return Texts::sealedNewer();
+    case OpenResult::Unavailable:
+        return Texts::sealingUnavailable();
+    default:
+        return Texts::sealedDamaged();
+    }
+}
 } // namespace
 
 namespace CipherFlowSeam {
@@ -80,7 +107,7 @@ void clear() {
 
 } // namespace CipherFlowSeam
 
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars) {
+void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
@@ -90,12 +117,20 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         warn(host, MsgKind::Warning, Texts::emptyText());
         return;
     }
-    if (bodyChars > kMaxTextChars) {
+    // Sealed, the record holds the carrier under the built-in key, and its count is the
+    // carrier's: the depth, the size check and the questions go by that.
+    const QByteArray recordKey = sealed ? carrierRecordKey() : currentPassword;
+    const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
+    if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return;
     }
+    if (sealed && currentPassword.isEmpty()) {
+        warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
+        return;
+    }
     RecordWriter writer;
-    switch (writer.open(pictureFileName, currentPassword, uint32_t(totalChars))) {
+    switch (writer.open(pictureFileName, recordKey, uint32_t(recordChars))) {
     case CodecResult::Ok:
         break;
     case CodecResult::PasswordTooLong:
@@ -114,7 +149,7 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
     }
     const int depth = writer.depth();
     const HideDamage damage =
-        damageOfHide(writer.file(), currentPassword.size(), uint32_t(totalChars), depth);
+        damageOfHide(writer.file(), recordKey.size(), uint32_t(recordChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
@@ -131,15 +166,41 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         }
     }
 
-    writer.writeHeader();
     host.centerProgress();
     host.lockForHiding(true);
     host.showProgress();
+    QList<QByteArray> carrier;
+    if (sealed) {
+        // Sealed before anything is written: a sealing that fails leaves the picture as it was.
+        QList<QByteArray> plain;
+        plain.reserve(lines.count());
+        for (qsizetype i = 0; i < lines.count(); ++i)
+            plain.append(lines.line(i));
+        const QByteArray password = currentPassword;
+        SealOutcome made =
+            whilePumping(host, [&plain, password] { return sealText(plain, password); });
+        for (QByteArray& line : plain)
+            line.fill(0);
+        if (made.result == SealResult::Ok && totalCharsOf(made.carrier) != recordChars)
+            made.result = SealResult::TooLarge;
+        if (made.result != SealResult::Ok) {
+            writer.cancel();
+            host.closeProgress();
+            host.lockForHiding(false);
+            warn(host, MsgKind::Error,
+                 made.result == SealResult::Unavailable
+                     ? Texts::sealingUnavailable()
+                     : QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+            return;
+        }
+        carrier = std::move(made.carrier);
+    }
+    writer.writeHeader();
     writer.writeFields();
-    const qsizetype n = lines.count();
+    const qsizetype n = sealed ? carrier.size() : lines.count();
     PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
-        writer.writeLine(lines.line(i));
+        writer.writeLine(sealed ? carrier[i] : lines.line(i));
         host.setProgress(int(int64_t(i) * 100 / n));
         if (i == n - 1 || clock.due()) {
             host.showProgress();
@@ -166,8 +227,49 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
                      Texts::hidden(depth));
 }
 
+namespace {
+// Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
+// file as the lines that hold it with a message that says so. Nothing is shown of one that
+// does not open.
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader) {
+    const CarrierInfo what = reader.inspect();
+    if (what.result != OpenResult::Ok) {
+        warn(host, MsgKind::Error, carrierFailure(what.result));
+        return false;
+    }
+    if (what.kind == CarrierKind::SealedText) {
+        OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
+        if (text.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(text.result));
+            return false;
+        }
+        host.clearLines();
+        host.addLines(text.lines);
+        host.resetModified();
+        for (QByteArray& line : text.lines)
+            line.fill(0);
+        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, Texts::extracted());
+        return true;
+    }
+    // A sealed file is shown only to its password, as a sealed text would be.
+    if (what.kind == CarrierKind::SealedFile) {
+        const OpenedFile file = whilePumping(host, [&reader] { return reader.openFile(); });
+        if (file.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(file.result));
+            return false;
+        }
+    }
+    host.clearLines();
+    host.addLines(reader.carrierLines());
+    host.resetModified();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                 Texts::holdsFile(what.payloadBytes));
+    return true;
+}
+} // namespace
+
 bool extractText(CipherFlowHost& host) {
-    RecordReader reader;
+    ContentsReader reader;
     switch (reader.open(pictureFileName, currentPassword)) {
     case CodecResult::Ok:
         break;
@@ -192,7 +294,11 @@ bool extractText(CipherFlowHost& host) {
     host.showProgress();
     extractionIdle = false;
     host.lockForExtraction(true);
-    host.clearLines();
+    // A carrier's lines are not shown as they are read; the text area keeps what it had until
+    // the carrier has opened.
+    const bool carrier = reader.holdsCarrier();
+    if (!carrier)
+        host.clearLines();
 
     bool stopped = false;
     QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
@@ -202,7 +308,7 @@ bool extractText(CipherFlowHost& host) {
     AddCost addCost;
     for (;;) {
         const bool more = reader.readLine(line);
-        if (more) {
+        if (more && !carrier) {
             pending.append(line);
             pendingBytes += line.size() + 1;
         }
@@ -234,6 +340,13 @@ bool extractText(CipherFlowHost& host) {
     const CodecResult io = reader.close(&error);
     if (io != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
+    if (carrier && io == CodecResult::Ok && !stopped) {
+        const bool opened = showCarrier(host, reader);
+        host.closeProgress();
+        host.lockForExtraction(false);
+        extractionIdle = true;
+        return opened;
+    }
     host.closeProgress();
     host.lockForExtraction(false);
     bool result = io == CodecResult::Ok;

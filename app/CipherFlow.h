@@ -14,10 +14,18 @@
 // disagrees with the lines (or an empty text, or one too large for the record's count) is
 // refused before the picture is opened. Everything is reported to the user; a picture that is
 // too small clears pictureFileName.
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars);
+// `sealed`: the lines are sealed with currentPassword (not empty) first, while the window stays
+// alive, and the record holds the sealed text under the built-in key; the depth, the size
+// check and the questions go by the sealed text's count. A sealing that fails leaves the
+// picture untouched.
+void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars,
+              bool sealed = false);
 
 // Reads the record of pictureFileName with currentPassword into the host's text area. True when the
 // text phase was reached and the text read whole or stopped (extractionIdle set meanwhile).
+// A sealed text is opened with the same password and shown only once it has opened; a wrong
+// password or a damaged one is said, and the text area keeps what it had. A record that
+// carries a file shows the lines that hold it, with a message that the CLI takes it out.
 bool extractText(CipherFlowHost& host);
 
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump

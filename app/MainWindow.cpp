@@ -453,8 +453,9 @@ void MainWindow::encryptAs() {
     if (!passwordAccepted)
         return;
     pictureFileName = picture;
+    sealing_ = hidePasswordDialog->sealChosen();
     applyEmptyPasswordRule();
-    hideText(*this, text.lines, text.counts.total);
+    hideText(*this, text.lines, text.counts.total, sealing_);
 }
 
 void MainWindow::encrypt() {
@@ -474,7 +475,7 @@ void MainWindow::encrypt() {
     }
     if (!chosenFileExists(pictureFileName))
         return;
-    hideText(*this, text.lines, text.counts.total);
+    hideText(*this, text.lines, text.counts.total, sealing_);
 }
 
 void MainWindow::openCipher() {
@@ -491,6 +492,7 @@ void MainWindow::openCipher() {
         return;
     applyEmptyPasswordRule();
     pictureFileName = picture;
+    sealing_ = false; // the password now is the one of this reading, chosen with no such choice
     if (extractText(*this)) {
         document_.setModified(false);
         textFileName.clear();

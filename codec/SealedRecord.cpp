@@ -95,6 +95,7 @@ CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password
 CodecResult ContentsReader::open(const QString& path, const QByteArray& password) {
     password_ = password;
     lines_.clear();
+    peekProgress_.clear();
     given_ = 0;
     carrier_ = false;
     error_.clear();
@@ -128,21 +129,29 @@ CodecResult ContentsReader::open(const QString& path, const QByteArray& password
 
 bool ContentsReader::peek() {
     QByteArray line;
-    while (lines_.size() < 2 && reader_.readLine(line))
+    peekProgress_.clear();
+    while (lines_.size() < 2 && reader_.readLine(line)) {
         lines_.append(line);
+        peekProgress_.append(reader_.progress());
+    }
     return beginsCarrier(lines_);
+}
+
+int ContentsReader::progress() const {
+    if (!carrier_ && given_ > 0 && given_ <= peekProgress_.size() && !lines_.isEmpty())
+        return peekProgress_[given_ - 1];
+    return reader_.progress();
 }
 
 bool ContentsReader::readLine(QByteArray& line) {
     if (!carrier_) {
         if (given_ < lines_.size()) {
             line = lines_[given_++];
-            if (given_ == lines_.size()) {
-                lines_.clear();
-                given_ = 0;
-            }
             return true;
         }
+        lines_.clear();
+        peekProgress_.clear();
+        given_ = 0;
         return reader_.readLine(line);
     }
     if (!reader_.readLine(line))

@@ -76,7 +76,8 @@ public:
     // True while the record goes on. An ordinary text's lines come out as RecordReader gives
     // them; a carrier's are kept, and `line` comes back empty.
     bool readLine(QByteArray& line);
-    int progress() const { return reader_.progress(); }
+    // As RecordReader::progress(), also for the first lines, which open() read ahead.
+    int progress() const;
     // After readLine() gave false: Ok or LengthMismatch, as RecordReader::outcome().
     CodecResult outcome() const { return reader_.outcome(); }
     CodecResult close(QString* error = nullptr) { return reader_.close(error); }
@@ -97,6 +98,7 @@ private:
     QByteArray password_;
     QString error_;
     QList<QByteArray> lines_; // a carrier's, or an ordinary text's first lines not yet given
+    QList<int> peekProgress_; // the progress after each line read ahead
     qsizetype given_ = 0;
     bool carrier_ = false;
 };

@@ -23,6 +23,8 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
 void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
+    sealCheck->setChecked(false);
+    sealChosen_ = false;
     passwordEdit->setFocus();
     passwordAccepted = false;
 }
@@ -59,6 +61,12 @@ void HidePasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
+    if (sealCheck->isChecked() && first.isEmpty()) {
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::sealingNeedsPassword());
+        passwordEdit->setFocus();
+        return;
+    }
+    sealChosen_ = sealCheck->isChecked();
     passwordAccepted = true;
     currentPassword = first;
     close();
