@@ -277,7 +277,7 @@ void MainWindow::updateCaption() {
 QSize MainWindow::outerSize() const {
     if (!isVisible() && !shownOnce_)
         return wantedOuter_;
-    return frameGeometry().size();
+    return frameOf(this).size();
 }
 
 void MainWindow::setOuterSize(int width, int height) {
@@ -294,7 +294,7 @@ void MainWindow::setOuterSize(int width, int height) {
 }
 
 void MainWindow::applyOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = frameOf(this).size() - geometry().size();
     resize(wantedOuter_ - frame);
 }
 
@@ -303,9 +303,9 @@ void MainWindow::centerOnScreen() {
     if (s == nullptr)
         return;
     const QRect area = s->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QSize outer = frameOf(this).size();
+    moveFrameTo(this, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                             area.top() + std::max(0, (area.height() - outer.height()) / 2)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -318,7 +318,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // Once the window manager's frame is known, make the outer size the wanted one again and
     // centre with it.
     whenFramed(this, [this] {
-        if (frameGeometry().size() != wantedOuter_) {
+        if (frameOf(this).size() != wantedOuter_) {
             applyOuterSize();
             centerOnScreen();
         }

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
-#include "cli/CliText.h"
+#include "cli/CommandWork.h"
+#include "cli/Output.h"
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
@@ -15,433 +16,16 @@
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QStringDecoder>
-#include <QTranslator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Messages are UTF-8 whatever the names in them hold.
-void say(const QString& text) {
-    const QByteArray bytes = (shownFileName(text) + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-int usageError(const QString& text) {
-    say(QStringLiteral("zorvel-cli: ") + text);
-    say(QStringLiteral("Подробнее: zorvel-cli --help"));
-    return Exit::Usage;
-}
-
-// Standard output, with its failure (a closed pipe, a full disk) seen at the end.
-bool writeOut(const QByteArray& bytes) {
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
-}
-bool finishOut() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
-struct Options {
-    QString command;
-    QStringList positional;
-    std::optional<QString> passwordFile;
-    bool noPassword = false;
-    bool yes = false;
-    TextEncoding encoding = TextEncoding::Win1251;
-    std::optional<QString> output;
-    bool seal = false;
-    std::optional<QString> file;    // hide: the bytes to carry
-    std::optional<QString> fileOut; // extract: where the carried bytes go
-};
-
-// The parts of the help text, each written once: --help shows them all, a command's --help
-// those that concern it under what its parser says of its options.
-namespace Help {
-
-const QString kHeader =
-    QStringLiteral("zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
-
-struct Command {
-    const char* name;
-    QString synopsis; // as the full help shows it
-    QString about;
-};
-
-const Command kCommands[] = {
-    {"hide",
-     QStringLiteral(
-         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
-         "             [--encoding windows-1251|utf-8] [--seal]\n"
-         "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ] [--yes]\n"),
-     QStringLiteral(
-         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
-         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
-         "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
-         "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
-         "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
-         "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
-         "      а файл другого вида (PNG, JPEG) запись портит целиком. Незаметна запись\n"
-         "      только в BMP без сжатия, палитры и масок, 16, 24 или 32 бита на точку\n"
-         "      (например, convert in.png BMP3:out.bmp). Что запись сделает с картинкой,\n"
-         "      говорит info.\n"
-         "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
-         "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
-         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
-         "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
-         "      запись дойдет до конца.\n"
-         "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
-         "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
-         "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
-         "      нужен непустой пароль. Замещение бит и размер считаются по запечатанному\n"
-         "      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ\n"
-         "      (zip, файл ключа): с --seal запечатанными паролем, без него только с\n"
-         "      контрольной суммой, без пароля и без защиты.\n")},
-    {"extract",
-     QStringLiteral(
-         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
-         "             [--output ФАЙЛ | --file-out ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
-     QStringLiteral(
-         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
-         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
-         "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
-         "      на диск; при ошибке (например, диск полон или превышен предел размера\n"
-         "      файла, ulimit -f) он остается прежним (код 3). В папке, где нельзя создать\n"
-         "      временный файл, существующий ФАЙЛ не переписывается на месте: прерванная\n"
-         "      запись смешала бы прежний текст с новым (код 3, ФАЙЛ прежний).\n"
-         "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
-         "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
-         "      самой картинкой (под любым именем или ссылкой), не принимается (код 2),\n"
-         "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
-         "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
-         "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
-         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
-         "      Запечатанный текст (hide --seal) открывается тем же паролем сам; неверный\n"
-         "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
-         "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
-         "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
-         "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n")},
-    {"estimate",
-     QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--seal]\n"),
-     QStringLiteral(
-         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-         "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
-         "      считаются для запечатанного текста (hide --seal).\n")},
-    {"info", QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
-     QStringLiteral(
-         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
-         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
-         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
-         "      файл под встроенным ключом info называет и без пароля.\n")},
-};
-
-const QString kVersion = QStringLiteral("  zorvel-cli --version\n      Версия программы.\n");
-
-const QString kPicture = QStringLiteral(
-    "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
-    "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
-    "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
-    "и с программой Зорвел).\n");
-
-const QString kText = QStringLiteral(
-    "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
-    "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
-    "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
-    "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
-    "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
-    "бесконечный ввод прерывается, как только текст превысил этот предел. hide\n"
-    "прекращает чтение раньше, как только текст уже не поместится в картинку даже при\n"
-    "замещении 8 бит (код 4).\n"
-    "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
-    "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
-    "                       не заменяются: текст не принимается (с номером строки).\n"
-    "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
-    "                       --output всегда в Windows-1251).\n");
-
-const QString kPassword = QStringLiteral(
-    "Пароль никогда не берется из командной строки:\n"
-    "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
-    "                       перевода кодировки (\"-\" - стандартный ввод);\n"
-    "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
-    "                       встроенный ключ (это не защищает текст);\n"
-    "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
-    "                       в Windows-1251); без терминала - ошибка использования.\n"
-    "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
-    "  файла, Enter на терминале) принимается только как --no-password.\n");
-
-const QString kYes = QStringLiteral(
-    "  --yes                согласие без вопроса на замещение 4-8 бит и на шифрование,\n"
-    "                       которое испортит картинку.\n");
-
-const QString kPasswordCheck = QStringLiteral(
-    "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
-    "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
-    "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
-    "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
-    "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
-    "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
-    "(например, sha256sum).\n");
-
-const QString kNames =
-    QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
-                   "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
-                   "сообщение показывает как \\xFF.\n"
-                   "Сообщения выводятся на стандартный поток ошибок.\n");
-
-const QString kExitCodes = QStringLiteral(
-    "Коды завершения:\n"
-    "  0  готово\n"
-    "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-    "     слишком длинный пароль, вывод extract на саму картинку)\n"
-    "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
-    "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
-    "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
-    "  4  картинка слишком маленькая\n"
-    "  5  в картинке нет скрытой записи\n"
-    "  6  пароль не совпал\n"
-    "  7  несовпадение длин исходного и полученного текста\n"
-    "  8  не подтверждены замещение 4 бит и больше или шифрование, которое испортит\n"
-    "     картинку\n"
-    "  9  пустой текст\n"
-    "  10 текст слишком большой\n"
-    "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
-    "  12 запечатанный текст или файл поврежден, более новой версии или не открывается\n"
-    "     здесь (не хватает памяти на вывод ключа)\n"
-    "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
-    "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n");
-
-const Command* find(const QString& name) {
-    for (const Command& c : kCommands)
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
-}
-
-} // namespace Help
-
-// The toolkit parser's own words, which are English, in the program's: its Russian
-// translation says "параметр" where this program says "ключ", and may not be installed.
-// Unknown options are worded from the parser's list of them, as they depend on the command.
-class ParserWords : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (qstrcmp(context, "QCommandLineParser") != 0)
-            return QString();
-        static const struct {
-            const char* english;
-            const char* ours;
-        } kWords[] = {
-            {"Missing value after '%1'.", "после %1 нужно значение"},
-            {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
-            {"Usage: %1", "Использование: %1"},
-            {"[options]", "[ключи]"},
-            {"Options:", "Ключи:"},
-            {"Arguments:", "Аргументы:"},
-        };
-        for (const auto& w : kWords)
-            if (qstrcmp(source, w.english) == 0)
-                return QString::fromUtf8(w.ours);
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-
-// Every option of any command, so that one given to the wrong command is named as such.
-const char* const kAllOptions[] = {"password-file", "no-password", "yes",  "output",
-                                   "encoding",      "seal",        "file", "file-out"};
-
-// One command's parser: its options and arguments, and its part of the help.
-void define(QCommandLineParser& parser, const Help::Command& command) {
-    const QString name = QLatin1String(command.name);
-    const bool hide = name == QLatin1String("hide");
-    const bool extract = name == QLatin1String("extract");
-    parser.setApplicationDescription(command.about.chopped(1));
-    parser.addOption(
-        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("эта справка")});
-    if (hide || extract) {
-        parser.addOption({QStringLiteral("password-file"),
-                          QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или "
-                                         "LF, без перевода кодировки (\"-\" - стандартный ввод)"),
-                          QStringLiteral("ФАЙЛ")});
-        parser.addOption({QStringLiteral("no-password"),
-                          QStringLiteral("пустой пароль: вместо него, как и в программе, берется "
-                                         "встроенный ключ (это не защищает текст)")});
-    }
-    if (hide)
-        parser.addOption(
-            {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
-                                                   "шифрование, которое испортит картинку")});
-    if (hide || name == QLatin1String("estimate"))
-        parser.addOption({QStringLiteral("seal"),
-                          hide ? QStringLiteral("запечатать текст или файл настоящим шифрованием "
-                                                "(Argon2id, XChaCha20-Poly1305); нужен пароль")
-                               : QStringLiteral("размеры для запечатанного текста (hide --seal)")});
-    if (hide)
-        parser.addOption({QStringLiteral("file"),
-                          QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста "
-                                         "(\"-\" - стандартный ввод)"),
-                          QStringLiteral("ДАННЫЕ")});
-    if (extract) {
-        parser.addOption({QStringLiteral("output"),
-                          QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - "
-                                         "стандартный вывод)"),
-                          QStringLiteral("ФАЙЛ")});
-        parser.addOption({QStringLiteral("file-out"),
-                          QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - "
-                                         "стандартный вывод)"),
-                          QStringLiteral("ФАЙЛ")});
-    }
-    if (name != QLatin1String("info"))
-        parser.addOption(
-            {QStringLiteral("encoding"),
-             extract ? QStringLiteral("windows-1251 или utf-8: кодировка вывода на стандартный "
-                                      "вывод (файл --output всегда в Windows-1251)")
-                     : QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он "
-                                      "переводится в Windows-1251"),
-             QStringLiteral("КОДИРОВКА"), QStringLiteral("windows-1251")});
-    if (name != QLatin1String("estimate"))
-        parser.addPositionalArgument(QStringLiteral("КАРТИНКА"),
-                                     hide ? QStringLiteral("картинка .bmp, меняется на месте")
-                                          : QStringLiteral("картинка .bmp"));
-    if (hide || name == QLatin1String("estimate"))
-        parser.addPositionalArgument(QStringLiteral("ТЕКСТ"),
-                                     QStringLiteral("текстовый файл (\"-\" - стандартный ввод)"));
-}
-
-// A command's help: what its parser says, then the notes that concern it.
-QString commandHelp(const QCommandLineParser& parser, const Help::Command& command) {
-    QString text = parser.helpText();
-    // The parser names the program only; the command goes after it.
-    const QString program = QCoreApplication::arguments().value(0);
-    const qsizetype at = program.isEmpty() ? -1 : text.indexOf(program);
-    if (at >= 0)
-        text.insert(at + program.size(), QLatin1Char(' ') + QLatin1String(command.name));
-    const QString name = QLatin1String(command.name);
-    const bool password = name == QLatin1String("hide") || name == QLatin1String("extract");
-    if (name != QLatin1String("estimate"))
-        text += QLatin1Char('\n') + Help::kPicture;
-    if (name == QLatin1String("hide") || name == QLatin1String("estimate"))
-        text += QLatin1Char('\n') + Help::kText;
-    if (password)
-        text += QLatin1Char('\n') + Help::kPassword + QLatin1Char('\n') + Help::kPasswordCheck;
-    return text + QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
-}
-
-// How an unknown option is said: it may be one of another command, or the refused password.
-// A one-letter name comes out of a word such as "-yes", which is what is shown.
-QString unknownOption(const QString& command, const QString& option, const QStringList& args) {
-    if (option == QLatin1String("password"))
-        return QStringLiteral("пароль в командной строке не принимается (его видят другие "
-                              "программы): используйте --password-file ФАЙЛ");
-    for (const char* known : kAllOptions)
-        if (option == QLatin1String(known))
-            return QStringLiteral("команда %1 не принимает ключ --%2").arg(command, option);
-    QString shown = QStringLiteral("--") + option;
-    if (option.size() == 1) {
-        shown = QLatin1Char('-') + option;
-        for (const QString& a : args) {
-            if (a == QLatin1String("--"))
-                break;
-            if (a.size() > 1 && a.startsWith(QLatin1Char('-')) && a[1] != QLatin1Char('-') &&
-                a.contains(option)) {
-                shown = a;
-                break;
-            }
-        }
-    }
-    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
-}
-
-// What the parser found, checked as the commands need it; a message on failure.
-std::optional<QString> take(const QCommandLineParser& p, Options* o) {
-    const auto valueOf = [&](const QString& name) -> std::optional<QString> {
-        if (!p.isSet(name))
-            return std::nullopt;
-        return p.value(name);
-    };
-    for (const QString& name : p.optionNames())
-        if (p.values(name).contains(QString()))
-            return QStringLiteral("пустое значение ключа --%1").arg(name);
-    const bool hide = o->command == QLatin1String("hide");
-    const bool extract = o->command == QLatin1String("extract");
-    if (hide || extract) {
-        if (p.values(QStringLiteral("password-file")).size() > 1)
-            return QStringLiteral("ключ --password-file указан дважды");
-        o->passwordFile = valueOf(QStringLiteral("password-file"));
-        o->noPassword = p.isSet(QStringLiteral("no-password"));
-    }
-    if (hide) {
-        o->yes = p.isSet(QStringLiteral("yes"));
-        if (p.values(QStringLiteral("file")).size() > 1)
-            return QStringLiteral("ключ --file указан дважды");
-        o->file = valueOf(QStringLiteral("file"));
-    }
-    if (hide || o->command == QLatin1String("estimate"))
-        o->seal = p.isSet(QStringLiteral("seal"));
-    if (extract) {
-        if (p.values(QStringLiteral("output")).size() > 1)
-            return QStringLiteral("ключ --output указан дважды");
-        o->output = valueOf(QStringLiteral("output"));
-        if (o->output == QLatin1String("-")) // standard output, as without the key
-            o->output.reset();
-        if (p.values(QStringLiteral("file-out")).size() > 1)
-            return QStringLiteral("ключ --file-out указан дважды");
-        o->fileOut = valueOf(QStringLiteral("file-out"));
-        if (o->fileOut && p.isSet(QStringLiteral("output")))
-            return QStringLiteral("--output и --file-out вместе не указываются");
-    }
-    if (o->seal && o->noPassword && o->command == QLatin1String("hide"))
-        return QStringLiteral("--seal запечатывает паролем, а --no-password - это встроенный ключ, "
-                              "который не секрет: укажите пароль");
-    if (o->file && !o->seal && o->passwordFile)
-        return QStringLiteral("файл без --seal не защищается паролем (он записывается под "
-                              "встроенным ключом): добавьте --seal или уберите --password-file");
-    if (o->command != QLatin1String("info")) {
-        const QString given = p.value(QStringLiteral("encoding"));
-        const QString e = given.toLower();
-        if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
-            o->encoding = TextEncoding::Win1251;
-        else if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
-            o->encoding = TextEncoding::Utf8;
-        else
-            return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
-                .arg(given);
-    }
-    if (o->passwordFile && o->noPassword)
-        return QStringLiteral("--password-file и --no-password вместе не указываются");
-    o->positional = p.positionalArguments();
-    const qsizetype want = hide && !o->file ? 2 : 1;
-    if (o->positional.size() != want)
-        return want == 2 ? QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ")
-               : hide ? QStringLiteral("с ключом --file нужен один аргумент: КАРТИНКА")
-               : o->command == QLatin1String("estimate")
-                   ? QStringLiteral("нужен один аргумент: ТЕКСТ")
-                   : QStringLiteral("нужен один аргумент: КАРТИНКА");
-    int stdinUsers = 0;
-    if ((hide && !o->file) || o->command == QLatin1String("estimate"))
-        stdinUsers += o->positional.last() == QLatin1String("-");
-    if (o->file && *o->file == QLatin1String("-"))
-        ++stdinUsers;
-    if (o->passwordFile && *o->passwordFile == QLatin1String("-"))
-        ++stdinUsers;
-    if (stdinUsers > 1)
-        return QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
-    if (o->command != QLatin1String("estimate") && o->positional.first() == QLatin1String("-"))
-        return QStringLiteral("картинка меняется на месте и не читается со стандартного ввода");
-    return std::nullopt;
-}
 
 // Opens the file of that name, or standard input for "-"; -1 with errno set on failure.
 int openInput(const QString& path) {
@@ -467,7 +51,7 @@ QString shownName(const QString& path) {
 // too, in the record's form. A text of more than `room` characters ends the reading as too
 // large for the picture as soon as that is certain (-1: no picture to bound it). 0, or the
 // exit code.
-int readText(const Options& o, bool keepBody, TextInput* in, int64_t room = -1) {
+int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room = -1) {
     const QString path = o.positional.last();
     const int fd = openInput(path);
     if (fd < 0) {
@@ -590,7 +174,7 @@ int askPassword(bool confirm, QByteArray* password) {
 }
 
 // Sets currentPassword from the chosen source, with the program's empty-password rule.
-int takePassword(const Options& o, bool confirm) {
+int takePassword(const CommandInputs& o, bool confirm) {
     QByteArray typed;
     int code = 0;
     if (o.passwordFile)
@@ -666,7 +250,7 @@ bool askYes(const QString& question) {
            a == QLatin1String("yes");
 }
 
-bool confirmDepth(const Options& o, int depth) {
+bool confirmDepth(const CommandInputs& o, int depth) {
     if (o.yes) {
         say(Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
         return true;
@@ -683,7 +267,7 @@ bool confirmDepth(const Options& o, int depth) {
 }
 
 // Asked before the depth, where the picture's own format would suffer.
-bool confirmPicture(const Options& o, const HideDamage& damage) {
+bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     if (o.yes) {
         say(damage.warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
         return true;
@@ -712,6 +296,16 @@ int ioFailure(const QString& error) {
 int64_t pictureSize(const QString& path) {
     struct stat st {};
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
+// under a name that is nowhere among the arguments.
+bool standardOutputIs(const QString& path) {
+    struct stat out {};
+    struct stat file {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 &&
+           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
+           out.st_ino == file.st_ino;
 }
 
 // What a hide ended in, said; the exit code.
@@ -816,7 +410,64 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
     return code;
 }
 
-int hide(const Options& o) {
+// Why a carrier did not open, said; the exit code.
+int carrierFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::WrongPassword:
+        say(Texts::passwordMismatch());
+        return Exit::WrongPassword;
+    case OpenResult::NewerFormat:
+        say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
+                           "программу, чтобы ее открыть."));
+        return Exit::Damaged;
+    case OpenResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
+                           "открыта."));
+        return Exit::Damaged;
+    default:
+        say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
+                           "ничего не выведено."));
+        return Exit::Damaged;
+    }
+}
+
+// What a carrier under the built-in key is, which anyone can tell without a password; nothing
+// for a record under a password or for an ordinary text.
+QString carrierLine(const QString& picture) {
+    ContentsReader reader;
+    if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
+        return QString();
+    QByteArray line;
+    while (reader.holdsCarrier() && reader.readLine(line)) {
+    }
+    reader.close();
+    if (!reader.holdsCarrier())
+        return QString();
+    const CarrierInfo what = reader.inspect();
+    QString text;
+    switch (what.result) {
+    case OpenResult::Ok:
+        text = what.kind == CarrierKind::SealedText
+                   ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
+               : what.kind == CarrierKind::SealedFile
+                   ? QStringLiteral("запечатанный файл, %1 байт; открывается паролем "
+                                    "(extract --file-out)")
+                   : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
+        text = text.arg(groupDigits(what.payloadBytes));
+        break;
+    case OpenResult::NewerFormat:
+        text = QStringLiteral("запечатанная запись более новой версии");
+        break;
+    default:
+        text = QStringLiteral("запечатанная запись, поврежденная");
+        break;
+    }
+    return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
+}
+
+} // namespace
+
+int hideText(const CommandInputs& o) {
     const QString picture = o.positional[0];
     int64_t room = -1;
     if (int code = 0; !pictureBound(picture, &room, &code))
@@ -860,38 +511,7 @@ int hide(const Options& o) {
     return carrierHideResult(out, picture);
 }
 
-// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
-// under a name that is nowhere among the arguments.
-bool standardOutputIs(const QString& path) {
-    struct stat out {};
-    struct stat file {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
-           out.st_ino == file.st_ino;
-}
-
-// Why a carrier did not open, said; the exit code.
-int carrierFailure(OpenResult result) {
-    switch (result) {
-    case OpenResult::WrongPassword:
-        say(Texts::passwordMismatch());
-        return Exit::WrongPassword;
-    case OpenResult::NewerFormat:
-        say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
-                           "программу, чтобы ее открыть."));
-        return Exit::Damaged;
-    case OpenResult::Unavailable:
-        say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
-                           "открыта."));
-        return Exit::Damaged;
-    default:
-        say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
-                           "ничего не выведено."));
-        return Exit::Damaged;
-    }
-}
-
-int extract(const Options& o) {
+int extractText(const CommandInputs& o) {
     const QString picture = o.positional[0];
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
@@ -1025,18 +645,7 @@ int extract(const Options& o) {
     return Exit::Done;
 }
 
-int finish(const QString& text) {
-    errno = 0;
-    if (!writeOut(shownFileName(text).toUtf8()) || !finishOut()) {
-        const int error = errno;
-        say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
-                .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
-        return Exit::FileError;
-    }
-    return Exit::Done;
-}
-
-int estimate(const Options& o) {
+int estimateSizes(const CommandInputs& o) {
     TextInput text;
     if (const int code = readText(o, false, &text))
         return code;
@@ -1056,44 +665,10 @@ int estimate(const Options& o) {
                    .arg(Texts::depthName(r))
                    .arg(r)
                    .arg(groupDigits(neededPictureSize64(chars, r)));
-    return finish(out);
+    return printText(out);
 }
 
-// What a carrier under the built-in key is, which anyone can tell without a password; nothing
-// for a record under a password or for an ordinary text.
-QString carrierLine(const QString& picture) {
-    ContentsReader reader;
-    if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
-        return QString();
-    QByteArray line;
-    while (reader.holdsCarrier() && reader.readLine(line)) {
-    }
-    reader.close();
-    if (!reader.holdsCarrier())
-        return QString();
-    const CarrierInfo what = reader.inspect();
-    QString text;
-    switch (what.result) {
-    case OpenResult::Ok:
-        text = what.kind == CarrierKind::SealedText
-                   ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
-               : what.kind == CarrierKind::SealedFile
-                   ? QStringLiteral("запечатанный файл, %1 байт; открывается паролем "
-                                    "(extract --file-out)")
-                   : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
-        text = text.arg(groupDigits(what.payloadBytes));
-        break;
-    case OpenResult::NewerFormat:
-        text = QStringLiteral("запечатанная запись более новой версии");
-        break;
-    default:
-        text = QStringLiteral("запечатанная запись, поврежденная");
-        break;
-    }
-    return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
-}
-
-int info(const Options& o) {
+int describePicture(const CommandInputs& o) {
     const QString picture = o.positional[0];
     if (int code = 0; pictureUnusable(picture, &code))
         return code;
@@ -1129,76 +704,5 @@ int info(const Options& o) {
                    .arg(Texts::depthName(r))
                    .arg(r)
                    .arg(groupDigits(charsThatFit(size, r)));
-    return finish(out);
-}
-
-} // namespace
-
-QString helpText() {
-    QString text = Help::kHeader + QLatin1Char('\n');
-    for (const Help::Command& c : Help::kCommands)
-        text += c.synopsis + c.about + QLatin1Char('\n');
-    text += Help::kVersion + QLatin1Char('\n');
-    return text + Help::kPicture + QLatin1Char('\n') + Help::kText + QLatin1Char('\n') +
-           Help::kPassword + Help::kYes + QLatin1Char('\n') + Help::kPasswordCheck +
-           QLatin1Char('\n') + Help::kNames + QLatin1Char('\n') + Help::kExitCodes;
-}
-
-int runCli(const QStringList& args) {
-    // The parser's texts go through an application object's translators, and its help names
-    // the program after the application's first argument. The arguments themselves are the
-    // program's own: none of them is handed to the toolkit.
-    int argc = 1;
-    char name[] = "zorvel-cli";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> app;
-    if (!QCoreApplication::instance())
-        app.emplace(argc, argv);
-    ParserWords words;
-    QCoreApplication::installTranslator(&words);
-    const QStringList program{QStringLiteral("zorvel-cli")};
-
-    if (args.isEmpty())
-        return usageError(QStringLiteral("нужна команда: hide, extract, estimate или info"));
-    const Help::Command* command = Help::find(args.first());
-    if (!command) {
-        const bool help = args.first() == QLatin1String("help");
-        QCommandLineParser top;
-        top.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
-        top.addOption({QStringLiteral("version"), QString()});
-        top.parse(program + args);
-        if (!help && top.isSet(QStringLiteral("version")))
-            return finish(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
-        if (const Help::Command* about = help ? Help::find(args.value(1)) : nullptr) {
-            QCommandLineParser parser;
-            define(parser, *about);
-            return finish(commandHelp(parser, *about));
-        }
-        // Only what comes before "--" is an option, "--help" too.
-        if (help || top.isSet(QStringLiteral("help")))
-            return finish(helpText());
-        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
-    }
-
-    QCommandLineParser parser;
-    define(parser, *command);
-    const bool parsed = parser.parse(program + args.mid(1));
-    if (parser.isSet(QStringLiteral("help")))
-        return finish(commandHelp(parser, *command));
-    Options o;
-    o.command = QLatin1String(command->name);
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return usageError(unknown.isEmpty() ? parser.errorText()
-                                            : unknownOption(o.command, unknown.first(), args));
-    }
-    if (const auto error = take(parser, &o))
-        return usageError(*error);
-    if (o.command == QLatin1String("hide"))
-        return hide(o);
-    if (o.command == QLatin1String("extract"))
-        return extract(o);
-    if (o.command == QLatin1String("estimate"))
-        return estimate(o);
-    return info(o);
+    return printText(out);
 }

@@ -3,6 +3,7 @@
 // The command-line companion: hide, extract, estimate, info. Messages go to standard error in
 // UTF-8; texts and figures to standard output.
 
+#include <QList>
 #include <QStringList>
 
 namespace Exit {
@@ -30,3 +31,8 @@ int runCli(const QStringList& args);
 
 // The text of --help.
 QString helpText();
+
+struct Command;
+
+// Every entry of zorvel-cli: the commands, then the version and the help.
+QList<const Command*> commandTable();

@@ -3,17 +3,19 @@
 #include "common/Text8.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
-#include <memory>
+#include <QWindow>
 #include <utility>
+#include <vector>
 
 QStringList formFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
@@ -33,6 +35,18 @@ void applyFormFont(QWidget* form) {
     form->setFont(f);
 }
 
+QRect frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    if (handle == nullptr || handle->handle() == nullptr)
+        return window->frameGeometry();
+    return window->geometry().marginsAdded(handle->frameMargins());
+}
+
+void moveFrameTo(QWidget* window, QPoint at) {
+    // By the difference: move() places the frame the toolkit believes in, which may be stale.
+    window->move(window->pos() + (at - frameOf(window).topLeft()));
+}
+
 void centerOnScreen(QWidget* window) {
     QScreen* screen = window->screen();
     if (screen == nullptr)
@@ -40,9 +54,9 @@ void centerOnScreen(QWidget* window) {
     if (screen == nullptr)
         return;
     const QRect area = screen->geometry();
-    const QSize outer = window->frameGeometry().size();
-    window->move(area.x() + area.width() / 2 - outer.width() / 2,
-                 area.y() + area.height() / 2 - outer.height() / 2);
+    const QSize outer = frameOf(window).size();
+    moveFrameTo(window, QPoint(area.x() + area.width() / 2 - outer.width() / 2,
+                               area.y() + area.height() / 2 - outer.height() / 2));
 }
 
 void centerOverParent(QWidget* window) {
@@ -51,8 +65,8 @@ void centerOverParent(QWidget* window) {
         centerOnScreen(window);
         return;
     }
-    const QRect over = parent->frameGeometry();
-    const QSize outer = window->frameGeometry().size();
+    const QRect over = frameOf(parent);
+    const QSize outer = frameOf(window).size();
     QPoint at(over.x() + (over.width() - outer.width()) / 2,
               over.y() + (over.height() - outer.height()) / 2);
     if (const QScreen* screen = parent->screen()) {
@@ -60,7 +74,7 @@ void centerOverParent(QWidget* window) {
         at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
         at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
     }
-    window->move(at);
+    moveFrameTo(window, at);
 }
 
 FirstShowCentring::FirstShowCentring(QWidget* window, Over over) : QObject(window), over_(over) {
@@ -87,26 +101,103 @@ bool FirstShowCentring::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frameKnown(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    // While the window manager reparents a window it has not mapped yet, the toolkit may
+    // measure a frame that encloses the window and is still not the final one.
+    const QWindow* handle = window->windowHandle();
+    if (handle == nullptr || !handle->isExposed())
+        return false;
+    const QRect frame = frameOf(window);
     return frame != window->geometry() && frame.contains(window->geometry());
 }
 
-void whenFramed(QWidget* window, std::function<void()> then) {
-    auto* timer = new QTimer(window);
-    timer->setInterval(10);
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
-    QObject::connect(timer, &QTimer::timeout, window, [window, timer, since, then] {
-        const bool framed = frameKnown(window);
-        if (framed && window->isVisible())
+namespace {
+
+// Waits for one window's frame and then runs what was asked for it. A window manager that
+// frames a window where it stands sends only what the toolkit handles itself, with no event
+// of its own; so each event from the window system is a moment to look again, once the
+// toolkit has handled it.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    static FrameWatch* of(QWidget* window) {
+        for (QObject* child : window->children())
+            if (auto* watch = dynamic_cast<FrameWatch*>(child); watch && !watch->done_)
+                return watch;
+        return new FrameWatch(window);
+    }
+
+    void add(std::function<void()> then) { waiting_.push_back(std::move(then)); }
+
+    bool nativeEventFilter(const QByteArray&, void*, qintptr*) override {
+        lookLater();
+        return false;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Hide)
+            finish();
+        else if (watched == handle_ && event->type() == QEvent::Expose)
+            lookLater();
+        return false;
+    }
+
+private:
+    explicit FrameWatch(QWidget* window)
+        : QObject(window), window_(window), handle_(window->windowHandle()) {
+        window->installEventFilter(this);
+        // The toolkit takes the window for mapped only once it has handled the mapping, which
+        // may come after the last event from the window system.
+        if (handle_ != nullptr)
+            handle_->installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        // The frame may be there already (a platform that draws none of its own).
+        lookLater();
+    }
+
+    void lookLater() {
+        if (lookPending_ || done_)
+            return;
+        lookPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                lookPending_ = false;
+                look();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void look() {
+        if (done_ || !window_->isVisible() || !frameKnown(window_))
+            return;
+        std::vector<std::function<void()>> ready = std::move(waiting_);
+        finish();
+        for (const std::function<void()>& then : ready)
             then();
-        // A busy machine may take a while to map and frame the window.
-        if (framed || !window->isVisible() || since->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    }
+
+    void finish() {
+        if (done_)
+            return;
+        done_ = true;
+        waiting_.clear();
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        window_->removeEventFilter(this);
+        if (handle_ != nullptr)
+            handle_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QPointer<QWindow> handle_;
+    std::vector<std::function<void()>> waiting_;
+    bool lookPending_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+void whenFramed(QWidget* window, std::function<void()> then) {
+    FrameWatch::of(window)->add(std::move(then));
 }
 
 namespace {

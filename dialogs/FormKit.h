@@ -26,6 +26,15 @@ QStringList textFaces(const QString& family);
 // "MS Sans Serif" 8 pt with its stand-ins, bold where the form's own font is.
 void applyFormFont(QWidget* form);
 
+// The frame round a top-level window as the window system has it now (the window itself
+// where it has none yet). The toolkit's frameGeometry() keeps the frame it learnt at the
+// window's last move or resize, and a window manager that frames a window where it stands
+// neither moves nor resizes it.
+QRect frameOf(const QWidget* window);
+
+// Moves a top-level window so that its frame's top left corner is at `at`.
+void moveFrameTo(QWidget* window, QPoint at);
+
 // Centres a top-level window on its screen: (screen - window) / 2 in whole pixels.
 void centerOnScreen(QWidget* window);
 
@@ -33,13 +42,14 @@ void centerOnScreen(QWidget* window);
 // over frame, kept on the screen.
 void centerOverParent(QWidget* window);
 
-// Whether the window manager's frame round the window is known. A frame is taken as known
-// only when it encloses the window: while the window is being reparented the toolkit may
-// report a frame that does not.
+// Whether the window manager's frame round the window is known: the window is mapped (a
+// window manager frames a window the program asks to map, and maps it once framed) and its
+// frame encloses it.
 bool frameKnown(const QWidget* window);
 
-// Runs `then` once the window manager has put its frame round the shown window (it does so
-// only after the window is mapped), or never when no frame comes within a few seconds.
+// Runs `then` once the window manager has put its frame round the shown window, however long
+// that takes, or never when the window is hidden before. Several of them for one window run
+// in the order they were asked for.
 void whenFramed(QWidget* window, std::function<void()> then);
 
 // Centres the window at its first showing only, its frame once the window manager has put one

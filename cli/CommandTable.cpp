@@ -1,0 +1,550 @@
+#include "cli/Cli.h"
+
+#include "cli/Command.h"
+#include "cli/CommandWork.h"
+#include "cli/Output.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTranslator>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+// The toolkit parser's own words, which are English, in the program's: its Russian
+// translation says "параметр" where this program says "ключ", and may not be installed.
+// Unknown options are worded from the parser's list of them, as they depend on the command.
+class ParserWords : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QCommandLineParser") != 0)
+            return QString();
+        static const struct {
+            const char* english;
+            const char* ours;
+        } kWords[] = {
+            {"Missing value after '%1'.", "после %1 нужно значение"},
+            {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
+            {"Usage: %1", "Использование: %1"},
+            {"[options]", "[ключи]"},
+            {"Options:", "Ключи:"},
+            {"Arguments:", "Аргументы:"},
+        };
+        for (const auto& w : kWords)
+            if (qstrcmp(source, w.english) == 0)
+                return QString::fromUtf8(w.ours);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The keys, each declared once: its name, the line of its command's help, its value's name
+// and default, and how its value is checked.
+
+std::optional<QString> encodingRefusal(const QString& given);
+
+const CommandOption kHelpOption{
+    .key = {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("эта справка")}};
+const CommandOption kVersionOption{
+    .key = {QStringLiteral("version"), QStringLiteral("версия программы")}};
+
+const CommandOption kNoPasswordOption{
+    .key = {QStringLiteral("no-password"),
+            QStringLiteral("пустой пароль: вместо него, как и в программе, "
+                           "берется встроенный ключ (это не защищает "
+                           "текст)")}};
+const CommandOption kPasswordFileOption{
+    .key = {QStringLiteral("password-file"),
+            QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или LF, без перевода "
+                           "кодировки (\"-\" - стандартный ввод)"),
+            QStringLiteral("ФАЙЛ")},
+    .once = true,
+    .excludes = &kNoPasswordOption};
+const CommandOption kYesOption{
+    .key = {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
+                                                  "шифрование, которое испортит картинку")}};
+const CommandOption kOutputOption{
+    .key = {QStringLiteral("output"),
+            QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - стандартный вывод)"),
+            QStringLiteral("ФАЙЛ")},
+    .once = true};
+
+const CommandOption kSealOption{
+    .key = {QStringLiteral("seal"), QStringLiteral("запечатать текст или файл настоящим "
+                                                   "шифрованием (Argon2id, XChaCha20-Poly1305); "
+                                                   "нужен пароль")}};
+const CommandOption kSealSizesOption{
+    .key = {QStringLiteral("seal"),
+            QStringLiteral("размеры для запечатанного текста (hide --seal)")}};
+const CommandOption kFileOption{
+    .key = {QStringLiteral("file"),
+            QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста (\"-\" - "
+                           "стандартный ввод)"),
+            QStringLiteral("ДАННЫЕ")},
+    .once = true};
+const CommandOption kFileOutOption{
+    .key = {QStringLiteral("file-out"),
+            QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)"),
+            QStringLiteral("ФАЙЛ")},
+    .once = true,
+    .excludes = &kOutputOption};
+
+// The encoding of the text read, or of the text written out: the same key, told for each.
+CommandOption encodingOption(const QString& help) {
+    return {.key = {QStringLiteral("encoding"), help, QStringLiteral("КОДИРОВКА"),
+                    QStringLiteral("windows-1251")},
+            .refuses = encodingRefusal};
+}
+const CommandOption kTextEncodingOption = encodingOption(
+    QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он переводится в "
+                   "Windows-1251"));
+const CommandOption kOutputEncodingOption = encodingOption(
+    QStringLiteral("windows-1251 или utf-8: кодировка вывода на стандартный вывод (файл --output "
+                   "всегда в Windows-1251)"));
+
+// A key refused with a reason of its own rather than as unknown.
+const struct {
+    QString name;
+    QString message;
+} kRefusedKeys[] = {
+    {QStringLiteral("password"),
+     QStringLiteral("пароль в командной строке не принимается (его видят другие программы): "
+                    "используйте --password-file ФАЙЛ")},
+};
+
+std::optional<TextEncoding> encodingNamed(const QString& given) {
+    const QString e = given.toLower();
+    if (e == QLatin1String("windows-1251") || e == QLatin1String("cp1251"))
+        return TextEncoding::Win1251;
+    if (e == QLatin1String("utf-8") || e == QLatin1String("utf8"))
+        return TextEncoding::Utf8;
+    return std::nullopt;
+}
+
+std::optional<QString> encodingRefusal(const QString& given) {
+    if (encodingNamed(given))
+        return std::nullopt;
+    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)").arg(given);
+}
+
+// The notes that close the full help, each written once, in the order it shows them.
+
+const QString kHelpHeader =
+    QStringLiteral("zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
+
+const HelpNote kPictureNote{QStringLiteral(
+    "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
+    "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
+    "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
+    "и с программой Зорвел).\n")};
+const HelpNote kTextNote{QStringLiteral(
+    "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
+    "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
+    "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
+    "2 147 483 647 символов (считая по одному на конец строки и еще один) не\n"
+    "принимается, как и файл больше 4 294 967 292 байт (в UTF-8 - 6 442 450 941);\n"
+    "бесконечный ввод прерывается, как только текст превысил этот предел. hide\n"
+    "прекращает чтение раньше, как только текст уже не поместится в картинку даже при\n"
+    "замещении 8 бит (код 4).\n"
+    "  --encoding utf-8     текст в UTF-8 переводится в Windows-1251; байты, которые не\n"
+    "                       составляют UTF-8, и символ, которого в Windows-1251 нет,\n"
+    "                       не заменяются: текст не принимается (с номером строки).\n"
+    "                       Для extract: вывод на стандартный вывод в UTF-8 (файл\n"
+    "                       --output всегда в Windows-1251).\n")};
+const HelpNote kPasswordNote{QStringLiteral(
+    "Пароль никогда не берется из командной строки:\n"
+    "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
+    "                       перевода кодировки (\"-\" - стандартный ввод);\n"
+    "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
+    "                       встроенный ключ (это не защищает текст);\n"
+    "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
+    "                       в Windows-1251); без терминала - ошибка использования.\n"
+    "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
+    "  файла, Enter на терминале) принимается только как --no-password.\n")};
+// Run on from the password keys in the full help; hide's own help lists --yes among its keys.
+const HelpNote kYesNote{
+    QStringLiteral(
+        "  --yes                согласие без вопроса на замещение 4-8 бит и на шифрование,\n"
+        "                       которое испортит картинку.\n"),
+    false};
+const HelpNote kPasswordCheckNote{QStringLiteral(
+    "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
+    "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
+    "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
+    "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
+    "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
+    "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
+    "(например, sha256sum).\n")};
+const HelpNote kNamesNote{
+    QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
+                   "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
+                   "сообщение показывает как \\xFF.\n"
+                   "Сообщения выводятся на стандартный поток ошибок.\n")};
+const HelpNote kExitCodesNote{QStringLiteral(
+    "Коды завершения:\n"
+    "  0  готово\n"
+    "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
+    "     слишком длинный пароль, вывод extract на саму картинку)\n"
+    "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
+    "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
+    "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
+    "  4  картинка слишком маленькая\n"
+    "  5  в картинке нет скрытой записи\n"
+    "  6  пароль не совпал\n"
+    "  7  несовпадение длин исходного и полученного текста\n"
+    "  8  не подтверждены замещение 4 бит и больше или шифрование, которое испортит\n"
+    "     картинку\n"
+    "  9  пустой текст\n"
+    "  10 текст слишком большой\n"
+    "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
+    "  12 запечатанный текст или файл поврежден, более новой версии или не открывается\n"
+    "     здесь (не хватает памяти на вывод ключа)\n"
+    "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
+    "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n")};
+
+const HelpNote* const kNotes[] = {&kPictureNote,       &kTextNote,  &kPasswordNote, &kYesNote,
+                                  &kPasswordCheckNote, &kNamesNote, &kExitCodesNote};
+
+const CommandArgument kPictureArgument{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp")};
+const CommandArgument kTextArgument{QStringLiteral("ТЕКСТ"),
+                                    QStringLiteral("текстовый файл (\"-\" - стандартный ввод)")};
+
+// The password keys of hide and extract, read as the two commands share them.
+void takePasswordKeys(const CommandLine& line, CommandInputs* o) {
+    o->passwordFile = line.valueIfSet(kPasswordFileOption);
+    o->noPassword = line.isSet(kNoPasswordOption);
+}
+
+bool fromStandardInput(const QString& argument) {
+    return argument == QLatin1String("-");
+}
+
+// The picture is changed or read in place, so never standard input.
+std::optional<QString> pictureRefusal(const CommandLine& line) {
+    if (fromStandardInput(line.arguments().first()))
+        return QStringLiteral("картинка меняется на месте и не читается со стандартного ввода");
+    return std::nullopt;
+}
+
+std::optional<QString> hideRefusal(const CommandLine& line) {
+    const std::optional<QString> passwordFile = line.valueIfSet(kPasswordFileOption);
+    const std::optional<QString> file = line.valueIfSet(kFileOption);
+    const QString input = file ? *file : line.arguments().last();
+    if (fromStandardInput(input) && passwordFile && fromStandardInput(*passwordFile))
+        return file ? QStringLiteral("файл и пароль не читаются оба со стандартного ввода")
+                    : QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
+    if (line.isSet(kSealOption) && line.isSet(kNoPasswordOption))
+        return QStringLiteral("--seal запечатывает паролем, а --no-password - это встроенный "
+                              "ключ, который не секрет: укажите пароль");
+    // Unsealed, a file goes under the built-in key: the record's key stream over its known
+    // first line would give a password away.
+    if (file && !line.isSet(kSealOption) && passwordFile)
+        return QStringLiteral("файл без --seal не защищается паролем (он записывается под "
+                              "встроенным ключом): добавьте --seal или уберите --password-file");
+    return pictureRefusal(line);
+}
+
+// With --file, the picture alone.
+std::optional<QString> hideArgumentCountRefusal(const CommandLine& line) {
+    const qsizetype given = line.arguments().size();
+    if (line.isSet(kFileOption))
+        return given == 1 ? std::nullopt
+                          : std::optional<QString>(
+                                QStringLiteral("с ключом --file нужен один аргумент: КАРТИНКА"));
+    return given == 2 ? std::nullopt : std::optional<QString>(argumentCountMessage(line.command()));
+}
+
+int runHide(const CommandLine& line) {
+    CommandInputs o;
+    o.positional = line.arguments();
+    takePasswordKeys(line, &o);
+    o.yes = line.isSet(kYesOption);
+    o.encoding = *encodingNamed(line.value(kTextEncodingOption));
+    o.seal = line.isSet(kSealOption);
+    o.file = line.valueIfSet(kFileOption);
+    return hideText(o);
+}
+
+int runExtract(const CommandLine& line) {
+    CommandInputs o;
+    o.positional = line.arguments();
+    takePasswordKeys(line, &o);
+    o.output = line.valueIfSet(kOutputOption);
+    if (o.output && fromStandardInput(*o.output)) // standard output, as without the key
+        o.output.reset();
+    o.encoding = *encodingNamed(line.value(kOutputEncodingOption));
+    o.fileOut = line.valueIfSet(kFileOutOption);
+    return extractText(o);
+}
+
+int runEstimate(const CommandLine& line) {
+    CommandInputs o;
+    o.positional = line.arguments();
+    o.encoding = *encodingNamed(line.value(kTextEncodingOption));
+    o.seal = line.isSet(kSealSizesOption);
+    return estimateSizes(o);
+}
+
+int runInfo(const CommandLine& line) {
+    CommandInputs o;
+    o.positional = line.arguments();
+    return describePicture(o);
+}
+
+int runVersion(const CommandLine&) {
+    return printText(QStringLiteral("zorvel-cli " ZORVEL_VERSION "\n"));
+}
+
+int runHelp(const CommandLine& line);
+
+const Command kHideCommand{
+    .name = QStringLiteral("hide"),
+    .synopsis = QStringLiteral(
+        "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
+        "             [--encoding windows-1251|utf-8] [--seal]\n"
+        "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ] [--yes]\n"),
+    .about = QStringLiteral(
+        "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
+        "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
+        "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
+        "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
+        "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
+        "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
+        "      а файл другого вида (PNG, JPEG) запись портит целиком. Незаметна запись\n"
+        "      только в BMP без сжатия, палитры и масок, 16, 24 или 32 бита на точку\n"
+        "      (например, convert in.png BMP3:out.bmp). Что запись сделает с картинкой,\n"
+        "      говорит info.\n"
+        "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
+        "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
+        "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
+        "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
+        "      запись дойдет до конца.\n"
+        "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
+        "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
+        "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
+        "      нужен непустой пароль. Замещение бит и размер считаются по запечатанному\n"
+        "      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ\n"
+        "      (zip, файл ключа): с --seal запечатанными паролем, без него только с\n"
+        "      контрольной суммой, без пароля и без защиты.\n"),
+    .options = {&kPasswordFileOption, &kNoPasswordOption, &kYesOption, &kTextEncodingOption,
+                &kSealOption, &kFileOption},
+    .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте")},
+                  kTextArgument},
+    .notes = {&kPictureNote, &kTextNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote,
+              &kExitCodesNote},
+    .refusesLine = hideRefusal,
+    .refusesArgumentCount = hideArgumentCountRefusal,
+    .run = runHide};
+
+const Command kExtractCommand{
+    .name = QStringLiteral("extract"),
+    .synopsis = QStringLiteral(
+        "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
+        "             [--output ФАЙЛ | --file-out ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
+    .about = QStringLiteral(
+        "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
+        "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
+        "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
+        "      на диск; при ошибке (например, диск полон или превышен предел размера\n"
+        "      файла, ulimit -f) он остается прежним (код 3). В папке, где нельзя создать\n"
+        "      временный файл, существующий ФАЙЛ не переписывается на месте: прерванная\n"
+        "      запись смешала бы прежний текст с новым (код 3, ФАЙЛ прежний).\n"
+        "      Ссылка на файл сохраняется, заменяется файл, на который она указывает;\n"
+        "      устройство или канал записывается как есть. ФАЙЛ, который оказывается\n"
+        "      самой картинкой (под любым именем или ссылкой), не принимается (код 2),\n"
+        "      как и стандартный вывод, открытый на нее (1<>, >>, > через ссылку).\n"
+        "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
+        "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
+        "      (или уже новым целиком), код - 128 + номер сигнала.\n"
+        "      Запечатанный текст (hide --seal) открывается тем же паролем сам; неверный\n"
+        "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
+        "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
+        "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
+        "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n"),
+    .options = {&kPasswordFileOption, &kNoPasswordOption, &kOutputOption, &kFileOutOption,
+                &kOutputEncodingOption},
+    .arguments = {kPictureArgument},
+    .notes = {&kPictureNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote, &kExitCodesNote},
+    .refusesLine = pictureRefusal,
+    .run = runExtract};
+
+const Command kEstimateCommand{
+    .name = QStringLiteral("estimate"),
+    .synopsis =
+        QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--seal]\n"),
+    .about = QStringLiteral(
+        "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
+        "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
+        "      считаются для запечатанного текста (hide --seal).\n"),
+    .options = {&kTextEncodingOption, &kSealSizesOption},
+    .arguments = {kTextArgument},
+    .notes = {&kTextNote, &kNamesNote, &kExitCodesNote},
+    .run = runEstimate};
+
+const Command kInfoCommand{
+    .name = QStringLiteral("info"),
+    .synopsis = QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
+    .about = QStringLiteral(
+        "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
+        "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
+        "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
+        "      файл под встроенным ключом info называет и без пароля.\n"),
+    .arguments = {kPictureArgument},
+    .notes = {&kPictureNote, &kNamesNote, &kExitCodesNote},
+    .refusesLine = pictureRefusal,
+    .run = runInfo};
+
+// Called by a key of the whole program, not by a word: a word "version" is no command.
+const Command kVersionCommand{.synopsis = QStringLiteral("  zorvel-cli --version\n"),
+                              .about = QStringLiteral("      Версия программы.\n"),
+                              .options = {&kVersionOption},
+                              .run = runVersion,
+                              .programWide = true};
+
+// The word "help", or the key -h, --help before any command; "help COMMAND" is that command's
+// help. It has no lines of its own in the full help, which is what it shows.
+const Command kHelpCommand{
+    .name = QStringLiteral("help"), .options = {&kHelpOption}, .run = runHelp, .programWide = true};
+
+const Command* const kTable[] = {&kHideCommand, &kExtractCommand, &kEstimateCommand,
+                                 &kInfoCommand, &kVersionCommand, &kHelpCommand};
+
+bool hasParser(const Command& command) {
+    return !command.programWide;
+}
+
+const Command* commandNamed(const QString& word) {
+    for (const Command* command : kTable)
+        if (!command->name.isEmpty() && command->name == word)
+            return command;
+    return nullptr;
+}
+
+// A command's help: what its parser says, then the notes that concern it.
+QString commandHelp(const Command& command) {
+    QCommandLineParser parser;
+    defineCommand(parser, command, kHelpOption);
+    QString text = parser.helpText();
+    // The parser names the program only; the command goes after it.
+    const QString program = QCoreApplication::arguments().value(0);
+    const qsizetype at = program.isEmpty() ? -1 : text.indexOf(program);
+    if (at >= 0)
+        text.insert(at + program.size(), QLatin1Char(' ') + command.name);
+    for (const HelpNote* note : command.notes)
+        text += QLatin1Char('\n') + note->text;
+    return text;
+}
+
+int runHelp(const CommandLine& line) {
+    if (const Command* about = commandNamed(line.words().value(0)); about && hasParser(*about))
+        return printText(commandHelp(*about));
+    return printText(helpText());
+}
+
+// How an unknown option is said: it may be one of another command, or the refused password.
+// A one-letter name comes out of a word such as "-yes", which is what is shown.
+QString unknownOption(const QString& command, const QString& option, const QStringList& args) {
+    for (const auto& refused : kRefusedKeys)
+        if (option == refused.name)
+            return refused.message;
+    for (const Command* other : kTable)
+        for (const CommandOption* known : other->options)
+            if (hasParser(*other) && known->key.names().contains(option))
+                return QStringLiteral("команда %1 не принимает ключ --%2").arg(command, option);
+    QString shown = QStringLiteral("--") + option;
+    if (option.size() == 1) {
+        shown = QLatin1Char('-') + option;
+        for (const QString& a : args) {
+            if (a == QLatin1String("--"))
+                break;
+            if (a.size() > 1 && a.startsWith(QLatin1Char('-')) && a[1] != QLatin1Char('-') &&
+                a.contains(option)) {
+                shown = a;
+                break;
+            }
+        }
+    }
+    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
+}
+
+} // namespace
+
+QString helpText() {
+    QString text = kHelpHeader + QLatin1Char('\n');
+    for (const Command* command : kTable)
+        if (!command->synopsis.isEmpty())
+            text += command->synopsis + command->about + QLatin1Char('\n');
+    bool first = true;
+    for (const HelpNote* note : kNotes) {
+        if (!first && note->ownParagraph)
+            text += QLatin1Char('\n');
+        text += note->text;
+        first = false;
+    }
+    return text;
+}
+
+QList<const Command*> commandTable() {
+    return QList<const Command*>(std::begin(kTable), std::end(kTable));
+}
+
+int runCli(const QStringList& args) {
+    // The parser's texts go through an application object's translators, and its help names
+    // the program after the application's first argument. The arguments themselves are the
+    // program's own: none of them is handed to the toolkit.
+    int argc = 1;
+    char name[] = "zorvel-cli";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    ParserWords words;
+    QCoreApplication::installTranslator(&words);
+    const QStringList program{QStringLiteral("zorvel-cli")};
+
+    if (args.isEmpty()) {
+        QStringList names;
+        for (const Command* command : kTable)
+            if (hasParser(*command))
+                names << command->name;
+        return usageError(
+            QStringLiteral("нужна команда: %1 или %2")
+                .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.constLast()));
+    }
+    const Command* command = commandNamed(args.first());
+    if (!command || !hasParser(*command)) {
+        // The keys of the whole program; only what comes before "--" is one, "--help" too.
+        QCommandLineParser top;
+        for (const Command* entry : kTable)
+            if (!hasParser(*entry))
+                for (const CommandOption* option : entry->options)
+                    top.addOption(option->key);
+        top.parse(program + args);
+        // "help WORD" is WORD's help; a key's help is the full one.
+        const CommandLine line(command ? *command : kHelpCommand, top,
+                               command ? args.mid(1) : QStringList());
+        if (!command && top.isSet(kVersionOption.key))
+            return kVersionCommand.run(line);
+        if (command || top.isSet(kHelpOption.key))
+            return kHelpCommand.run(line);
+        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
+    }
+
+    QCommandLineParser parser;
+    defineCommand(parser, *command, kHelpOption);
+    const bool parsed = parser.parse(program + args.mid(1));
+    if (parser.isSet(kHelpOption.key))
+        return printText(commandHelp(*command));
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return usageError(unknown.isEmpty() ? parser.errorText()
+                                            : unknownOption(command->name, unknown.first(), args));
+    }
+    if (const auto refusal = refusalOf(*command, parser))
+        return usageError(*refusal);
+    return command->run(CommandLine(*command, parser, args.mid(1)));
+}

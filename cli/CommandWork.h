@@ -1,0 +1,32 @@
+#pragma once
+
+// What zorvel-cli's commands do, once their keys and arguments are read and checked: each
+// says its outcome and gives the exit code.
+
+#include "cli/CliText.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A command's arguments and the values of its keys.
+struct CommandInputs {
+    QStringList positional; // as the command declares them
+    std::optional<QString> passwordFile;
+    bool noPassword = false;
+    bool yes = false;
+    TextEncoding encoding = TextEncoding::Win1251;
+    std::optional<QString> output;
+    bool seal = false;              // hide, estimate: the sealed text's
+    std::optional<QString> file;    // hide: the bytes to carry instead of a text
+    std::optional<QString> fileOut; // extract: where carried bytes go ("-": standard output)
+};
+
+// Hides the text (the last argument) in the picture (the first), in place.
+int hideText(const CommandInputs& inputs);
+// Reads the picture's text out to --output or standard output.
+int extractText(const CommandInputs& inputs);
+// The text's counts and the picture sizes it needs at each depth.
+int estimateSizes(const CommandInputs& inputs);
+// The picture's size, kind, record and room at each depth.
+int describePicture(const CommandInputs& inputs);

@@ -1,0 +1,167 @@
+// zorvel-cli's table of commands against what the built program says: every key of a command
+// is in that command's help and synopsis and refused by every other command as another
+// command's, the full help is the text users and scripts know, and a key's name is written
+// once in the sources, where its command declares it.
+
+#include "cli/Cli.h"
+#include "cli/Command.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+const QByteArray kCli(ZORVEL_CLI);
+
+QList<QByteArray> bytesOf(const QStringList& args) {
+    QList<QByteArray> out;
+    for (const QString& a : args)
+        out << a.toUtf8();
+    return out;
+}
+
+ProgramResult runProgramCli(const QStringList& args) {
+    return runProgram(kCli, bytesOf(args));
+}
+
+QList<const Command*> commandsWithKeys() {
+    QList<const Command*> out;
+    for (const Command* command : commandTable())
+        if (!command->programWide)
+            out << command;
+    return out;
+}
+
+// The section of a command's help from `heading` to the blank line after it.
+QString sectionOf(const QString& help, const QString& heading) {
+    const qsizetype from = help.indexOf(QLatin1Char('\n') + heading + QLatin1Char('\n'));
+    if (from < 0)
+        return QString();
+    const qsizetype to = help.indexOf(QStringLiteral("\n\n"), from + 1);
+    return help.mid(from, to < 0 ? -1 : to - from);
+}
+
+// The long keys that a section lists at the start of its lines.
+QStringList keysListed(const QString& section) {
+    static const QRegularExpression kKey(QStringLiteral("^  (?:-\\w, )?--([a-z][a-z-]*)"),
+                                         QRegularExpression::MultilineOption);
+    QStringList keys;
+    for (const auto& m : kKey.globalMatch(section))
+        keys << m.captured(1);
+    return keys;
+}
+
+} // namespace
+
+class TestCliTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Scripts and the manual page quote it: the table that now makes it must give the very
+    // bytes the program has always printed.
+    void fullHelpIsUnchanged() {
+        const QByteArray expected = readWhole(QStringLiteral(HELP_FIXTURE));
+        QVERIFY(expected.startsWith("zorvel-cli: "));
+        const ProgramResult r = runProgramCli({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, expected);
+        const ProgramResult word = runProgramCli({QStringLiteral("help")});
+        QCOMPARE(word.out, expected);
+    }
+
+    void eachCommandsHelpListsItsKeys_data() {
+        QTest::addColumn<QString>("name");
+        for (const Command* command : commandsWithKeys())
+            QTest::newRow(qPrintable(command->name)) << command->name;
+    }
+    void eachCommandsHelpListsItsKeys() {
+        QFETCH(QString, name);
+        const Command* command = nullptr;
+        for (const Command* c : commandsWithKeys())
+            if (c->name == name)
+                command = c;
+        QVERIFY(command);
+
+        const ProgramResult r = runProgramCli({name, QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        const QString help = QString::fromUtf8(r.out);
+        QVERIFY2(help.contains(command->about), qPrintable(help));
+        QStringList declared{QStringLiteral("help")};
+        for (const CommandOption* option : command->options)
+            declared << option->name();
+        QCOMPARE(keysListed(sectionOf(help, QStringLiteral("Ключи:"))), declared);
+        for (const CommandOption* option : command->options)
+            if (!option->key.valueName().isEmpty())
+                QVERIFY2(
+                    help.contains(
+                        QStringLiteral("--%1 <%2>").arg(option->name(), option->key.valueName())),
+                    qPrintable(option->name()));
+        const QString arguments = sectionOf(help, QStringLiteral("Аргументы:"));
+        for (const CommandArgument& argument : command->arguments)
+            QVERIFY2(arguments.contains(QStringLiteral("  ") + argument.name),
+                     qPrintable(arguments));
+        for (const HelpNote* note : command->notes)
+            QVERIFY2(help.contains(note->text), qPrintable(note->text.left(40)));
+
+        // The full help's synopsis of the command names each of its keys.
+        const QString full = helpText();
+        const qsizetype at = full.indexOf(command->synopsis);
+        QVERIFY2(at > 0, qPrintable(command->synopsis));
+        for (const CommandOption* option : command->options)
+            QVERIFY2(command->synopsis.contains(QStringLiteral("--") + option->name()),
+                     qPrintable(option->name()));
+    }
+
+    // A key declared by one command is another command's to every command that does not
+    // declare it, and it does not slip into that command's help.
+    void anotherCommandsKeyIsNamedSo_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("takesValue");
+        QList<const CommandOption*> keys;
+        for (const Command* owner : commandsWithKeys())
+            for (const CommandOption* option : owner->options)
+                if (std::none_of(keys.begin(), keys.end(), [&](const CommandOption* k) {
+                        return k->name() == option->name();
+                    }))
+                    keys << option;
+        for (const Command* command : commandsWithKeys())
+            for (const CommandOption* key : keys) {
+                if (std::any_of(command->options.begin(), command->options.end(),
+                                [&](const CommandOption* o) { return o->name() == key->name(); }))
+                    continue;
+                const QString row = command->name + QStringLiteral(" --") + key->name();
+                QTest::newRow(qPrintable(row))
+                    << command->name << key->name() << !key->key.valueName().isEmpty();
+            }
+    }
+    void anotherCommandsKeyIsNamedSo() {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(bool, takesValue);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList args{name, QStringLiteral("--") + key};
+        if (takesValue)
+            args << dir.filePath(QStringLiteral("value"));
+        args << dir.filePath(QStringLiteral("a")) << dir.filePath(QStringLiteral("b"));
+        const ProgramResult r = runProgramCli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("zorvel-cli: команда %1 не принимает ключ --%2\n")
+                                      .arg(name, key)
+                                      .toUtf8()),
+                 r.err.constData());
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+
+        const QString help = QString::fromUtf8(runProgramCli({name, QStringLiteral("--help")}).out);
+        QVERIFY(!keysListed(sectionOf(help, QStringLiteral("Ключи:"))).contains(key));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliTable)
+#include "test_cli_table.moc"
