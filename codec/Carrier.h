@@ -36,9 +36,10 @@
 // In the record, a carrier goes under the built-in key of an empty password, never under the
 // user's: a wrong password that the record's own check lets through ("passwoXd" for
 // "password") would give the carrier back garbled by the record's key stream, which no
-// opener can tell from an ordinary text. Reading then takes the record with the built-in key
-// first and opens a carrier found there with the password typed; anything else is read again
-// with the password typed, as before. Give an opener the lines the record's reader gave.
+// opener can tell from an ordinary text. Reading takes the record with the password typed, as
+// before, and where that is a mismatch, with the built-in key, and opens a carrier found
+// either way with the password typed (SealedRecord.h). Give an opener the lines the record's
+// reader gave.
 //
 // Nothing of the payload leaves on a failure; the key, the master key and the decrypted copy
 // the carrier's code made are wiped.
