@@ -217,6 +217,9 @@ private slots:
         QTest::newRow("the text's output rules out the file's")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", "x", "--"}
             << QStringList{"--encoding", "--help", "--no-password", "--password-file"} << false;
+        QTest::newRow("no text after the picture with --file")
+            << QStringList{"zorvel-cli", "hide", "--file", "notes.txt", "a.bmp", ""} << none
+            << false;
         QTest::newRow("any file to carry")
             << QStringList{"zorvel-cli", "hide", "a.bmp", "--file", "n"} << QStringList{"notes.txt"}
             << true;
