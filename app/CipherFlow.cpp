@@ -268,7 +268,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader) {
 }
 } // namespace
 
-bool extractText(CipherFlowHost& host) {
+bool extractText(CipherFlowHost& host, bool* sealedText) {
     ContentsReader reader;
     switch (reader.open(pictureFileName, currentPassword)) {
     case CodecResult::Ok:
@@ -342,6 +342,8 @@ bool extractText(CipherFlowHost& host) {
         warn(host, MsgKind::Error, error);
     if (carrier && io == CodecResult::Ok && !stopped) {
         const bool opened = showCarrier(host, reader);
+        if (sealedText)
+            *sealedText = opened && reader.inspect().kind == CarrierKind::SealedText;
         host.closeProgress();
         host.lockForExtraction(false);
         extractionIdle = true;

@@ -26,7 +26,8 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
 // A sealed text is opened with the same password and shown only once it has opened; a wrong
 // password or a damaged one is said, and the text area keeps what it had. A record that
 // carries a file shows the lines that hold it, with a message that the CLI takes it out.
-bool extractText(CipherFlowHost& host);
+// *sealedText, where given, tells whether what is shown is a sealed text that opened.
+bool extractText(CipherFlowHost& host, bool* sealedText = nullptr);
 
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump
 // (and always after the last line): a book of short lines is not slowed down by the event

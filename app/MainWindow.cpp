@@ -492,8 +492,9 @@ void MainWindow::openCipher() {
         return;
     applyEmptyPasswordRule();
     pictureFileName = picture;
-    sealing_ = false; // the password now is the one of this reading, chosen with no such choice
-    if (extractText(*this)) {
+    // "Шифровать" then writes the text back as it came: sealed if it was.
+    sealing_ = false;
+    if (extractText(*this, &sealing_)) {
         document_.setModified(false);
         textFileName.clear();
         updateCaption();

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "codec/Carrier.h"
 #include "codec/Record.h"
+#include "codec/SealedRecord.h"
 #include "common/MessageBox.h"
 #include "common/State.h"
 #include "common/Text8.h"
@@ -352,6 +353,17 @@ private slots:
         QVERIFY(!doc().modified());
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
         checkIdle();
+
+        // "Шифровать" writes it back sealed again, with no dialog.
+        doc().add("four");
+        passwordDialogs_.clear();
+        MessageSeam::queue(MsgResult::Yes);
+        mainWindow->encrypt();
+        QVERIFY(takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно")));
+        QVERIFY(passwordDialogs_.isEmpty());
+        const RecordContents back = readContents(picture, "password");
+        QCOMPARE(back.opened, OpenResult::Ok);
+        QCOMPARE(back.lines.size(), text.size() + 1);
     }
 
     void wrongPasswordForgetsThePicture() {
