@@ -228,42 +228,69 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
 }
 
 namespace {
+// Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
+// long text opened at once does not freeze the window. False when the user stopped meanwhile.
+bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines) {
+    constexpr qsizetype kPieceBytes = 64 << 10;
+    PumpClock clock;
+    for (qsizetype from = 0; from < lines.size();) {
+        qsizetype to = from;
+        for (qsizetype bytes = 0; to < lines.size() && bytes < kPieceBytes; ++to)
+            bytes += lines[to].size() + 1;
+        host.addLines(lines.mid(from, to - from));
+        from = to;
+        if (from == lines.size() || clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+            if (extractionIdle)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
 // file as the lines that hold it with a message that says so. Nothing is shown of one that
-// does not open.
-bool showCarrier(CipherFlowHost& host, const ContentsReader& reader) {
-    const CarrierInfo what = reader.inspect();
+// does not open. The decoding and the key derivation run off the window's thread.
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, CarrierKind* kind) {
+    const CarrierInfo what = whilePumping(host, [&reader] { return reader.inspect(); });
+    *kind = what.kind;
     if (what.result != OpenResult::Ok) {
         warn(host, MsgKind::Error, carrierFailure(what.result));
         return false;
     }
+    QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
         OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
         if (text.result != OpenResult::Ok) {
             warn(host, MsgKind::Error, carrierFailure(text.result));
             return false;
         }
-        host.clearLines();
-        host.addLines(text.lines);
-        host.resetModified();
-        for (QByteArray& line : text.lines)
-            line.fill(0);
-        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, Texts::extracted());
-        return true;
-    }
-    // A sealed file is shown only to its password, as a sealed text would be.
-    if (what.kind == CarrierKind::SealedFile) {
+        shown = std::move(text.lines);
+    } else if (what.kind == CarrierKind::SealedFile) {
+        // A sealed file is shown only to its password, as a sealed text would be.
         const OpenedFile file = whilePumping(host, [&reader] { return reader.openFile(); });
         if (file.result != OpenResult::Ok) {
             warn(host, MsgKind::Error, carrierFailure(file.result));
             return false;
         }
     }
+    const QList<QByteArray>& lines =
+        what.kind == CarrierKind::SealedText ? shown : reader.carrierLines();
     host.clearLines();
-    host.addLines(reader.carrierLines());
+    const bool whole = handOver(host, lines);
+    for (QByteArray& line : shown)
+        line.fill(0);
+    if (!whole) {
+        host.beep();
+        host.clearLines();
+        return true;
+    }
     host.resetModified();
     host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 Texts::holdsFile(what.payloadBytes));
+                 what.kind == CarrierKind::SealedText ? Texts::extracted()
+                                                      : Texts::holdsFile(what.payloadBytes));
     return true;
 }
 } // namespace
@@ -341,9 +368,10 @@ bool extractText(CipherFlowHost& host, bool* sealedText) {
     if (io != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
     if (carrier && io == CodecResult::Ok && !stopped) {
-        const bool opened = showCarrier(host, reader);
+        CarrierKind kind = CarrierKind::PlainFile;
+        const bool opened = showCarrier(host, reader, &kind);
         if (sealedText)
-            *sealedText = opened && reader.inspect().kind == CarrierKind::SealedText;
+            *sealedText = opened && kind == CarrierKind::SealedText;
         host.closeProgress();
         host.lockForExtraction(false);
         extractionIdle = true;

@@ -170,6 +170,7 @@ private slots:
     void sealedSizeAsksTheDepth();
     void sealingNeedsAPassword();
     void sealingKeepsTheWindowAlive();
+    void sealedStopWhileShown();
     void fileRecordShowsItsLines_data();
     void fileRecordShowsItsLines();
 };
@@ -1013,6 +1014,31 @@ void TestCipherFlow::sealingKeepsTheWindowAlive() {
     hideText(host, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QVERIFY(pumpsBeforeWriting > 0);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+}
+
+// A stop while an opened sealed text goes into the text area ends as a stop of any reading:
+// the beep, the text area emptied, no message.
+void TestCipherFlow::sealedStopWhileShown() {
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QList<QByteArray> lines = manyLines(20000, 40);
+    const int64_t chars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
+    const QString path = filePath("stop.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, chars, 2), 39)));
+    prepareHide(path, "password");
+    FakeHost host;
+    hideText(host, lines, Fixtures::totalOf(lines), true);
+    QCOMPARE(host.messages.size(), 1);
+    FakeHost reader;
+    reader.onPump = [](FakeHost& h) {
+        if (h.addCalls > 0)
+            extractionIdle = true;
+    };
+    QVERIFY(extractText(reader));
+    QVERIFY(reader.addCalls > 0);
+    QVERIFY(reader.text.isEmpty());
+    QCOMPARE(reader.calls.filter("beep").size(), 1);
+    QVERIFY(reader.messages.isEmpty());
+    QVERIFY(extractionIdle);
 }
 
 // A record that carries a file: its lines with a message that names the CLI; a sealed one
