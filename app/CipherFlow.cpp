@@ -2,6 +2,7 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/State.h"
 #include "common/TextFile.h"
@@ -14,8 +15,6 @@
 namespace {
 constexpr int kPumpIntervalMs = 15;
 int pumpIntervalMs = kPumpIntervalMs;
-
-const QString kPasswordTooLong = QStringLiteral("Пароль не может быть длиннее 255 символов.");
 
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
@@ -30,6 +29,14 @@ int64_t recordCharsOf(const TextSnapshot& lines) {
     for (qsizetype i = 0; i < lines.count(); ++i)
         chars += lines.lineSize(i) + 1;
     return chars;
+}
+
+// A picture that holds no record of this password is an error; one that cannot be used now is a
+// warning.
+MsgKind boxKindOf(CodecResult result) {
+    return result == CodecResult::NotARecord || result == CodecResult::PasswordMismatch
+               ? MsgKind::Error
+               : MsgKind::Warning;
 }
 
 void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
@@ -84,7 +91,7 @@ template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
 QString carrierFailure(OpenResult result) {
     switch (result) {
     case OpenResult::WrongPassword:
-        return Texts::passwordMismatch();
+        return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
     case OpenResult::NewerFormat:
         return Texts::sealedNewer();
     case OpenResult::Unavailable:
@@ -130,21 +137,11 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         return;
     }
     RecordWriter writer;
-    switch (writer.open(pictureFileName, recordKey, uint32_t(recordChars))) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return;
-    case CodecResult::TooSmall:
-        warn(host, MsgKind::Warning, Texts::pictureTooSmall());
-        pictureFileName.clear();
-        return;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
+    if (const CodecResult opened = writer.open(pictureFileName, recordKey, uint32_t(recordChars));
+        opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
+        if (opened == CodecResult::TooSmall)
+            pictureFileName.clear();
         return;
     }
     const int depth = writer.depth();
@@ -224,7 +221,7 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
     host.lockForHiding(false);
     if (result == CodecResult::Ok)
         host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     Texts::hidden(depth));
+                     resultText(CodecTask::Hide, result, depth));
 }
 
 namespace {
@@ -289,31 +286,18 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, CarrierKind
     }
     host.resetModified();
     host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 what.kind == CarrierKind::SealedText ? Texts::extracted()
-                                                      : Texts::holdsFile(what.payloadBytes));
+                 what.kind == CarrierKind::SealedText
+                     ? resultText(CodecTask::Extract, CodecResult::Ok)
+                     : Texts::holdsFile(what.payloadBytes));
     return true;
 }
 } // namespace
 
 bool extractText(CipherFlowHost& host, bool* sealedText) {
     ContentsReader reader;
-    switch (reader.open(pictureFileName, currentPassword)) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::PasswordTooLong:
-        warn(host, MsgKind::Warning, kPasswordTooLong);
-        return false;
-    case CodecResult::Busy:
-        warn(host, MsgKind::Warning, Texts::pictureBusy());
-        return false;
-    case CodecResult::NotARecord:
-        warn(host, MsgKind::Error, Texts::notARecord());
-        return false;
-    case CodecResult::PasswordMismatch:
-        warn(host, MsgKind::Error, Texts::passwordMismatch());
-        return false;
-    default:
-        warn(host, MsgKind::Warning, Texts::pictureOpenFailed());
+    if (const CodecResult opened = reader.open(pictureFileName, currentPassword);
+        opened != CodecResult::Ok) {
+        warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
     }
 
@@ -382,12 +366,12 @@ bool extractText(CipherFlowHost& host, bool* sealedText) {
     bool result = io == CodecResult::Ok;
     if (result && !stopped) {
         if (reader.outcome() != CodecResult::Ok) {
-            warn(host, MsgKind::Warning, Texts::lengthMismatch());
+            warn(host, MsgKind::Warning, resultText(CodecTask::Extract, reader.outcome()));
             host.resetModified();
             result = false;
         } else {
             host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                         Texts::extracted());
+                         resultText(CodecTask::Extract, CodecResult::Ok));
         }
     }
     extractionIdle = true;

@@ -7,6 +7,7 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
@@ -173,8 +174,19 @@ int askPassword(bool confirm, QByteArray* password) {
     return Exit::WrongPassword;
 }
 
-// Sets currentPassword from the chosen source, with the program's empty-password rule.
-int takePassword(const CommandInputs& o, bool confirm) {
+// A password leaves no copy in freed memory.
+void forget(QByteArray* password) {
+    password->fill(0);
+    password->clear();
+}
+
+// The program's rule for an empty password, called here once.
+QByteArray keyOf(const QByteArray& password) {
+    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
+}
+
+// Sets *key from the chosen source, with the program's empty-password rule.
+int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
     QByteArray typed;
     int code = 0;
     if (o.passwordFile)
@@ -194,49 +206,74 @@ int takePassword(const CommandInputs& o, bool confirm) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    currentPassword = typed;
-    applyEmptyPasswordRule();
-    if (currentPassword.size() > Record::kMaxPassword) {
-        currentPassword.fill(0);
-        return usageError(QStringLiteral("пароль длиннее %1 символов: картинка хранит длину "
-                                         "пароля в одном байте")
-                              .arg(Record::kMaxPassword));
+    *key = keyOf(typed);
+    typed.fill(0);
+    if (key->size() > Record::kMaxPassword) {
+        forget(key);
+        return usageError(passwordTooLongUsage());
     }
     return 0;
 }
 
-void forgetPassword() {
-    currentPassword.fill(0);
-    currentPassword.clear();
-}
-
-// Open failures of the picture, with what the system or the lock says.
-int pictureFailure(CodecResult result, const QString& path, const QString& reason) {
-    if (result == CodecResult::Busy) {
-        say(Texts::pictureBusy());
+// Says what the codec's result on `picture` was, in the program's words, with the file and the
+// reason (the system's, or the lock's) on a line of their own; the command's exit code.
+int reportResult(CodecTask task, CodecResult result, const QString& picture,
+                 const QString& reason = QString(), int depth = 0) {
+    const QString text = resultText(task, result, depth);
+    switch (result) {
+    case CodecResult::Ok:
+        say(text);
+        return Exit::Done;
+    case CodecResult::Busy:
+        say(text);
         say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
-                .arg(path));
+                .arg(picture));
         return Exit::Busy;
+    case CodecResult::OpenFailed:
+    case CodecResult::NotRegular:
+        say(text);
+        if (!reason.isEmpty())
+            say(QStringLiteral("\"%1\": %2.").arg(picture, reason));
+        return Exit::FileError;
+    case CodecResult::TooSmall:
+        say(text);
+        return Exit::TooSmall;
+    case CodecResult::NotARecord:
+        say(text);
+        return Exit::NotARecord;
+    case CodecResult::PasswordMismatch:
+        say(text);
+        return Exit::WrongPassword;
+    case CodecResult::LengthMismatch:
+        say(text);
+        return Exit::LengthMismatch;
+    case CodecResult::Stopped:
+        say(text);
+        return Exit::Declined;
+    case CodecResult::PasswordTooLong:
+        return usageError(passwordTooLongUsage());
+    case CodecResult::IoError:
+        break;
     }
-    say(Texts::pictureOpenFailed());
-    if (!reason.isEmpty())
-        say(QStringLiteral("\"%1\": %2.").arg(path, reason));
+    say(QStringLiteral("Ошибка ввода-вывода: %1").arg(reason));
+    if (task == CodecTask::Hide)
+        say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
+                           "прежний текст в ней потерян."));
     return Exit::FileError;
 }
 
 // Checked before the password is asked: a picture that cannot be used is said at once.
-bool pictureUnusable(const QString& path, int* code) {
+// 0, or the exit code.
+int checkPicture(const QString& path) {
     QString reason;
     switch (PictureFile::probe(path, &reason)) {
     case PictureFile::Failure::None:
-        return false;
+        return 0;
     case PictureFile::Failure::NotRegular:
-        *code = pictureFailure(CodecResult::NotRegular, path, reason);
-        return true;
+        return reportResult(CodecTask::Extract, CodecResult::NotRegular, path, reason);
     default:
-        *code = pictureFailure(CodecResult::OpenFailed, path, reason);
-        return true;
+        return reportResult(CodecTask::Extract, CodecResult::OpenFailed, path, reason);
     }
 }
 
@@ -283,15 +320,6 @@ bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     return askYes(question);
 }
 
-int passwordTooLong() {
-    return usageError(QStringLiteral("пароль длиннее 255 символов"));
-}
-
-int ioFailure(const QString& error) {
-    say(QStringLiteral("Ошибка ввода-вывода: %1").arg(error));
-    return Exit::FileError;
-}
-
 // The picture's length in bytes, -1 when it cannot be had.
 int64_t pictureSize(const QString& path) {
     struct stat st {};
@@ -306,65 +334,6 @@ bool standardOutputIs(const QString& path) {
     return ::fstat(STDOUT_FILENO, &out) == 0 &&
            ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
            out.st_ino == file.st_ino;
-}
-
-// What a hide ended in, said; the exit code.
-int hideResult(const HideOutcome& out, const QString& picture) {
-    switch (out.result) {
-    case CodecResult::Ok:
-        say(Texts::hidden(out.depth));
-        return Exit::Done;
-    case CodecResult::OpenFailed:
-    case CodecResult::NotRegular:
-    case CodecResult::Busy:
-        return pictureFailure(out.result, picture, out.error);
-    case CodecResult::TooSmall:
-        say(Texts::pictureTooSmall());
-        return Exit::TooSmall;
-    case CodecResult::Stopped:
-        say(QStringLiteral("Картинка не изменена."));
-        return Exit::Declined;
-    case CodecResult::PasswordTooLong:
-        return passwordTooLong();
-    default:
-        ioFailure(out.error);
-        say(QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
-                           "прежний текст в ней потерян."));
-        return Exit::FileError;
-    }
-}
-
-// A hide of a carrier: a sealing that failed has left the picture as it was.
-int carrierHideResult(const CarrierHideOutcome& out, const QString& picture) {
-    switch (out.sealed) {
-    case SealResult::Ok:
-        return hideResult(out.hide, picture);
-    case SealResult::TooLarge:
-        say(textTooLargeMessage());
-        say(QStringLiteral("Картинка не изменена."));
-        return Exit::TooLarge;
-    case SealResult::Unavailable:
-        say(QStringLiteral("Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
-                           "изменена.")
-                .arg(kSealingCosts.memoryKiB / 1024));
-        return Exit::FileError;
-    case SealResult::EmptyPassword:
-    case SealResult::LineNotAllowed:
-        break;
-    }
-    say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
-    return Exit::FileError;
-}
-
-// The picture first: its length bounds the text, so that an endless or huge input ends as
-// soon as it can no longer fit at the deepest depth. The password is taken after the text,
-// so the bound is the shortest one's, the built-in key's single character.
-bool pictureBound(const QString& picture, int64_t* room, int* code) {
-    if (pictureUnusable(picture, code))
-        return false;
-    const int64_t size = pictureSize(picture);
-    *room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
-    return true;
 }
 
 // The bytes of a file to carry, up to `room` of them. 0, or the exit code.
@@ -405,16 +374,39 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
         ::close(fd);
     if (code == Exit::TooSmall) {
         bytes->clear();
-        say(Texts::pictureTooSmall());
+        say(resultText(CodecTask::Hide, CodecResult::TooSmall));
     }
     return code;
 }
 
+// A hide of a carrier: a sealing that failed has left the picture as it was.
+int reportCarrierHide(const CarrierHideOutcome& out, const QString& picture) {
+    switch (out.sealed) {
+    case SealResult::Ok:
+        return reportResult(CodecTask::Hide, out.hide.result, picture, out.hide.error,
+                            out.hide.depth);
+    case SealResult::TooLarge:
+        say(textTooLargeMessage());
+        say(QStringLiteral("Картинка не изменена."));
+        return Exit::TooLarge;
+    case SealResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
+                           "изменена.")
+                .arg(kSealingCosts.memoryKiB / 1024));
+        return Exit::FileError;
+    case SealResult::EmptyPassword:
+    case SealResult::LineNotAllowed:
+        break;
+    }
+    say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+    return Exit::FileError;
+}
+
 // Why a carrier did not open, said; the exit code.
-int carrierFailure(OpenResult result) {
+int reportCarrierFailure(OpenResult result) {
     switch (result) {
     case OpenResult::WrongPassword:
-        say(Texts::passwordMismatch());
+        say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
         return Exit::WrongPassword;
     case OpenResult::NewerFormat:
         say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
@@ -469,9 +461,13 @@ QString carrierLine(const QString& picture) {
 
 int hideText(const CommandInputs& o) {
     const QString picture = o.positional[0];
-    int64_t room = -1;
-    if (int code = 0; !pictureBound(picture, &room, &code))
+    // The picture first: its length bounds the text, so that an endless or huge input ends
+    // as soon as it can no longer fit at the deepest depth. The password is taken after the
+    // text, so the bound is the shortest one's, the built-in key's single character.
+    if (const int code = checkPicture(picture))
         return code;
+    const int64_t size = pictureSize(picture);
+    const int64_t room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
     const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
     const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
 
@@ -481,72 +477,63 @@ int hideText(const CommandInputs& o) {
         QByteArray bytes;
         if (const int code = readData(*o.file, bytesRoom, &bytes))
             return code;
-        if (o.seal)
-            if (const int code = takePassword(o, true))
-                return code;
         // Unsealed, the file goes under the built-in key: no password is asked for it.
-        const CarrierHideOutcome out = hideFileBytes(
-            picture, o.seal ? currentPassword : QByteArray(), bytes, confirm, confirmFormat);
-        forgetPassword();
-        return carrierHideResult(out, picture);
+        QByteArray password;
+        if (o.seal)
+            if (const int code = takePassword(o, true, &password))
+                return code;
+        const CarrierHideOutcome out =
+            hideFileBytes(picture, password, bytes, confirm, confirmFormat);
+        forget(&password);
+        return reportCarrierHide(out, picture);
     }
 
     TextInput text;
     if (const int code = readText(o, true, &text, room))
         return code;
-    if (const int code = takePassword(o, true))
+    QByteArray key;
+    if (const int code = takePassword(o, true, &key))
         return code;
     if (!o.seal) {
-        const HideOutcome out =
-            hideBody(picture, currentPassword, text.body, confirm, confirmFormat);
-        forgetPassword();
-        return hideResult(out, picture);
+        const HideOutcome out = hideBody(picture, key, text.body, confirm, confirmFormat);
+        forget(&key);
+        return reportResult(CodecTask::Hide, out.result, picture, out.error, out.depth);
     }
+    // --seal rules out --no-password and an empty password is refused, so the key is the
+    // password typed.
     QList<QByteArray> lines = text.body.split('\r');
     lines.removeLast(); // after the last line's end
     text.body.clear();
-    const CarrierHideOutcome out =
-        hideSealedText(picture, currentPassword, lines, confirm, confirmFormat);
-    forgetPassword();
-    return carrierHideResult(out, picture);
+    const CarrierHideOutcome out = hideSealedText(picture, key, lines, confirm, confirmFormat);
+    forget(&key);
+    for (QByteArray& line : lines)
+        line.fill(0);
+    return reportCarrierHide(out, picture);
 }
 
 int extractText(const CommandInputs& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; pictureUnusable(picture, &code))
+    if (const int code = checkPicture(picture))
         return code;
     const std::optional<QString> target =
         o.fileOut && *o.fileOut != QLatin1String("-") ? o.fileOut : o.output;
-    const QString key = o.fileOut ? QStringLiteral("--file-out") : QStringLiteral("--output");
+    const QString keyName = o.fileOut ? QStringLiteral("--file-out") : QStringLiteral("--output");
     if (target && sameFile(*target, picture))
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(key, *target, picture));
+                              .arg(keyName, *target, picture));
     if (!target && standardOutputIs(picture))
         return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
                                          "записался бы на ее место")
                               .arg(picture));
-    if (const int code = takePassword(o, false))
+    QByteArray key;
+    if (const int code = takePassword(o, false, &key))
         return code;
     ContentsReader reader;
-    const CodecResult opened = reader.open(picture, currentPassword);
-    forgetPassword();
-    switch (opened) {
-    case CodecResult::Ok:
-        break;
-    case CodecResult::OpenFailed:
-    case CodecResult::NotRegular:
-    case CodecResult::Busy:
-        return pictureFailure(opened, picture, reader.openError());
-    case CodecResult::NotARecord:
-        say(Texts::notARecord());
-        return Exit::NotARecord;
-    case CodecResult::PasswordMismatch:
-        say(Texts::passwordMismatch());
-        return Exit::WrongPassword;
-    default:
-        return passwordTooLong();
-    }
+    const CodecResult opened = reader.open(picture, key);
+    forget(&key);
+    if (opened != CodecResult::Ok)
+        return reportResult(CodecTask::Extract, opened, picture, reader.openError());
     if (o.fileOut && !reader.holdsCarrier()) {
         reader.close();
         say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
@@ -591,13 +578,13 @@ int extractText(const CommandInputs& o) {
     QString ioError;
     if (reader.close(&ioError) != CodecResult::Ok) {
         save.discard();
-        return ioFailure(ioError);
+        return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
     }
     if (reader.holdsCarrier()) {
         const CarrierInfo what = reader.inspect();
         if (what.result != OpenResult::Ok) {
             save.discard();
-            return carrierFailure(what.result);
+            return reportCarrierFailure(what.result);
         }
         const bool isFile = what.kind != CarrierKind::SealedText;
         if (isFile != bool(o.fileOut)) {
@@ -613,7 +600,7 @@ int extractText(const CommandInputs& o) {
             OpenedFile file = reader.openFile();
             if (file.result != OpenResult::Ok) {
                 save.discard();
-                return carrierFailure(file.result);
+                return reportCarrierFailure(file.result);
             }
             block = std::move(file.bytes);
             flush();
@@ -621,7 +608,7 @@ int extractText(const CommandInputs& o) {
             OpenedText text = reader.openText();
             if (text.result != OpenResult::Ok) {
                 save.discard();
-                return carrierFailure(text.result);
+                return reportCarrierFailure(text.result);
             }
             for (QByteArray& l : text.lines) {
                 put(l);
@@ -637,12 +624,13 @@ int extractText(const CommandInputs& o) {
                      target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
-    if (outcome != CodecResult::Ok && !reader.holdsCarrier()) {
-        say(Texts::lengthMismatch());
-        return Exit::LengthMismatch;
+    if (o.fileOut) {
+        say(QStringLiteral("Файл восстановлен."));
+        return Exit::Done;
     }
-    say(o.fileOut ? QStringLiteral("Файл восстановлен.") : Texts::extracted());
-    return Exit::Done;
+    // A sealed text that opened is whole: its record ended on its count, or it would not open.
+    return reportResult(CodecTask::Extract, reader.holdsCarrier() ? CodecResult::Ok : outcome,
+                        picture);
 }
 
 int estimateSizes(const CommandInputs& o) {
@@ -670,23 +658,24 @@ int estimateSizes(const CommandInputs& o) {
 
 int describePicture(const CommandInputs& o) {
     const QString picture = o.positional[0];
-    if (int code = 0; pictureUnusable(picture, &code))
+    if (const int code = checkPicture(picture))
         return code;
     int depth = 0;
     QString reason;
     const CodecResult header = readRecordHeader(picture, &depth, &reason);
     if (header != CodecResult::Ok && header != CodecResult::NotARecord)
-        return pictureFailure(header, picture, reason);
+        return reportResult(CodecTask::Extract, header, picture, reason);
     PictureFile file;
     if (!file.open(picture, PictureFile::Access::ReadOnly))
-        return pictureFailure(file.openFailure() == PictureFile::Failure::Busy
-                                  ? CodecResult::Busy
-                                  : CodecResult::OpenFailed,
-                              picture, file.openError());
+        return reportResult(CodecTask::Extract,
+                            file.openFailure() == PictureFile::Failure::Busy
+                                ? CodecResult::Busy
+                                : CodecResult::OpenFailed,
+                            picture, file.openError());
     const int64_t size = file.size();
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
-        return pictureFailure(CodecResult::OpenFailed, picture, failure);
+        return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));

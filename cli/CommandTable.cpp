@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTranslator>
 #include <iterator>
+#include <new>
 #include <optional>
 
 namespace {
@@ -445,6 +446,18 @@ int runHelp(const CommandLine& line) {
     return printText(helpText());
 }
 
+// The one place where an exception ends a command. Below it every step says its own failure and
+// returns its exit code; only memory that cannot be had comes up as an exception, from anywhere
+// (the text reading turns it into a message of its own that names the text).
+int runCaught(const Command& command, const CommandLine& line) {
+    try {
+        return command.run(line);
+    } catch (const std::bad_alloc&) {
+        say(QStringLiteral("Не хватает памяти: команда прервана."));
+        return Exit::FileError;
+    }
+}
+
 // How an unknown option is said: it may be one of another command, or the refused password.
 // A one-letter name comes out of a word such as "-yes", which is what is shown.
 QString unknownOption(const QString& command, const QString& option, const QStringList& args) {
@@ -528,9 +541,9 @@ int runCli(const QStringList& args) {
         const CommandLine line(command ? *command : kHelpCommand, top,
                                command ? args.mid(1) : QStringList());
         if (!command && top.isSet(kVersionOption.key))
-            return kVersionCommand.run(line);
+            return runCaught(kVersionCommand, line);
         if (command || top.isSet(kHelpOption.key))
-            return kHelpCommand.run(line);
+            return runCaught(kHelpCommand, line);
         return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
     }
 
@@ -546,5 +559,5 @@ int runCli(const QStringList& args) {
     }
     if (const auto refusal = refusalOf(*command, parser))
         return usageError(*refusal);
-    return command->run(CommandLine(*command, parser, args.mid(1)));
+    return runCaught(*command, CommandLine(*command, parser, args.mid(1)));
 }

@@ -2,6 +2,11 @@
 
 // What zorvel-cli's commands do, once their keys and arguments are read and checked: each
 // says its outcome and gives the exit code.
+//
+// Errors have one form here: every step of a command says its own failure (a codec result in
+// the program's words, through resultText) and returns its exit code, 0 to go on; the command
+// returns the first one. Nothing throws on purpose; memory that cannot be had is caught once,
+// where the table runs the command.
 
 #include "cli/CliText.h"
 
