@@ -240,6 +240,26 @@ private slots:
         }
     }
 
+    // A file that cannot fit even at 8 bits a byte is refused before the picture changes,
+    // from a regular file by its size, from a pipe as soon as it has passed the room.
+    void fileTooLargeForThePicture_data() {
+        QTest::addColumn<bool>("throughAPipe");
+        QTest::newRow("a regular file") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void fileTooLargeForThePicture() {
+        QFETCH(bool, throughAPipe);
+        const QByteArray before = readWhole(path("small.bmp"));
+        const QByteArray data = noise(before.size() + 1, 12);
+        QVERIFY(writeWhole(path("data.bin"), data));
+        const Result r = cli(
+            {"hide", path("small.bmp"), "--file", throughAPipe ? "-" : path("data.bin"), "--yes"},
+            throughAPipe ? data : QByteArray());
+        QCOMPARE(r.code, 4);
+        QVERIFY2(r.err.contains(QStringLiteral("Картинка слишком маленькая.")), qPrintable(r.err));
+        QCOMPARE(readWhole(path("small.bmp")), before);
+    }
+
     void textIsNoFile() {
         QVERIFY(writeWhole(path("text.txt"), "a text\r\n"));
         QVERIFY(cli({"hide", path("small.bmp"), path("text.txt"), "--no-password"}).code == 0);
