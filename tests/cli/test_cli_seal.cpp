@@ -68,6 +68,14 @@ QByteArray everyCharacter() {
     return all;
 }
 
+// A figure as the program prints it, its digits in groups of three.
+QString groupedDigits(qint64 v) {
+    QString digits = QString::number(v);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, ' ');
+    return digits;
+}
+
 const QString kPasswordMessage =
     QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз.");
 
@@ -228,6 +236,13 @@ private slots:
         const QByteArray got = throughPipes ? back.out : readWhole(path("back.bin"));
         QCOMPARE(got.size(), data.size());
         QVERIFY(got == data);
+        // The carrier is under the built-in key: info names it without a password.
+        const Result info = cli({"info", picture});
+        QCOMPARE(info.code, 0);
+        const QString kind = sealed ? QStringLiteral("запечатанный файл, %1 байт")
+                                    : QStringLiteral("файл без пароля, %1 байт");
+        QVERIFY2(QString::fromUtf8(info.out).contains(kind.arg(groupedDigits(size))),
+                 info.out.constData());
         // A text reading of a file record, and a file reading of a text record, are refused.
         const Result asText = cli({"extract", picture, "--password-file", pw});
         QCOMPARE(asText.code, 13);
