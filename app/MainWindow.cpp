@@ -3,6 +3,7 @@
 #include "app/CipherFlow.h"
 #include "app/ColorNumber.h"
 #include "app/FontDialog.h"
+#include "app/GivenFile.h"
 #include "app/MeasureText.h"
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
@@ -24,13 +25,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +66,22 @@ QFont defaultTextFont() {
     f.setFixedPitch(true);
     f.setStyleHint(QFont::TypeWriter);
     return f;
+}
+
+// The desktop's keys for a standard command; where its key scheme has none (Save As and Quit
+// in some), the keys most desktops use.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey command) {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    if (!keys.isEmpty())
+        return keys;
+    switch (command) {
+    case QKeySequence::SaveAs:
+        return {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S)};
+    case QKeySequence::Quit:
+        return {QKeySequence(Qt::ControlModifier | Qt::Key_Q)};
+    default:
+        return {};
+    }
 }
 
 QAction* separator(QMenu* menu, const char* name) {
@@ -137,6 +158,10 @@ MainWindow::MainWindow(QWidget* parent)
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
     textArea->setFocus();
+    // A file dragged from a file manager is taken anywhere on the window, over the text area
+    // too, which takes dragged text itself.
+    setAcceptDrops(true);
+    textArea->viewport()->installEventFilter(this);
 
     startUp(*this);
 }
@@ -146,39 +171,48 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic) {
+    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic,
+                   const QList<QKeySequence>& keys = {}) {
         QAction* a = menu->addAction(pictureIcon(pic), caption);
         a->setObjectName(QLatin1String(name));
         a->setIconVisibleInMenu(true);
+        a->setShortcuts(keys);
         return a;
     };
-    // Captions carry no accelerator letters; "&" would make one.
-    fileMenu = bar->addMenu(QStringLiteral("Файл"));
+    // The commands with a standard key take the desktop's; the others take keys that the
+    // text area leaves alone (it keeps Ctrl+A, C, V, X, Z, Y, K and the moves).
+    fileMenu = bar->addMenu(QStringLiteral("&Файл"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    actionNew = item(fileMenu, "actionNew", QStringLiteral("Создать"), Picture::New);
-    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("Открыть"), Picture::Open);
-    actionSave = item(fileMenu, "actionSave", QStringLiteral("Сохранить"), Picture::Save);
-    actionSaveAs =
-        item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить как..."), Picture::SaveAs);
+    actionNew = item(fileMenu, "actionNew", QStringLiteral("&Создать"), Picture::New,
+                     standardKeys(QKeySequence::New));
+    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("&Открыть"), Picture::Open,
+                      standardKeys(QKeySequence::Open));
+    actionSave = item(fileMenu, "actionSave", QStringLiteral("Со&хранить"), Picture::Save,
+                      standardKeys(QKeySequence::Save));
+    actionSaveAs = item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить &как..."),
+                        Picture::SaveAs, standardKeys(QKeySequence::SaveAs));
     cipherSeparator = separator(fileMenu, "cipherSeparator");
-    actionOpenCipher =
-        item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть шифр"), Picture::OpenCipher);
-    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("Шифровать"), Picture::Encrypt);
-    actionEncryptAs =
-        item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать как..."), Picture::EncryptAs);
+    actionOpenCipher = item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть ш&ифр"),
+                            Picture::OpenCipher, {QKeySequence(kOpenCipherKeys)});
+    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("&Шифровать"), Picture::Encrypt,
+                         {QKeySequence(kEncryptKeys)});
+    actionEncryptAs = item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать к&ак..."),
+                           Picture::EncryptAs, {QKeySequence(kEncryptAsKeys)});
     quitSeparator = separator(fileMenu, "quitSeparator");
-    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("Выход"), Picture::Exit);
+    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("В&ыход"), Picture::Exit,
+                      standardKeys(QKeySequence::Quit));
 
-    toolsMenu = bar->addMenu(QStringLiteral("Сервис"));
+    toolsMenu = bar->addMenu(QStringLiteral("С&ервис"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    actionFont = item(toolsMenu, "actionFont", QStringLiteral("Шрифт..."), Picture::Font);
+    actionFont = item(toolsMenu, "actionFont", QStringLiteral("&Шрифт..."), Picture::Font,
+                      {QKeySequence(kFontKeys)});
     estimateSeparator = separator(toolsMenu, "estimateSeparator");
-    actionEstimate =
-        item(toolsMenu, "actionEstimate", QStringLiteral("Оценка..."), Picture::Estimate);
+    actionEstimate = item(toolsMenu, "actionEstimate", QStringLiteral("&Оценка..."),
+                          Picture::Estimate, {QKeySequence(kEstimateKeys)});
 
-    helpMenu = bar->addMenu(QStringLiteral("Справка"));
+    helpMenu = bar->addMenu(QStringLiteral("&Справка"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("О программе..."), Picture::About);
+    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
 }
 
 void MainWindow::createToolBar() {
@@ -188,12 +222,15 @@ void MainWindow::createToolBar() {
     toolBar->setLineWidth(1);
     toolBar->setFixedHeight(29);
     // The button takes its picture, its enabled state and its clicks from the action; its tool
-    // tip is its own, without the menu caption's "...".
+    // tip is its own, without the menu caption's "...", and names the command's key as the
+    // menu shows it.
     auto button = [this](QAction* action, const char* name, int left, const QString& hint) {
-        action->setToolTip(hint);
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        action->setToolTip(keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys));
         auto* b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
         b->setDefaultAction(action);
+        b->setAccessibleName(hint);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(left, 4, 23, 22);
@@ -222,6 +259,7 @@ void MainWindow::createToolBar() {
 void MainWindow::createTextArea() {
     textArea = new TextArea(this);
     textArea->setObjectName(QStringLiteral("textArea"));
+    textArea->setAccessibleName(QStringLiteral("Текст"));
     textArea->setFont(defaultTextFont());
     setFontColor(kWindowTextColorNumber);
 }
@@ -382,7 +420,10 @@ void MainWindow::openText() {
         return;
     if (!openTextDialog.execute())
         return;
-    const QString path = openTextDialog.fileName();
+    loadText(openTextDialog.fileName());
+}
+
+void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
     TextContent text;
@@ -483,7 +524,10 @@ void MainWindow::openCipher() {
         return;
     if (!openPictureDialog.execute())
         return;
-    const QString picture = openPictureDialog.fileName();
+    extractFromPicture(openPictureDialog.fileName());
+}
+
+void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
@@ -501,6 +545,79 @@ void MainWindow::openCipher() {
         savePictureDialog.setFileName(pictureFileName);
     } else {
         pictureFileName.clear();
+    }
+}
+
+bool MainWindow::takesGivenFile(const QString& path) const {
+    return isPictureFile(path) ? actionOpenCipher->isEnabled() : actionOpen->isEnabled();
+}
+
+void MainWindow::openGivenFile(const QString& path) {
+    if (!takesGivenFile(path))
+        return;
+    const bool picture = isPictureFile(path);
+    if (!confirmSaveChanges())
+        return;
+    // Its dialog opens with it next time, as after a choice made in it.
+    if (picture) {
+        openPictureDialog.setFileName(path);
+        extractFromPicture(path);
+    } else {
+        openTextDialog.setFileName(path);
+        loadText(path);
+    }
+}
+
+bool MainWindow::takeFileDrag(QDropEvent* event) {
+    const std::optional<QString> file = droppedFile(event->mimeData());
+    if (!file || !takesGivenFile(*file))
+        return false;
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!takeFileDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!takeFileDrag(event)) {
+        event->ignore();
+        return;
+    }
+    // The file opens once the drop is over: a modal window inside it would hold up the file
+    // manager the file comes from.
+    const QString file = *droppedFile(event->mimeData());
+    QTimer::singleShot(0, this, [this, file] { runHandler([&] { openGivenFile(file); }); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != textArea->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!droppedFile(drop->mimeData()))
+            return false; // text, which the text area takes
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else if (!takeFileDrag(drop))
+            event->ignore();
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

@@ -37,6 +37,18 @@ public:
     void showAbout();
     void quit();
 
+    // A file given from outside the dialogs (the file argument of a start, a drop from a file
+    // manager): a picture (GivenFile.h) is read as "Открыть шифр" reads the picture chosen in
+    // its dialog, any other file is opened as "Открыть" opens the chosen text; both ask about a
+    // changed text first.
+    void openGivenFile(const QString& path);
+    // True when the command that a given file goes to is not locked by a running hide or
+    // extraction.
+    bool takesGivenFile(const QString& path) const;
+
+    // "Открыть шифр" from the moment its picture is chosen to its end.
+    void extractFromPicture(const QString& picture);
+
     // True when the caller may replace or drop the text. Unlike a plain "ask and save", a
     // save that did not happen (Save As cancelled, overwrite declined) answers false, so the
     // text the user asked to keep is never dropped.
@@ -131,11 +143,19 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool trySave();   // true when the text was written
     bool trySaveAs(); // true when the text was written
     void writeText(const QString& path);
+    void loadText(const QString& path);
+    // A drag of a file the window takes: accepted as a copy, so that the file manager keeps
+    // the file. False for any other drag.
+    bool takeFileDrag(QDropEvent* event);
     bool chosenFileExists(const QString& path);
     void connectCommands();
     void createMenu();
@@ -154,6 +174,14 @@ private:
 };
 
 extern MainWindow* mainWindow;
+
+// The keys of the commands that have no standard one.
+inline constexpr QKeyCombination kOpenCipherKeys{Qt::ControlModifier | Qt::ShiftModifier,
+                                                 Qt::Key_O};
+inline constexpr QKeyCombination kEncryptKeys{Qt::ControlModifier, Qt::Key_E};
+inline constexpr QKeyCombination kEncryptAsKeys{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E};
+inline constexpr QKeyCombination kEstimateKeys{Qt::ControlModifier, Qt::Key_M};
+inline constexpr QKeyCombination kFontKeys{Qt::ControlModifier, Qt::Key_T};
 
 // The commands (action names) of the two locks, in the order they are disabled and enabled
 // again.

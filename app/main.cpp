@@ -1,3 +1,5 @@
+#include "app/DesktopStart.h"
+#include "app/GivenFile.h"
 #include "app/MainWindow.h"
 #include "app/SignalEnding.h"
 #include "app/Toolkit.h"
@@ -5,9 +7,12 @@
 #include "common/ErrorReport.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,31 @@ int answerVersion(int argc, char* argv[]) {
     return -1;
 }
 
+// What the arguments ask for, besides the toolkit's own options.
+struct StartRequest {
+    bool desktop = false;              // started from the desktop: settings in their folder
+    std::optional<QByteArray> file;    // the first file argument
+    std::optional<QByteArray> unknown; // an option this program does not know
+};
+
+// `argv` as the toolkit left it, having taken its own options ("-platform", "-style"...) out;
+// `afterDashes` the arguments after "--", which the toolkit never saw, all of them files.
+StartRequest readArguments(int argc, char* argv[], const std::vector<char*>& afterDashes) {
+    StartRequest request;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--desktop")
+            request.desktop = true;
+        else if (arg.startsWith('-') && arg != "-")
+            request.unknown = request.unknown.value_or(arg);
+        else if (!request.file)
+            request.file = arg;
+    }
+    if (!request.file && !afterDashes.empty())
+        request.file = QByteArray(afterDashes.front());
+    return request;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -46,13 +76,40 @@ int main(int argc, char* argv[]) {
     EndingSignals::ignoreFileSizeLimitSignal();
     // Before anything else: a signal from now on waits for the event loop.
     const int noted = EndingSignals::endThroughPipe();
-    ZorvelApplication app(argc, argv);
+    // The toolkit sees only the options before "--": a file named "-style" after it stays a
+    // file.
+    std::vector<char*> toolkitArgs(argv, argv + argc);
+    std::vector<char*> afterDashes;
+    for (auto it = toolkitArgs.begin(); it != toolkitArgs.end(); ++it) {
+        if (std::strcmp(*it, "--") == 0) {
+            afterDashes.assign(it + 1, toolkitArgs.end());
+            toolkitArgs.erase(it, toolkitArgs.end());
+            break;
+        }
+    }
+    int toolkitArgc = int(toolkitArgs.size());
+    toolkitArgs.push_back(nullptr);
+    ZorvelApplication app(toolkitArgc, toolkitArgs.data());
+    const StartRequest request = readArguments(toolkitArgc, toolkitArgs.data(), afterDashes);
+    if (request.unknown) {
+        std::fprintf(stderr, "zorvel: неизвестный ключ %s\n", request.unknown->constData());
+        return 2;
+    }
+    // Made absolute before the desktop start leaves the folder it is relative to.
+    const std::optional<QString> file =
+        request.file ? std::optional(givenFileName(*request.file)) : std::nullopt;
+    const QByteArray launchFolder = request.desktop ? enterSettingsFolder() : QByteArray();
     setUpToolkit();
 
     createProgramWindows();
+    // The start-up has taken the settings' folder, and the closing goes back to it.
+    returnToFolder(launchFolder);
     SignalEnding ending(*mainWindow, noted);
 
     mainWindow->show();
+    if (file)
+        QTimer::singleShot(0, mainWindow,
+                           [&file] { runHandler([&] { mainWindow->openGivenFile(*file); }); });
     const int result = QApplication::exec();
     ending.endIfNoted();
     delete mainWindow;

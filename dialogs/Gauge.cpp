@@ -18,6 +18,8 @@ void Gauge::setProgress(int percent) {
     if (p == progress_)
         return;
     progress_ = p;
+    // A screen reader reads the figure the bar shows.
+    setAccessibleDescription(text());
     update();
 }
 

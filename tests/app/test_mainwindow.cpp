@@ -6,6 +6,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -122,7 +123,11 @@ private slots:
         QCOMPARE(b->defaultAction()->objectName(), command);
         QCOMPARE(b->parentWidget(), mainWindow->toolBar);
         QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
-        QCOMPARE(b->toolTip(), hint);
+        // the button's own hint first, then the command's key as its menu item shows it
+        const QString keys = b->defaultAction()->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY(!keys.isEmpty());
+        QCOMPARE(b->toolTip(), QStringLiteral("%1 (%2)").arg(hint, keys));
+        QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), hint);
         QVERIFY(b->autoRaise());
         QVERIFY(b->isEnabled());
         QVERIFY(!b->icon().isNull());
@@ -148,17 +153,33 @@ private slots:
         mainWindow->setOuterSize(544, 375);
     }
 
+    // The captions as they read, each with one underlined letter (its "&") that no other item
+    // of the same menu, or no other menu of the bar, shares.
     void menu() {
+        auto caption = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
+        auto mnemonics = [](const QList<QAction*>& actions) {
+            QStringList letters;
+            for (const QAction* a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QString mnemonic = QKeySequence::mnemonic(a->text()).toString();
+                if (mnemonic.isEmpty() || letters.contains(mnemonic))
+                    return QStringLiteral("no letter of its own: ") + a->text();
+                letters << mnemonic;
+            }
+            return QString();
+        };
         QStringList seen;
+        QCOMPARE(mnemonics(mainWindow->menuBar()->actions()), QString());
         for (QAction* top : mainWindow->menuBar()->actions()) {
-            seen << top->text();
+            seen << caption(top);
+            QCOMPARE(mnemonics(top->menu()->actions()), QString());
             for (QAction* a : top->menu()->actions()) {
-                seen << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                seen << (a->isSeparator() ? QStringLiteral("-") : caption(a));
                 if (!a->isSeparator()) {
                     QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
                     QVERIFY(a->isEnabled());
-                    QVERIFY(a->shortcut().isEmpty());
-                    QVERIFY(!a->text().contains('&'));
+                    QCOMPARE(a->text().count(u'&'), 1);
                 }
             }
         }
@@ -220,6 +241,8 @@ private slots:
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(edit->font().pointSize(), 10);
+        QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                 QStringLiteral("Текст"));
         QVERIFY(edit->hasFocus());
         QCOMPARE(QApplication::focusWidget(), edit);
         // Tab is neither typed nor moves the focus away

@@ -207,22 +207,23 @@ private slots:
         QVERIFY(!passwordAccepted);
     }
 
-    // Tab order: "Отмена", "Продолжить >", then the two fields; Enter presses a focused button.
+    // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
     void form2TabOrderAndEnterOnButtons() {
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
             pressKey(hideDialog_, Qt::Key_Tab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
             pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            pressKey(hideDialog_, Qt::Key_Backtab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
             pressKey(hideDialog_, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
             QCOMPARE(takeBoxes().size(), 1);
             QVERIFY(hideDialog_->isVisible());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
-            pressKey(hideDialog_, Qt::Key_Backtab);
-            pressKey(hideDialog_, Qt::Key_Backtab);
+            pressKey(hideDialog_, Qt::Key_Backtab); // round from the first to the last
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
             pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
@@ -371,16 +372,17 @@ private slots:
         QCOMPARE(currentPassword, QByteArray("halfway"));
     }
 
-    // Tab order: the field, "Забыли...", "Ok"; Enter presses the focused button.
+    // Tab order: the field, "Ok", "Забыли..."; Enter presses the focused button.
     void form3TabOrder() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "p");
+            pressKey(extractDialog_, Qt::Key_Tab);
+            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
             pressKey(extractDialog_, Qt::Key_Tab);
             QCOMPARE(extractDialog_->focusWidget(), extractDialog_->forgotButton);
             pressKey(extractDialog_, Qt::Key_Return);
             QCOMPARE(takeBoxes().size(), 1);
             QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
-            pressKey(extractDialog_, Qt::Key_Tab);
             pressKey(extractDialog_, Qt::Key_Tab);
             QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
             pressKey(extractDialog_, Qt::Key_Return);

@@ -1,8 +1,10 @@
 #include "tests/support/Child.h"
 
+#include "common/FileName.h"
 #include "tests/support/Files.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -93,23 +95,30 @@ int shellStatus(int status) {
 ProgramRun::ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits,
                        const QString& folder, const QStringList& environment) {
     // Everything the child needs is made before the fork.
-    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    std::vector<QByteArray> bytes{fileNameBytes(program)};
     for (const QString& a : args)
-        bytes.push_back(QFile::encodeName(a));
+        bytes.push_back(fileNameBytes(a));
     std::vector<char*> argv;
     for (QByteArray& b : bytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
+    // A variable given replaces the test's own of that name: the first of two would win.
     std::vector<QByteArray> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('=') + 1);
+        if (std::none_of(environment.begin(), environment.end(), [&](const QString& given) {
+                return given.toLocal8Bit().startsWith(name);
+            }))
+            env.push_back(entry);
+    }
     for (const QString& e : environment)
         env.push_back(e.toLocal8Bit());
     std::vector<char*> envp;
     for (QByteArray& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray dir = fileNameBytes(folder);
 
     pid_ = ::fork();
     if (pid_ != 0)

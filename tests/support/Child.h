@@ -40,7 +40,9 @@ int shellStatus(int status);
 
 // One of the programs started in the background in a session of its own (so with no
 // terminal), its standard input, output and error on /dev/null, in `folder` when given, with
-// `environment` added. Killed and reaped if the test leaves it running.
+// `environment` ("NAME=value", each replacing the test's own NAME) added. The program, its
+// arguments and the folder are real names (common/FileName.h), bytes that are not UTF-8
+// included. Killed and reaped if the test leaves it running.
 class ProgramRun {
 public:
     ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits = {},
@@ -50,6 +52,7 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Stops it where it is, makes `sig` wait for it and lets it go on, so that the signal
     // lands at the moment of the stop whatever it does next. False when it had ended before
     // the stop.

@@ -55,15 +55,20 @@ uint32_t XServer::atom(const char* name) {
 }
 
 uint32_t XServer::mappedWindowOf(qint64 pid) {
+    const QList<uint32_t> windows = mappedWindowsOf(pid);
+    return windows.isEmpty() ? 0 : windows.constFirst();
+}
+
+QList<uint32_t> XServer::mappedWindowsOf(qint64 pid) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     const xcb_atom_t pidAtom = atom("_NET_WM_PID");
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
     if (!tree)
-        return 0;
-    uint32_t found = 0;
+        return {};
+    QList<uint32_t> found;
     const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         xcb_get_property_reply_t* prop = xcb_get_property_reply(
             connection_,
             xcb_get_property(connection_, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
@@ -76,7 +81,7 @@ uint32_t XServer::mappedWindowOf(qint64 pid) {
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
             connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
         if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-            found = children[i];
+            found << children[i];
         std::free(attributes);
     }
     std::free(tree);
@@ -86,6 +91,38 @@ uint32_t XServer::mappedWindowOf(qint64 pid) {
 uint32_t XServer::waitForWindow(qint64 pid, int ms) {
     uint32_t window = 0;
     return QTest::qWaitFor([&] { return (window = mappedWindowOf(pid)) != 0; }, ms) ? window : 0;
+}
+
+QString XServer::title(uint32_t window) {
+    xcb_get_property_reply_t* prop =
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, window, atom("_NET_WM_NAME"),
+                                                atom("UTF8_STRING"), 0, 4096),
+                               nullptr);
+    const QString t =
+        prop ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(prop)),
+                                 xcb_get_property_value_length(prop))
+             : QString();
+    std::free(prop);
+    return t;
+}
+
+QStringList XServer::titles(qint64 pid) {
+    QStringList result;
+    for (uint32_t w : mappedWindowsOf(pid))
+        result << title(w);
+    return result;
+}
+
+uint32_t XServer::waitForTitle(qint64 pid, const QString& wanted, int ms) {
+    uint32_t found = 0;
+    const auto seen = [&] {
+        for (uint32_t w : mappedWindowsOf(pid))
+            if (title(w) == wanted)
+                found = w;
+        return found != 0;
+    };
+    return QTest::qWaitFor(seen, ms) ? found : 0;
 }
 
 QSize XServer::size(uint32_t window) {

@@ -4,9 +4,11 @@
 // separate process, and what a window manager would do to its windows: find the one a
 // process shows, read its size, and ask it to close as the frame's close button does.
 
+#include <QList>
 #include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 struct xcb_connection_t;
@@ -27,12 +29,18 @@ public:
     // The mapped top-level window of process `pid`, or 0; waits up to `ms` for it to appear.
     uint32_t waitForWindow(qint64 pid, int ms);
     QSize size(uint32_t window);
+    // The titles of the mapped top-level windows of process `pid`, and the window among them
+    // whose title is `title`, waited for up to `ms` (0 when none came).
+    QStringList titles(qint64 pid);
+    uint32_t waitForTitle(qint64 pid, const QString& title, int ms);
     // Sends WM_DELETE_WINDOW, the close request of a window's frame.
     bool requestClose(uint32_t window);
 
 private:
     uint32_t atom(const char* name);
     uint32_t mappedWindowOf(qint64 pid);
+    QList<uint32_t> mappedWindowsOf(qint64 pid);
+    QString title(uint32_t window);
 
     QProcess xvfb_;
     xcb_connection_t* connection_ = nullptr;

@@ -1,0 +1,56 @@
+#include "app/DesktopStart.h"
+
+#include "app/GivenFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return QByteArray(home);
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? QByteArray(user->pw_dir) : QByteArray("/");
+}
+
+bool madeOrThere(const QByteArray& folder) {
+    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+QByteArray settingsFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    QByteArray base =
+        config != nullptr && config[0] == '/' ? QByteArray(config) : homeFolder() + "/.config";
+    while (base.size() > 1 && base.endsWith('/'))
+        base.chop(1);
+    return base + "/zorvel";
+}
+
+QByteArray enterSettingsFolder() {
+    const QByteArray launched = currentFolder();
+    const QByteArray folder = settingsFolder();
+    const QByteArray base = folder.left(folder.lastIndexOf('/'));
+    if ((base.isEmpty() || madeOrThere(base)) && madeOrThere(folder) &&
+        ::chdir(folder.constData()) == 0)
+        return launched;
+    std::fprintf(stderr,
+                 "zorvel: папка настроек %s недоступна (%s); настройки остаются в "
+                 "текущей папке\n",
+                 folder.constData(), std::strerror(errno));
+    return QByteArray();
+}
+
+void returnToFolder(const QByteArray& folder) {
+    if (!folder.isEmpty() && ::chdir(folder.constData()) != 0) {
+        // gone since: the dialogs open in the settings' folder
+    }
+}

@@ -1,0 +1,348 @@
+// Files handed to the main window from outside its dialogs: the file of a start with an
+// argument, and a file dragged from a file manager, dropped as a file manager drops it (a
+// text/uri-list, through the window's own drag and drop events).
+
+#include "app/FileDialogs.h"
+#include "app/GivenFile.h"
+#include "app/MainWindow.h"
+#include "app/TextArea.h"
+#include "common/FileName.h"
+#include "common/State.h"
+#include "dialogs/ExtractPasswordDialog.h"
+#include "tests/support/Drive.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProgramWindows.h"
+#include "tests/support/RawNames.h"
+#include "tests/support/ShownBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <optional>
+#include <unistd.h>
+
+using Lines = QList<QByteArray>;
+
+namespace {
+
+const QByteArray kHidden("secret line");
+const QString kPassword = QStringLiteral("pw");
+
+// The drag of `data` into the window, over `where`, and its drop there, as the platform
+// delivers them to the window: true when the window took the drop.
+bool dragAndDrop(QWidget* where, QMimeData* data,
+                 Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    QWindow* window = mainWindow->windowHandle();
+    const QPointF at = window->mapFromGlobal(where->mapToGlobal(where->rect().center()));
+    QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+        return false;
+    }
+    QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    // A file manager deletes a file that was moved: the window only ever copies.
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+// The text/uri-list of a file manager: the path's bytes percent-encoded, whatever they are.
+QMimeData* uriList(const QString& path) {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"),
+                  "file://" + fileNameBytes(path).toPercentEncoding("/") + "\r\n");
+    data->setText(path); // file managers add the name as text too
+    return data;
+}
+
+// A file under its real name, bytes that are not UTF-8 included.
+bool put(const QString& file, const QByteArray& bytes) {
+    return writeRaw(fileNameBytes(file), bytes);
+}
+bool removeFile(const QString& file) {
+    return ::unlink(fileNameBytes(file).constData()) == 0;
+}
+
+// Types the password into the reading dialog if it comes up.
+class PasswordAnswer {
+public:
+    bool asked() const { return steps_.ran(); }
+
+private:
+    ModalSteps steps_{[](QWidget* w) { return qobject_cast<ExtractPasswordDialog*>(w) != nullptr; },
+                      [](QWidget* w) {
+                          auto* dialog = static_cast<ExtractPasswordDialog*>(w);
+                          QTest::keyClicks(dialog->passwordEdit, kPassword);
+                          QTest::keyClick(dialog->passwordEdit, Qt::Key_Return);
+                      }};
+};
+
+} // namespace
+
+class TestGivenFiles : public QObject {
+    Q_OBJECT
+    std::optional<ProgramWindows> program_;
+    QString picture_; // a picture named as no picture, holding kHidden under kPassword
+
+    QString path(const QByteArray& name) const {
+        return fileNameFromBytes(fileNameBytes(program_->path()) + '/' + name);
+    }
+
+    static void setText(const Lines& lines, bool modified) {
+        mainWindow->document().setLines(lines, true);
+        mainWindow->document().setModified(modified);
+    }
+
+private slots:
+    void initTestCase() {
+        program_.emplace();
+        picture_ = path("holiday.dat");
+        QVERIFY(writeWhole(picture_, withClassicHeader(pictureBytes(20000))));
+        setText({kHidden}, false);
+        FileDialogSeam::queue(picture_);
+        answerNextModal(this, nullptr, kPassword);
+        mainWindow->encryptAs();
+        QCOMPARE(takeBoxes().constLast().text,
+                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+    }
+    void cleanupTestCase() { program_.reset(); }
+    void init() {
+        program_->reset();
+        setText({"before"}, false);
+        takeBoxes();
+        FileDialogSeam::takeUses();
+    }
+
+    void kindByContent_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("BMP header under another name")
+            << QByteArray("x.dat") << withClassicHeader(pictureBytes(100)) << true;
+        QTest::newRow("V5 header size")
+            << QByteArray("x") << QByteArray("BM").append(12, '\0').append("\x7C\0\0\0", 4) << true;
+        QTest::newRow("OS/2 header size")
+            << QByteArray("x") << QByteArray("BM").append(12, '\0').append("\x0C\0\0\0", 4) << true;
+        QTest::newRow("spoilt picture by its name")
+            << QByteArray("x.BMP") << QByteArray("text") << true;
+        QTest::newRow("text beginning with BM")
+            << QByteArray("x.txt") << QByteArray("BMW is a car, not a picture\r\n") << false;
+        QTest::newRow("BM and an unknown header size")
+            << QByteArray("x") << QByteArray("BM").append(12, '\0').append("\x29\0\0\0", 4)
+            << false;
+        QTest::newRow("BM alone") << QByteArray("x") << QByteArray("BM") << false;
+        QTest::newRow("empty file") << QByteArray("x") << QByteArray() << false;
+    }
+    void kindByContent() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, picture);
+        const QString file = path(name);
+        QVERIFY(writeWhole(file, content));
+        QCOMPARE(isPictureFile(file), picture);
+        QVERIFY(QFile::remove(file));
+    }
+
+    // A FIFO is no regular file: it is not opened to look at its first bytes, which would wait
+    // for a writer for ever.
+    void fifoIsNotOpened() {
+        const QString fifo = path("pipe");
+        QVERIFY(makeFifo(fifo));
+        QVERIFY(!isPictureFile(fifo));
+        QVERIFY(QFile::remove(fifo));
+    }
+
+    void givenFile_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content"); // none: the file is not made
+        QTest::addColumn<bool>("asksPassword");
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QString>("caption"); // after "Зорвел: "; "*" for the file's path
+        QTest::addColumn<QString>("message");
+        QTest::newRow("picture, read back") << QByteArray("holiday.dat") << QByteArray() << true
+                                            << Lines{kHidden} << "безымянный" << QString();
+        QTest::newRow("spoilt picture") << QByteArray("spoilt.bmp") << QByteArray("no picture")
+                                        << true << Lines{"before"} << "безымянный"
+                                        << "Неверный формат открываемого файла.";
+        QTest::newRow("text") << QByteArray("letter.txt") << QByteArray("one\r\ntwo\r\n") << false
+                              << Lines{"one", "two"} << "*" << QString();
+        QTest::newRow("text named without UTF-8")
+            << QByteArray("\xFF\xFE-letter") << QByteArray("\xC6\xF3\xEA") << false
+            << Lines{"\xC6\xF3\xEA"} << "*" << QString();
+        QTest::newRow("missing text")
+            << QByteArray("nothing.txt") << QByteArray() << false << Lines{"before"} << "безымянный"
+            << "Выбранный файл не найден.";
+        QTest::newRow("missing picture, no password asked")
+            << QByteArray("nothing.bmp") << QByteArray() << false << Lines{"before"} << "безымянный"
+            << "Выбранный файл не найден.";
+    }
+    void givenFile() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, asksPassword);
+        QFETCH(Lines, lines);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        const QString file = path(name);
+        if (!content.isNull())
+            QVERIFY(put(file, content));
+        const PasswordAnswer password;
+        mainWindow->openGivenFile(file);
+        if (!content.isNull())
+            QVERIFY(removeFile(file));
+        QCOMPARE(password.asked(), asksPassword);
+        QCOMPARE(mainWindow->document().lines(), lines);
+        QCOMPARE(mainWindow->windowTitle(),
+                 QStringLiteral("Зорвел: ") + (caption == QLatin1String("*") ? file : caption));
+        const Boxes boxes = takeBoxes();
+        if (message.isEmpty()) {
+            QVERIFY(!mainWindow->document().modified());
+        } else {
+            QVERIFY(!boxes.isEmpty());
+            QCOMPARE(boxes.constLast().text, message);
+        }
+        if (caption == QLatin1String("*")) {
+            QCOMPARE(textFileName, file);
+            QCOMPARE(mainWindow->openTextDialog.fileName(), file);
+        }
+        if (asksPassword && message.isEmpty()) {
+            QCOMPARE(pictureFileName, file);
+            QCOMPARE(mainWindow->openPictureDialog.fileName(), file);
+        }
+        // no dialog of the commands was shown
+        QCOMPARE(FileDialogSeam::takeUses().size(), 0);
+    }
+
+    // A changed text is asked about first, for a picture as for a text; Cancel leaves it.
+    void changedTextAskedFirst_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("picture") << "holiday.dat";
+        QTest::newRow("text") << "changed.txt";
+    }
+    void changedTextAskedFirst() {
+        QFETCH(QString, file);
+        QVERIFY(writeWhole(program_->path("changed.txt"), "new\r\n"));
+        setText({"mine"}, true);
+        MessageSeam::queue(MsgResult::Cancel);
+        mainWindow->openGivenFile(program_->path(file));
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
+        QVERIFY(mainWindow->document().modified());
+    }
+
+    void drop_data() {
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("text file on the text area")
+            << "textArea" << QByteArray("dropped.txt") << Lines{"dropped"};
+        QTest::newRow("text file on the tool bar")
+            << "toolBar" << QByteArray("dropped.txt") << Lines{"dropped"};
+        QTest::newRow("text file named without UTF-8")
+            << "textArea" << QByteArray("\xE4\xF0\xEE\xEF.txt") << Lines{"dropped"};
+        QTest::newRow("picture on the text area")
+            << "textArea" << QByteArray("holiday.dat") << Lines{kHidden};
+        QTest::newRow("picture on the slogan")
+            << "slogan" << QByteArray("holiday.dat") << Lines{kHidden};
+    }
+    void drop() {
+        QFETCH(QString, over);
+        QFETCH(QByteArray, name);
+        QFETCH(Lines, lines);
+        const QString file = path(name);
+        if (file != picture_)
+            QVERIFY(put(file, "dropped\r\n"));
+        auto* where = mainWindow->findChild<QWidget*>(over);
+        QVERIFY(where);
+        const PasswordAnswer password;
+        std::unique_ptr<QMimeData> data(uriList(file));
+        QVERIFY(dragAndDrop(
+            where == mainWindow->textArea ? mainWindow->textArea->viewport() : where, data.get()));
+        // nothing opens inside the drop itself
+        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+        QTRY_COMPARE(mainWindow->document().lines(), lines);
+        QCOMPARE(password.asked(), file == picture_);
+        if (file != picture_) {
+            QCOMPARE(textFileName, file);
+            QVERIFY(removeFile(file));
+        }
+        const Boxes boxes = takeBoxes();
+        if (file == picture_) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QStringLiteral("Дешифрование завершено."));
+        } else {
+            QCOMPARE(boxes.size(), 0);
+        }
+    }
+
+    // A dropped file replaces a changed text only after the question, as "Открыть" does.
+    void dropAsksAboutChangedText() {
+        QVERIFY(writeWhole(program_->path("other.txt"), "other\r\n"));
+        setText({"mine"}, true);
+        MessageSeam::queue(MsgResult::Cancel);
+        std::unique_ptr<QMimeData> data(uriList(program_->path("other.txt")));
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        Boxes boxes;
+        QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the box comes after the drop
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
+        MessageSeam::queue(MsgResult::No);
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        QTRY_COMPARE(mainWindow->document().lines(), Lines{"other"});
+        QVERIFY(!mainWindow->document().modified());
+    }
+
+    // Text dragged from another program still goes into the text area where it is dropped,
+    // and a drop that names no local file is not taken by the window.
+    void otherDrops() {
+        setText({}, false);
+        QMimeData text;
+        text.setText(QStringLiteral("typed"));
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), &text));
+        QTRY_COMPARE(mainWindow->document().lines(), Lines{"typed"});
+        QCOMPARE(textFileName, QString());
+
+        QMimeData remote;
+        remote.setData(QStringLiteral("text/uri-list"), "https://example.org/a.txt\r\n");
+        QVERIFY(!dragAndDrop(mainWindow->toolBar, &remote));
+        QMimeData otherHost;
+        otherHost.setData(QStringLiteral("text/uri-list"), "file://elsewhere/tmp/a.txt\r\n");
+        QVERIFY(!dragAndDrop(mainWindow->toolBar, &otherHost));
+        // a source that offers only to move the file is refused: a move would delete it
+        QVERIFY(writeWhole(program_->path("moved.txt"), "x\r\n"));
+        std::unique_ptr<QMimeData> moved(uriList(program_->path("moved.txt")));
+        QVERIFY(!dragAndDrop(mainWindow->toolBar, moved.get(), Qt::MoveAction));
+        QTest::qWait(0);
+        QCOMPARE(mainWindow->document().lines(), Lines{"typed"});
+        QCOMPARE(takeBoxes().size(), 0);
+    }
+
+    // While a hide runs, Open and Open cipher are locked, and so are their drops.
+    void dropWhileLocked() {
+        QVERIFY(writeWhole(program_->path("locked.txt"), "x\r\n"));
+        std::unique_ptr<QMimeData> text(uriList(program_->path("locked.txt")));
+        std::unique_ptr<QMimeData> picture(uriList(picture_));
+        mainWindow->lockForHiding(true);
+        const bool textTaken = dragAndDrop(mainWindow->toolBar, text.get());
+        const bool pictureTaken = dragAndDrop(mainWindow->textArea->viewport(), picture.get());
+        mainWindow->lockForHiding(false);
+        QVERIFY(!textTaken);
+        QVERIFY(!pictureTaken);
+        QTest::qWait(0);
+        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+    }
+};
+
+QTEST_MAIN(TestGivenFiles)
+#include "test_given_files.moc"
