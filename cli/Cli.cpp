@@ -1,7 +1,11 @@
 #include "cli/Cli.h"
 
 #include "cli/CommandWork.h"
+#include "cli/JsonReport.h"
+#include "cli/NewPicture.h"
 #include "cli/Output.h"
+#include "cli/OutputEncoding.h"
+#include "cli/Progress.h"
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
@@ -27,6 +31,17 @@
 #include <unistd.h>
 
 namespace {
+
+// What is no error: with --quiet only the exit code tells it.
+void note(const CommandInputs& o, const QString& text) {
+    if (!o.quiet)
+        say(text);
+}
+
+// The percentage line of a long run, where standard error is a terminal and no --quiet.
+bool progressWanted(const CommandInputs& o) {
+    return !o.quiet && ProgressLine::onTerminal(STDERR_FILENO);
+}
 
 // Opens the file of that name, or standard input for "-"; -1 with errno set on failure.
 int openInput(const QString& path) {
@@ -189,13 +204,30 @@ QByteArray keyOf(const QByteArray& password) {
 int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
     QByteArray typed;
     int code = 0;
-    if (o.passwordFile)
+    if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
-    else if (!o.noPassword)
+    } else if (o.passwordEnv) {
+        // The file's rule: the bytes up to the first line end.
+        typed = qgetenv(fileNameBytes(*o.passwordEnv).constData());
+        const qsizetype end = typed.indexOf('\n') < 0 ? typed.indexOf('\r')
+                              : typed.indexOf('\r') < 0
+                                  ? typed.indexOf('\n')
+                                  : std::min(typed.indexOf('\n'), typed.indexOf('\r'));
+        if (end >= 0) {
+            std::fill(typed.begin() + end, typed.end(), '\0');
+            typed.truncate(end);
+        }
+    } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
+    }
     if (code != 0)
         return code;
     // The built-in key is no secret: it is taken only when asked for by name.
+    if (!o.noPassword && typed.isEmpty() && o.passwordEnv)
+        return usageError(QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это "
+                                         "встроенный ключ, который не защищает текст; если нужен "
+                                         "он, укажите --no-password")
+                              .arg(*o.passwordEnv));
     if (!o.noPassword && typed.isEmpty())
         return usageError(
             o.passwordFile
@@ -289,7 +321,8 @@ bool askYes(const QString& question) {
 
 bool confirmDepth(const CommandInputs& o, int depth) {
     if (o.yes) {
-        say(Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
+        note(o,
+             Texts::depthWarning(depth) + QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth));
         return true;
     }
     const QString question = Texts::depthWarning(depth) + QLatin1Char('\n') + Texts::goOnAnyway();
@@ -306,7 +339,8 @@ bool confirmDepth(const CommandInputs& o, int depth) {
 // Asked before the depth, where the picture's own format would suffer.
 bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     if (o.yes) {
-        say(damage.warning() + QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
+        note(o, damage.warning() +
+                    QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
         return true;
     }
     const QString question = damage.warning() + QLatin1Char('\n') + Texts::goOnAnyway();
@@ -334,6 +368,68 @@ bool standardOutputIs(const QString& path) {
     return ::fstat(STDOUT_FILENO, &out) == 0 &&
            ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
            out.st_ino == file.st_ino;
+}
+
+// The hide of the one-call form, with the text written a block at a time so that a long one
+// shows its progress.
+HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
+                             const QByteArray& body) {
+    HideOutcome out;
+    RecordWriter writer;
+    const int64_t totalChars = int64_t(body.size()) + 1;
+    out.result = writer.open(path, key, uint32_t(totalChars));
+    if (out.result != CodecResult::Ok) {
+        out.error = writer.openError();
+        return out;
+    }
+    out.depth = writer.depth();
+    const HideDamage damage = damageOfHide(writer.file(), key.size(), totalChars, out.depth);
+    const bool goOn = (!damage.asksFirst() || confirmPicture(o, damage)) &&
+                      (out.depth < 4 || confirmDepth(o, out.depth));
+    if (!goOn) {
+        writer.cancel();
+        out.result = CodecResult::Stopped;
+        return out;
+    }
+    ProgressLine progress(QStringLiteral("Шифрование"), body.size(), progressWanted(o));
+    writer.writeHeader();
+    writer.writeFields();
+    constexpr int64_t kBlock = int64_t(256) << 10;
+    for (int64_t at = 0; at < body.size() && !writer.file().hasError(); at += kBlock) {
+        writer.writeBody(body.constData() + at, std::min<int64_t>(kBlock, body.size() - at));
+        progress.at(at + kBlock);
+    }
+    writer.writeTerminator();
+    // The wait for the disk can be the longest part of a hide: the line stays alive through it.
+    out.result = progress.enabled() ? writer.close(&out.error, [&] { progress.waiting(); })
+                                    : writer.close(&out.error);
+    progress.finish();
+    return out;
+}
+
+// `hide --to`: what stands at the new name before anything is read. 0, or the exit code.
+int checkNewPicture(const CommandInputs& o, const QString& cover) {
+    if (sameFile(*o.to, cover))
+        return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
+                                         "картинка изменилась бы на месте")
+                              .arg(*o.to, cover));
+    switch (NewPicture(*o.to).check(o.force)) {
+    case NewPicture::Result::Exists:
+        return usageError(QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, "
+                                         "укажите --force")
+                              .arg(*o.to));
+    case NewPicture::Result::NotRegular:
+        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(*o.to));
+        return Exit::FileError;
+    default:
+        return 0;
+    }
+}
+
+int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QString& reason) {
+    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
+    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
+    return Exit::FileError;
 }
 
 // The bytes of a file to carry, up to `room` of them. 0, or the exit code.
@@ -379,12 +475,9 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
     return code;
 }
 
-// A hide of a carrier: a sealing that failed has left the picture as it was.
-int reportCarrierHide(const CarrierHideOutcome& out, const QString& picture) {
-    switch (out.sealed) {
-    case SealResult::Ok:
-        return reportResult(CodecTask::Hide, out.hide.result, picture, out.hide.error,
-                            out.hide.depth);
+// A sealing that failed, said: it has left the picture as it was. The exit code.
+int reportSealFailure(SealResult result) {
+    switch (result) {
     case SealResult::TooLarge:
         say(textTooLargeMessage());
         say(QStringLiteral("Картинка не изменена."));
@@ -394,12 +487,10 @@ int reportCarrierHide(const CarrierHideOutcome& out, const QString& picture) {
                            "изменена.")
                 .arg(kSealingCosts.memoryKiB / 1024));
         return Exit::FileError;
-    case SealResult::EmptyPassword:
-    case SealResult::LineNotAllowed:
-        break;
+    default:
+        say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+        return Exit::FileError;
     }
-    say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
-    return Exit::FileError;
 }
 
 // Why a carrier did not open, said; the exit code.
@@ -421,6 +512,29 @@ int reportCarrierFailure(OpenResult result) {
                            "ничего не выведено."));
         return Exit::Damaged;
     }
+}
+
+// The hide itself into `into`: the text as it is, the text sealed, or a file's bytes.
+CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, const QByteArray& key,
+                               TextInput& text, const QByteArray& bytes) {
+    const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
+    const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
+    if (o.file)
+        return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
+    CarrierHideOutcome out;
+    if (!o.seal) {
+        out.hide = hideWithProgress(into, o, key, text.body);
+        return out;
+    }
+    // --seal rules out --no-password and an empty password is refused, so the key is the
+    // password typed.
+    QList<QByteArray> lines = text.body.split('\r');
+    lines.removeLast(); // after the last line's end
+    text.body.clear();
+    out = hideSealedText(into, key, lines, confirm, confirmFormat);
+    for (QByteArray& line : lines)
+        line.fill(0);
+    return out;
 }
 
 // What a carrier under the built-in key is, which anyone can tell without a password; nothing
@@ -466,49 +580,85 @@ int hideText(const CommandInputs& o) {
     // text, so the bound is the shortest one's, the built-in key's single character.
     if (const int code = checkPicture(picture))
         return code;
+    if (o.to)
+        if (const int code = checkNewPicture(o, picture))
+            return code;
     const int64_t size = pictureSize(picture);
     const int64_t room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
-    const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
-    const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
-
+    TextInput text;
+    QByteArray bytes;
     if (o.file) {
         // A carrier's base64 takes four characters for three bytes.
         const int64_t bytesRoom = std::min(room < 0 ? kMaxTextChars : room, kMaxTextChars) / 4 * 3;
-        QByteArray bytes;
         if (const int code = readData(*o.file, bytesRoom, &bytes))
             return code;
-        // Unsealed, the file goes under the built-in key: no password is asked for it.
-        QByteArray password;
-        if (o.seal)
-            if (const int code = takePassword(o, true, &password))
-                return code;
-        const CarrierHideOutcome out =
-            hideFileBytes(picture, password, bytes, confirm, confirmFormat);
-        forget(&password);
-        return reportCarrierHide(out, picture);
+    } else if (const int code = readText(o, true, &text, room)) {
+        return code;
     }
-
-    TextInput text;
-    if (const int code = readText(o, true, &text, room))
-        return code;
+    // Unsealed, a file goes under the built-in key: no password is asked for it.
     QByteArray key;
-    if (const int code = takePassword(o, true, &key))
-        return code;
-    if (!o.seal) {
-        const HideOutcome out = hideBody(picture, key, text.body, confirm, confirmFormat);
-        forget(&key);
+    if (!o.file || o.seal)
+        if (const int code = takePassword(o, true, &key))
+            return code;
+    // With --to the hide goes into a whole copy of the picture, which takes NEW's name only
+    // once the hide has succeeded.
+    std::optional<NewPicture> copy;
+    QString into = picture;
+    if (o.to) {
+        copy.emplace(*o.to);
+        switch (copy->copyFrom(picture)) {
+        case NewPicture::Result::Ok:
+            break;
+        case NewPicture::Result::CoverFailed:
+            forget(&key);
+            return reportResult(CodecTask::Hide,
+                                copy->coverFailure() == NewPicture::CoverFailure::Busy
+                                    ? CodecResult::Busy
+                                : copy->coverFailure() == NewPicture::CoverFailure::NotRegular
+                                    ? CodecResult::NotRegular
+                                    : CodecResult::OpenFailed,
+                                picture, copy->errorString());
+        default:
+            forget(&key);
+            return newPictureNotWritten(o, picture, copy->errorString());
+        }
+        into = copy->temporaryPath();
+    }
+    const CarrierHideOutcome content = hideContent(into, o, key, text, bytes);
+    forget(&key);
+    if (content.sealed != SealResult::Ok) {
+        if (copy)
+            copy->discard();
+        return reportSealFailure(content.sealed);
+    }
+    const HideOutcome& out = content.hide;
+    if (!copy) {
+        if (out.result == CodecResult::Ok) {
+            note(o, resultText(CodecTask::Hide, out.result, out.depth));
+            return Exit::Done;
+        }
         return reportResult(CodecTask::Hide, out.result, picture, out.error, out.depth);
     }
-    // --seal rules out --no-password and an empty password is refused, so the key is the
-    // password typed.
-    QList<QByteArray> lines = text.body.split('\r');
-    lines.removeLast(); // after the last line's end
-    text.body.clear();
-    const CarrierHideOutcome out = hideSealedText(picture, key, lines, confirm, confirmFormat);
-    forget(&key);
-    for (QByteArray& line : lines)
-        line.fill(0);
-    return reportCarrierHide(out, picture);
+    if (out.result != CodecResult::Ok) {
+        copy->discard();
+        if (out.result == CodecResult::IoError)
+            return newPictureNotWritten(o, picture, out.error);
+        const int code = reportResult(CodecTask::Hide, out.result, *o.to, out.error, out.depth);
+        say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+                .arg(*o.to, picture));
+        return code;
+    }
+    switch (copy->commit(o.force)) {
+    case NewPicture::Result::Ok:
+        note(o, resultText(CodecTask::Hide, out.result, out.depth));
+        return Exit::Done;
+    case NewPicture::Result::Exists:
+        return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не "
+                                         "заменяется без --force")
+                              .arg(*o.to));
+    default:
+        return newPictureNotWritten(o, picture, copy->errorString());
+    }
 }
 
 int extractText(const CommandInputs& o) {
@@ -551,7 +701,13 @@ int extractText(const CommandInputs& o) {
     }
     // The lines gather in a block that leaves in one write when it is full.
     constexpr qsizetype kBlock = qsizetype(256) << 10;
-    const bool utf8 = o.encoding == TextEncoding::Utf8 && !target && !o.fileOut;
+    const bool textOnTerminal = !target && ::isatty(STDOUT_FILENO) == 1;
+    const bool utf8 = !target && !o.fileOut &&
+                      extractEncoding(o.encodingAsked, textOnTerminal, environmentLocaleIsUtf8()) ==
+                          TextEncoding::Utf8;
+    // A text that goes to the terminal shows its own progress; a line over it would garble it.
+    ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
+                          progressWanted(o) && !textOnTerminal);
     bool written = true;
     QByteArray block;
     block.reserve(kBlock + 4096);
@@ -570,10 +726,13 @@ int extractText(const CommandInputs& o) {
             flush();
     };
     QByteArray line;
-    while (reader.readLine(line))
+    while (reader.readLine(line)) {
         if (!reader.holdsCarrier())
             put(line);
+        progress.at(int64_t(reader.bytesRead()));
+    }
     flush();
+    progress.finish();
     const CodecResult outcome = reader.outcome();
     QString ioError;
     if (reader.close(&ioError) != CodecResult::Ok) {
@@ -625,12 +784,15 @@ int extractText(const CommandInputs& o) {
         return Exit::FileError;
     }
     if (o.fileOut) {
-        say(QStringLiteral("Файл восстановлен."));
+        note(o, QStringLiteral("Файл восстановлен."));
         return Exit::Done;
     }
     // A sealed text that opened is whole: its record ended on its count, or it would not open.
-    return reportResult(CodecTask::Extract, reader.holdsCarrier() ? CodecResult::Ok : outcome,
-                        picture);
+    if (outcome == CodecResult::Ok || reader.holdsCarrier()) {
+        note(o, resultText(CodecTask::Extract, CodecResult::Ok));
+        return Exit::Done;
+    }
+    return reportResult(CodecTask::Extract, outcome, picture);
 }
 
 int estimateSizes(const CommandInputs& o) {
@@ -638,13 +800,21 @@ int estimateSizes(const CommandInputs& o) {
     if (const int code = readText(o, false, &text))
         return code;
     const TextCounts& c = text.counts;
+    // Sealed, the record holds the carrier's characters instead.
+    const int64_t chars = o.seal ? sealedTotalChars(c.total, c.lines) : c.total;
+    if (o.json) {
+        TextFacts facts;
+        facts.counts = c;
+        for (int r = 1; r <= 8; ++r)
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(chars, r);
+        facts.passwordUpTo = kEstimatePassword;
+        return printText(QString::fromUtf8(textJson(facts)));
+    }
     QString out;
     out += QStringLiteral("Печатные символы:\t%1\n").arg(groupDigits(c.printable));
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(groupDigits(c.control));
     out += QStringLiteral("Всего символов:\t%1\n").arg(groupDigits(c.total));
     out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(groupDigits(c.lines));
-    // Sealed, the record holds the carrier's characters instead.
-    const int64_t chars = o.seal ? sealedTotalChars(c.total, c.lines) : c.total;
     if (o.seal)
         out += QStringLiteral("Символов запечатанного текста:\t%1\n").arg(groupDigits(chars));
     out += Texts::depthHeading() + QLatin1Char('\t') + Texts::sizeHeading() + QLatin1Char('\n');
@@ -676,6 +846,20 @@ int describePicture(const CommandInputs& o) {
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
         return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
+    if (o.json) {
+        PictureFacts facts;
+        facts.file = picture;
+        facts.size = size;
+        facts.record = header == CodecResult::Ok;
+        facts.depth = depth;
+        facts.kind = damage.kindName();
+        facts.effect = damage.effect();
+        facts.asksFirst = damage.asksFirst();
+        for (int r = 1; r <= 8; ++r)
+            facts.charsAtDepth[r - 1] = charsThatFit(size, r);
+        facts.passwordUpTo = kEstimatePassword;
+        return printText(QString::fromUtf8(pictureJson(facts)));
+    }
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(picture);
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));

@@ -44,6 +44,7 @@ struct Command {
     QList<const CommandOption*> options{};
     QList<CommandArgument> arguments{};
     QList<const HelpNote*> notes{};
+    QString examples{}; // its lines under "Примеры:", in its help and at the end of the full one
     // What the keys and arguments together must satisfy beyond their own checks; a message when
     // they do not.
     std::optional<QString> (*refusesLine)(const CommandLine& line) = nullptr;

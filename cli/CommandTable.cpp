@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/CommandWork.h"
 #include "cli/Output.h"
+#include "common/FileName.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +66,28 @@ const CommandOption kPasswordFileOption{
             QStringLiteral("ФАЙЛ")},
     .once = true,
     .excludes = &kNoPasswordOption};
+const CommandOption kPasswordEnvOption{
+    .key = {QStringLiteral("password-env"),
+            QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до первого CR или LF "
+                           "(ее могут прочитать другие программы того же пользователя)"),
+            QStringLiteral("ИМЯ")},
+    .once = true,
+    .excludes = &kNoPasswordOption};
+const CommandOption kQuietOption{
+    .key = {{QStringLiteral("q"), QStringLiteral("quiet")},
+            QStringLiteral("на стандартный поток ошибок - только ошибки: ни сообщения об успехе, "
+                           "ни хода работы, ни примечаний; итог - в коде завершения")}};
+const CommandOption kJsonOption{
+    .key = {QStringLiteral("json"), QStringLiteral("вывод одним объектом JSON для программ (ключи "
+                                                   "- в справке zorvel-cli --help)")}};
+const CommandOption kToOption{
+    .key = {QStringLiteral("to"),
+            QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а картинку "
+                           "оставить как есть"),
+            QStringLiteral("НОВАЯ.bmp")},
+    .once = true};
+const CommandOption kForceOption{
+    .key = {QStringLiteral("force"), QStringLiteral("с --to: заменить существующий файл")}};
 const CommandOption kYesOption{
     .key = {QStringLiteral("yes"), QStringLiteral("согласие без вопроса на замещение 4-8 бит и на "
                                                   "шифрование, которое испортит картинку")}};
@@ -162,7 +185,13 @@ const HelpNote kPasswordNote{QStringLiteral(
     "                       перевода кодировки (\"-\" - стандартный ввод);\n"
     "  --no-password        пустой пароль: вместо него, как и в программе, берется\n"
     "                       встроенный ключ (это не защищает текст);\n"
-    "  без обоих ключей     пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
+    "  --password-env ИМЯ   значение переменной окружения ИМЯ, по тем же правилам, что\n"
+    "                       первая строка файла; переменная, которая не задана, -\n"
+    "                       ошибка использования. Осторожно: окружение процесса могут\n"
+    "                       прочитать другие программы того же пользователя, его\n"
+    "                       наследуют все запущенные из той же оболочки программы, и\n"
+    "                       оно может попасть в журналы; файл с правами 600 надежнее;\n"
+    "  без этих ключей      пароль спрашивается на терминале без эха (в UTF-8, переводится\n"
     "                       в Windows-1251); без терминала - ошибка использования.\n"
     "  Пароль длиннее 255 символов не принимается. Пустой пароль (пустая первая строка\n"
     "  файла, Enter на терминале) принимается только как --no-password.\n")};
@@ -184,12 +213,18 @@ const HelpNote kNamesNote{
     QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
                    "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
                    "сообщение показывает как \\xFF.\n"
-                   "Сообщения выводятся на стандартный поток ошибок.\n")};
+                   "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
+                   "и extract, которые работают дольше секунды, показывают там ход работы в\n"
+                   "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
+                   "текст).\n"
+                   "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
+                   "                       ни примечаний; итог - в коде завершения.\n")};
 const HelpNote kExitCodesNote{QStringLiteral(
     "Коды завершения:\n"
     "  0  готово\n"
     "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
-    "     слишком длинный пароль, вывод extract на саму картинку)\n"
+    "     слишком длинный пароль, незаданная переменная --password-env, вывод extract\n"
+    "     или hide --to на саму картинку, существующий файл --to без --force)\n"
     "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
     "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
     "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
@@ -207,6 +242,8 @@ const HelpNote kExitCodesNote{QStringLiteral(
     "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n")};
 
+const QString kExamplesHeading = QStringLiteral("Примеры:\n");
+
 const HelpNote* const kNotes[] = {&kPictureNote,       &kTextNote,  &kPasswordNote, &kYesNote,
                                   &kPasswordCheckNote, &kNamesNote, &kExitCodesNote};
 
@@ -217,7 +254,21 @@ const CommandArgument kTextArgument{QStringLiteral("ТЕКСТ"),
 // The password keys of hide and extract, read as the two commands share them.
 void takePasswordKeys(const CommandLine& line, CommandInputs* o) {
     o->passwordFile = line.valueIfSet(kPasswordFileOption);
+    o->passwordEnv = line.valueIfSet(kPasswordEnvOption);
     o->noPassword = line.isSet(kNoPasswordOption);
+}
+
+// One source of the password; a variable that is not there is said before anything is read.
+std::optional<QString> passwordRefusal(const CommandLine& line) {
+    const std::optional<QString> name = line.valueIfSet(kPasswordEnvOption);
+    if (!name)
+        return std::nullopt;
+    if (line.isSet(kPasswordFileOption))
+        return QStringLiteral("--%1 и --%2 вместе не указываются")
+            .arg(kPasswordEnvOption.name(), kPasswordFileOption.name());
+    if (!qEnvironmentVariableIsSet(fileNameBytes(*name).constData()))
+        return QStringLiteral("переменная окружения %1 для --password-env не задана").arg(*name);
+    return std::nullopt;
 }
 
 bool fromStandardInput(const QString& argument) {
@@ -232,6 +283,10 @@ std::optional<QString> pictureRefusal(const CommandLine& line) {
 }
 
 std::optional<QString> hideRefusal(const CommandLine& line) {
+    if (line.isSet(kForceOption) && !line.isSet(kToOption))
+        return QStringLiteral("ключ --force указывается только вместе с --to");
+    if (auto refusal = passwordRefusal(line))
+        return refusal;
     const std::optional<QString> passwordFile = line.valueIfSet(kPasswordFileOption);
     const std::optional<QString> file = line.valueIfSet(kFileOption);
     const QString input = file ? *file : line.arguments().last();
@@ -243,9 +298,9 @@ std::optional<QString> hideRefusal(const CommandLine& line) {
                               "ключ, который не секрет: укажите пароль");
     // Unsealed, a file goes under the built-in key: the record's key stream over its known
     // first line would give a password away.
-    if (file && !line.isSet(kSealOption) && passwordFile)
+    if (file && !line.isSet(kSealOption) && (passwordFile || line.isSet(kPasswordEnvOption)))
         return QStringLiteral("файл без --seal не защищается паролем (он записывается под "
-                              "встроенным ключом): добавьте --seal или уберите --password-file");
+                              "встроенным ключом): добавьте --seal или уберите ключ пароля");
     return pictureRefusal(line);
 }
 
@@ -259,11 +314,20 @@ std::optional<QString> hideArgumentCountRefusal(const CommandLine& line) {
     return given == 2 ? std::nullopt : std::optional<QString>(argumentCountMessage(line.command()));
 }
 
+std::optional<QString> extractRefusal(const CommandLine& line) {
+    if (auto refusal = passwordRefusal(line))
+        return refusal;
+    return pictureRefusal(line);
+}
+
 int runHide(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
     takePasswordKeys(line, &o);
+    o.quiet = line.isSet(kQuietOption);
     o.yes = line.isSet(kYesOption);
+    o.to = line.valueIfSet(kToOption);
+    o.force = line.isSet(kForceOption);
     o.encoding = *encodingNamed(line.value(kTextEncodingOption));
     o.seal = line.isSet(kSealOption);
     o.file = line.valueIfSet(kFileOption);
@@ -274,10 +338,13 @@ int runExtract(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
     takePasswordKeys(line, &o);
+    o.quiet = line.isSet(kQuietOption);
     o.output = line.valueIfSet(kOutputOption);
     if (o.output && fromStandardInput(*o.output)) // standard output, as without the key
         o.output.reset();
     o.encoding = *encodingNamed(line.value(kOutputEncodingOption));
+    if (line.isSet(kOutputEncodingOption))
+        o.encodingAsked = o.encoding;
     o.fileOut = line.valueIfSet(kFileOutOption);
     return extractText(o);
 }
@@ -286,6 +353,8 @@ int runEstimate(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
     o.encoding = *encodingNamed(line.value(kTextEncodingOption));
+    o.quiet = line.isSet(kQuietOption);
+    o.json = line.isSet(kJsonOption);
     o.seal = line.isSet(kSealSizesOption);
     return estimateSizes(o);
 }
@@ -293,6 +362,8 @@ int runEstimate(const CommandLine& line) {
 int runInfo(const CommandLine& line) {
     CommandInputs o;
     o.positional = line.arguments();
+    o.quiet = line.isSet(kQuietOption);
+    o.json = line.isSet(kJsonOption);
     return describePicture(o);
 }
 
@@ -305,9 +376,11 @@ int runHelp(const CommandLine& line);
 const Command kHideCommand{
     .name = QStringLiteral("hide"),
     .synopsis = QStringLiteral(
-        "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --no-password] [--yes]\n"
-        "             [--encoding windows-1251|utf-8] [--seal]\n"
-        "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ] [--yes]\n"),
+        "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --password-env ИМЯ |\n"
+        "             --no-password] [--yes] [--to НОВАЯ.bmp [--force]]\n"
+        "             [--encoding windows-1251|utf-8] [--quiet] [--seal]\n"
+        "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ |\n"
+        "             --password-env ИМЯ] [--yes] [--to НОВАЯ.bmp [--force]] [--quiet]\n"),
     .about = QStringLiteral(
         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
@@ -324,6 +397,14 @@ const Command kHideCommand{
         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
         "      прежнего текста в ней уже нет, а новый появится, только когда следующая\n"
         "      запись дойдет до конца.\n"
+        "      С --to НОВАЯ.bmp картинка не меняется: ее копия делается во временном файле\n"
+        "      в папке НОВАЯ.bmp, запись идет в копию (с теми же вопросами и блокировкой),\n"
+        "      и только когда она закончена и на диске, копия получает имя НОВАЯ.bmp. При\n"
+        "      любой ошибке (диск полон, предел размера файла, сигнал) временный файл\n"
+        "      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp\n"
+        "      заменяется только с --force (иначе код 2); сама картинка под любым именем\n"
+        "      или ссылкой не принимается (код 2); папка, устройство или канал не\n"
+        "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"
         "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
         "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
         "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
@@ -331,12 +412,19 @@ const Command kHideCommand{
         "      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ\n"
         "      (zip, файл ключа): с --seal запечатанными паролем, без него только с\n"
         "      контрольной суммой, без пароля и без защиты.\n"),
-    .options = {&kPasswordFileOption, &kNoPasswordOption, &kYesOption, &kTextEncodingOption,
-                &kSealOption, &kFileOption},
+    .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kYesOption,
+                &kToOption, &kForceOption, &kTextEncodingOption, &kQuietOption, &kSealOption,
+                &kFileOption},
     .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте")},
                   kTextArgument},
     .notes = {&kPictureNote, &kTextNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote,
               &kExitCodesNote},
+    .examples =
+        QStringLiteral("    zorvel-cli hide photo.bmp note.txt --password-file key.txt\n"
+                       "    printf '%s\\n' \"$PASS\" | zorvel-cli hide photo.bmp note.txt "
+                       "--password-file -\n"
+                       "    zorvel-cli hide photo.bmp note.txt --password-file key.txt --to "
+                       "new.bmp\n"),
     .refusesLine = hideRefusal,
     .refusesArgumentCount = hideArgumentCountRefusal,
     .run = runHide};
@@ -344,8 +432,9 @@ const Command kHideCommand{
 const Command kExtractCommand{
     .name = QStringLiteral("extract"),
     .synopsis = QStringLiteral(
-        "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --no-password]\n"
-        "             [--output ФАЙЛ | --file-out ФАЙЛ] [--encoding windows-1251|utf-8]\n"),
+        "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --password-env ИМЯ |\n"
+        "             --no-password] [--output ФАЙЛ | --file-out ФАЙЛ]\n"
+        "             [--encoding windows-1251|utf-8] [--quiet]\n"),
     .about = QStringLiteral(
         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
@@ -361,41 +450,62 @@ const Command kExtractCommand{
         "      Прерванная сигналом (Ctrl+C, kill, закрытый терминал) команда удаляет свой\n"
         "      временный файл и возвращает эхо терминала; ФАЙЛ остается прежним целиком\n"
         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
+        "      На терминал, локаль которого в UTF-8 (LC_ALL, иначе LC_CTYPE, иначе LANG),\n"
+        "      текст выводится в UTF-8, в канал и в файл - в Windows-1251, если\n"
+        "      --encoding не говорит иного.\n"
         "      Запечатанный текст (hide --seal) открывается тем же паролем сам; неверный\n"
         "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
         "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
         "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
         "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n"),
-    .options = {&kPasswordFileOption, &kNoPasswordOption, &kOutputOption, &kFileOutOption,
-                &kOutputEncodingOption},
+    .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kOutputOption,
+                &kFileOutOption, &kOutputEncodingOption, &kQuietOption},
     .arguments = {kPictureArgument},
     .notes = {&kPictureNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote, &kExitCodesNote},
-    .refusesLine = pictureRefusal,
+    .examples = QStringLiteral(
+        "    zorvel-cli extract photo.bmp --password-file key.txt --output note.txt\n"),
+    .refusesLine = extractRefusal,
     .run = runExtract};
 
 const Command kEstimateCommand{
     .name = QStringLiteral("estimate"),
     .synopsis =
-        QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--seal]\n"),
+        QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--json] "
+                       "[--quiet]\n"
+                       "             [--seal]\n"),
     .about = QStringLiteral(
         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
         "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
-        "      считаются для запечатанного текста (hide --seal).\n"),
-    .options = {&kTextEncodingOption, &kSealSizesOption},
+        "      считаются для запечатанного текста (hide --seal).\n"
+        "      --json: один объект JSON, числа без разделения разрядов: printable,\n"
+        "      control, total (символы), lines (строки), password_up_to (74) и\n"
+        "      picture_sizes - 8 объектов {depth, size_over}: размер картинки в байтах,\n"
+        "      который нужно превысить при замещении depth бит.\n"),
+    .options = {&kTextEncodingOption, &kJsonOption, &kQuietOption, &kSealSizesOption},
     .arguments = {kTextArgument},
     .notes = {&kTextNote, &kNamesNote, &kExitCodesNote},
+    .examples = QStringLiteral(
+        "    zorvel-cli estimate --json note.txt | jq '.picture_sizes[0].size_over'\n"),
     .run = runEstimate};
 
 const Command kInfoCommand{
     .name = QStringLiteral("info"),
-    .synopsis = QStringLiteral("  zorvel-cli info КАРТИНКА\n"),
+    .synopsis = QStringLiteral("  zorvel-cli info КАРТИНКА [--json] [--quiet]\n"),
     .about = QStringLiteral(
         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
-        "      файл под встроенным ключом info называет и без пароля.\n"),
+        "      файл под встроенным ключом info называет и без пароля.\n"
+        "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
+        "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
+        "      record (true или false), depth (замещение бит записи, null без нее),\n"
+        "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
+        "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
+        "      capacity - 8 объектов {depth, chars}: сколько символов помещается.\n"),
+    .options = {&kJsonOption, &kQuietOption},
     .arguments = {kPictureArgument},
     .notes = {&kPictureNote, &kNamesNote, &kExitCodesNote},
+    .examples = QStringLiteral("    zorvel-cli info --json photo.bmp | jq '.capacity[0].chars'\n"),
     .refusesLine = pictureRefusal,
     .run = runInfo};
 
@@ -437,6 +547,8 @@ QString commandHelp(const Command& command) {
         text.insert(at + program.size(), QLatin1Char(' ') + command.name);
     for (const HelpNote* note : command.notes)
         text += QLatin1Char('\n') + note->text;
+    if (!command.examples.isEmpty())
+        text += QLatin1Char('\n') + kExamplesHeading + command.examples;
     return text;
 }
 
@@ -498,6 +610,11 @@ QString helpText() {
         text += note->text;
         first = false;
     }
+    QString examples;
+    for (const Command* command : kTable)
+        examples += command->examples;
+    if (!examples.isEmpty())
+        text += QLatin1Char('\n') + kExamplesHeading + examples;
     return text;
 }
 

@@ -18,16 +18,22 @@
 struct CommandInputs {
     QStringList positional; // as the command declares them
     std::optional<QString> passwordFile;
+    std::optional<QString> passwordEnv; // the variable's name
     bool noPassword = false;
     bool yes = false;
+    bool quiet = false; // only errors on standard error
+    bool json = false;
     TextEncoding encoding = TextEncoding::Win1251;
+    std::optional<TextEncoding> encodingAsked; // given with --encoding
     std::optional<QString> output;
+    std::optional<QString> to;      // hide into a new file, the cover left as it is
+    bool force = false;             // with `to`: an existing file is replaced
     bool seal = false;              // hide, estimate: the sealed text's
     std::optional<QString> file;    // hide: the bytes to carry instead of a text
     std::optional<QString> fileOut; // extract: where carried bytes go ("-": standard output)
 };
 
-// Hides the text (the last argument) in the picture (the first), in place.
+// Hides the text (the last argument) in the picture (the first), in place or into `to`.
 int hideText(const CommandInputs& inputs);
 // Reads the picture's text out to --output or standard output.
 int extractText(const CommandInputs& inputs);

@@ -72,6 +72,8 @@ public:
     const QString& openError() const { return error_; }
     int depth() const { return reader_.depth(); }
     bool holdsCarrier() const { return carrier_; }
+    uint32_t count() const { return reader_.count(); }
+    uint64_t bytesRead() const { return reader_.bytesRead(); }
 
     // True while the record goes on. An ordinary text's lines come out as RecordReader gives
     // them; a carrier's are kept, and `line` comes back empty.

@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(readWhole(path("small.bmp")), before);
     }
 
+    // Sealing goes through --to like any hide: the cover stays as it was, the new picture
+    // holds the sealed text, the password taken from the environment as from a file.
+    void sealedIntoANewPicture_data() {
+        QTest::addColumn<bool>("file");
+        QTest::newRow("a sealed text") << false;
+        QTest::newRow("a sealed file") << true;
+    }
+    void sealedIntoANewPicture() {
+        QFETCH(bool, file);
+        QVERIFY(writeWhole(path("text.txt"), "the secret\r\n"));
+        const QByteArray cover = readWhole(path("small.bmp"));
+        qputenv("ZORVEL_TEST_PASSWORD", "password");
+        QStringList hide{"hide", path("small.bmp")};
+        hide << (file ? QStringList{"--file", path("text.txt")} : QStringList{path("text.txt")})
+             << "--seal"
+             << "--password-env"
+             << "ZORVEL_TEST_PASSWORD"
+             << "--to" << path("new.bmp");
+        const Result hidden = cli(hide);
+        QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
+        QCOMPARE(readWhole(path("small.bmp")), cover);
+        QStringList extract{"extract", path("new.bmp"), "--password-env", "ZORVEL_TEST_PASSWORD"};
+        extract << (file ? "--file-out" : "--output") << path("back.bin");
+        const Result back = cli(extract);
+        qunsetenv("ZORVEL_TEST_PASSWORD");
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        QCOMPARE(readWhole(path("back.bin")), QByteArray("the secret\r\n"));
+    }
+
     void textIsNoFile() {
         QVERIFY(writeWhole(path("text.txt"), "a text\r\n"));
         QVERIFY(cli({"hide", path("small.bmp"), path("text.txt"), "--no-password"}).code == 0);

@@ -39,6 +39,7 @@ Offer complete(const QString& folder, const QStringList& words) {
     QProcess bash;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("COMPLETION"), QStringLiteral(COMPLETION));
+    env.insert(QStringLiteral("ZORVEL_TEST_PASSWORD"), QStringLiteral("unused"));
     bash.setProcessEnvironment(env);
     bash.setWorkingDirectory(folder);
     bash.start(QStringLiteral("bash"),
@@ -202,29 +203,41 @@ private slots:
         QTest::newRow("an unknown command gets nothing")
             << QStringList{"zorvel-cli", "hid", ""} << none << false;
         QTest::newRow("hide's keys")
-            << QStringList{"zorvel-cli", "hide", "--"}
-            << QStringList{"--encoding",      "--file", "--help", "--no-password",
-                           "--password-file", "--seal", "--yes"}
+            << QStringList{"zorvel-cli", "hide", "--"} << QStringList{"--encoding",
+                                                                      "--file",
+                                                                      "--force",
+                                                                      "--help",
+                                                                      "--no-password",
+                                                                      "--password-env",
+                                                                      "--password-file",
+                                                                      "--quiet",
+                                                                      "--seal",
+                                                                      "--to",
+                                                                      "--yes"}
             << false;
-        QTest::newRow("a given key is not offered again, nor the one it rules out")
+        QTest::newRow("a given key is not offered again, nor those it rules out")
             << QStringList{"zorvel-cli", "hide", "--no-password", "--"}
-            << QStringList{"--encoding", "--file", "--help", "--seal", "--yes"} << false;
+            << QStringList{"--encoding", "--file", "--force", "--help",
+                           "--quiet",    "--seal", "--to",    "--yes"}
+            << false;
         QTest::newRow("extract's keys")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--"}
-            << QStringList{"--encoding",    "--file-out", "--help",
-                           "--no-password", "--output",   "--password-file"}
+            << QStringList{"--encoding", "--file-out",     "--help",          "--no-password",
+                           "--output",   "--password-env", "--password-file", "--quiet"}
             << false;
         QTest::newRow("the text's output rules out the file's")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", "x", "--"}
-            << QStringList{"--encoding", "--help", "--no-password", "--password-file"} << false;
+            << QStringList{"--encoding",     "--help",          "--no-password",
+                           "--password-env", "--password-file", "--quiet"}
+            << false;
         QTest::newRow("no text after the picture with --file")
             << QStringList{"zorvel-cli", "hide", "--file", "notes.txt", "a.bmp", ""} << none
             << false;
         QTest::newRow("any file to carry")
             << QStringList{"zorvel-cli", "hide", "a.bmp", "--file", "n"} << QStringList{"notes.txt"}
             << true;
-        QTest::newRow("info's key")
-            << QStringList{"zorvel-cli", "info", "--"} << QStringList{"--help"} << false;
+        QTest::newRow("info's keys") << QStringList{"zorvel-cli", "info", "--"}
+                                     << QStringList{"--help", "--json", "--quiet"} << false;
         QTest::newRow("the picture: .bmp in either case, and folders")
             << QStringList{"zorvel-cli", "hide", ""} << pictures << true;
         QTest::newRow("the text after the picture: any file")
@@ -251,6 +264,12 @@ private slots:
         QTest::newRow("any file for the password")
             << QStringList{"zorvel-cli", "hide", "--password-file", "n"} << QStringList{"notes.txt"}
             << true;
+        QTest::newRow("a picture for the new file")
+            << QStringList{"zorvel-cli", "hide", "a.bmp", "notes.txt", "--to", ""}
+            << QStringList{"--odd.bmp", "B.BMP", "a.bmp", "sub", "with space.bmp"} << true;
+        QTest::newRow("the environment's names for the password")
+            << QStringList{"zorvel-cli", "extract", "--password-env", "ZORVEL_TEST_PASS"}
+            << QStringList{"ZORVEL_TEST_PASSWORD"} << false;
         QTest::newRow("any file for the output")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", ""} << files << true;
         QTest::newRow("after \"--\" a word is a name, not a key")

@@ -1,5 +1,6 @@
 #include "tests/support/Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -20,7 +21,7 @@ void closeFd(int& fd) {
 } // namespace
 
 ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
-                         const ProgramStreams& run) {
+                         const ProgramStreams& run, const QList<QByteArray>& changes) {
     ProgramResult result;
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
@@ -34,6 +35,24 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
     for (QByteArray& b : bytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
+    // Made before the fork: between fork and exec only calls that allocate nothing.
+    std::vector<QByteArray> environment;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('='));
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const QByteArray& c) {
+            return c == name || c.startsWith(name + '=');
+        });
+        if (!changed)
+            environment.push_back(entry);
+    }
+    for (const QByteArray& c : changes)
+        if (c.contains('='))
+            environment.push_back(c);
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     // The test's own writes into a closed pipe must fail, not end it.
     struct sigaction ignore {};
@@ -50,7 +69,7 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
         ::dup2(in[0], 0);
         ::dup2(run.stdoutFd >= 0 ? run.stdoutFd : out[1], 1);
         ::dup2(err[1], 2);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     closeFd(in[0]);

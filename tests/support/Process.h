@@ -21,6 +21,8 @@ struct ProgramResult {
     long peakKiB = 0; // the program's largest resident size
 };
 
-// `args` come after the program's name.
+// `args` come after the program's name; `environment` holds "NAME=value" to set and "NAME" to
+// unset in the program's environment.
 ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
-                         const ProgramStreams& streams = {});
+                         const ProgramStreams& streams = {},
+                         const QList<QByteArray>& environment = {});

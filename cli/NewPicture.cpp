@@ -1,0 +1,204 @@
+#include "cli/NewPicture.h"
+
+#include "codec/PictureFile.h"
+#include "common/FileName.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QByteArray dirOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool writeAll(int fd, const uint8_t* data, int64_t size, int* err) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A rename that fails where the new name is taken: the check before the copy may be long
+// past, and a file made there meanwhile is not the program's to replace.
+int renameNoReplace(int folder, const char* from, const char* to) {
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a second link fails just as well on a taken name.
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return errno;
+    ::unlinkat(folder, from, 0);
+    return 0;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+NewPicture::Result NewPicture::check(bool replace) const {
+    struct stat st {};
+    if (::lstat(fileNameBytes(target_).constData(), &st) != 0)
+        return Result::Ok;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return Result::NotRegular;
+    return replace ? Result::Ok : Result::Exists;
+}
+
+NewPicture::Result NewPicture::copyFrom(const QString& cover) {
+    discard();
+    error_.clear();
+    coverFailure_ = CoverFailure::None;
+    PictureFile source;
+    if (!source.open(cover, PictureFile::Access::ReadOnly)) {
+        switch (source.openFailure()) {
+        case PictureFile::Failure::NotRegular:
+            coverFailure_ = CoverFailure::NotRegular;
+            break;
+        case PictureFile::Failure::Busy:
+            coverFailure_ = CoverFailure::Busy;
+            break;
+        default:
+            coverFailure_ = CoverFailure::CannotOpen;
+            break;
+        }
+        error_ = source.openError();
+        return Result::CoverFailed;
+    }
+    struct stat coverStat {};
+    const bool haveMode = ::stat(fileNameBytes(cover).constData(), &coverStat) == 0;
+
+    const QByteArray target = fileNameBytes(target_);
+    folderPath_ = dirOf(target);
+    const QByteArray base = baseOf(target).left(200);
+    folder_ = ::open(folderPath_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return failWrite(errno);
+    int createError = EEXIST;
+    for (int attempt = 0; attempt < 100 && createError == EEXIST; ++attempt) {
+        temp_ =
+            "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+        // Armed before the file exists: a signal in between finds nothing to remove.
+        if (!removedOnEnd_.arm(folder_, temp_)) {
+            createError = EMFILE;
+            break;
+        }
+        fd_ = ::openat(folder_, temp_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                       0600);
+        if (fd_ >= 0)
+            break;
+        createError = errno;
+        removedOnEnd_.disarm();
+    }
+    if (fd_ < 0) {
+        temp_.clear();
+        return failWrite(createError);
+    }
+    if (haveMode)
+        ::fchmod(fd_, (coverStat.st_mode & 0777) & ~currentUmask());
+
+    // Block by block: a cover of any size takes one block of memory.
+    const int64_t size = source.size();
+    std::vector<uint8_t> block(size_t(std::min<int64_t>(size, PictureFile::kMaxWindow)));
+    for (int64_t at = 0; at < size; at += PictureFile::kMaxWindow) {
+        const int64_t n = std::min(PictureFile::kMaxWindow, size - at);
+        if (!source.readInPlace(at, n, [&](const uint8_t* p) { std::memcpy(block.data(), p, n); }))
+            break;
+        int err = 0;
+        if (!writeAll(fd_, block.data(), n, &err)) {
+            source.close();
+            return failWrite(err);
+        }
+    }
+    if (const QString failure = source.close(); !failure.isEmpty()) {
+        coverFailure_ = CoverFailure::CannotOpen;
+        error_ = failure;
+        discard();
+        return Result::CoverFailed;
+    }
+    return Result::Ok;
+}
+
+QString NewPicture::temporaryPath() const {
+    return temp_.isEmpty() ? QString() : fileNameFromBytes(folderPath_ + '/' + temp_);
+}
+
+NewPicture::Result NewPicture::commit(bool replace) {
+    if (fd_ < 0)
+        return failWrite(EBADF);
+    if (::fsync(fd_) != 0)
+        return failWrite(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return failWrite(errno);
+    const QByteArray base = baseOf(fileNameBytes(target_));
+    if (replace) {
+        if (::renameat(folder_, temp_.constData(), folder_, base.constData()) != 0)
+            return failWrite(errno);
+    } else if (const int err = renameNoReplace(folder_, temp_.constData(), base.constData());
+               err != 0) {
+        if (err == EEXIST) {
+            discard();
+            return Result::Exists;
+        }
+        return failWrite(err);
+    }
+    temp_.clear();
+    // The rename lasts only once the folder is synced; NEW is whole either way.
+    const int d = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    discard();
+    return Result::Ok;
+}
+
+void NewPicture::discard() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty())
+        ::unlinkat(folder_, temp_.constData(), 0);
+    temp_.clear();
+    // Still in use by an ending that has begun: left open, the program is ending.
+    if (removedOnEnd_.disarm() && folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+}
+
+NewPicture::Result NewPicture::failWrite(int err) {
+    error_ = qt_error_string(err);
+    discard();
+    return Result::WriteFailed;
+}

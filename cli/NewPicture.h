@@ -1,0 +1,58 @@
+#pragma once
+
+// The file of `hide --to NEW`: the cover copied whole into a temporary file beside NEW, the
+// hide made into that copy, and the copy renamed to NEW only once all of it is on the disk.
+// Until then the temporary file is removed on any failure, and by the ending of a program
+// killed meanwhile (common/EndingSignals.h), so NEW never exists half-made. An existing NEW is
+// replaced only where asked for, and even then never by a rename that races a file made there
+// meanwhile without it.
+
+#include "common/EndingSignals.h"
+
+#include <QByteArray>
+#include <QString>
+
+class NewPicture {
+public:
+    enum class Result {
+        Ok,
+        CoverFailed, // the cover cannot be read: coverFailure() and errorString() say why
+        Exists,      // NEW is there already and no replacing was asked for
+        NotRegular,  // NEW is there and is no regular file (nor a link): never replaced
+        WriteFailed, // the copy or its renaming failed: errorString() has the system's reason
+    };
+    enum class CoverFailure { None, CannotOpen, NotRegular, Busy };
+
+    explicit NewPicture(const QString& target) : target_(target) {}
+    ~NewPicture() { discard(); }
+    NewPicture(const NewPicture&) = delete;
+    NewPicture& operator=(const NewPicture&) = delete;
+
+    // What NEW's name holds now: Ok where a file may go there (`replace` lets an existing
+    // regular file or link go).
+    Result check(bool replace) const;
+    // The cover, read under its shared lock (a hide into it meanwhile is refused), into a new
+    // temporary file with the cover's permissions as the umask allows them.
+    Result copyFrom(const QString& cover);
+    // The temporary file, for the hide into it.
+    QString temporaryPath() const;
+    // Synced, renamed to NEW (over an existing one only where `replace`), the folder synced.
+    Result commit(bool replace);
+    // Removes the temporary file; NEW stays as it was.
+    void discard();
+
+    CoverFailure coverFailure() const { return coverFailure_; }
+    const QString& errorString() const { return error_; }
+
+private:
+    Result failWrite(int err);
+
+    QString target_;
+    QByteArray folderPath_;
+    int folder_ = -1;
+    QByteArray temp_; // its name in the folder
+    EndingSignals::RemovedOnEnd removedOnEnd_;
+    int fd_ = -1;
+    CoverFailure coverFailure_ = CoverFailure::None;
+    QString error_;
+};
