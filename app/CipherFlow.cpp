@@ -4,7 +4,6 @@
 #include "codec/Record.h"
 #include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
-#include "common/State.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
@@ -114,35 +113,36 @@ void clear() {
 
 } // namespace CipherFlowSeam
 
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars, bool sealed) {
+HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                    const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
-        return;
+        return HideResult::NotWritten;
     }
     if (bodyChars == 0) {
         warn(host, MsgKind::Warning, Texts::emptyText());
-        return;
+        return HideResult::NotWritten;
     }
     // Sealed, the record holds the carrier under the built-in key, and its count is the
     // carrier's: the depth, the size check and the questions go by that.
-    const QByteArray recordKey = sealed ? carrierRecordKey() : currentPassword;
+    const QByteArray recordKey = sealed ? carrierRecordKey() : key;
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
-        return;
+        return HideResult::NotWritten;
     }
-    if (sealed && currentPassword.isEmpty()) {
+    // The built-in key of an empty password is no secret to seal with.
+    if (sealed && (key.isEmpty() || key == carrierRecordKey())) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
-        return;
+        return HideResult::NotWritten;
     }
     RecordWriter writer;
-    if (const CodecResult opened = writer.open(pictureFileName, recordKey, uint32_t(recordChars));
+    if (const CodecResult opened = writer.open(picture, recordKey, uint32_t(recordChars));
         opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
-        if (opened == CodecResult::TooSmall)
-            pictureFileName.clear();
-        return;
+        return opened == CodecResult::TooSmall ? HideResult::PictureTooSmall
+                                               : HideResult::NotWritten;
     }
     const int depth = writer.depth();
     const HideDamage damage =
@@ -152,20 +152,23 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
                      damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
             MsgResult::Yes) {
         writer.cancel();
-        return;
+        return HideResult::NotWritten;
     }
     if (depth >= 4) {
         if (host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                          Texts::depthWarning(depth) + QStringLiteral("\n\r") +
                              Texts::goOnAnyway()) != MsgResult::Yes) {
             writer.cancel();
-            return;
+            return HideResult::NotWritten;
         }
     }
 
     host.centerProgress();
     host.lockForHiding(true);
     host.showProgress();
+    // The window takes its events, the progress window among them, before anything is written:
+    // the text's measure has already kept it waiting.
+    host.pump();
     QList<QByteArray> carrier;
     if (sealed) {
         // Sealed before anything is written: a sealing that fails leaves the picture as it was.
@@ -173,9 +176,8 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
         plain.reserve(lines.count());
         for (qsizetype i = 0; i < lines.count(); ++i)
             plain.append(lines.line(i));
-        const QByteArray password = currentPassword;
         SealOutcome made =
-            whilePumping(host, [&plain, password] { return sealText(plain, password); });
+            whilePumping(host, [&plain, password = key] { return sealText(plain, password); });
         for (QByteArray& line : plain)
             line.fill(0);
         if (made.result == SealResult::Ok && totalCharsOf(made.carrier) != recordChars)
@@ -188,14 +190,22 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
                  made.result == SealResult::Unavailable
                      ? Texts::sealingUnavailable()
                      : QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
-            return;
+            return HideResult::NotWritten;
         }
         carrier = std::move(made.carrier);
     }
-    writer.writeHeader();
+    PumpClock clock;
+    const auto pumpWhenDue = [&] {
+        if (clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+        }
+    };
+    // The window, locked, stays alive while the old record's end goes to the disk.
+    writer.writeHeader(pumpWhenDue);
     writer.writeFields();
     const qsizetype n = sealed ? carrier.size() : lines.count();
-    PumpClock clock;
     for (qsizetype i = 0; i < n; ++i) {
         writer.writeLine(sealed ? carrier[i] : lines.line(i));
         host.setProgress(int(int64_t(i) * 100 / n));
@@ -207,27 +217,24 @@ void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChar
     }
     writer.writeTerminator();
     QString error;
-    // The window stays alive while the body goes to the disk.
-    const CodecResult result = writer.close(&error, [&] {
-        if (clock.due()) {
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-        }
-    });
+    // And while the body goes to the disk; not while the signature does, since from then on
+    // the picture reads as a record.
+    const CodecResult result = writer.close(&error, pumpWhenDue);
     if (result != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
     host.closeProgress();
     host.lockForHiding(false);
-    if (result == CodecResult::Ok)
-        host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                     resultText(CodecTask::Hide, result, depth));
+    if (result != CodecResult::Ok)
+        return HideResult::NotWritten;
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                 resultText(CodecTask::Hide, result, depth));
+    return HideResult::Written;
 }
 
 namespace {
 // Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
 // long text opened at once does not freeze the window. False when the user stopped meanwhile.
-bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines) {
+bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const ExtractionStop& stop) {
     constexpr qsizetype kPieceBytes = 64 << 10;
     PumpClock clock;
     for (qsizetype from = 0; from < lines.size();) {
@@ -240,7 +247,7 @@ bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines) {
             host.showProgress();
             host.pump();
             clock.pumped();
-            if (extractionIdle)
+            if (stop.requested())
                 return false;
         }
     }
@@ -250,7 +257,8 @@ bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines) {
 // Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
 // file as the lines that hold it with a message that says so. Nothing is shown of one that
 // does not open. The decoding and the key derivation run off the window's thread.
-bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, CarrierKind* kind) {
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const ExtractionStop& stop,
+                 CarrierKind* kind) {
     const CarrierInfo what = whilePumping(host, [&reader] { return reader.inspect(); });
     *kind = what.kind;
     if (what.result != OpenResult::Ok) {
@@ -276,7 +284,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, CarrierKind
     const QList<QByteArray>& lines =
         what.kind == CarrierKind::SealedText ? shown : reader.carrierLines();
     host.clearLines();
-    const bool whole = handOver(host, lines);
+    const bool whole = handOver(host, lines, stop);
     for (QByteArray& line : shown)
         line.fill(0);
     if (!whole) {
@@ -293,17 +301,17 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, CarrierKind
 }
 } // namespace
 
-bool extractText(CipherFlowHost& host, bool* sealedText) {
+bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                 ExtractionStop& stop, bool* sealedText) {
     ContentsReader reader;
-    if (const CodecResult opened = reader.open(pictureFileName, currentPassword);
-        opened != CodecResult::Ok) {
+    if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
     }
 
     host.centerProgress();
     host.showProgress();
-    extractionIdle = false;
+    stop.clear();
     host.lockForExtraction(true);
     // A carrier's lines are not shown as they are read; the text area keeps what it had until
     // the carrier has opened.
@@ -336,7 +344,7 @@ bool extractText(CipherFlowHost& host, bool* sealedText) {
             host.showProgress();
             host.pump();
             clock.pumped();
-            if (extractionIdle) {
+            if (stop.requested()) {
                 host.beep();
                 host.clearLines();
                 stopped = true;
@@ -353,12 +361,12 @@ bool extractText(CipherFlowHost& host, bool* sealedText) {
         warn(host, MsgKind::Error, error);
     if (carrier && io == CodecResult::Ok && !stopped) {
         CarrierKind kind = CarrierKind::PlainFile;
-        const bool opened = showCarrier(host, reader, &kind);
+        const bool opened = showCarrier(host, reader, stop, &kind);
         if (sealedText)
             *sealedText = opened && kind == CarrierKind::SealedText;
         host.closeProgress();
         host.lockForExtraction(false);
-        extractionIdle = true;
+        stop.request();
         return opened;
     }
     host.closeProgress();
@@ -374,6 +382,6 @@ bool extractText(CipherFlowHost& host, bool* sealedText) {
                          resultText(CodecTask::Extract, CodecResult::Ok));
         }
     }
-    extractionIdle = true;
+    stop.request();
     return result;
 }

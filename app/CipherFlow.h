@@ -1,33 +1,44 @@
 #pragma once
 
-// Hiding the text area's lines in the current picture, and reading them back, with the
-// questions, the command locks, the progress window and the messages around the record.
+// Hiding the text area's lines in a picture, and reading them back, with the questions, the
+// command locks, the progress window and the messages around the record.
 
 #include "app/CipherFlowHost.h"
+#include "app/ExtractionStop.h"
 #include "common/SeamGuard.h"
 #include "common/TextSnapshot.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
 
-// Writes `lines` into pictureFileName with currentPassword, as a record whose character count is
-// `totalChars`, the count the caller measured for exactly these lines. A count that
-// disagrees with the lines (or an empty text, or one too large for the record's count) is
-// refused before the picture is opened. Everything is reported to the user; a picture that is
-// too small clears pictureFileName.
-// `sealed`: the lines are sealed with currentPassword (not empty) first, while the window stays
-// alive, and the record holds the sealed text under the built-in key; the depth, the size
-// check and the questions go by the sealed text's count. A sealing that fails leaves the
-// picture untouched.
-void hideText(CipherFlowHost& host, const TextSnapshot& lines, int64_t totalChars,
-              bool sealed = false);
+// How a hide ended, for the window's notion of its current picture.
+enum class HideResult {
+    Written,         // the record is on the disk whole
+    NotWritten,      // declined, refused or failed; the picture stays the current one
+    PictureTooSmall, // the text does not fit: no longer the current picture
+};
 
-// Reads the record of pictureFileName with currentPassword into the host's text area. True when the
-// text phase was reached and the text read whole or stopped (extractionIdle set meanwhile).
+// Writes `lines` into `picture` with `key` (the password as keyOfPassword gives it), as a
+// record whose character count is `totalChars`, the count the caller measured for exactly
+// these lines. A count that disagrees with the lines (or an empty text, or one too large for
+// the record's count) is refused before the picture is opened. Everything is reported to the
+// user.
+// `sealed`: the lines are sealed with `key`, which is then the password typed (not empty),
+// while the window stays alive, and the record holds the sealed text under the built-in key;
+// the depth, the size check and the questions go by the sealed text's count. A sealing that
+// fails leaves the picture untouched.
+HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                    const TextSnapshot& lines, int64_t totalChars, bool sealed = false);
+
+// Reads the record of `picture` with `key` into the host's text area. True when the text
+// phase was reached and the text read whole or stopped (`stop` requested meanwhile).
 // A sealed text is opened with the same password and shown only once it has opened; a wrong
 // password or a damaged one is said, and the text area keeps what it had. A record that
 // carries a file shows the lines that hold it, with a message that the CLI takes it out.
 // *sealedText, where given, tells whether what is shown is a sealed text that opened.
-bool extractText(CipherFlowHost& host, bool* sealedText = nullptr);
+bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+                 ExtractionStop& stop, bool* sealedText = nullptr);
 
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump
 // (and always after the last line): a book of short lines is not slowed down by the event

@@ -11,8 +11,8 @@
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
+#include "common/Password.h"
 #include "common/Pump.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
@@ -126,7 +126,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), openTextDialog(FileDialog::OpenText, this),
       saveTextDialog(FileDialog::SaveText, this), openPictureDialog(FileDialog::OpenPicture, this),
       savePictureDialog(FileDialog::SavePicture, this), fontDialog(nullptr), document_(nullptr),
-      fontColor_(kWindowTextColorNumber) {
+      startupClosing_(*this), fontColor_(kWindowTextColorNumber) {
     setObjectName(QStringLiteral("MainWindow"));
     setFont(windowFont());
     setWindowIcon(programIcon());
@@ -163,7 +163,7 @@ MainWindow::MainWindow(QWidget* parent)
     setAcceptDrops(true);
     textArea->viewport()->installEventFilter(this);
 
-    startUp(*this);
+    startupClosing_.startUp();
 }
 
 MainWindow::~MainWindow() = default;
@@ -308,8 +308,18 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                          : QStringLiteral("Зорвел: ") + textFileName);
+    setWindowTitle(textFileName_.isEmpty() ? QStringLiteral("Зорвел: безымянный")
+                                           : QStringLiteral("Зорвел: ") + textFileName_);
+}
+
+void MainWindow::setTextFileName(const QString& fileName) {
+    textFileName_ = fileName;
+    updateCaption();
+}
+
+void MainWindow::setCurrentPicture(const QString& fileName, const QByteArray& key) {
+    pictureFileName_ = fileName;
+    pictureKey_ = key;
 }
 
 QSize MainWindow::outerSize() const {
@@ -398,13 +408,13 @@ bool MainWindow::confirmSaveChanges() {
 }
 
 void MainWindow::newText() {
-    if (extractionIdle && !confirmSaveChanges())
+    // While an extraction reads, the text area holds no text of the user's to ask about.
+    if (extractionStop_.requested() && !confirmSaveChanges())
         return;
     document_.clear();
-    textFileName.clear();
-    updateCaption();
-    pictureFileName.clear();
-    extractionIdle = true;
+    setTextFileName(QString());
+    pictureFileName_.clear();
+    extractionStop_.request();
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
@@ -432,10 +442,9 @@ void MainWindow::loadText(const QString& path) {
         throw CommandFailure(error);
     document_.setLines(text.lines, text.endsWithBreak);
     document_.setModified(false);
-    textFileName = path;
-    pictureFileName.clear();
-    saveTextDialog.setFileName(textFileName);
-    updateCaption();
+    setTextFileName(path);
+    pictureFileName_.clear();
+    saveTextDialog.setFileName(textFileName_);
 }
 
 void MainWindow::writeText(const QString& path) {
@@ -446,9 +455,9 @@ void MainWindow::writeText(const QString& path) {
 }
 
 bool MainWindow::trySave() {
-    if (textFileName.isEmpty())
+    if (textFileName_.isEmpty())
         return trySaveAs();
-    writeText(textFileName);
+    writeText(textFileName_);
     document_.setModified(false);
     return true;
 }
@@ -465,8 +474,7 @@ bool MainWindow::trySaveAs() {
         return false;
     writeText(path);
     document_.setModified(false);
-    textFileName = path;
-    updateCaption();
+    setTextFileName(path);
     return true;
 }
 
@@ -484,23 +492,28 @@ void MainWindow::encryptAs() {
         ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
-    savePictureDialog.setFileName(pictureFileName);
+    savePictureDialog.setFileName(pictureFileName_);
     if (!savePictureDialog.execute())
         return;
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    hidePasswordDialog->exec();
-    if (!passwordAccepted)
+    const std::optional<QByteArray> password = hidePasswordDialog->ask();
+    if (!password)
         return;
-    pictureFileName = picture;
+    setCurrentPicture(picture, keyOfPassword(*password));
     sealing_ = hidePasswordDialog->sealChosen();
-    applyEmptyPasswordRule();
-    hideText(*this, text.lines, text.counts.total, sealing_);
+    hideIntoCurrentPicture(text);
+}
+
+void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
+    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total, sealing_) ==
+        HideResult::PictureTooSmall)
+        pictureFileName_.clear();
 }
 
 void MainWindow::encrypt() {
-    if (pictureFileName.isEmpty()) {
+    if (pictureFileName_.isEmpty()) {
         encryptAs();
         return;
     }
@@ -510,13 +523,13 @@ void MainWindow::encrypt() {
         return;
     }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName_)) != MsgResult::Yes) {
         encryptAs();
         return;
     }
-    if (!chosenFileExists(pictureFileName))
+    if (!chosenFileExists(pictureFileName_))
         return;
-    hideText(*this, text.lines, text.counts.total, sealing_);
+    hideIntoCurrentPicture(text);
 }
 
 void MainWindow::openCipher() {
@@ -531,20 +544,18 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
-    extractPasswordDialog->exec();
-    if (!passwordAccepted)
+    const std::optional<QByteArray> password = extractPasswordDialog->ask();
+    if (!password)
         return;
-    applyEmptyPasswordRule();
-    pictureFileName = picture;
+    setCurrentPicture(picture, keyOfPassword(*password));
     // "Шифровать" then writes the text back as it came: sealed if it was.
     sealing_ = false;
-    if (extractText(*this, &sealing_)) {
+    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
         document_.setModified(false);
-        textFileName.clear();
-        updateCaption();
-        savePictureDialog.setFileName(pictureFileName);
+        setTextFileName(QString());
+        savePictureDialog.setFileName(pictureFileName_);
     } else {
-        pictureFileName.clear();
+        pictureFileName_.clear();
     }
 }
 
@@ -639,7 +650,7 @@ void MainWindow::chooseFont() {
 }
 
 void MainWindow::showEstimate() {
-    measureText(document_);
+    estimateWindow->setCounts(measureText(document_).counts);
     estimateWindow->exec();
 }
 
@@ -653,7 +664,7 @@ void MainWindow::quit() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
-    runHandler([&] { closing = acceptClosing(*this); });
+    runHandler([&] { closing = startupClosing_.acceptClosing(); });
     if (closing)
         event->accept();
     else

@@ -6,6 +6,7 @@
 #include "app/CipherFlowHost.h"
 #include "app/Document.h"
 #include "app/FileDialogs.h"
+#include "app/StartupClosing.h"
 #include "app/StartupClosingHost.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class QMenu;
 class QToolButton;
 class TextArea;
 class FontDialog;
+struct MeasuredText;
 
 class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
     Q_OBJECT
@@ -87,6 +89,7 @@ public:
     void setFontSize(int points) override;
     void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
     bool hideRunning() const override { return hideRunning_; }
+    ExtractionStop& extractionStop() override { return extractionStop_; }
 
     // The outer size (frame included where the platform reports one).
     QSize outerSize() const;
@@ -130,8 +133,20 @@ public:
     void setControlEnabled(const char* name, bool enabled);
     bool controlEnabled(const char* name) const;
 
-    // The caption follows textFileName.
+    // The caption follows textFileName().
     void updateCaption();
+
+    // The text file the text was opened from or last saved to; empty while it is untitled.
+    const QString& textFileName() const { return textFileName_; }
+    void setTextFileName(const QString& fileName);
+
+    // The current picture, which "Шифровать" writes to without asking for a password, with the
+    // key of the password it was last hidden or read with; empty when there is none.
+    const QString& pictureFileName() const { return pictureFileName_; }
+    const QByteArray& pictureKey() const { return pictureKey_; }
+    void setCurrentPicture(const QString& fileName, const QByteArray& key = QByteArray());
+
+    StartupClosing& startupClosing() { return startupClosing_; }
 
     // True from the moment a hide begins to write until its record is written or given up.
     bool hideWriting() const { return hideWriting_; }
@@ -163,8 +178,14 @@ private:
     void createTextArea();
     void applyOuterSize();
     void finishHideWriting();
+    void hideIntoCurrentPicture(const MeasuredText& text);
 
     Document document_;
+    QString textFileName_;
+    QString pictureFileName_;
+    QByteArray pictureKey_;
+    ExtractionStop extractionStop_;
+    StartupClosing startupClosing_;
     QSize wantedOuter_;
     int32_t fontColor_;
     bool sealing_ = false; // the last hide dialog chose to seal; "Шифровать" hides the same way

@@ -12,8 +12,7 @@ struct MeasuredText {
 };
 
 // The text measure (common/TextMeasure.h) of the document. Takes the lines once, counts them,
-// removes the blank lines at the end of the text from the text area in one edit, sets
-// measuredTotalChars, measuredPrintableChars, measuredControlChars and measuredLineCount, and
-// returns what it counted. A line that Windows-1251 cannot hold stops it before anything is removed
-// or set.
+// removes the blank lines at the end of the text from the text area in one edit, and
+// returns what it counted. A line that Windows-1251 cannot hold stops it before anything is
+// removed.
 MeasuredText measureText(Document& text);

@@ -39,6 +39,6 @@ void SignalEnding::take() {
 }
 
 void SignalEnding::end(int sig) {
-    storeClosingSettings(window_);
+    window_.startupClosing().storeClosingSettings();
     EndingSignals::endNow(sig);
 }

@@ -1,7 +1,6 @@
 #include "app/StartupClosing.h"
 
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
@@ -33,26 +32,29 @@ struct StoredSettings {
     bool bold, italic, underline, strikeOut;
 };
 
-bool readNumber(const char* key, int32_t& number) {
-    return parseInt32(readPrivateValue(key), number);
+const QByteArray kFormSection = QByteArrayLiteral("Form");
+const QByteArray kFontSection = QByteArrayLiteral("Font");
+const QByteArray kCloseSection = QByteArrayLiteral("Close");
+
+bool readNumber(const QByteArray& section, const char* key, int32_t& number) {
+    return parseInt32(readPrivateValue(section, key), number);
 }
 
 bool loadSettings(StoredSettings& s) {
-    iniSection = "Form";
-    if (!readNumber("Left", s.left) || !readNumber("Top", s.top) || !readNumber("Width", s.width) ||
-        !readNumber("Height", s.height))
+    if (!readNumber(kFormSection, "Left", s.left) || !readNumber(kFormSection, "Top", s.top) ||
+        !readNumber(kFormSection, "Width", s.width) ||
+        !readNumber(kFormSection, "Height", s.height))
         return false;
-    iniSection = "Font";
-    if (!readNumber("Color", s.color))
+    if (!readNumber(kFontSection, "Color", s.color))
         return false;
-    s.name = readPrivateValue("Name");
-    if (!readNumber("Size", s.size))
+    s.name = readPrivateValue(kFontSection, "Name");
+    if (!readNumber(kFontSection, "Size", s.size))
         return false;
     // Case matters: only the writer's own "True" counts.
-    s.bold = readPrivateValue("Bold") == "True";
-    s.italic = readPrivateValue("Italic") == "True";
-    s.underline = readPrivateValue("UnderLine") == "True";
-    s.strikeOut = readPrivateValue("StrikeOut") == "True";
+    s.bold = readPrivateValue(kFontSection, "Bold") == "True";
+    s.italic = readPrivateValue(kFontSection, "Italic") == "True";
+    s.underline = readPrivateValue(kFontSection, "UnderLine") == "True";
+    s.strikeOut = readPrivateValue(kFontSection, "StrikeOut") == "True";
     return true;
 }
 
@@ -103,13 +105,10 @@ bool parseInt32(const QByteArray& text, int32_t& number) {
     return true;
 }
 
-void startUp(StartupClosingHost& host) {
-    extractionIdle = true;
-    startDir = QDir::currentPath();
-    textFileName.clear();
-    pictureFileName.clear();
+void StartupClosing::startUp() {
+    startFolder_ = QDir::currentPath();
 
-    Document& document = host.document();
+    Document& document = host_.document();
     document.insert(0, toWin1251(u"Дата: ") + dateStamp());
     document.insert(1, toWin1251(u"Время: ") + timeStamp());
     document.setModified(false);
@@ -125,52 +124,49 @@ void startUp(StartupClosingHost& host) {
     } catch (...) {
         return; // loading applies all or nothing, and reports nothing
     }
-    host.setLeft(s.left);
-    host.setTop(s.top);
-    host.setWidth(s.width);
-    host.setHeight(s.height);
-    host.setFontColor(s.color);
+    host_.setLeft(s.left);
+    host_.setTop(s.top);
+    host_.setWidth(s.width);
+    host_.setHeight(s.height);
+    host_.setFontColor(s.color);
     if (!s.name.isEmpty())
-        host.setFontName(toUnicode(s.name));
-    host.setFontSize(s.size);
-    host.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
+        host_.setFontName(toUnicode(s.name));
+    host_.setFontSize(s.size);
+    host_.setFontStyle(s.bold, s.italic, s.underline, s.strikeOut);
 }
 
-bool acceptClosing(StartupClosingHost& host) {
-    if (host.hideRunning()) {
+bool StartupClosing::acceptClosing() {
+    if (host_.hideRunning()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
                 QStringLiteral("Следует дождаться завершения записи."));
-        host.showProgress();
+        host_.showProgress();
         return false;
     }
-    if (extractionIdle && !host.confirmSaveChanges())
+    if (host_.extractionStop().requested() && !host_.confirmSaveChanges())
         return false;
-    storeClosingSettings(host);
+    storeClosingSettings();
     return true;
 }
 
-void storeClosingSettings(StartupClosingHost& host) {
-    extractionIdle = true; // a running extraction stops at its next check
-    QDir::setCurrent(startDir);
+void StartupClosing::storeClosingSettings() {
+    host_.extractionStop().request(); // a running extraction stops at its next check
+    QDir::setCurrent(startFolder_);
 
-    const QRect bounds = host.bounds();
-    iniSection = "Form";
-    writePrivateValue("Left", QByteArray::number(bounds.left()));
-    writePrivateValue("Top", QByteArray::number(bounds.top()));
-    writePrivateValue("Width", QByteArray::number(bounds.width()));
-    writePrivateValue("Height", QByteArray::number(bounds.height()));
+    const QRect bounds = host_.bounds();
+    writePrivateValue(kFormSection, "Left", QByteArray::number(bounds.left()));
+    writePrivateValue(kFormSection, "Top", QByteArray::number(bounds.top()));
+    writePrivateValue(kFormSection, "Width", QByteArray::number(bounds.width()));
+    writePrivateValue(kFormSection, "Height", QByteArray::number(bounds.height()));
 
-    const TextFont font = host.textFont();
-    iniSection = "Font";
-    writePrivateValue("Color", QByteArray::number(font.color));
-    writePrivateValue("Name", toWin1251(font.name));
-    writePrivateValue("Size", QByteArray::number(font.size));
-    writePrivateValue("Bold", flag(font.bold));
-    writePrivateValue("Italic", flag(font.italic));
-    writePrivateValue("UnderLine", flag(font.underline));
-    writePrivateValue("StrikeOut", flag(font.strikeOut));
+    const TextFont font = host_.textFont();
+    writePrivateValue(kFontSection, "Color", QByteArray::number(font.color));
+    writePrivateValue(kFontSection, "Name", toWin1251(font.name));
+    writePrivateValue(kFontSection, "Size", QByteArray::number(font.size));
+    writePrivateValue(kFontSection, "Bold", flag(font.bold));
+    writePrivateValue(kFontSection, "Italic", flag(font.italic));
+    writePrivateValue(kFontSection, "UnderLine", flag(font.underline));
+    writePrivateValue(kFontSection, "StrikeOut", flag(font.strikeOut));
 
-    iniSection = "Close";
-    writePrivateValue("Date", dateStamp());
-    writePrivateValue("Time", timeStamp());
+    writePrivateValue(kCloseSection, "Date", dateStamp());
+    writePrivateValue(kCloseSection, "Time", timeStamp());
 }

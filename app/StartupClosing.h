@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 #include <cstdint>
 
 // The current local date as "05.03.2004" and time as "09:05".
@@ -27,17 +28,32 @@ struct Guard : SeamGuard<clear> {
 // digit, nothing else. False for anything else and for a number out of range.
 bool parseInt32(const QByteArray& text, int32_t& number);
 
-// Resets the shared state, puts the date and time above the text area's greeting, and when a
-// settings file exists empties the text area and restores the window size and the text area's font
-// from it, all or nothing. The window centres itself when first shown.
-void startUp(StartupClosingHost& host);
+// The main window's start-up and closing: the settings it takes from the settings file as it
+// is made, and those it stores there as it closes, in the folder it was started in.
+class StartupClosing {
+public:
+    explicit StartupClosing(StartupClosingHost& host) : host_(host) {}
 
-// False when the closing is cancelled: while a hide runs (after a warning) or when the save
-// question is cancelled; nothing is changed then. Otherwise stops a running extraction and
-// stores the bounds, the font and the time of closing in the start-up directory.
-bool acceptClosing(StartupClosingHost& host);
+    // Notes the current folder as the start-up folder, puts the date and time above the text
+    // area's greeting, and when a settings file exists empties the text area and restores the
+    // window size and the text area's font from it, all or nothing. The window centres itself
+    // when first shown.
+    void startUp();
 
-// What a closing that goes ahead does, without asking anything: stops a running extraction and
-// stores the bounds, the font and the time of closing in the start-up directory. Also the
-// ending on a signal (a log-out), where no question could be answered.
-void storeClosingSettings(StartupClosingHost& host);
+    // False when the closing is cancelled: while a hide runs (after a warning) or when the
+    // save question is cancelled; nothing is changed then. Otherwise stops a running
+    // extraction and stores the bounds, the font and the time of closing in the start-up
+    // folder.
+    bool acceptClosing();
+
+    // What a closing that goes ahead does, without asking anything: stops a running extraction
+    // and stores the bounds, the font and the time of closing in the start-up folder. Also the
+    // ending on a signal (a log-out), where no question could be answered.
+    void storeClosingSettings();
+
+    const QString& startFolder() const { return startFolder_; }
+
+private:
+    StartupClosingHost& host_;
+    QString startFolder_;
+};

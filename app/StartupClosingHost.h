@@ -4,6 +4,7 @@
 // The main window implements it; the tests supply their own.
 
 #include "app/Document.h"
+#include "app/ExtractionStop.h"
 
 #include <QRect>
 #include <QString>
@@ -30,7 +31,8 @@ public:
     virtual void setFontName(const QString&) = 0;
     virtual void setFontSize(int points) = 0;
     virtual void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) = 0;
-    virtual bool hideRunning() const = 0;  // closing waits for a running hide
-    virtual void showProgress() = 0;       // the progress window shown again and raised
-    virtual bool confirmSaveChanges() = 0; // false: the user chose Cancel
+    virtual bool hideRunning() const = 0;         // closing waits for a running hide
+    virtual ExtractionStop& extractionStop() = 0; // closing stops a running extraction
+    virtual void showProgress() = 0;              // the progress window shown again and raised
+    virtual bool confirmSaveChanges() = 0;        // false: the user chose Cancel
 };

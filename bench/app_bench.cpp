@@ -1,14 +1,16 @@
-// Hiding and extracting a book in the real main window (offscreen): the time of each, the
-// longest gap between two event pumps, and the ratio to loading the same text into the text
-// area in one piece.
+// Hiding and extracting a book in the real main window (offscreen): the wall and CPU time of
+// each, the longest time the window goes without an event pump (from the command's start to
+// its first pump, between two pumps, and from the last pump to the end), and the ratio to
+// loading the same text into the text area in one piece. The hide is the "Шифровать" command
+// into the current picture, its measure of the text included; the extraction starts where
+// "Открыть шифр" has its picture and password.
 //
-//   app_bench [lines]        (default 300000 lines, about 20 MiB)
+//   app_bench [lines] [runs]   (default 300000 lines, about 20 MiB; 5 runs, medians printed)
 
 #include "app/CipherFlow.h"
 #include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
-#include "common/State.h"
 
 #include "BenchKit.h"
 
@@ -16,8 +18,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -36,17 +41,32 @@ QList<QByteArray> makeBook(int count) {
     return lines;
 }
 
+// CPU time of the whole process, its threads included (the syncs run on threads of their own).
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// One run of a command: its times and the pumps it made.
+struct RunFigures {
+    double wallMs = 0, cpuMs = 0;
+    double firstMs = 0;   // from the command's start to its first pump (the whole run if none)
+    double longestMs = 0; // the longest time without a pump, the wait for the first included
+    int pumps = 0;
+};
+
 struct PumpWatch {
     QElapsedTimer clock;
+    double cpuStart = 0;
     qint64 last = 0;
-    qint64 longest = 0; // between two pumps
-    qint64 first = 0;   // from the start of the run to its first pump
+    qint64 longest = 0;
+    qint64 first = -1;
     int pumps = 0;
     void start() {
-        clock.start();
         last = 0;
         longest = 0;
-        first = 0;
+        first = -1;
         pumps = 0;
         PumpSeam::setHook([this] {
             const qint64 now = clock.nsecsElapsed();
@@ -54,17 +74,49 @@ struct PumpWatch {
                 std::printf("  gap of %.1f ms before pump %d\n", (now - last) / 1e6, pumps + 1);
             if (pumps == 0)
                 first = now;
-            else
-                longest = std::max(longest, now - last);
+            longest = std::max(longest, now - last);
             last = now;
             ++pumps;
         });
+        cpuStart = cpuMs();
+        clock.start();
     }
-    void stop() {
-        longest = std::max(longest, clock.nsecsElapsed() - last);
+    RunFigures stop() {
+        const qint64 end = clock.nsecsElapsed();
+        RunFigures f;
+        f.cpuMs = cpuMs() - cpuStart;
         PumpSeam::clear();
+        f.wallMs = end / 1e6;
+        f.longestMs = std::max(longest, end - last) / 1e6;
+        f.firstMs = (first < 0 ? end : first) / 1e6;
+        f.pumps = pumps;
+        return f;
     }
 };
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The medians of each figure over the runs, and the worst of the longest times.
+void printRuns(const char* name, const std::vector<RunFigures>& runs, double loadMs,
+               const char* target) {
+    std::vector<double> wall, cpu, first, longest;
+    double worst = 0;
+    for (const RunFigures& r : runs) {
+        wall.push_back(r.wallMs);
+        cpu.push_back(r.cpuMs);
+        first.push_back(r.firstMs);
+        longest.push_back(r.longestMs);
+        worst = std::max(worst, r.longestMs);
+    }
+    std::printf("%-8s wall %7.1f ms, CPU %7.1f ms, ratio %.2fx (target <= %s), %d pumps; first "
+                "pump after %.1f ms, longest without a pump %.1f ms (worst %.1f; target <= 50 "
+                "ms)\n",
+                name, median(wall), median(cpu), median(wall) / loadMs, target, runs.back().pumps,
+                median(first), median(longest), worst);
+}
 
 // The offscreen platform's notes on what it cannot do (raise a window) are not figures.
 QtMessageHandler toolkitMessages = nullptr;
@@ -84,6 +136,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
@@ -114,51 +167,45 @@ int main(int argc, char* argv[]) {
         f.write(header.data(), qint64(header.size()));
         f.resize(pictureSize);
     }
-    mainWindow->document().setModified(false);
-    measuredTotalChars = 0;
-    measuredPrintableChars = 0;
-    // the counters as the commands leave them
-    measuredTotalChars = static_cast<int32_t>(bytes + 1);
-    pictureFileName = picture;
-    currentPassword = "a long enough password";
+    const QByteArray key = "a long enough password";
+    mainWindow->setCurrentPicture(picture, key);
 
+    std::vector<RunFigures> hides, extractions;
+    bool ok = true;
+    bool same = true;
+    QString hideMessage, extractMessage;
     PumpWatch watch;
-    watch.start();
-    t.restart();
-    hideText(*mainWindow, mainWindow->document().snapshot(), measuredTotalChars);
-    const double hideMs = t.nsecsElapsed() / 1e6;
-    watch.stop();
-    const double hideGap = watch.longest / 1e6;
-    const double hideFirst = watch.first / 1e6;
-    const int hidePumps = watch.pumps;
-    const auto hideBoxes = MessageSeam::takeBoxes();
+    for (int run = 0; run < runs; ++run) {
+        mainWindow->document().setLines(book, true);
+        QCoreApplication::processEvents();
+        MessageSeam::takeBoxes();
+        MessageSeam::queue(MsgResult::Yes); // "Записать в ...?"
+        watch.start();
+        mainWindow->encrypt();
+        hides.push_back(watch.stop());
+        const auto hideBoxes = MessageSeam::takeBoxes();
+        hideMessage = hideBoxes.isEmpty() ? QStringLiteral("(no message)") : hideBoxes.last().text;
 
-    mainWindow->document().clear();
-    QCoreApplication::processEvents();
-    watch.start();
-    t.restart();
-    const bool ok = extractText(*mainWindow);
-    const double extractMs = t.nsecsElapsed() / 1e6;
-    watch.stop();
-    const double extractGap = watch.longest / 1e6;
-    const double extractFirst = watch.first / 1e6;
-    const bool same = mainWindow->document().lines() == book;
-    const auto extractBoxes = MessageSeam::takeBoxes();
+        mainWindow->document().clear();
+        QCoreApplication::processEvents();
+        watch.start();
+        ok = extractText(*mainWindow, picture, key, mainWindow->extractionStop()) && ok;
+        extractions.push_back(watch.stop());
+        same = same && mainWindow->document().lines() == book;
+        const auto extractBoxes = MessageSeam::takeBoxes();
+        extractMessage =
+            extractBoxes.isEmpty() ? QStringLiteral("(no message)") : extractBoxes.last().text;
+    }
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
                 pictureSize / 1048576.0);
-    std::printf("hide result: %s\n",
-                hideBoxes.isEmpty() ? "(no message)" : qPrintable(hideBoxes.last().text));
+    std::printf("hide result: %s\n", qPrintable(hideMessage));
     std::printf("extract result: %s, %s, text %s\n", ok ? "true" : "false",
-                extractBoxes.isEmpty() ? "(no message)" : qPrintable(extractBoxes.last().text),
-                same ? "identical" : "DIFFERENT");
-    std::printf("load into the text area in one piece: %8.1f ms\n", loadMs);
-    std::printf("hide:    %8.1f ms  ratio %.2fx (target <= 1x), %d pumps, longest gap %.1f ms "
-                "(target <= 50 ms), first pump after %.1f ms\n",
-                hideMs, hideMs / loadMs, hidePumps, hideGap, hideFirst);
-    std::printf("extract: %8.1f ms  ratio %.2fx (target <= 1.5x), %d pumps, longest gap %.1f ms "
-                "(target <= 50 ms), first pump after %.1f ms\n",
-                extractMs, extractMs / loadMs, watch.pumps, extractGap, extractFirst);
+                qPrintable(extractMessage), same ? "identical" : "DIFFERENT");
+    std::printf("load into the text area in one piece: %8.1f ms; %d runs, medians:\n", loadMs,
+                runs);
+    printRuns("hide:", hides, loadMs, "1x");
+    printRuns("extract:", extractions, loadMs, "1.5x");
     delete mainWindow;
     return same ? 0 : 1;
 }

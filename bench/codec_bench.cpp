@@ -69,7 +69,7 @@ void makeSparse(const QString& path, int64_t size) {
         die("cannot create the sparse picture");
 }
 
-// Lines of 79 characters and a last shorter one, measuredTotalChars exactly `total` (>= 3).
+// Lines of 79 characters and a last shorter one, a character count of exactly `total` (>= 3).
 QList<QByteArray> textOf(int64_t total) {
     QList<QByteArray> lines;
     int64_t left = total - 1; // each line takes its length + 1

@@ -47,12 +47,14 @@ public:
         font_.strikeOut = strikeOut;
     }
     bool hideRunning() const override { return false; }
+    ExtractionStop& extractionStop() override { return stop_; }
     void showProgress() override {}
     bool confirmSaveChanges() override { return true; }
 
 private:
     QPlainTextEdit edit_;
     Document document_;
+    ExtractionStop stop_;
     QRect bounds_{240, 196, 544, 375};
     TextFont font_{-2147483640, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
 };
@@ -71,15 +73,16 @@ int runOnce(int argc, char* argv[], const char* dir) {
     if (!QDir::setCurrent(QString::fromLocal8Bit(dir)))
         Bench::die(std::string("cannot enter ") + dir);
     BenchHost host;
+    StartupClosing startupClosing(host);
     QElapsedTimer clock;
     double cpu = cpuSeconds();
     clock.start();
-    startUp(host);
+    startupClosing.startUp();
     const double startWall = double(clock.nsecsElapsed()) / 1e9;
     const double startCpu = cpuSeconds() - cpu;
     cpu = cpuSeconds();
     clock.restart();
-    if (!acceptClosing(host))
+    if (!startupClosing.acceptClosing())
         Bench::die("the closing was refused");
     const double closeWall = double(clock.nsecsElapsed()) / 1e9;
     const double closeCpu = cpuSeconds() - cpu;

@@ -25,6 +25,6 @@ int32_t neededPictureSize(int32_t totalChars, int depth);
 // The same in 64 bits, for texts whose figures 32 bits cannot hold (the command line).
 int64_t neededPictureSize64(int64_t totalChars, int depth);
 
-// The largest measuredTotalChars whose record, with a password of `passwordLength` characters,
+// The largest character count whose record, with a password of `passwordLength` characters,
 // takes `depth` or less in a file of `fileSize` bytes; 0 when no text fits.
 int64_t charsThatFit(int64_t fileSize, int depth, int64_t passwordLength = kEstimatePassword);

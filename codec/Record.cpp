@@ -43,13 +43,13 @@ CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
     return CodecResult::Ok;
 }
 
-void RecordWriter::writeHeader() {
+void RecordWriter::writeHeader(const std::function<void()>& whileWaiting) {
     cursor_ = startCursor(file_);
     putByte(file_, cursor_, uint8_t(kUnfinished), 0, 1);
     for (int i = 1; i < 4; ++i)
         putByte(file_, cursor_, uint8_t(Record::kSignature[i]), 0, 1);
     putByte(file_, cursor_, uint8_t(depth_), 0, 1);
-    file_.sync();
+    file_.sync(whileWaiting);
 }
 
 void RecordWriter::writeFields() {

@@ -54,7 +54,8 @@ public:
     int depth() const { return depth_; }
     int64_t fileSize() const { return file_.size(); }
 
-    void writeHeader();                     // the header as no record, on the disk when it returns
+    // The header as no record, on the disk when it returns; `whileWaiting` as for close().
+    void writeHeader(const std::function<void()>& whileWaiting = {});
     void writeFields();                     // password length, character count, echo
     void writeLine(const QByteArray& line); // its characters and the 13 after them
     // Lines already in the record's form: each one's characters followed by 13.
@@ -64,7 +65,7 @@ public:
     // Once the terminator is written and nothing failed: the body on the disk, then the real
     // signature. Ok, or IoError with the text of the first failure in *error (the picture
     // then reads as no record). `whileWaiting`, where given, is called every few milliseconds
-    // while the body goes to the disk (see PictureFile::Sync).
+    // while the body goes to the disk (see PictureFile::sync).
     CodecResult close(QString* error = nullptr, const std::function<void()>& whileWaiting = {});
     // Closes without having written anything (the user backed out).
     void cancel() { file_.close(); }

@@ -2,11 +2,11 @@
 
 #include "codec/BitStream.h"
 #include "codec/PictureFormat.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "common/TextFile.h"
 
 QByteArray carrierRecordKey() {
-    return QByteArray(1, kDefaultKey);
+    return keyOfPassword(QByteArray());
 }
 
 int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {

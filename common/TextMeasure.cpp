@@ -6,6 +6,12 @@ void TextMeasure::chars(const char* data, qsizetype n) {
         blank_ = uint8_t(data[i]) <= 32;
 }
 
+void TextMeasure::chars(QStringView text) {
+    lineChars_ += text.size();
+    for (qsizetype i = 0; blank_ && i < text.size(); ++i)
+        blank_ = text[i].unicode() <= 32;
+}
+
 bool TextMeasure::lineEnd() {
     const bool kept = !blank_;
     ++allLines_;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringView>
 #include <cstdint>
 
 struct TextCounts {
@@ -18,6 +19,9 @@ struct TextCounts {
 class TextMeasure {
 public:
     void chars(const char* data, qsizetype n); // more of the current line
+    // The same for text that Windows-1251 holds, not yet converted: a character a byte, and
+    // the characters up to U+0020 are the bytes up to 32.
+    void chars(QStringView text);
     // Ends the current line; true when it is not blank.
     bool lineEnd();
 

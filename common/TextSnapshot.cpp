@@ -2,6 +2,7 @@
 
 #include "common/CommandFailure.h"
 #include "common/Text8.h"
+#include "common/TextMeasure.h"
 
 QByteArray textLineBytes(QStringView line, qsizetype index) {
     qsizetype bad = -1;
@@ -46,6 +47,15 @@ qsizetype TextSnapshot::lineSize(qsizetype index) const {
     if (!lines_.isEmpty() || raw_.isNull())
         return lines_.value(index).size();
     return rawLine(index).size();
+}
+
+void TextSnapshot::measureLine(qsizetype index, TextMeasure& measure) const {
+    if (!lines_.isEmpty() || raw_.isNull()) {
+        const QByteArray line = lines_.value(index);
+        measure.chars(line.constData(), line.size());
+    } else {
+        measure.chars(rawLine(index));
+    }
 }
 
 void TextSnapshot::keepFirst(qsizetype count) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+class TextMeasure;
+
 // A line of the text as Windows-1251 bytes; a line holding a character the code page cannot
 // hold throws a CommandFailure that names the line (`index` counts from 0) and the character,
 // never a shorter line.
@@ -24,6 +26,9 @@ public:
     QByteArray line(qsizetype index) const;
     // The size of line(index) without converting it: Windows-1251 takes one byte a character.
     qsizetype lineSize(qsizetype index) const;
+    // Gives line(index) to `measure` without converting it; for a snapshot whose lines
+    // checkLines() has let pass.
+    void measureLine(qsizetype index, TextMeasure& measure) const;
     // Forgets every line after the first `count`.
     void keepFirst(qsizetype count);
 

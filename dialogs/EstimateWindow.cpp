@@ -2,7 +2,6 @@
 
 #include "codec/Capacity.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Texts.h"
 #include "dialogs/StringGrid.h"
 
@@ -51,18 +50,19 @@ EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
 }
 
 void EstimateWindow::onShow() {
-    printableValue->setText(groupDigits(measuredPrintableChars));
-    controlValue->setText(groupDigits(measuredControlChars));
-    totalValue->setText(groupDigits(measuredTotalChars));
-    linesValue->setText(groupDigits(measuredLineCount));
+    const auto shown = [](int64_t count) { return static_cast<int32_t>(count); };
+    const int32_t total = shown(counts_.total);
+    printableValue->setText(groupDigits(shown(counts_.printable)));
+    controlValue->setText(groupDigits(shown(counts_.control)));
+    totalValue->setText(groupDigits(total));
+    linesValue->setText(groupDigits(shown(counts_.lines)));
     estimateGrid->setCell(0, 0, Texts::depthHeading());
     estimateGrid->setCell(1, 0, Texts::sizeHeading());
     for (int r = 1; r <= 8; ++r) {
         estimateGrid->setCell(0, r, Texts::depthName(r));
         estimateGrid->setCell(1, r,
-                              measuredTotalChars > 0
-                                  ? QLatin1Char('>') +
-                                        groupDigits(neededPictureSize(measuredTotalChars, r))
+                              total > 0
+                                  ? QLatin1Char('>') + groupDigits(neededPictureSize(total, r))
                                   : QStringLiteral("Запись недоступна"));
     }
     okButton->setFocus();

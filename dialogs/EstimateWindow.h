@@ -1,9 +1,10 @@
 #pragma once
 
-// The capacity estimate: the counts of the current text and, for each depth, the picture file
+// The capacity estimate: the counts of a text and, for each depth, the picture file
 // size that takes it.
 
 #include "common/Estimate.h"
+#include "common/TextMeasure.h"
 #include "dialogs/FormKit.h"
 #include "ui_EstimateWindow.h"
 
@@ -18,6 +19,9 @@ class EstimateWindow : public FixedDialog, public Ui::EstimateWindow {
 public:
     explicit EstimateWindow(QWidget* parent = nullptr);
 
+    // The counts the next showing presents; each figure is shown as a signed 32-bit number.
+    void setCounts(const TextCounts& counts) { counts_ = counts; }
+
     // Handlers.
     void onShow() override;
     void showNoteHelp();
@@ -27,6 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TextCounts counts_;
     bool noteLinkPressed_ = false;
 };
 

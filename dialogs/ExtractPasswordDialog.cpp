@@ -1,7 +1,6 @@
 #include "dialogs/ExtractPasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/Texts.h"
 
@@ -17,10 +16,15 @@ ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(pare
     connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
 }
 
+std::optional<QByteArray> ExtractPasswordDialog::ask() {
+    exec();
+    return accepted_;
+}
+
 void ExtractPasswordDialog::onShow() {
     passwordEdit->clear();
     passwordEdit->setFocus();
-    passwordAccepted = false;
+    accepted_.reset();
 }
 
 void ExtractPasswordDialog::passwordKeyPress(char& key) {
@@ -45,7 +49,6 @@ void ExtractPasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
-    currentPassword = typed;
-    passwordAccepted = true;
+    accepted_ = typed;
     close();
 }

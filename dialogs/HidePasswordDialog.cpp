@@ -1,7 +1,6 @@
 #include "dialogs/HidePasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/Texts.h"
 
@@ -20,13 +19,18 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
+std::optional<QByteArray> HidePasswordDialog::ask() {
+    exec();
+    return accepted_;
+}
+
 void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
     sealCheck->setChecked(false);
     sealChosen_ = false;
     passwordEdit->setFocus();
-    passwordAccepted = false;
+    accepted_.reset();
 }
 
 void HidePasswordDialog::passwordKeyPress(char& key) {
@@ -67,7 +71,6 @@ void HidePasswordDialog::acceptPassword() {
         return;
     }
     sealChosen_ = sealCheck->isChecked();
-    passwordAccepted = true;
-    currentPassword = first;
+    accepted_ = first;
     close();
 }

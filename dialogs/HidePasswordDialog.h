@@ -6,11 +6,20 @@
 #include "dialogs/FormKit.h"
 #include "ui_HidePasswordDialog.h"
 
+#include <QByteArray>
+#include <optional>
+
 // The controls are those of HidePasswordDialog.ui.
 class HidePasswordDialog : public FixedDialog, public Ui::HidePasswordDialog {
     Q_OBJECT
 public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
+
+    // Shows the dialog until it closes: the password accepted, or nothing when it was closed
+    // without one.
+    std::optional<QByteArray> ask();
+    // What the last showing accepted; nothing while it is shown or when it accepted none.
+    const std::optional<QByteArray>& acceptedPassword() const { return accepted_; }
 
     // Handlers; a key handler sets `key` to 0 to consume the key.
     void onShow() override;
@@ -19,10 +28,11 @@ public:
     void cancel();
     void acceptPassword();
 
-    // The text is to be sealed: the box was checked when the password was accepted.
+    // The text is to be sealed: the box was checked when the last showing accepted a password.
     bool sealChosen() const { return sealChosen_; }
 
 private:
+    std::optional<QByteArray> accepted_;
     bool sealChosen_ = false;
 };
 

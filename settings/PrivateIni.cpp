@@ -1,7 +1,6 @@
 #include "settings/PrivateIni.h"
 
 #include "common/SafeWrite.h"
-#include "common/State.h"
 #include "common/Text8.h"
 
 #include <QFile>
@@ -248,14 +247,14 @@ QByteArray rewritePrivateData(QByteArrayView old, bool fileExisted, const QByteA
     return out;
 }
 
-QByteArray readPrivateValue(const QByteArray& key) {
+QByteArray readPrivateValue(const QByteArray& section, const QByteArray& key) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     QByteArray data;
     if (!source || !readBounded(source, data))
         return QByteArray();
 
-    const QByteArray header = headerLine(iniSection);
+    const QByteArray header = headerLine(section);
     const QByteArray wantedKey = upperText(trimText(key));
     PrivateLines lines(data);
     PrivateLine line;
@@ -275,11 +274,11 @@ QByteArray readPrivateValue(const QByteArray& key) {
     return QByteArray();
 }
 
-void writePrivateValue(const QByteArray& key, const QByteArray& value) {
+void writePrivateValue(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     recoverInterruptedRewrite();
     const char* source = currentSource();
     if (!source) {
-        const QByteArray content = rewritePrivateData({}, false, iniSection, key, value);
+        const QByteArray content = rewritePrivateData({}, false, section, key, value);
         if (content.size() <= kPrivateFileSizeLimit)
             saveWhole(kPrivateFileName, content, nullptr);
         return;
@@ -288,7 +287,7 @@ void writePrivateValue(const QByteArray& key, const QByteArray& value) {
     QByteArray oldData;
     if (::stat(source, &old) != 0 || keptAsItIs(source, old) || !readBounded(source, oldData))
         return; // nothing to build on, or not ours to replace: leave the file as it is
-    const QByteArray content = rewritePrivateData(oldData, true, iniSection, key, value);
+    const QByteArray content = rewritePrivateData(oldData, true, section, key, value);
     oldData = QByteArray();
     if (content.size() > kPrivateFileSizeLimit)
         return; // the reader would refuse it

@@ -1,8 +1,8 @@
 #pragma once
 
 // The private settings file "private.ini" in the current directory: sections of KEY=value
-// lines, read and rewritten by the program's own routines. Both work in the section named by
-// iniSection (common/State.h); each call opens, processes and closes the file.
+// lines, read and rewritten by the program's own routines. Each call works in the section it
+// is given, and opens, processes and closes the file.
 
 #include "common/SeamGuard.h"
 
@@ -20,17 +20,17 @@ inline constexpr char kPrivateBackupName[] = "private.ini~1";
 // rewrites take a fraction of a second.
 inline constexpr qint64 kPrivateFileSizeLimit = qint64(1) << 20;
 
-// The value of `key` in the section iniSection, trimmed; empty when the file, the section or
+// The value of `key` in `section`, trimmed; empty when the file, the section or
 // the key is missing, when the value is empty, after any read failure, and for a file larger
 // than kPrivateFileSizeLimit.
-QByteArray readPrivateValue(const QByteArray& key);
+QByteArray readPrivateValue(const QByteArray& section, const QByteArray& key);
 
-// Stores `value` under `key` in the section iniSection, adding the key, the section or the
+// Stores `value` under `key` in `section`, adding the key, the section or the
 // whole file as needed. Reports nothing; whatever fails, the settings stored before survive.
 // The new file keeps the old one's permissions (and, for root, its owner). A file made
 // read-only (no write permission for its owner, or none for this process) or larger than
 // kPrivateFileSizeLimit is left as it is.
-void writePrivateValue(const QByteArray& key, const QByteArray& value);
+void writePrivateValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
 // True when there are settings to load: "private.ini" exists, or a rewrite that was cut short
 // left them under the backup name. Puts such a left-over backup back in place first.

@@ -7,7 +7,7 @@
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "common/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
@@ -28,7 +28,8 @@ public:
     std::function<void(FakeHost&)> onPump;
     int pumps = 0;
     int addCalls = 0;
-    bool idleAtPump = true;
+    ExtractionStop stop;             // handed to the extraction
+    bool stopRequestedAtPump = true; // as the last pump found it
 
     void clearLines() override {
         calls << "clear";
@@ -51,7 +52,7 @@ public:
     void pump() override {
         calls << "pump";
         ++pumps;
-        idleAtPump = extractionIdle;
+        stopRequestedAtPump = stop.requested();
         if (onPump)
             onPump(*this);
     }
@@ -108,20 +109,26 @@ class TestCipherFlow : public QObject {
     QTemporaryDir dir_;
     QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-    // Prepares the shared state as the hide commands leave it for hideText.
-    void prepareHide(const QString& picture, const QByteArray& password) {
-        pictureFileName = picture;
-        currentPassword = password;
+    // The picture and the key that the next hide or extraction is given.
+    QString picture_;
+    QByteArray key_;
+    HideResult lastHide_ = HideResult::NotWritten;
+
+    void prepareHide(const QString& picture, const QByteArray& key) {
+        picture_ = picture;
+        key_ = key;
     }
     // Hides `lines` with the count the measure gives them.
-    static void hide(FakeHost& host, const QList<QByteArray>& lines) {
-        hideText(host, lines, Fixtures::totalOf(lines));
+    void hide(FakeHost& host, const QList<QByteArray>& lines) {
+        lastHide_ = hideText(host, picture_, key_, lines, Fixtures::totalOf(lines));
     }
+    bool extract(FakeHost& host) { return extractText(host, picture_, key_, host.stop); }
 
 private slots:
     void init() {
-        resetSharedState();
-        extractionIdle = true;
+        picture_.clear();
+        key_.clear();
+        lastHide_ = HideResult::NotWritten;
         CipherFlowSeam::setPumpIntervalMs(0);
         // The wait for the disk at the end of a hide pumps no events of its own: what the host
         // records is the same however long the disk takes.
@@ -216,7 +223,7 @@ void TestCipherFlow::depthQuestions() {
     if (written)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     if (!written) {
         QCOMPARE(readWhole(path), pic);
         QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
@@ -224,7 +231,7 @@ void TestCipherFlow::depthQuestions() {
     }
     QVERIFY(readWhole(path) != pic);
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -301,14 +308,14 @@ void TestCipherFlow::formatQuestion() {
     if (depth > 0)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     if (depth == 0) {
         QCOMPARE(readWhole(path), picture);
         QCOMPARE(host.calls, QStringList(questions.size(), "message"));
         return;
     }
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -332,13 +339,13 @@ void TestCipherFlow::tooSmallPictures() {
     hide(host, {"hello"});
     QCOMPARE(host.messages, Boxes{warning(kSmall)});
     QCOMPARE(host.calls, QStringList{"message"});
-    QVERIFY(pictureFileName.isEmpty());
+    QCOMPARE(lastHide_, HideResult::PictureTooSmall); // no longer the current picture
     QCOMPARE(readWhole(path), pic);
 
-    pictureFileName = path;
+    picture_ = path;
     FakeHost reader;
     reader.text = {"untouched"};
-    QVERIFY(!extractText(reader));
+    QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
 }
@@ -352,9 +359,10 @@ void TestCipherFlow::hidingLockAndProgress_data() {
     QTest::newRow("three lines") << QList<QByteArray>{"a", "", "c"} << QList<int>{0, 33, 66};
 }
 
-// The lock goes on after the header and comes off after the progress window closed (which
-// controls it takes, and in what order, is the window's: tests/app); the progress never
-// reaches 100. While the body goes to the disk the window is shown and pumped as often as the
+// The lock goes on before anything is written and comes off after the progress window closed
+// (which controls it takes, and in what order, is the window's: tests/app); the window takes
+// its events once as soon as the progress window is up, and then after each line; the progress
+// never reaches 100. While the body goes to the disk the window is shown and pumped as often as the
 // disk takes time, so those calls are told apart by the waits for the disk around them.
 void TestCipherFlow::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
@@ -374,7 +382,8 @@ void TestCipherFlow::hidingLockAndProgress() {
              << "message";
     QCOMPARE(host.frame(), expected);
     QCOMPARE(host.progress, progress);
-    QCOMPARE(host.pumps, int(lines.size()));
+    QCOMPARE(host.pumps, 1 + int(lines.size()));
+    QCOMPARE(host.calls.mid(0, 4), (QStringList{"center", "lock hiding", "show", "pump"}));
     QCOMPARE(host.messages, Boxes{info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
@@ -387,11 +396,10 @@ void TestCipherFlow::extractionLockAndProgress() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(5000, 24)));
     QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
 
-    pictureFileName = path;
-    currentPassword = "pw";
+    prepareHide(path, "pw");
     FakeHost host;
     host.text = {"old text"};
-    QVERIFY(extractText(host));
+    QVERIFY(extract(host));
 
     QStringList expected{"center", "show", "lock extraction", "clear"};
     for (int i = 0; i < 5; ++i) // four lines, then the terminator
@@ -402,8 +410,8 @@ void TestCipherFlow::extractionLockAndProgress() {
     QCOMPARE(host.frame(), expected);
     QCOMPARE(host.progress,
              (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
-    QVERIFY(!host.idleAtPump);
-    QVERIFY(extractionIdle);
+    QVERIFY(!host.stopRequestedAtPump);
+    QVERIFY(host.stop.requested());
     QCOMPARE(host.text, lines);
     QCOMPARE(host.messages, Boxes{info(kExtracted)});
 }
@@ -418,7 +426,7 @@ void TestCipherFlow::roundTripThroughHost() {
     hide(host, lines);
     QCOMPARE(host.messages, Boxes{info(kDone + "3")});
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -462,11 +470,11 @@ void TestCipherFlow::countThatDisagreesIsRefused() {
     QVERIFY(writeWhole(path, pic));
     prepareHide(path, "pw");
     FakeHost host;
-    hideText(host, lines, count);
+    lastHide_ = hideText(host, picture_, key_, lines, count);
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(readWhole(path), pic);
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 }
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
@@ -503,15 +511,14 @@ void TestCipherFlow::extractFailures() {
             pic, {"QZMR", picture == "record" ? 2 : 0, "pw", -1, -1, Fixtures::bodyOf({"text"})});
         QVERIFY(writeWhole(path, pic));
     }
-    pictureFileName = picture == "dir" ? dir_.path() : path;
-    currentPassword = password;
+    prepareHide(picture == "dir" ? dir_.path() : path, password);
     FakeHost host;
     host.text = {"kept"};
-    QVERIFY(!extractText(host));
+    QVERIFY(!extract(host));
     QCOMPARE(host.messages, Boxes{message});
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(host.text, QList<QByteArray>{"kept"});
-    QVERIFY(extractionIdle);
+    QVERIFY(host.stop.requested());
 }
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
@@ -520,19 +527,18 @@ void TestCipherFlow::lengthMismatchKeepsLines() {
     Fixtures::refWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = filePath("len.bmp");
     QVERIFY(writeWhole(path, pic));
-    pictureFileName = path;
-    currentPassword = "pw";
+    prepareHide(path, "pw");
     FakeHost host;
-    QVERIFY(!extractText(host));
+    QVERIFY(!extract(host));
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
     QCOMPARE(host.messages, Boxes{warning(kLength)});
     QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
     QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
              (QStringList{"close progress", "unlock extraction"}));
-    QVERIFY(extractionIdle);
+    QVERIFY(host.stop.requested());
 }
 
-// "New" during the text phase sets extractionIdle: a beep, an empty text area, no message,
+// "New" during the text phase requests the stop: a beep, an empty text area, no message,
 // and the run still counts as done.
 void TestCipherFlow::stopDuringTextPhase() {
     QList<QByteArray> lines;
@@ -541,20 +547,19 @@ void TestCipherFlow::stopDuringTextPhase() {
     const QString path = filePath("stop.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 29)));
     QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
-    pictureFileName = path;
-    currentPassword = "pw";
+    prepareHide(path, "pw");
     FakeHost host;
     host.onPump = [](FakeHost& h) {
         if (h.pumps == 3)
-            extractionIdle = true;
+            h.stop.request();
     };
-    QVERIFY(extractText(host));
+    QVERIFY(extract(host));
     QCOMPARE(host.pumps, 3);
     QVERIFY(host.messages.isEmpty());
     QVERIFY(host.text.isEmpty());
     const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
     QCOMPARE(tail, (QStringList{"beep", "clear", "close progress", "unlock extraction"}));
-    QVERIFY(extractionIdle);
+    QVERIFY(host.stop.requested());
 }
 
 void TestCipherFlow::hideOverLongerRecord() {
@@ -568,7 +573,7 @@ void TestCipherFlow::hideOverLongerRecord() {
     FakeHost host;
     hide(host, {"new"});
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"new"});
     QCOMPARE(reader.messages, Boxes{info(kExtracted)});
 }
@@ -583,10 +588,9 @@ void TestCipherFlow::hugeStoredCount() {
     Fixtures::refWrite(pic, {"QZMR", 8, "pw", -1, 0xFFFFFFFFll, body.left(size - 101)});
     const QString path = filePath("huge.bmp");
     QVERIFY(writeWhole(path, pic));
-    pictureFileName = path;
-    currentPassword = "pw";
+    prepareHide(path, "pw");
     FakeHost host;
-    QVERIFY(!extractText(host));
+    QVERIFY(!extract(host));
     QCOMPARE(host.text, (QList<QByteArray>{"first", "second"}));
     QCOMPARE(host.messages, Boxes{warning(kLength)});
 }
@@ -608,9 +612,9 @@ void TestCipherFlow::ioErrorMidHide() {
     QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("No space left on device"))});
     QCOMPARE(host.frame().mid(host.frame().size() - 3),
              (QStringList{"message", "close progress", "unlock hiding"}));
-    QCOMPARE(host.pumps, 5000);
+    QCOMPARE(host.pumps, 1 + 5000); // as the progress window came up, then after each line
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 }
 
 void TestCipherFlow::ioErrorWhileExtracting() {
@@ -621,15 +625,14 @@ void TestCipherFlow::ioErrorWhileExtracting() {
     QVERIFY(writeWhole(
         path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1), 34)));
     QCOMPARE(hideLines(path, "pw", lines).result, CodecResult::Ok);
-    pictureFileName = path;
-    currentPassword = "pw";
+    prepareHide(path, "pw");
     PictureFileSeam::setFaults(30000, -1, QStringLiteral("Input/output error"));
     FakeHost host;
-    QVERIFY(!extractText(host));
+    QVERIFY(!extract(host));
     QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("Input/output error"))});
     QCOMPARE(host.frame().mid(host.frame().size() - 3),
              (QStringList{"message", "close progress", "unlock extraction"}));
-    QVERIFY(extractionIdle);
+    QVERIFY(host.stop.requested());
 }
 
 // Hiding into a read-only picture fails to open it; extracting from one works.
@@ -645,10 +648,10 @@ void TestCipherFlow::readOnlyPicture() {
     FakeHost host;
     hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{warning(kOpen)});
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, QList<QByteArray>{"kept"});
     ro.undo();
     QCOMPARE(readWhole(path), pic);
@@ -667,12 +670,13 @@ void TestCipherFlow::passwordTooLong() {
     QCOMPARE(host.calls, QStringList{"message"});
     QCOMPARE(readWhole(path), pic);
     FakeHost reader;
-    QVERIFY(!extractText(reader));
+    QVERIFY(!extract(reader));
     QCOMPARE(reader.messages.size(), 1);
 }
 
-// With the default interval a fast run pumps once, after its last line, and the text area
-// gets all lines in one edit.
+// With the default interval a fast hide pumps as its progress window comes up and after its
+// last line, a fast extraction once, after its last line, and the text area gets all lines in
+// one edit.
 void TestCipherFlow::pumpsAreBatched() {
     CipherFlowSeam::setPumpIntervalMs(60 * 60 * 1000);
     QList<QByteArray> lines;
@@ -683,12 +687,12 @@ void TestCipherFlow::pumpsAreBatched() {
     prepareHide(path, "pw");
     FakeHost host;
     hide(host, lines);
-    QCOMPARE(host.pumps, 1);
+    QCOMPARE(host.pumps, 2);
     QCOMPARE(host.progress.size(), 500);
     QCOMPARE(host.progress.last(), 499 * 100 / 500);
 
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.pumps, 1);
     QCOMPARE(reader.addCalls, 1);
     QCOMPARE(reader.text, lines);
@@ -730,11 +734,12 @@ void TestCipherFlow::finalBytesAsTheLayoutSays() {
     QVERIFY(readWhole(path) == expected);
 }
 
-// Waiting for the disk to take the body, the window goes on handling its events, with the lock
-// on and the progress window up, while the picture still reads as no record; only then is the
-// record made valid and the progress window closed. A disk that takes three calls of the wait
-// gives exactly three more pumps; on the disk's own time there are as many as it takes, each
-// of them still before the record is valid.
+// Waiting for the disk to take the old record's end and then the body, the window goes on
+// handling its events, with the lock on and the progress window up, while the picture still
+// reads as no record; only then is the record made valid and the progress window closed. A
+// disk that takes three calls of each wait gives exactly three more pumps at each; on the
+// disk's own time there are as many as it takes, each of them still before the record is
+// valid.
 void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk_data() {
     QTest::addColumn<int>("waitingCalls");
     QTest::newRow("a disk that takes three calls of the wait") << 3;
@@ -755,11 +760,12 @@ void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     };
     hide(host, lines);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
-    // One pump after each line, then the ones while the body went to the disk.
+    // The pump as the progress window came up, those while the old record's end went to the
+    // disk, one after each line, then the ones while the body did.
     if (waitingCalls >= 0) {
-        QCOMPARE(host.pumps, int(lines.size()) + waitingCalls);
+        QCOMPARE(host.pumps, 1 + waitingCalls + int(lines.size()) + waitingCalls);
         QStringList expected{"center", "lock hiding", "show"};
-        for (int i = 0; i < lines.size() + waitingCalls; ++i)
+        for (int i = 0; i < waitingCalls + lines.size() + waitingCalls; ++i)
             expected << "show";
         expected << "close progress"
                  << "unlock hiding"
@@ -773,7 +779,7 @@ void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
     QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
     FakeHost reader;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
 }
 
@@ -791,18 +797,18 @@ void TestCipherFlow::busyPicture() {
     hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{busy});
     QCOMPARE(host.calls, QStringList{"message"});
-    QCOMPARE(pictureFileName, path);
+    QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     other.close();
 
     RecordWriter writer;
     QCOMPARE(writer.open(path, "pw", 6), CodecResult::Ok);
     FakeHost reader;
     reader.text = {"untouched"};
-    QVERIFY(!extractText(reader));
+    QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{busy});
     QCOMPARE(reader.calls, QStringList{"message"});
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
-    QVERIFY(extractionIdle);
+    QVERIFY(reader.stop.requested());
     writer.cancel();
     QCOMPARE(readWhole(path), pic);
 }
@@ -837,7 +843,7 @@ void TestCipherFlow::shortenedPictureSaysSo() {
     QVERIFY(cut > 0);
     QCOMPARE(QFileInfo(path).size(), cut);
     FakeHost reader;
-    QVERIFY(!extractText(reader));
+    QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
 }
 
@@ -875,7 +881,7 @@ void TestCipherFlow::sealedRoundTrips() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, sealedChars, 2), 31)));
     prepareHide(path, "password");
     FakeHost host;
-    hideText(host, lines, Fixtures::totalOf(lines), true);
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
     QCOMPARE(host.messages, Boxes{info(kDone + "2")});
     const QStringList frame = host.frame();
     QCOMPARE(frame.mid(0, 2), (QStringList{"center", "lock hiding"}));
@@ -888,7 +894,7 @@ void TestCipherFlow::sealedRoundTrips() {
 
     FakeHost reader;
     reader.text = kBefore;
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QCOMPARE(reader.text.size(), lines.size());
     QVERIFY(reader.text == lines);
     QCOMPARE(reader.messages, Boxes{info(kExtracted)});
@@ -917,15 +923,15 @@ void TestCipherFlow::sealedWrongPasswords() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 32)));
     prepareHide(path, right);
     FakeHost host;
-    hideText(host, lines, Fixtures::totalOf(lines), true);
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
     QCOMPARE(host.messages.size(), 1);
-    currentPassword = typed;
+    key_ = typed;
     FakeHost reader;
     reader.text = kBefore;
-    QVERIFY(!extractText(reader));
+    QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{errorBox(kPassword)});
     QCOMPARE(reader.text, kBefore);
-    QVERIFY(extractionIdle);
+    QVERIFY(reader.stop.requested());
 }
 
 // Each bit of the record in the picture changed in turn, read by the program's own reading:
@@ -938,7 +944,7 @@ void TestCipherFlow::sealedEveryBitFlipRefused() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, chars, 1) + 16, 33)));
     prepareHide(path, "password");
     FakeHost host;
-    hideText(host, lines, Fixtures::totalOf(lines), true);
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
     const QByteArray sealed = readWhole(path);
     // The header, one bit a byte; then the fields and the text, one bit a byte at depth 1.
@@ -950,7 +956,7 @@ void TestCipherFlow::sealedEveryBitFlipRefused() {
         QVERIFY(writeWhole(path, changed));
         FakeHost reader;
         reader.text = kBefore;
-        extractText(reader);
+        extract(reader);
         const QByteArray where = QByteArray::number(at);
         QVERIFY2(reader.text == kBefore || reader.text.isEmpty(), where);
         QCOMPARE(reader.messages.size(), 1);
@@ -975,7 +981,7 @@ void TestCipherFlow::sealedSizeAsksTheDepth() {
     prepareHide(path, "password");
     FakeHost host;
     host.answers = {MsgResult::No};
-    hideText(host, lines, plain, true);
+    hideText(host, picture_, key_, lines, plain, true);
     QCOMPARE(host.messages, Boxes{questionBox(kQuality)});
     QCOMPARE(readWhole(path), before);
 }
@@ -986,7 +992,7 @@ void TestCipherFlow::sealingNeedsAPassword() {
     const QByteArray before = readWhole(path);
     prepareHide(path, QByteArray());
     FakeHost host;
-    hideText(host, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
+    hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QCOMPARE(host.messages, Boxes{warning(Texts::sealingNeedsPassword())});
     QCOMPARE(readWhole(path), before);
     QCOMPARE(host.frame(), QStringList{"message"});
@@ -1011,7 +1017,7 @@ void TestCipherFlow::sealingKeepsTheWindowAlive() {
         QVERIFY(h.calls.contains("lock hiding"));
         QCOMPARE(h.calls.filter("unlock").size(), 0);
     };
-    hideText(host, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
+    hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QVERIFY(pumpsBeforeWriting > 0);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
 }
@@ -1026,19 +1032,19 @@ void TestCipherFlow::sealedStopWhileShown() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, chars, 2), 39)));
     prepareHide(path, "password");
     FakeHost host;
-    hideText(host, lines, Fixtures::totalOf(lines), true);
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
     QCOMPARE(host.messages.size(), 1);
     FakeHost reader;
     reader.onPump = [](FakeHost& h) {
         if (h.addCalls > 0)
-            extractionIdle = true;
+            h.stop.request();
     };
-    QVERIFY(extractText(reader));
+    QVERIFY(extract(reader));
     QVERIFY(reader.addCalls > 0);
     QVERIFY(reader.text.isEmpty());
     QCOMPARE(reader.calls.filter("beep").size(), 1);
     QVERIFY(reader.messages.isEmpty());
-    QVERIFY(extractionIdle);
+    QVERIFY(reader.stop.requested());
 }
 
 // A record that carries a file: its lines with a message that names the CLI; a sealed one
@@ -1061,11 +1067,10 @@ void TestCipherFlow::fileRecordShowsItsLines() {
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 37)));
     const QByteArray bytes = Fixtures::noise(1000, 38);
     QCOMPARE(hideFileBytes(path, password, bytes).hide.result, CodecResult::Ok);
-    pictureFileName = path;
-    currentPassword = typed;
+    prepareHide(path, typed);
     FakeHost reader;
     reader.text = kBefore;
-    QCOMPARE(extractText(reader), shown);
+    QCOMPARE(extract(reader), shown);
     if (!shown) {
         QCOMPARE(reader.messages, Boxes{errorBox(kPassword)});
         QCOMPARE(reader.text, kBefore);

@@ -4,8 +4,9 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "common/Text8.h"
+#include "dialogs/EstimateWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -86,7 +87,7 @@ private slots:
         const QString file = path("new-yes.txt");
         QFile::remove(file);
         setText({"abc"});
-        pictureFileName = path("some.bmp");
+        mainWindow->setCurrentPicture(path("some.bmp"));
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
         mainWindow->newText();
@@ -96,12 +97,12 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
         QCOMPARE(boxes[0].buttons, MsgButtons::YesNoCancel);
         QCOMPARE(doc().count(), cleared ? 0 : 1);
-        QCOMPARE(pictureFileName.isEmpty(), cleared);
+        QCOMPARE(mainWindow->pictureFileName().isEmpty(), cleared);
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
             QCOMPARE(readWhole(file), QByteArray("abc\r\n"));
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QVERIFY(textFileName.isEmpty());
+        QVERIFY(mainWindow->textFileName().isEmpty());
     }
 
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
@@ -126,7 +127,7 @@ private slots:
 
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
-        textFileName = path("current.txt");
+        mainWindow->setTextFileName(path("current.txt"));
         mainWindow->updateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
         mainWindow->openText();
@@ -136,20 +137,20 @@ private slots:
         QCOMPARE(events[1].kind, MsgKind::Error);
         QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
         QCOMPARE(doc().lines(), Lines{"x"});
-        QCOMPARE(textFileName, path("current.txt"));
+        QCOMPARE(mainWindow->textFileName(), path("current.txt"));
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
     }
 
     void openLfFileAndSaveBackWithCrLf() {
         const QString file = path("lf.txt");
         QVERIFY(writeWhole(file, u("первая\nвторая\n\nчетвертая")));
-        pictureFileName = path("pic.bmp");
+        mainWindow->setCurrentPicture(path("pic.bmp"));
         FileDialogSeam::queue(file);
         mainWindow->openText();
         QCOMPARE(doc().lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().modified());
-        QCOMPARE(textFileName, file);
-        QVERIFY(pictureFileName.isEmpty());
+        QCOMPARE(mainWindow->textFileName(), file);
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
         QCOMPARE(mainWindow->saveTextDialog.fileName(), file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QCOMPARE(QDir::currentPath(), program_->path());
@@ -174,14 +175,14 @@ private slots:
                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
         QCOMPARE(boxes[0].kind, MsgKind::Warning);
         QCOMPARE(readWhole(file), QByteArray("old"));
-        QVERIFY(textFileName.isEmpty());
+        QVERIFY(mainWindow->textFileName().isEmpty());
         QVERIFY(doc().modified());
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
         mainWindow->saveTextAs();
         QCOMPARE(readWhole(file), QByteArray("new\r\n"));
-        QCOMPARE(textFileName, file);
+        QCOMPARE(mainWindow->textFileName(), file);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QVERIFY(!doc().modified());
     }
@@ -194,7 +195,7 @@ private slots:
     void blankTextIsRefused() {
         QFETCH(bool, withPicture);
         if (withPicture)
-            pictureFileName = path("whatever.bmp");
+            mainWindow->setCurrentPicture(path("whatever.bmp"));
         setText({"  ", "\t", ""}, false);
         mainWindow->encrypt();
         const Boxes boxes = takeBoxes();
@@ -217,7 +218,7 @@ private slots:
     void encryptAnsweredNoAsksForPictureAndPassword() {
         const QString picture = path("current.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(3000)));
-        pictureFileName = picture;
+        mainWindow->setCurrentPicture(picture);
         setText({"text"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
@@ -285,7 +286,7 @@ private slots:
         QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                           "точку), и шифрование изменит эти номера: точки станут "
                                           "совсем других цветов.\nВсе равно продолжать?"));
-        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(mainWindow->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)
             QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
@@ -295,8 +296,8 @@ private slots:
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
         const Lines text{u("Тайна"), "", "line three"};
         const QString picture = hideInto("empty-pw.bmp", text, QString());
-        QCOMPARE(currentPassword, QByteArray(1, kDefaultKey));
-        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(mainWindow->pictureKey(), QByteArray(1, kDefaultKey));
+        QCOMPARE(mainWindow->pictureFileName(), picture);
         Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.last().text,
@@ -304,14 +305,14 @@ private slots:
         QVERIFY(readWhole(picture) != pictureBytes(4000));
 
         doc().clear();
-        currentPassword = "something else";
+        mainWindow->setCurrentPicture(picture, "something else"); // a key left by an earlier hide
         FileDialogSeam::queue(picture);
         answerPassword(QString());
         mainWindow->openCipher();
         QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(doc().lines(), text);
         QVERIFY(!doc().modified());
-        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(mainWindow->pictureFileName(), picture);
         QCOMPARE(mainWindow->savePictureDialog.fileName(), picture);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
@@ -344,7 +345,7 @@ private slots:
             refused[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
         QCOMPARE(doc().lines(), Lines{"mine"});
-        QVERIFY(pictureFileName.isEmpty());
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
 
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(
             boxes[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
-        QVERIFY(pictureFileName.isEmpty());
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
         QCOMPARE(doc().lines(), Lines{"mine"});
         // with no current picture Encrypt is Encrypt As again
         mainWindow->encrypt();
@@ -394,7 +395,7 @@ private slots:
         mainWindow->openCipher();
         QCOMPARE(doc().lines(), Lines{"first"});
         QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
-        QCOMPARE(pictureFileName, picture);
+        QCOMPARE(mainWindow->pictureFileName(), picture);
         doc().add("second");
         takeBoxes();
         passwordDialogs_.clear();
@@ -422,12 +423,12 @@ private slots:
     }
 
     void estimateOnEmptyText() {
-        measuredTotalChars = 99;
+        estimateWindow->setCounts({.total = 99, .lines = 9}); // what an earlier estimate showed
         answerPassword(QString(), false); // closes whatever modal window comes up
         mainWindow->showEstimate();
         QCOMPARE(passwordDialogs_.join(","), QStringLiteral("EstimateWindow"));
-        QCOMPARE(measuredTotalChars, 0);
-        QCOMPARE(measuredLineCount, 0);
+        QCOMPARE(estimateWindow->totalValue->text(), QStringLiteral("0"));
+        QCOMPARE(estimateWindow->linesValue->text(), QStringLiteral("0"));
     }
 
     void failedSaveKeepsTheOldFile() {
@@ -436,7 +437,7 @@ private slots:
             QSKIP("cannot mount a small file system here");
         const QString file = small.path("text.txt");
         QVERIFY(writeWhole(file, "old content\r\n"));
-        textFileName = file;
+        mainWindow->setTextFileName(file);
         mainWindow->updateCaption();
         Lines big;
         for (int i = 0; i < 2000; ++i)
@@ -450,13 +451,13 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
         QVERIFY(doc().modified());
-        QCOMPARE(textFileName, file);
+        QCOMPARE(mainWindow->textFileName(), file);
         QCOMPARE(doc().count(), 2000);
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {
         QVERIFY(QDir(program_->path()).mkpath("a folder.txt"));
-        textFileName = path("a folder.txt"); // cannot be written as a file
+        mainWindow->setTextFileName(path("a folder.txt")); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->newButton->click(); // New

@@ -1,7 +1,6 @@
 #include "app/Document.h"
 #include "app/MeasureText.h"
 #include "common/ErrorReport.h"
-#include "common/State.h"
 #include "common/Text8.h"
 
 #include <QApplication>
@@ -164,9 +163,6 @@ private slots:
             QCOMPARE(measured.lines.count(), kept.size());
             for (int i = 0; i < kept.size(); ++i)
                 QCOMPARE(measured.lines.line(i), kept[i]);
-            QCOMPARE((QList<int>{measuredTotalChars, measuredPrintableChars, measuredControlChars,
-                                 measuredLineCount}),
-                     counters);
             const TextCounts& c = measured.counts;
             QCOMPARE((QList<int>{int(c.total), int(c.printable), int(c.control), int(c.lines)}),
                      counters);

@@ -11,8 +11,8 @@
 #include "app/MeasureText.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
+#include "common/Password.h"
 #include "common/Pump.h"
-#include "common/State.h"
 #include "dialogs/AboutWindow.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
@@ -99,25 +99,25 @@ int runScenario(const QByteArray& scenario) {
     program.start(folder);
     SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
     CipherFlowSeam::Guard pumpEveryLine(0);
-    currentPassword.clear();
-    applyEmptyPasswordRule();
+    const QByteArray key = keyOfPassword(QByteArray());
     if (scenario == "extraction") {
-        pictureFileName = QStringLiteral("picture.bmp");
+        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         raiseAtFirstPump(SIGTERM);
-        extractText(*mainWindow);
+        extractText(*mainWindow, mainWindow->pictureFileName(), key, mainWindow->extractionStop());
     } else if (scenario.startsWith("hide")) {
         mainWindow->document().setLines(hiddenLines(), true);
         const MeasuredText measured = measureText(mainWindow->document());
-        pictureFileName = QStringLiteral("picture.bmp");
+        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
         raiseAtFirstPump(SIGTERM, [windowOpen] {
             if (windowOpen)
                 aboutWindow->exec();
         });
-        hideText(*mainWindow, measured.lines, measured.counts.total);
+        hideText(*mainWindow, mainWindow->pictureFileName(), key, measured.lines,
+                 measured.counts.total);
     } else if (scenario == "save") {
         mainWindow->document().setLines(savedLines(), true);
-        textFileName = QStringLiteral("text.txt");
+        mainWindow->setTextFileName(QStringLiteral("text.txt"));
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
             watch.waitFor(IN_MODIFY,

@@ -3,7 +3,6 @@
 #include "app/TextArea.h"
 #include "codec/PictureFile.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -130,7 +129,7 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
         QCOMPARE(doc().lines(), Lines{"text"});
         if (!hiding)
-            QVERIFY(pictureFileName.isEmpty());
+            QVERIFY(mainWindow->pictureFileName().isEmpty());
         checkProgramGoesOn();
         QDir(picture).removeRecursively();
     }
@@ -142,7 +141,7 @@ private slots:
         const QString file = disk.path("kept.txt");
         QVERIFY(writeWhole(file, "old text\r\n"));
         QVERIFY(disk.makeReadOnly());
-        textFileName = file;
+        mainWindow->setTextFileName(file);
         mainWindow->updateCaption();
         doc().setLines({"new text"}, true);
         doc().setModified(true);

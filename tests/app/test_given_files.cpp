@@ -7,7 +7,6 @@
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/FileName.h"
-#include "common/State.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
@@ -210,11 +209,11 @@ private slots:
             QCOMPARE(boxes.constLast().text, message);
         }
         if (caption == QLatin1String("*")) {
-            QCOMPARE(textFileName, file);
+            QCOMPARE(mainWindow->textFileName(), file);
             QCOMPARE(mainWindow->openTextDialog.fileName(), file);
         }
         if (asksPassword && message.isEmpty()) {
-            QCOMPARE(pictureFileName, file);
+            QCOMPARE(mainWindow->pictureFileName(), file);
             QCOMPARE(mainWindow->openPictureDialog.fileName(), file);
         }
         // no dialog of the commands was shown
@@ -273,7 +272,7 @@ private slots:
         QTRY_COMPARE(mainWindow->document().lines(), lines);
         QCOMPARE(password.asked(), file == picture_);
         if (file != picture_) {
-            QCOMPARE(textFileName, file);
+            QCOMPARE(mainWindow->textFileName(), file);
             QVERIFY(removeFile(file));
         }
         const Boxes boxes = takeBoxes();
@@ -311,7 +310,7 @@ private slots:
         text.setText(QStringLiteral("typed"));
         QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), &text));
         QTRY_COMPARE(mainWindow->document().lines(), Lines{"typed"});
-        QCOMPARE(textFileName, QString());
+        QCOMPARE(mainWindow->textFileName(), QString());
 
         QMimeData remote;
         remote.setData(QStringLiteral("text/uri-list"), "https://example.org/a.txt\r\n");

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"

@@ -9,7 +9,6 @@
 #include "cli/Cli.h"
 #include "codec/Record.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "dialogs/EstimateWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
@@ -320,8 +319,8 @@ class TestMeasure : public QObject {
         const QString picture = path("window.bmp");
         if (!writeWhole(picture, blankPicture_))
             return "the picture could not be written";
-        pictureFileName = picture; // the current picture, as a hide or a reading leaves it
-        currentPassword = kPassword;
+        // the current picture, as a hide or a reading leaves it
+        mainWindow->setCurrentPicture(picture, kPassword);
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->encrypt();
         QByteArray failure;
@@ -335,9 +334,6 @@ class TestMeasure : public QObject {
                                                   escaped(shownText().toUtf8()) + "\", not \"" +
                                                   escaped(s.shownAfter().toUtf8()) + '"');
         expect(doc().lines() == kept, "the document's lines are not the kept lines");
-        const QList<qint64> counters = {measuredPrintableChars, measuredControlChars,
-                                        measuredTotalChars, measuredLineCount};
-        expect(counters == counts, "counters " + join(counters) + ", not " + join(counts));
         QStringList texts;
         for (const Box& b : takeBoxes())
             texts << b.text;
@@ -538,13 +534,11 @@ private slots:
         mainWindow->openText();
         const QString picture = path("lost.bmp");
         QVERIFY(writeWhole(picture, blankPicture_));
-        pictureFileName = picture;
-        currentPassword = kPassword;
+        mainWindow->setCurrentPicture(picture, kPassword);
         MessageSeam::queue(MsgResult::Yes);
         mainWindow->encrypt();
         QCOMPARE(shownText(), after);
         QCOMPARE(doc().lines(), kept);
-        QCOMPARE(measuredTotalChars, 23);
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));

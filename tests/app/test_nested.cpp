@@ -5,7 +5,6 @@
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
-#include "common/State.h"
 #include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -116,7 +115,7 @@ private slots:
         QCOMPARE(events[1].sound, Sound::Beep);
         QCOMPARE(mainWindow->document().count(), 0);
         QVERIFY(!mainWindow->document().modified());
-        QVERIFY(pictureFileName.isEmpty());
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
         QVERIFY(mainWindow->savePictureDialog.fileName().isEmpty());
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         checkIdle();
@@ -129,7 +128,7 @@ private slots:
         extract("pw");
         QVERIFY(!mainWindow->isVisible());
         QVERIFY(QFile::exists(program_->path("private.ini")));
-        QVERIFY(extractionIdle);
+        QVERIFY(mainWindow->extractionStop().requested());
         QCOMPARE(mainWindow->document().count(), 0);
         QVERIFY(!progressWindow->isVisible());
     }
@@ -250,10 +249,10 @@ private slots:
                 QVERIFY2(readWhole(picture()) == before, context); // only read
                 if (stop) {
                     QVERIFY2(mainWindow->document().count() == 0, context);
-                    QVERIFY2(pictureFileName.isEmpty(), context);
+                    QVERIFY2(mainWindow->pictureFileName().isEmpty(), context);
                 } else {
                     QVERIFY2(mainWindow->document().lines() == hidden, context);
-                    QVERIFY2(pictureFileName == picture(), context);
+                    QVERIFY2(mainWindow->pictureFileName() == picture(), context);
                 }
                 QVERIFY2(!mainWindow->document().modified(), context);
             }

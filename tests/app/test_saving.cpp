@@ -7,7 +7,6 @@
 #include "app/MainWindow.h"
 #include "common/EndingSignals.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "tests/support/Child.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
@@ -84,7 +83,7 @@ class TestSaving : public QObject {
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
-        textFileName = file;
+        mainWindow->setTextFileName(file);
         mainWindow->updateCaption();
         mainWindow->saveButton->click();
     }

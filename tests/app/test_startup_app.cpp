@@ -2,7 +2,6 @@
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 
@@ -34,7 +33,10 @@ private slots:
         program_->start();
         QCOMPARE(mainWindow->document().line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
         QCOMPARE(mainWindow->document().line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
-        QDir::setCurrent(elsewhere_.path()); // as after a file dialog
+        QVERIFY(mainWindow->textFileName().isEmpty());
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        QVERIFY(mainWindow->extractionStop().requested()); // no extraction reads
+        QDir::setCurrent(elsewhere_.path());               // as after a file dialog
         closeAndDelete();
         QVERIFY(!QFile::exists(elsewhere_.filePath("private.ini")));
         const QRect placed((QGuiApplication::primaryScreen()->geometry().width() - 544) / 2,

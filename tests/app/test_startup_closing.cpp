@@ -1,7 +1,6 @@
 #include "app/ColorNumber.h"
 #include "app/StartupClosing.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 #include "tests/support/Files.h"
@@ -60,6 +59,7 @@ public:
         font.strikeOut = s;
     }
     bool hideRunning() const override { return hiding; }
+    ExtractionStop& extractionStop() override { return stop; }
     void showProgress() override { ++progressShown; }
     bool confirmSaveChanges() override {
         ++confirmAsked;
@@ -72,6 +72,7 @@ public:
     TextFont font{
         kWindowTextColorNumber, QStringLiteral("MS Sans Serif"), 10, false, false, false, false};
     bool hiding = false;
+    ExtractionStop stop;
     bool confirmAnswer = true;
     int confirmAsked = 0;
     int progressShown = 0;
@@ -80,6 +81,9 @@ public:
 private:
     QPlainTextEdit edit_;
     Document document_;
+
+public:
+    StartupClosing startupClosing{*this};
 };
 
 QByteArray cp1251(const char16_t* text) {
@@ -113,7 +117,6 @@ private slots:
     void init() {
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
-        resetSharedState();
         MessageSeam::enable();
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59)));
     }
@@ -155,22 +158,16 @@ private slots:
         QFETCH(QByteArray, date);
         QFETCH(QByteArray, time);
         ClockSeam::setNow(moment);
-        extractionIdle = false;
-        textFileName = QStringLiteral("/x/a.txt");
-        pictureFileName = QStringLiteral("/x/b.bmp");
         auto host = newHost();
 
-        startUp(*host);
+        host->startupClosing.startUp();
 
         QList<QByteArray> expected{cp1251(u"Дата: ") + date, cp1251(u"Время: ") + time};
         expected += kGreeting;
         QCOMPARE(host->lines(), expected);
         QVERIFY(!host->document().modified());
         QCOMPARE(host->calls, QStringList());
-        QVERIFY(extractionIdle);
-        QVERIFY(textFileName.isEmpty());
-        QVERIFY(pictureFileName.isEmpty());
-        QCOMPARE(QFileInfo(startDir).canonicalFilePath(),
+        QCOMPARE(QFileInfo(host->startupClosing.startFolder()).canonicalFilePath(),
                  QFileInfo(cwd_->path()).canonicalFilePath());
         QVERIFY(!QFile::exists(kIni));
     }
@@ -225,7 +222,7 @@ private slots:
         QVERIFY(writeWhole(kIni, file));
         auto host = newHost();
 
-        startUp(*host);
+        host->startupClosing.startUp();
 
         QCOMPARE(host->calls, calls);
         QCOMPARE(host->lines(), QList<QByteArray>());
@@ -237,7 +234,7 @@ private slots:
     void laterStartAfterInterruptedRewrite() {
         QVERIFY(writeWhole("private.ini~1", storedFile("600", "Arial", "True")));
         auto host = newHost();
-        startUp(*host);
+        host->startupClosing.startUp();
         QCOMPARE(host->lines(), QList<QByteArray>());
         QVERIFY(host->calls.contains("width 600"));
         QVERIFY(QFile::exists(kIni));
@@ -275,12 +272,12 @@ private slots:
 
     void closingRefusedDuringHide() {
         auto host = newHost();
-        startUp(*host);
-        extractionIdle = false;
+        host->startupClosing.startUp();
+        host->stop.clear(); // an extraction is reading
         host->hiding = true;
         host->document().add("changed");
 
-        QVERIFY(!acceptClosing(*host));
+        QVERIFY(!host->startupClosing.acceptClosing());
 
         const QList<MessageSeam::Event> events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
@@ -292,15 +289,15 @@ private slots:
         QCOMPARE(events[1].text, QStringLiteral("Следует дождаться завершения записи."));
         QCOMPARE(host->progressShown, 1);
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(!extractionIdle);
+        QVERIFY(!host->stop.requested());
         QVERIFY(!QFile::exists(kIni));
     }
 
     void closingCancelledAtSaveQuestion() {
         auto host = newHost();
-        startUp(*host);
+        host->startupClosing.startUp();
         host->confirmAnswer = false;
-        QVERIFY(!acceptClosing(*host));
+        QVERIFY(!host->startupClosing.acceptClosing());
         QCOMPARE(host->confirmAsked, 1);
         QVERIFY(!QFile::exists(kIni));
         QCOMPARE(MessageSeam::takeEvents().size(), 0);
@@ -308,23 +305,23 @@ private slots:
 
     void closingDuringExtractionAsksNothing() {
         auto host = newHost();
-        startUp(*host);
-        extractionIdle = false;
+        host->startupClosing.startUp();
+        host->stop.clear();          // an extraction is reading
         host->confirmAnswer = false; // would cancel, were it asked
-        QVERIFY(acceptClosing(*host));
+        QVERIFY(host->startupClosing.acceptClosing());
         QCOMPARE(host->confirmAsked, 0);
-        QVERIFY(extractionIdle);
+        QVERIFY(host->stop.requested());
         QVERIFY(QFile::exists(kIni));
     }
 
     void closingWritesInStartDir() {
         auto host = newHost();
-        startUp(*host);
+        host->startupClosing.startUp();
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-        QVERIFY(acceptClosing(*host));
+        QVERIFY(host->startupClosing.acceptClosing());
 
         QVERIFY(QFile::exists(cwd_->file(kIni)));
         QVERIFY(!QFile::exists(elsewhere.filePath(kIni)));
@@ -333,8 +330,8 @@ private slots:
 
     void fileAfterFirstStartAndClosing() {
         auto host = newHost();
-        startUp(*host);
-        QVERIFY(acceptClosing(*host));
+        host->startupClosing.startUp();
+        QVERIFY(host->startupClosing.acceptClosing());
         const QByteArray expected("[FORM]\r\nLEFT=100\r\nTOP=50\r\nWIDTH=544\r\nHEIGHT=375\r\n"
                                   "\r\n[FONT]\r\nCOLOR=-2147483640\r\nNAME=MS Sans Serif\r\n"
                                   "SIZE=10\r\nBOLD=False\r\nITALIC=False\r\nUNDERLINE=False\r\n"
@@ -345,10 +342,10 @@ private slots:
         // Every closing rewrites the same file, values replaced in place.
         ClockSeam::setNow(QDateTime(QDate(2004, 3, 6), QTime(18, 0)));
         auto again = newHost();
-        startUp(*again);
+        again->startupClosing.startUp();
         again->setWidth(600);
         again->setFontStyle(true, false, false, true);
-        QVERIFY(acceptClosing(*again));
+        QVERIFY(again->startupClosing.acceptClosing());
         QByteArray second = expected;
         second.replace("WIDTH=544", "WIDTH=600")
             .replace("BOLD=False", "BOLD=True")
@@ -372,15 +369,15 @@ private slots:
         QFETCH(int, color);
         QFETCH(QByteArray, colorLine);
         auto host = newHost();
-        startUp(*host);
+        host->startupClosing.startUp();
         host->windowBounds = QRect(-20, 30, 700, 500);
         host->font = TextFont{color, QStringLiteral("Шрифт Моно"), 14, true, true, false, true};
-        QVERIFY(acceptClosing(*host));
+        QVERIFY(host->startupClosing.acceptClosing());
         QVERIFY(readWhole(kIni).contains("\r\n" + colorLine + "\r\n"));
 
         auto next = newHost();
         next->font.name = QStringLiteral("Other");
-        startUp(*next);
+        next->startupClosing.startUp();
         QCOMPARE(next->windowBounds, host->windowBounds);
         QCOMPARE(next->font.color, color);
         QCOMPARE(next->font.name, host->font.name);

@@ -2,7 +2,6 @@
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
@@ -211,14 +210,13 @@ private slots:
         const QString picture = path("picture.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(4000)));
         if (command == "actionSave") {
-            textFileName = file;
+            mainWindow->setTextFileName(file);
             mainWindow->updateCaption();
         }
         FileDialogSeam::queue(command == "actionEncryptAs" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().setModified(true);
-        measuredTotalChars = -1;
 
         qobject_cast<QAction*>(mainWindow->control(command.toLatin1()))->trigger();
 
@@ -236,8 +234,7 @@ private slots:
         QCOMPARE(readWhole(picture), pictureBytes(4000));
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
-        QCOMPARE(measuredTotalChars, -1);
-        QCOMPARE(textFileName, command == "actionSave" ? file : QString());
+        QCOMPARE(mainWindow->textFileName(), command == "actionSave" ? file : QString());
         QVERIFY(doc().modified());
     }
 };

@@ -9,7 +9,7 @@
 #include "codec/Carrier.h"
 #include "codec/CarrierLayout.h"
 #include "codec/Record.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 

@@ -7,7 +7,7 @@
 
 #include "Fixtures.h"
 #include "codec/Record.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "tests/support/Files.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "Fixtures.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
-#include "common/State.h"
+#include "common/Password.h"
 #include "tests/support/Files.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,4 @@
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/StringGrid.h"
 #include "tests/support/Drive.h"
@@ -31,7 +30,7 @@ private slots:
     void initTestCase() { form_ = new EstimateWindow; }
     void cleanupTestCase() { delete form_; }
     void init() {
-        resetSharedState();
+        form_->setCounts({});
         MessageSeam::enable();
     }
     void cleanup() {
@@ -75,7 +74,9 @@ private slots:
     void sizesPerDepth() {
         QFETCH(int, total);
         QFETCH(QStringList, column1);
-        measuredTotalChars = total;
+        TextCounts counts;
+        counts.total = total;
+        form_->setCounts(counts);
         form_->show();
         StringGrid* g = form_->estimateGrid;
         QCOMPARE(g->cell(0, 0), QStringLiteral("Замещение, бит"));
@@ -89,10 +90,7 @@ private slots:
 
     // Each showing reads the counters afresh; the current row stays where it was left.
     void eachShowingRefills() {
-        measuredPrintableChars = 1234567;
-        measuredControlChars = 1001;
-        measuredTotalChars = 1235569;
-        measuredLineCount = 1000;
+        form_->setCounts({.printable = 1234567, .control = 1001, .total = 1235569, .lines = 1000});
         form_->show();
         QCOMPARE(form_->printableValue->text(), QStringLiteral("1 234 567"));
         QCOMPARE(form_->controlValue->text(), QStringLiteral("1 001"));
@@ -102,8 +100,7 @@ private slots:
         QCOMPARE(takeBoxes().size(), 1);
         form_->close();
 
-        resetSharedState();
-        measuredTotalChars = 1;
+        form_->setCounts({.total = 1});
         form_->show();
         QCOMPARE(form_->printableValue->text(), QStringLiteral("0"));
         QCOMPARE(form_->totalValue->text(), QStringLiteral("1"));
@@ -221,7 +218,7 @@ private slots:
     void keyRightAfterOpening() {
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
-        measuredTotalChars = 10;
+        form_->setCounts({.total = 10});
         const bool closed = closedByModal(form_, [&] {
             QCOMPARE(form_->focusWidget(), form_->okButton);
             pressKey(form_, key);

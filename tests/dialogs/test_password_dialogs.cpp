@@ -1,5 +1,4 @@
 #include "common/MessageBox.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
@@ -33,6 +32,11 @@ class TestPasswordDialogs : public QObject {
     HidePasswordDialog* hideDialog_ = nullptr;
     ExtractPasswordDialog* extractDialog_ = nullptr;
 
+    std::optional<QByteArray> acceptedBy(QDialog* d) const {
+        return d == hideDialog_ ? hideDialog_->acceptedPassword()
+                                : extractDialog_->acceptedPassword();
+    }
+
 private slots:
     void initTestCase() {
         hideDialog_ = new HidePasswordDialog;
@@ -42,10 +46,7 @@ private slots:
         delete hideDialog_;
         delete extractDialog_;
     }
-    void init() {
-        resetSharedState();
-        MessageSeam::enable();
-    }
+    void init() { MessageSeam::enable(); }
     void cleanup() {
         hideDialog_->hide();
         extractDialog_->hide();
@@ -69,7 +70,6 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
-        currentPassword = "before";
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, first);
             pressKey(hideDialog_, Qt::Key_Return);
@@ -81,8 +81,8 @@ private slots:
                 pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, toWin1251(first));
+        QVERIFY(hideDialog_->acceptedPassword());
+        QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), toWin1251(first));
         QVERIFY(takeBoxes().isEmpty());
     }
 
@@ -103,7 +103,6 @@ private slots:
     void form2WarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        currentPassword = "before";
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, first);
             pressKey(hideDialog_, Qt::Key_Return);
@@ -120,7 +119,7 @@ private slots:
             QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
             QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
-            QVERIFY(!passwordAccepted);
+            QVERIFY(!hideDialog_->acceptedPassword());
 
             // The user starts again from the first field, and this time it goes through.
             type(hideDialog_, "ok");
@@ -129,8 +128,8 @@ private slots:
             pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, QByteArray("ok"));
+        QVERIFY(hideDialog_->acceptedPassword());
+        QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), QByteArray("ok"));
     }
 
     // The sealing box: off at every opening, reached by Alt+Н or the mouse, and refused with
@@ -169,7 +168,7 @@ private slots:
             QCOMPARE(shown[0].kind, MsgKind::Warning);
             QCOMPARE(shown[0].text, Texts::sealingNeedsPassword());
             QVERIFY(hideDialog_->isVisible());
-            QVERIFY(!passwordAccepted);
+            QVERIFY(!hideDialog_->acceptedPassword());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
             type(hideDialog_, password);
             pressKey(hideDialog_, Qt::Key_Return);
@@ -177,9 +176,8 @@ private slots:
             pressKey(hideDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
+        QCOMPARE(hideDialog_->acceptedPassword(), std::optional<QByteArray>(toWin1251(password)));
         QVERIFY(hideDialog_->sealChosen());
-        QCOMPARE(currentPassword, toWin1251(password));
 
         // The next opening starts unchecked, and a hide without it is not sealed.
         closed = closedByModal(hideDialog_, [&] {
@@ -204,7 +202,7 @@ private slots:
         QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
         QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("abc"));
         QVERIFY(takeBoxes().isEmpty());
-        QVERIFY(!passwordAccepted);
+        QVERIFY(!hideDialog_->acceptedPassword());
     }
 
     // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
@@ -228,7 +226,7 @@ private slots:
             pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
-        QVERIFY(!passwordAccepted);
+        QVERIFY(!hideDialog_->acceptedPassword());
     }
 
     void escapeDoesNothing() {
@@ -248,10 +246,18 @@ private slots:
     void closeButtonAcceptsNothing() {
         for (QDialog* d :
              {static_cast<QDialog*>(hideDialog_), static_cast<QDialog*>(extractDialog_)}) {
-            currentPassword = "kept";
-            passwordAccepted = true; // left over from an earlier showing
+            // An earlier showing accepted "kept".
+            QVERIFY(closedByModal(d, [&] {
+                type(d, "kept");
+                pressKey(d, Qt::Key_Return);
+                if (d == hideDialog_) {
+                    type(d, "kept");
+                    pressKey(d, Qt::Key_Return);
+                }
+            }));
+            QCOMPARE(acceptedBy(d).value_or("(none)"), QByteArray("kept"));
             const bool closed = closedByModal(d, [&] {
-                QVERIFY(!passwordAccepted);
+                QVERIFY(!acceptedBy(d));
                 type(d, "new");
                 if (d == hideDialog_) { // two equal entries, one Enter short of accepting
                     pressKey(d, Qt::Key_Return);
@@ -260,8 +266,7 @@ private slots:
                 d->close();
             });
             QVERIFY(closed);
-            QVERIFY(!passwordAccepted);
-            QCOMPARE(currentPassword, QByteArray("kept"));
+            QVERIFY(!acceptedBy(d));
             QVERIFY(takeBoxes().isEmpty());
         }
     }
@@ -315,8 +320,8 @@ private slots:
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(currentPassword, toWin1251(kept));
-        QCOMPARE(currentPassword.size(), kept.size());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), toWin1251(kept));
+        QCOMPARE(extractDialog_->acceptedPassword()->size(), kept.size());
     }
 
     void pastingOutsideTheCodePageIsRefused() {
@@ -337,7 +342,6 @@ private slots:
     void form3EnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
-        currentPassword = "before";
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, typed);
             if (byButton)
@@ -346,8 +350,8 @@ private slots:
                 pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, toWin1251(typed));
+        QVERIFY(extractDialog_->acceptedPassword());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), toWin1251(typed));
         QVERIFY(takeBoxes().isEmpty());
     }
 
@@ -364,12 +368,12 @@ private slots:
             QVERIFY(extractDialog_->isVisible());
             QCOMPARE(extractDialog_->passwordEdit->text(), QStringLiteral("half"));
             QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
-            QVERIFY(!passwordAccepted);
+            QVERIFY(!extractDialog_->acceptedPassword());
             type(extractDialog_, "way");
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QCOMPARE(currentPassword, QByteArray("halfway"));
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("halfway"));
     }
 
     // Tab order: the field, "Ok", "Забыли..."; Enter presses the focused button.
@@ -388,8 +392,8 @@ private slots:
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        QVERIFY(passwordAccepted);
-        QCOMPARE(currentPassword, QByteArray("p"));
+        QVERIFY(extractDialog_->acceptedPassword());
+        QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("p"));
     }
 
     // Created once, the windows open centred the first time and where they were left later.

@@ -13,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "codec/Record.h"
-#include "common/State.h"
+#include "common/Password.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -7,7 +7,6 @@
 // the backup, or both); from the front: the section, the key, then the file's content.
 
 #include "FuzzSupport.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
@@ -31,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (where == 3)
         Fuzz::writeFile(kPrivateBackupName, stale);
 
-    iniSection = section;
-    const QByteArray value = readPrivateValue(key);
+    const QByteArray value = readPrivateValue(section, key);
     FUZZ_CHECK(trimText(value) == value);
     FUZZ_CHECK(!value.contains('\r') && !value.contains('\x1a'));
     FUZZ_CHECK(value.isEmpty() || content.contains(value));

@@ -20,7 +20,6 @@
 // of a cut-short rewrite); from the front: section, key, value, then the old content.
 
 #include "FuzzSupport.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
@@ -183,8 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray upperKey = upperText(trimText(key));
     const QByteArray pair = upperKey + "=" + trimText(value);
 
-    iniSection = section;
-    writePrivateValue(key, value);
+    writePrivateValue(section, key, value);
     const QByteArray now = Fuzz::readFile(kPrivateFileName);
     FUZZ_CHECK(!now.isNull());
     FUZZ_CHECK(!Fuzz::exists(kPrivateBackupName));
@@ -194,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(oneEdit(old, now, header, upperKey, pair));
 
     if (readableBack(old, section, key, value, header, upperKey)) {
-        FUZZ_CHECK(readPrivateValue(key) == trimText(value));
+        FUZZ_CHECK(readPrivateValue(section, key) == trimText(value));
         if (!startsSection(upperKey)) {
-            writePrivateValue(key, value);
+            writePrivateValue(section, key, value);
             FUZZ_CHECK(Fuzz::readFile(kPrivateFileName) == now);
         }
     }

@@ -1,5 +1,4 @@
 #include "common/EndingSignals.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 #include "tests/support/Child.h"
@@ -79,17 +78,14 @@ bool limitGrowth(qint64 bytes) {
 // The settings of a start and a closing: what the program reads and writes, in its order.
 QByteArray startAndClose() {
     QByteArray seen;
-    iniSection = "Form";
     for (const char* key : {"Left", "Top", "Width", "Height"})
-        seen += readPrivateValue(key) + ';';
+        seen += readPrivateValue("Form", key) + ';';
     for (const char* key : {"Left", "Top", "Width", "Height"})
-        writePrivateValue(key, "700");
-    iniSection = "Font";
+        writePrivateValue("Form", key, "700");
     for (const char* key : {"Color", "Name", "Size", "Bold", "Italic", "UnderLine", "StrikeOut"})
-        writePrivateValue(key, "1");
-    iniSection = "Close";
-    writePrivateValue("Date", "05.03.2004");
-    writePrivateValue("Time", "09:05");
+        writePrivateValue("Font", key, "1");
+    writePrivateValue("Close", "Date", "05.03.2004");
+    writePrivateValue("Close", "Time", "09:05");
     return seen;
 }
 
@@ -115,7 +111,6 @@ private slots:
         cwd_ = std::make_unique<TempCwd>();
         QVERIFY(cwd_->valid());
         PrivateIniSeam::clear();
-        iniSection = "Form";
     }
     void cleanup() {
         PrivateIniSeam::clear();
@@ -202,8 +197,7 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, value);
         place(kIni, file);
-        iniSection = section;
-        QCOMPARE(readPrivateValue(key), value);
+        QCOMPARE(readPrivateValue(section, key), value);
         QCOMPARE(found(kIni), file); // reading never changes the file
     }
 
@@ -278,27 +272,23 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, after);
         place(kIni, before);
-        iniSection = section;
-        writePrivateValue(key, value);
+        writePrivateValue(section, key, value);
         QCOMPARE(found(kIni), after);
         QCOMPARE(found(kBackup), kAbsent);
-        QCOMPARE(readPrivateValue(key), trimText(value));
+        QCOMPARE(readPrivateValue(section, key), trimText(value));
     }
 
     // Keys keep the order of their first writing; rewriting one changes nothing else.
     void seriesOfWrites() {
-        writePrivateValue("Left", "1");
-        writePrivateValue("Top", "2");
-        iniSection = "Font";
-        writePrivateValue("Name", "Arial");
-        iniSection = "Form";
-        writePrivateValue("Left", "-5");
+        writePrivateValue("Form", "Left", "1");
+        writePrivateValue("Form", "Top", "2");
+        writePrivateValue("Font", "Name", "Arial");
+        writePrivateValue("Form", "Left", "-5");
         QCOMPARE(readWhole(kIni),
                  QByteArray("[FORM]\r\nLEFT=-5\r\nTOP=2\r\n\r\n[FONT]\r\nNAME=Arial\r\n"));
-        QCOMPARE(readPrivateValue("Top"), QByteArray("2"));
-        iniSection = "Font";
-        QCOMPARE(readPrivateValue("Name"), QByteArray("Arial"));
-        QCOMPARE(readPrivateValue("Left"), QByteArray());
+        QCOMPARE(readPrivateValue("Form", "Top"), QByteArray("2"));
+        QCOMPARE(readPrivateValue("Font", "Name"), QByteArray("Arial"));
+        QCOMPARE(readPrivateValue("Font", "Left"), QByteArray());
     }
 
     // Whatever fails in a rewrite, the settings stored before are still there afterwards.
@@ -349,12 +339,12 @@ private slots:
         place(kIni, ini);
         place(kBackup, backup);
         PrivateIniSeam::setFaults(faults);
-        writePrivateValue("Left", "120");
+        writePrivateValue("Form", "Left", "120");
         QCOMPARE(found(kIni), iniAfter);
         QCOMPARE(found(kBackup), backupAfter);
 
         PrivateIniSeam::clear();
-        QCOMPARE(readPrivateValue("Top"), topAfter);
+        QCOMPARE(readPrivateValue("Form", "Top"), topAfter);
         QCOMPARE(privateFileExists(), !topAfter.isEmpty());
     }
 
@@ -383,13 +373,13 @@ private slots:
         const QStringList before = entriesOf(".");
         const ChildOutcome child = runInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [] {
             EndingSignals::ignoreFileSizeLimitSignal(); // as the program does
-            writePrivateValue("Left", "1234567890");
+            writePrivateValue("Form", "Left", "1234567890");
             return QByteArray("written");
         });
         QVERIFY(child.ran);
         QCOMPARE(readWhole(kIni), old);
         QCOMPARE(entriesOf("."), before);
-        QCOMPARE(readPrivateValue("Top"), QByteArray("2"));
+        QCOMPARE(readPrivateValue("Form", "Top"), QByteArray("2"));
         QDir::setCurrent(cwd_->path());
     }
 
@@ -409,12 +399,12 @@ private slots:
         QVERIFY(QDir().mkdir("elsewhere"));
         place("elsewhere/settings.ini", target);
         QVERIFY(QFile::link("elsewhere/settings.ini", kIni));
-        writePrivateValue("Left", "120");
+        writePrivateValue("Form", "Left", "120");
         QCOMPARE(nodeKind(kIni), QStringLiteral("link to settings.ini"));
         QCOMPARE(readWhole("elsewhere/settings.ini"), after);
         QCOMPARE(entriesOf("."), (QStringList{"elsewhere", kIni}));
         QCOMPARE(entriesOf("elsewhere"), QStringList{"settings.ini"});
-        QCOMPARE(readPrivateValue("Left"), QByteArray("120"));
+        QCOMPARE(readPrivateValue("Form", "Left"), QByteArray("120"));
     }
 
     // A device or a FIFO named "private.ini" (or linked from it) is written directly and
@@ -444,7 +434,7 @@ private slots:
         if (reader)
             fifo = std::make_unique<FifoReader>(name);
         QVERIFY(!privateFileExists()); // nothing to be read from it
-        writePrivateValue("Left", "120");
+        writePrivateValue("Form", "Left", "120");
         if (fifo)
             QCOMPARE(fifo->take(), QByteArray("[FORM]\r\nLEFT=120\r\n"));
         QCOMPARE(nodeKind(name), kind);
@@ -465,7 +455,7 @@ private slots:
         QVERIFY(writeWhole("other.txt", "not ours"));
         QVERIFY(device ? makeCharDevice(kBackup, 1, 3) : QFile::link("other.txt", kBackup));
         const QString kind = nodeKind(kBackup);
-        writePrivateValue("Left", "120");
+        writePrivateValue("Form", "Left", "120");
         QCOMPARE(readWhole(kIni), QByteArray("[FORM]\r\nTOP=2\r\nLEFT=120\r\n"));
         QCOMPARE(nodeKind(kBackup), kind);
         QCOMPARE(readWhole("other.txt"), QByteArray("not ours"));
@@ -482,8 +472,8 @@ private slots:
         QVERIFY(QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x5555)));
         const quint64 inode = inodeOf(kIni);
         const ChildOutcome child = runInChild({-1, true}, [] {
-            writePrivateValue("Left", "120");
-            return readPrivateValue("Left");
+            writePrivateValue("Form", "Left", "120");
+            return readPrivateValue("Form", "Left");
         });
         QFile::setPermissions(cwd_->path(), QFileDevice::Permissions(0x7777));
         QVERIFY(child.ran);
@@ -525,7 +515,7 @@ private slots:
         place(kBackup, backup);
         PrivateIniSeam::setFaults(faults);
         QVERIFY(privateFileExists());
-        QCOMPARE(readPrivateValue("Top"), top);
+        QCOMPARE(readPrivateValue("Form", "Top"), top);
         QCOMPARE(found(kIni), iniAfter);
         QCOMPARE(found(kBackup), backupAfter);
     }
@@ -559,8 +549,8 @@ private slots:
         const quint64 inode = inodeOf(kIni);
 
         QVERIFY(privateFileExists());
-        QCOMPARE(readPrivateValue("Top"), top);
-        writePrivateValue("Left", "120");
+        QCOMPARE(readPrivateValue("Form", "Top"), top);
+        writePrivateValue("Form", "Left", "120");
         const QByteArray after = readWhole(kIni);
         QCOMPARE(entriesOf("."), QStringList{kIni});
         if (!rewritten) {
@@ -573,7 +563,7 @@ private slots:
         const QByteArray kept = fill == '\r' ? padding : QByteArray();
         QCOMPARE(after.size(), kept.size() + settings.size() + 10);
         QVERIFY(after == kept + settings + "LEFT=120\r\n");
-        QCOMPARE(readPrivateValue("Left"), QByteArray("120"));
+        QCOMPARE(readPrivateValue("Form", "Left"), QByteArray("120"));
     }
 
     // A start and a closing take memory near the file's size: a million empty lines under
@@ -678,7 +668,7 @@ private slots:
         const PrivateIniSeam::Guard faults(where == "backup" ? PrivateIniSeam::RestoreBackup
                                                              : PrivateIniSeam::None);
 
-        writePrivateValue("Left", "120");
+        writePrivateValue("Form", "Left", "120");
         const QString written = where == "backup" ? kIni : stored;
         QCOMPARE(modeOf(written), mode);
         QCOMPARE(ownerOf(written), owner);
@@ -709,8 +699,8 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0777) == 0);
         const QString owner = ownerOf(kIni);
         const ChildOutcome child = runInChild({-1, true}, [] {
-            writePrivateValue("Left", "120");
-            return readPrivateValue("Top");
+            writePrivateValue("Form", "Left", "120");
+            return readPrivateValue("Form", "Top");
         });
         QVERIFY(::chmod(QFile::encodeName(cwd_->path()).constData(), 0700) == 0);
         QVERIFY(child.ran);

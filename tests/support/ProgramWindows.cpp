@@ -1,7 +1,6 @@
 #include "tests/support/ProgramWindows.h"
 
 #include "app/MainWindow.h"
-#include "common/State.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
@@ -19,7 +18,6 @@ ProgramWindows::ProgramWindows(ProgramOptions options) : options_(options) {
         files_.emplace();
         fonts_.emplace();
     }
-    resetSharedState();
     if (options_.started)
         start();
 }
@@ -36,7 +34,6 @@ void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
     createProgramWindows();
     mainWindow->show();
-    startDir_ = startDir;
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 }
 
@@ -55,12 +52,11 @@ void ProgramWindows::reset() {
     PumpSeam::clear();
     PictureFileSeam::clear();
     waitForTheDiskOnce();
-    resetSharedState();
-    startDir = startDir_; // the windows stay, and so does the folder they started in
     if (mainWindow == nullptr)
         return;
     mainWindow->document().clear();
-    mainWindow->updateCaption();
+    mainWindow->setTextFileName(QString());
+    mainWindow->setCurrentPicture(QString());
     mainWindow->saveTextDialog.setFileName(QString());
     mainWindow->savePictureDialog.setFileName(QString());
 }
@@ -70,7 +66,7 @@ void ProgramWindows::waitForTheDiskOnce() {
 }
 
 void checkIdle() {
-    QVERIFY(extractionIdle);
+    QVERIFY(mainWindow->extractionStop().requested());
     QVERIFY(!progressWindow->isVisible());
     for (const char* name : kAllControls)
         QVERIFY2(mainWindow->controlEnabled(name), name);

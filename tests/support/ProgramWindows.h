@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's windows as a test fixture: made in a temporary start-up folder of their own,
-// with every seam they meet on and the shared state reset; destroyed at the end, with the
-// seams cleared and the former current folder current again.
+// with every seam they meet on; destroyed at the end, with the seams cleared and the former
+// current folder current again.
 
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
@@ -43,8 +43,8 @@ public:
         start(folder);
     }
 
-    // Between tests: the start-up folder current again, the seams emptied, the shared state as
-    // at the start, the text area empty and untitled, and no name kept by its dialogs.
+    // Between tests: the start-up folder current again, the seams emptied, the text area empty
+    // and untitled with no current picture, and no name kept by its dialogs.
     void reset();
 
 private:
@@ -61,7 +61,6 @@ private:
     std::optional<FontDialogSeam::Guard> fonts_;
     PumpSeam::Guard pump_;
     PictureFileSeam::Guard picture_;
-    QString startDir_;
 };
 
 // Every menu item and toolbar button of the main window.

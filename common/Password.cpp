@@ -1,0 +1,5 @@
+#include "common/Password.h"
+
+QByteArray keyOfPassword(const QByteArray& password) {
+    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
+}

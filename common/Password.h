@@ -1,0 +1,12 @@
+#pragma once
+
+// Passwords are 8-bit Windows-1251 bytes, as typed or read from a file.
+
+#include <QByteArray>
+
+// The one byte that stands for an empty password (a build setting).
+inline constexpr char kDefaultKey = static_cast<char>(ZORVEL_DEFAULT_KEY);
+
+// The key that hides and reads a record with `password`: the password itself, and for an
+// empty one the built-in key byte, so that no record is ever scrambled with nothing.
+QByteArray keyOfPassword(const QByteArray& password);
