@@ -27,6 +27,8 @@ std::optional<QByteArray> HidePasswordDialog::ask() {
 void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
+    sealCheck->setChecked(false);
+    sealChosen_ = false;
     passwordEdit->setFocus();
     accepted_.reset();
 }
@@ -63,6 +65,12 @@ void HidePasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
+    if (sealCheck->isChecked() && first.isEmpty()) {
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::sealingNeedsPassword());
+        passwordEdit->setFocus();
+        return;
+    }
+    sealChosen_ = sealCheck->isChecked();
     accepted_ = first;
     close();
 }

@@ -1,10 +1,12 @@
 #include "common/MessageBox.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOption>
@@ -128,6 +130,66 @@ private slots:
         QVERIFY(closed);
         QVERIFY(hideDialog_->acceptedPassword());
         QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), QByteArray("ok"));
+    }
+
+    // The sealing box: off at every opening, reached by Alt+Н or the mouse, and refused with
+    // an empty password at once, the dialog staying open.
+    void form2SealingChoice_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("byMnemonic"); // else a click
+        QTest::newRow("a password, Alt+Н") << "Secret 1" << true;
+        QTest::newRow("a Cyrillic password, a click") << "Пароль" << false;
+    }
+    void form2SealingChoice() {
+        QFETCH(QString, password);
+        QFETCH(bool, byMnemonic);
+        const auto toggle = [&] {
+            if (byMnemonic) {
+                // A key event that carries its Cyrillic letter, as a Russian layout sends it.
+                QWidget* focus = hideDialog_->focusWidget();
+                for (auto action : {QTest::Press, QTest::Release})
+                    QTest::sendKeyEvent(action, focus, Qt::Key(0x041D), QStringLiteral("Н"),
+                                        Qt::AltModifier);
+            } else
+                QTest::mouseClick(hideDialog_->sealCheck, Qt::LeftButton);
+        };
+        bool closed = closedByModal(hideDialog_, [&] {
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            toggle();
+            // A mnemonic presses the box as a click would, a moment later; the typing goes on
+            // in the field, as the box takes no focus.
+            QTRY_VERIFY(hideDialog_->sealCheck->isChecked());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            // Empty entries with sealing on: said at once, nothing accepted.
+            pressKey(hideDialog_, Qt::Key_Return);
+            pressKey(hideDialog_, Qt::Key_Return);
+            const auto shown = takeBoxes();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].kind, MsgKind::Warning);
+            QCOMPARE(shown[0].text, Texts::sealingNeedsPassword());
+            QVERIFY(hideDialog_->isVisible());
+            QVERIFY(!hideDialog_->acceptedPassword());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            type(hideDialog_, password);
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, password);
+            pressKey(hideDialog_, Qt::Key_Return);
+        });
+        QVERIFY(closed);
+        QCOMPARE(hideDialog_->acceptedPassword(), std::optional<QByteArray>(toWin1251(password)));
+        QVERIFY(hideDialog_->sealChosen());
+
+        // The next opening starts unchecked, and a hide without it is not sealed.
+        closed = closedByModal(hideDialog_, [&] {
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            type(hideDialog_, "x");
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, "x");
+            pressKey(hideDialog_, Qt::Key_Return);
+        });
+        QVERIFY(closed);
+        QVERIFY(!hideDialog_->sealChosen());
+        QVERIFY(takeBoxes().isEmpty());
     }
 
     void form2EnterInFirstFieldOnlyMoves() {
