@@ -14,8 +14,8 @@
 #include "codec/ResultText.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
+#include "common/Password.h"
 #include "common/SafeWrite.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
@@ -194,11 +194,6 @@ void forget(QByteArray* password) {
     password->clear();
 }
 
-// The program's rule for an empty password, called here once.
-QByteArray keyOf(const QByteArray& password) {
-    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
-}
-
 // Sets *key from the chosen source, with the program's empty-password rule.
 int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
     QByteArray typed;
@@ -237,7 +232,7 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    *key = keyOf(typed);
+    *key = keyOfPassword(typed);
     typed.fill(0);
     if (key->size() > Record::kMaxPassword) {
         forget(key);
