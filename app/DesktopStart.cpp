@@ -24,6 +24,15 @@ bool madeOrThere(const QByteArray& folder) {
     return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST;
 }
 
+// Each folder of the path that is missing, from the top down, as `mkdir -p` makes them.
+bool madeWithParents(const QByteArray& folder) {
+    for (qsizetype slash = folder.indexOf('/', 1); slash > 0;
+         slash = folder.indexOf('/', slash + 1))
+        if (folder[slash - 1] != '/' && !madeOrThere(folder.left(slash)))
+            return false;
+    return madeOrThere(folder);
+}
+
 } // namespace
 
 QByteArray settingsFolder() {
@@ -38,9 +47,7 @@ QByteArray settingsFolder() {
 QByteArray enterSettingsFolder() {
     const QByteArray launched = currentFolder();
     const QByteArray folder = settingsFolder();
-    const QByteArray base = folder.left(folder.lastIndexOf('/'));
-    if ((base.isEmpty() || madeOrThere(base)) && madeOrThere(folder) &&
-        ::chdir(folder.constData()) == 0)
+    if (madeWithParents(folder) && ::chdir(folder.constData()) == 0)
         return launched;
     std::fprintf(stderr,
                  "zorvel: папка настроек %s недоступна (%s); настройки остаются в "

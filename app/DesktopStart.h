@@ -10,7 +10,7 @@
 // ${XDG_CONFIG_HOME}/zorvel, or ~/.config/zorvel where that is unset or not absolute.
 QByteArray settingsFolder();
 
-// Makes settingsFolder() (and the configuration folder above it) where missing, for the user
+// Makes settingsFolder() (and the folders above it) where missing, for the user
 // alone, and makes it the current folder, for the start-up to take as the settings' folder.
 // Returns the folder that was current before, to go back to once the windows are made, so
 // that the file dialogs open where the program was launched. When it fails the current folder

@@ -24,6 +24,7 @@
 #include "dialogs/ProgressWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFrame>
@@ -557,6 +558,10 @@ void MainWindow::extractFromPicture(const QString& picture) {
 }
 
 bool MainWindow::takesGivenFile(const QString& path) const {
+    // A modal window holds the main window against clicks, but the toolkit still hands it
+    // drops: opening then would start a command inside another, or ask a question twice.
+    if (QApplication::activeModalWidget() != nullptr)
+        return false;
     return isPictureFile(path) ? actionOpenCipher->isEnabled() : actionOpen->isEnabled();
 }
 

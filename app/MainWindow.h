@@ -45,7 +45,7 @@ public:
     // changed text first.
     void openGivenFile(const QString& path);
     // True when the command that a given file goes to is not locked by a running hide or
-    // extraction.
+    // extraction, and no modal window waits for an answer.
     bool takesGivenFile(const QString& path) const;
 
     // "Открыть шифр" from the moment its picture is chosen to its end.

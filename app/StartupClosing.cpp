@@ -1,12 +1,14 @@
 #include "app/StartupClosing.h"
 
+#include "app/GivenFile.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Text8.h"
 #include "settings/PrivateIni.h"
 
-#include <QDir>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -106,7 +108,8 @@ bool parseInt32(const QByteArray& text, int32_t& number) {
 }
 
 void StartupClosing::startUp() {
-    startFolder_ = QDir::currentPath();
+    // By its bytes: the toolkit's name of a folder that is not UTF-8 names no folder at all.
+    startFolder_ = fileNameFromBytes(currentFolder());
 
     Document& document = host_.document();
     document.insert(0, toWin1251(u"Дата: ") + dateStamp());
@@ -150,7 +153,9 @@ bool StartupClosing::acceptClosing() {
 
 void StartupClosing::storeClosingSettings() {
     host_.extractionStop().request(); // a running extraction stops at its next check
-    QDir::setCurrent(startFolder_);
+    const QByteArray folder = fileNameBytes(startFolder_);
+    if (folder.isEmpty() || ::chdir(folder.constData()) != 0)
+        return; // the settings belong there, never in the folder that happens to be current
 
     const QRect bounds = host_.bounds();
     writePrivateValue(kFormSection, "Left", QByteArray::number(bounds.left()));

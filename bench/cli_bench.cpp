@@ -1,5 +1,7 @@
 // zorvel-cli as a whole process against the plain file work it cannot beat, on a 256 MiB
-// picture and a text that fills it at depth 1 (lines of 79 characters ended by CR LF):
+// picture and a text that fills it at depth 1, in two shapes: many short lines (random
+// lengths 1 to 78 of every byte value 33 to 255) and lines of 1,000 characters, each ended by
+// CR LF in the text file.
 //
 //   hide              against an in-place copy of the picture with dd, synced to the disk
 //                     (conv=notrunc,fdatasync) as the hide is, and also without the sync
@@ -10,11 +12,22 @@
 //   endless pipe      `yes` into a hide, which ends as too small once the text cannot fit
 //                     at depth 8: its peak against the picture's room + 32 MiB
 //
-// Each figure is the median of several runs, the page cache warm. Every run starts with the
-// picture synced (untimed), so none pays for the dirty pages of the one before.
+// Wall and CPU (user + system) times are medians of several runs, the page cache warm. Every
+// run starts with the picture synced (untimed), so none pays for the dirty pages of the one
+// before. Several programs are measured in turns, run by run, so that a slow spell of the
+// machine falls on all of them alike; each later one is also set against the first. The load
+// average is printed before and after, since a busy machine stretches the wall times.
 //
 //   cli_bench        files in $ZORVEL_BENCH_DIR, else /tmp; $ZORVEL_BENCH_RUNS runs (7);
-//                    $ZORVEL_BENCH_CLI: another zorvel-cli to measure (an older build)
+//                    $ZORVEL_BENCH_CLI: the zorvel-cli programs to measure, separated by ':'
+//                    (an older build first), else the one built beside this benchmark;
+//                    $ZORVEL_BENCH_CALLGRIND=1: also each hide and extract once under
+//                    valgrind's callgrind, for instruction counts that the load cannot stretch
+//                    (user space only: the kernel's copies and page faults are not in them);
+//                    $ZORVEL_BENCH_PIPES=0: without the two hides from a pipe, for quick
+//                    comparisons of builds
+//
+// The closing summary puts every program's figures for both shapes in one table.
 
 #include "BenchKit.h"
 #include "codec/Capacity.h"
@@ -26,7 +39,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -44,7 +59,6 @@ using Bench::settle;
 using Bench::writeAll;
 
 constexpr int64_t kPictureSize = 256 * kMiB;
-constexpr int kLineChars = 79;
 
 struct Run {
     double wall = 0; // seconds
@@ -52,12 +66,24 @@ struct Run {
     long peakKiB = 0;
 };
 
-// One process, its standard streams on /dev/null; dies unless it exits with 0.
-Run spawn(const std::vector<std::string>& args) {
+std::vector<char*> argvOf(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args)
+        line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+// One process, its standard streams on /dev/null; dies unless it exits with 0.
+Run spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv = argvOf(args);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -77,12 +103,8 @@ Run spawn(const std::vector<std::string>& args) {
     r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
             double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     r.peakKiB = ru.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string line;
-        for (const std::string& a : args)
-            line += a + ' ';
-        die("failed: " + line);
-    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        die("failed: " + commandLine(args));
     return r;
 }
 
@@ -91,13 +113,6 @@ Run spawn(const std::vector<std::string>& args) {
 // has: an endless one keeps writing until then.
 Run spawnFed(const std::vector<std::string>& feeder, const std::vector<std::string>& args,
              std::initializer_list<int> codes, int* code = nullptr) {
-    const auto argvOf = [](const std::vector<std::string>& v) {
-        std::vector<char*> argv;
-        for (const std::string& a : v)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        return argv;
-    };
     std::vector<char*> feederArgv = argvOf(feeder);
     std::vector<char*> argv = argvOf(args);
     int fds[2];
@@ -140,39 +155,100 @@ Run spawnFed(const std::vector<std::string>& feeder, const std::vector<std::stri
     waitpid(feeding, nullptr, 0);
     const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (std::find(codes.begin(), codes.end(), exit) == codes.end())
-        die("failed with " + std::to_string(exit) + ": " + args[0] + " " + args[1]);
+        die("failed with " + std::to_string(exit) + ": " + commandLine(args));
     if (code)
         *code = exit;
     return r;
 }
 
-// `lines` lines of printable characters, each ended by CR LF; returns the file's size.
-int64_t makeText(const std::string& path, int64_t lines) {
+// The instructions callgrind counts for one run of `args` (its own streams on /dev/null).
+long long instructions(const std::vector<std::string>& args, const std::string& log) {
+    std::vector<std::string> under{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                   "--log-file=" + log};
+    under.insert(under.end(), args.begin(), args.end());
+    spawn(under);
+    std::ifstream in(log);
+    std::string line;
+    long long count = -1;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("Collected : ");
+        if (at != std::string::npos)
+            count = std::atoll(line.c_str() + at + 12);
+    }
+    unlink(log.c_str());
+    if (count < 0)
+        die("no instruction count from callgrind for " + commandLine(args));
+    return count;
+}
+
+// The text's two shapes. Each fills the picture at depth 1 with the built-in key (one
+// character) as closely as its lines allow.
+enum class Shape { ShortLines, LongLines };
+
+struct Text {
+    int64_t lines = 0;
+    int64_t chars = 0; // the record's count: 1 + each line's length + 1
+    int64_t bytes = 0; // the file, CR LF after each line
+};
+
+Text makeText(const std::string& path, Shape shape) {
+    const int64_t room = charsThatFit(kPictureSize, 1, 1);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         die("cannot create " + path);
     std::string block;
-    uint32_t x = 12345;
-    int64_t size = 0;
-    for (int64_t l = 0; l < lines; ++l) {
-        for (int i = 0; i < kLineChars; ++i) {
-            x = x * 1103515245u + 12345u;
-            block += char(0x21 + (x >> 16) % 94);
+    uint64_t x = 0x2545F4914F6CDD1Dull;
+    const auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    Text t;
+    t.chars = 1;
+    for (;;) {
+        int64_t length = shape == Shape::ShortLines ? int64_t(1 + next() % 78) : 1000;
+        if (t.chars + length + 1 > room) {
+            // The short lines end with one that takes what is left; a 1,000 line does not fit.
+            if (shape == Shape::LongLines || room - t.chars < 2)
+                break;
+            length = room - t.chars - 1;
         }
+        for (int64_t i = 0; i < length; ++i)
+            block += char(33 + next() % 223);
         block += "\r\n";
-        if (block.size() >= size_t(kMiB) || l + 1 == lines) {
+        ++t.lines;
+        t.chars += length + 1;
+        if (block.size() >= size_t(kMiB)) {
             writeAll(fd, block.data(), block.size());
-            size += int64_t(block.size());
+            t.bytes += int64_t(block.size());
             block.clear();
         }
     }
+    writeAll(fd, block.data(), block.size());
+    t.bytes += int64_t(block.size());
     close(fd);
-    return size;
+    if (computeDepth(kPictureSize, 1, t.chars) != 1)
+        die("the text does not fit at depth 1");
+    return t;
 }
 
-int64_t sizeOf(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+// Compared a block at a time: a whole copy here would count in the peak of every process
+// forked from this one.
+bool sameContent(const std::string& a, const std::string& b) {
+    std::ifstream in1(a, std::ios::binary);
+    std::ifstream in2(b, std::ios::binary);
+    std::vector<char> x(static_cast<size_t>(kMiB));
+    std::vector<char> y(static_cast<size_t>(kMiB));
+    for (;;) {
+        in1.read(x.data(), std::streamsize(x.size()));
+        in2.read(y.data(), std::streamsize(y.size()));
+        if (in1.gcount() != in2.gcount() ||
+            std::memcmp(x.data(), y.data(), size_t(in1.gcount())) != 0)
+            return false;
+        if (in1.gcount() == 0)
+            return true;
+    }
 }
 
 struct Figures {
@@ -187,24 +263,97 @@ struct Figures {
         cpu.push_back(a.cpu + b.cpu);
         peak.push_back(double(std::max(a.peakKiB, b.peakKiB)) / 1024.0);
     }
+    double medianWall() const { return median(wall); }
+    double medianCpu() const { return median(cpu); }
+    double medianPeak() const { return median(peak); }
 };
 
-void row(const char* what, const Figures& f) {
-    std::printf("  %-42s %8.3f s   cpu %7.3f s   peak %7.1f MiB\n", what, median(f.wall),
-                median(f.cpu), median(f.peak));
+// What one program did with one text.
+struct Program {
+    std::string path;
+    Figures hide, extract, pipe;
+    long long hideInstructions = -1, extractInstructions = -1;
+};
+
+void row(const std::string& what, const Figures& f) {
+    std::printf("  %-44s %8.3f s   cpu %7.3f s   peak %7.1f MiB\n", what.c_str(), f.medianWall(),
+                f.medianCpu(), f.medianPeak());
 }
 
-void ratio(const char* what, double ratio, double target) {
+void ratio(const std::string& what, double ratio, double target) {
     if (target > 0)
-        std::printf("  %-42s %8.2fx   target <= %.1fx  %s\n", what, ratio, target,
+        std::printf("  %-44s %8.2fx   target <= %.1fx  %s\n", what.c_str(), ratio, target,
                     ratio <= target ? "met" : "MISSED");
     else
-        std::printf("  %-42s %8.2fx   (for comparison)\n", what, ratio);
+        std::printf("  %-44s %8.2fx   (for comparison)\n", what.c_str(), ratio);
 }
 
-void memory(const char* what, double peak, double limit) {
-    std::printf("  %-42s %8.1f MiB target <= %.1f MiB  %s\n", what, peak, limit,
+void memory(const std::string& what, double peak, double limit) {
+    std::printf("  %-44s %8.1f MiB target <= %.1f MiB  %s\n", what.c_str(), peak, limit,
                 peak <= limit ? "met" : "MISSED");
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::vector<std::string> programsToMeasure() {
+    const char* list = std::getenv("ZORVEL_BENCH_CLI");
+    std::vector<std::string> programs;
+    std::stringstream in(list && *list ? list : ZORVEL_CLI);
+    for (std::string p; std::getline(in, p, ':');)
+        if (!p.empty())
+            programs.push_back(p);
+    return programs;
+}
+
+// One line of the closing table: a program's figures for one text shape, or the plain file
+// work they are set against (a negative figure is printed as "-").
+struct SummaryRow {
+    std::string shape, what;
+    double hideWall, hideCpu, hideRatio, extractWall, extractCpu, extractRatio;
+    double hidePeak, extractPeak;
+    long long hideInstructions = -1, extractInstructions = -1;
+};
+
+std::string figure(double value, const char* format) {
+    char text[32] = "-";
+    if (value >= 0)
+        std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void printSummary(const std::vector<SummaryRow>& rows) {
+    std::printf("\n==== summary: medians, wall and cpu (user + system) in s, ratios of wall times "
+                "against the synced dd references, peaks in MiB, callgrind's instructions in "
+                "millions\n");
+    std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", "shape", "program", "hide",
+                "cpu", "ratio", "extract", "cpu", "ratio", "peak-h", "peak-e", "instr-h",
+                "instr-e");
+    for (const SummaryRow& r : rows)
+        std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", r.shape.c_str(),
+                    r.what.c_str(), figure(r.hideWall, "%.3f").c_str(),
+                    figure(r.hideCpu, "%.3f").c_str(), figure(r.hideRatio, "%.2fx").c_str(),
+                    figure(r.extractWall, "%.3f").c_str(), figure(r.extractCpu, "%.3f").c_str(),
+                    figure(r.extractRatio, "%.2fx").c_str(), figure(r.hidePeak, "%.1f").c_str(),
+                    figure(r.extractPeak, "%.1f").c_str(),
+                    figure(double(r.hideInstructions) / 1e6, "%.1f").c_str(),
+                    figure(double(r.extractInstructions) / 1e6, "%.1f").c_str());
+    std::printf("targets: hide <= 1.50x the synced copy, extract <= 1.50x the read + synced "
+                "write, peaks <= the text's size + 32 MiB\n");
+}
+
+// The last `n` characters of a path, so that the table keeps its columns.
+std::string tail(const std::string& path, size_t n) {
+    return path.size() <= n ? path : "..." + path.substr(path.size() - (n - 3));
+}
+
+const char* nameOf(Shape shape) {
+    return shape == Shape::ShortLines ? "short lines (random length 1-78, bytes 33-255)"
+                                      : "lines of 1,000 characters (bytes 33-255)";
 }
 
 } // namespace
@@ -214,34 +363,26 @@ int main() {
     const std::string dir = env && *env ? env : "/tmp";
     const char* runsEnv = std::getenv("ZORVEL_BENCH_RUNS");
     const int runs = std::max(1, runsEnv && *runsEnv ? std::atoi(runsEnv) : 7);
+    const char* callgrindEnv = std::getenv("ZORVEL_BENCH_CALLGRIND");
+    const bool callgrind = callgrindEnv && std::string(callgrindEnv) == "1";
+    const char* pipesEnv = std::getenv("ZORVEL_BENCH_PIPES");
+    const bool pipes = !(pipesEnv && std::string(pipesEnv) == "0");
     const std::string tag = std::to_string(getpid());
     const std::string picture = dir + "/zorvel-cli-bench-" + tag + ".bmp";
     const std::string text = dir + "/zorvel-cli-bench-" + tag + ".txt";
     const std::string output = dir + "/zorvel-cli-bench-" + tag + ".out";
     const std::string written = dir + "/zorvel-cli-bench-" + tag + ".dd";
-    const char* other = std::getenv("ZORVEL_BENCH_CLI");
-    const std::string cli = other && *other ? other : ZORVEL_CLI;
+    const std::string log = dir + "/zorvel-cli-bench-" + tag + ".log";
+    const std::vector<std::string> programs = programsToMeasure();
 
-    // The most lines that still take depth 1 with the built-in key (one character).
-    const int64_t lines = (charsThatFit(kPictureSize, 1, 1) - 1) / (kLineChars + 1);
-    const int64_t chars = lines * (kLineChars + 1) + 1;
-    if (computeDepth(kPictureSize, 1, chars) != 1)
-        die("the text does not fit at depth 1");
+    std::printf("cli_bench: picture of %lld MiB in %s, depth 1, medians of %d runs, page cache "
+                "warm\n",
+                static_cast<long long>(kPictureSize / kMiB), dir.c_str(), runs);
+    for (size_t p = 0; p < programs.size(); ++p)
+        std::printf("  [%zu] %s\n", p + 1, programs[p].c_str());
+    std::printf("load average at the start: %s\n", loadAverage().c_str());
     makeNoise(picture, kPictureSize);
-    const int64_t textBytes = makeText(text, lines);
-    const std::string mib = std::to_string(kPictureSize / kMiB);
 
-    std::printf("cli_bench: %s\n", cli.c_str());
-    std::printf("picture of %lld MiB and text of %lld characters (%lld lines of %d, CR LF: %lld "
-                "bytes) in %s, depth 1\n",
-                static_cast<long long>(kPictureSize / kMiB), static_cast<long long>(chars),
-                static_cast<long long>(lines), kLineChars, static_cast<long long>(textBytes),
-                dir.c_str());
-    std::printf("medians of %d runs, page cache warm\n\n", runs);
-
-    const std::vector<std::string> hide{cli, "hide", picture, text, "--no-password"};
-    const std::vector<std::string> extract{cli,        "extract", picture, "--no-password",
-                                           "--output", output};
     const std::vector<std::string> copySynced{"dd",    "if=" + picture,          "of=" + picture,
                                               "bs=1M", "conv=notrunc,fdatasync", "status=none"};
     const std::vector<std::string> copy{"dd",    "if=" + picture, "of=" + picture,
@@ -250,64 +391,148 @@ int main() {
                                                "status=none"};
     const std::vector<std::string> writeText{"dd",    "if=" + text,     "of=" + written,
                                              "bs=1M", "conv=fdatasync", "status=none"};
+    const auto hideBy = [&](const std::string& cli) {
+        return std::vector<std::string>{cli, "hide", picture, text, "--no-password"};
+    };
+    const auto pipeBy = [&](const std::string& cli) {
+        return std::vector<std::string>{cli, "hide", picture, "-", "--no-password", "--yes"};
+    };
+    const auto extractBy = [&](const std::string& cli) {
+        return std::vector<std::string>{cli,        "extract", picture, "--no-password",
+                                        "--output", output};
+    };
 
-    // Warm-up: the fixtures in the page cache, the record in the picture.
-    spawn(readPicture);
-    spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
-    spawn(hide);
+    std::vector<SummaryRow> summary;
+    for (const Shape shape : {Shape::ShortLines, Shape::LongLines}) {
+        const Text t = makeText(text, shape);
+        std::printf("\n==== %s: %lld lines, %lld characters, text file %lld bytes\n", nameOf(shape),
+                    static_cast<long long>(t.lines), static_cast<long long>(t.chars),
+                    static_cast<long long>(t.bytes));
 
-    const std::vector<std::string> hidePipe{cli, "hide", picture, "-", "--no-password", "--yes"};
-    Figures fHide, fCopySynced, fCopy, fExtract, fRead, fReference, fPipe, fEndless;
-    int endlessCode = 0;
-    for (int i = 0; i < runs; ++i) {
-        // Taken in turns, so that a slow moment of the machine falls on all of them alike.
-        fCopySynced.add(spawn(copySynced));
-        fCopy.add(spawn(copy));
-        settle(picture);
-        fHide.add(spawn(hide));
-        unlink(output.c_str());
-        fExtract.add(spawn(extract));
-        if (sizeOf(output) != textBytes)
-            die("the extracted text has the wrong size");
-        unlink(written.c_str());
-        const Run read = spawn(readPicture);
-        fRead.add(read);
-        fReference.add(read, spawn(writeText));
-        settle(picture);
-        fPipe.add(spawnFed({"cat", text}, hidePipe, {0}));
-        // An older build reads on to the text limit (exit 10).
-        fEndless.add(spawnFed({"yes"}, hidePipe, {4, 10}, &endlessCode));
+        // Warm-up: the fixtures in the page cache, each program run once.
+        spawn(readPicture);
+        spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
+        for (const std::string& cli : programs)
+            spawn(hideBy(cli));
+
+        std::vector<Program> measured;
+        for (const std::string& cli : programs)
+            measured.push_back(Program{cli, {}, {}, {}});
+        Figures copiedSynced, copied, read, reference;
+        for (int i = 0; i < runs; ++i) {
+            copiedSynced.add(spawn(copySynced));
+            copied.add(spawn(copy));
+            unlink(written.c_str());
+            const Run readRun = spawn(readPicture);
+            read.add(readRun);
+            reference.add(readRun, spawn(writeText));
+            for (Program& p : measured) {
+                settle(picture);
+                p.hide.add(spawn(hideBy(p.path)));
+                unlink(output.c_str());
+                p.extract.add(spawn(extractBy(p.path)));
+                if (!sameContent(output, text))
+                    die("the text extracted by " + p.path + " is not the text hidden");
+                if (!pipes)
+                    continue;
+                settle(picture);
+                p.pipe.add(spawnFed({"cat", text}, pipeBy(p.path), {0}));
+            }
+        }
+        if (callgrind)
+            for (Program& p : measured) {
+                settle(picture);
+                p.hideInstructions = instructions(hideBy(p.path), log);
+                unlink(output.c_str());
+                p.extractInstructions = instructions(extractBy(p.path), log);
+            }
+
+        std::printf("the plain file work\n");
+        row("dd copy in place, conv=notrunc,fdatasync", copiedSynced);
+        row("dd copy in place, conv=notrunc (no sync)", copied);
+        row("dd read of the picture", read);
+        row("dd read + write of the text, fdatasync", reference);
+        const double limit = double(t.bytes) / double(kMiB) + 32;
+        const std::string shapeTag = shape == Shape::ShortLines ? "short" : "1000";
+        summary.push_back({shapeTag, "dd copy synced; dd read + synced write",
+                           copiedSynced.medianWall(), copiedSynced.medianCpu(), 1,
+                           reference.medianWall(), reference.medianCpu(), 1, -1, -1});
+        summary.push_back({shapeTag, "dd copy, no sync", copied.medianWall(), copied.medianCpu(),
+                           copied.medianWall() / copiedSynced.medianWall(), -1, -1, -1, -1, -1});
+        std::printf("  (text size + 32 MiB: %.1f MiB)\n", limit);
+        for (size_t n = 0; n < measured.size(); ++n) {
+            const Program& p = measured[n];
+            std::printf("[%zu] %s\n", n + 1, p.path.c_str());
+            row("hide", p.hide);
+            ratio("hide / synced copy (same durability)",
+                  p.hide.medianWall() / copiedSynced.medianWall(), 1.5);
+            ratio("hide / copy without a sync", p.hide.medianWall() / copied.medianWall(), 0);
+            ratio("cpu: hide / synced copy", p.hide.medianCpu() / copiedSynced.medianCpu(), 0);
+            row("extract --output", p.extract);
+            ratio("extract / (read + synced write)",
+                  p.extract.medianWall() / reference.medianWall(), 1.5);
+            ratio("cpu: extract / (read + synced write)",
+                  p.extract.medianCpu() / reference.medianCpu(), 0);
+            if (pipes) {
+                row("cat TEXT | hide -", p.pipe);
+                ratio("pipe / file", p.pipe.medianWall() / p.hide.medianWall(), 0);
+            }
+            memory("peak of hide", p.hide.medianPeak(), limit);
+            memory("peak of extract --output", p.extract.medianPeak(), limit);
+            if (pipes)
+                memory("peak of cat TEXT | hide -", p.pipe.medianPeak(), limit);
+            if (p.hideInstructions >= 0)
+                std::printf("  %-44s %8.1f M instructions (callgrind)\n", "hide",
+                            double(p.hideInstructions) / 1e6);
+            if (p.extractInstructions >= 0)
+                std::printf("  %-44s %8.1f M instructions (callgrind)\n", "extract --output",
+                            double(p.extractInstructions) / 1e6);
+            summary.push_back({shapeTag, "[" + std::to_string(n + 1) + "] " + tail(p.path, 34),
+                               p.hide.medianWall(), p.hide.medianCpu(),
+                               p.hide.medianWall() / copiedSynced.medianWall(),
+                               p.extract.medianWall(), p.extract.medianCpu(),
+                               p.extract.medianWall() / reference.medianWall(), p.hide.medianPeak(),
+                               p.extract.medianPeak(), p.hideInstructions, p.extractInstructions});
+            if (n == 0)
+                continue;
+            const Program& first = measured[0];
+            const std::string against = " [" + std::to_string(n + 1) + "] / [1]";
+            ratio("hide, wall:" + against, p.hide.medianWall() / first.hide.medianWall(), 0);
+            ratio("hide, cpu:" + against, p.hide.medianCpu() / first.hide.medianCpu(), 0);
+            ratio("extract, wall:" + against, p.extract.medianWall() / first.extract.medianWall(),
+                  0);
+            ratio("extract, cpu:" + against, p.extract.medianCpu() / first.extract.medianCpu(), 0);
+            if (p.hideInstructions >= 0)
+                ratio("hide, instructions:" + against,
+                      double(p.hideInstructions) / double(first.hideInstructions), 0);
+            if (p.extractInstructions >= 0)
+                ratio("extract, instructions:" + against,
+                      double(p.extractInstructions) / double(first.extractInstructions), 0);
+        }
+        std::fflush(stdout);
     }
 
-    std::printf("hide\n");
-    row("zorvel-cli hide", fHide);
-    row("dd copy in place, conv=notrunc,fdatasync", fCopySynced);
-    row("dd copy in place, conv=notrunc (no sync)", fCopy);
-    ratio("hide / synced copy (same durability)", median(fHide.wall) / median(fCopySynced.wall),
-          1.5);
-    ratio("hide / copy without a sync", median(fHide.wall) / median(fCopy.wall), 0);
-    ratio("cpu: hide / synced copy", median(fHide.cpu) / median(fCopySynced.cpu), 0);
+    printSummary(summary);
+    std::fflush(stdout);
 
-    std::printf("extract --output\n");
-    row("zorvel-cli extract --output", fExtract);
-    row("dd read of the picture", fRead);
-    row("dd read + write of the text, fdatasync", fReference);
-    ratio("extract / (read + synced write)", median(fExtract.wall) / median(fReference.wall), 1.5);
-    ratio("cpu: extract / (read + synced write)", median(fExtract.cpu) / median(fReference.cpu), 0);
-
-    std::printf("hide from a pipe\n");
-    row("cat TEXT | zorvel-cli hide -", fPipe);
-    row(("yes | zorvel-cli hide - (exit " + std::to_string(endlessCode) + ")").c_str(), fEndless);
-    ratio("pipe / file", median(fPipe.wall) / median(fHide.wall), 0);
-    ratio("cpu: pipe / file", median(fPipe.cpu) / median(fHide.cpu), 0);
-
-    const double limit = double(textBytes) / double(kMiB) + 32;
-    const double room = double(charsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
-    std::printf("peak memory (max RSS of the whole process)\n");
-    memory("zorvel-cli hide", median(fHide.peak), limit);
-    memory("zorvel-cli extract --output", median(fExtract.peak), limit);
-    memory("cat TEXT | zorvel-cli hide -", median(fPipe.peak), limit);
-    memory("yes | zorvel-cli hide -", median(fEndless.peak), room);
+    // The endless pipe does not depend on the text's shape.
+    if (pipes) {
+        std::printf("\n==== yes | zorvel-cli hide - (the picture's room at depth 8 + 32 MiB)\n");
+        const double room = double(charsThatFit(kPictureSize, 8, 1)) / double(kMiB) + 32;
+        for (size_t n = 0; n < programs.size(); ++n) {
+            Figures endless;
+            int code = 0;
+            for (int i = 0; i < std::min(runs, 3); ++i) {
+                settle(picture);
+                // An older build reads on to the text limit (exit 10).
+                endless.add(spawnFed({"yes"}, pipeBy(programs[n]), {4, 10}, &code));
+            }
+            std::printf("[%zu] exit %d\n", n + 1, code);
+            row("yes | hide -", endless);
+            memory("peak of yes | hide -", endless.medianPeak(), room);
+        }
+    }
+    std::printf("load average at the end: %s\n", loadAverage().c_str());
 
     unlink(picture.c_str());
     unlink(text.c_str());

@@ -19,12 +19,6 @@ struct End {
     int bit;
 };
 
-// Picture bytes that `n` values take from bit `bit` of the first one on, the last one perhaps
-// only in part: the bytes that put() and get() touch, and no more.
-inline int64_t bytesOf(int64_t n, int bit, int depth) {
-    return (bit + 8 * n + depth - 1) / depth;
-}
-
 // Stores values[i] ^ keys[i] for i < n into the low `depth` bits of p[0], p[1], ..., starting
 // at bit `bit` (below `depth`) of p[0]. The bits from `depth` up, the bits below `bit` in p[0]
 // and, in a last byte filled only in part, the bits above the run keep their values.

@@ -1,6 +1,7 @@
 #include "codec/BitStream.h"
 
 #include "codec/BitRuns.h"
+#include "codec/Record.h"
 
 Cursor startCursor(PictureFile& file) {
     Cursor c;
@@ -85,13 +86,4 @@ int64_t getBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStrea
     c.bitIndex = end.bit;
     c.currentByte = next;
     return m;
-}
-
-int64_t totalCharsOf(const QList<QByteArray>& lines) {
-    if (lines.isEmpty())
-        return 0;
-    int64_t total = 1;
-    for (const QByteArray& line : lines)
-        total += line.size() + 1;
-    return total;
 }

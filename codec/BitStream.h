@@ -1,24 +1,13 @@
 #pragma once
 
-// The bit writer and reader of the hidden record, the cursor they share and the key stream.
-// Every value is spread over the low `depth` bits of consecutive picture bytes, least
-// significant bit first, XOR-ed with its key character.
+// The bit writer and reader of the hidden record, the cursor they share and the key stream;
+// docs/record-format.md tells where the bits go and which key each value takes.
 
-#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 
 #include <QByteArray>
-#include <QList>
 #include <algorithm>
 #include <cstdint>
-
-namespace Record {
-inline constexpr int64_t kHeaderOffset = 54; // the picture's own headers stay untouched
-inline constexpr int64_t kFieldsOffset = 94; // 54 + 5 header values at one bit a byte
-inline constexpr int kMaxDepth = 8;
-inline constexpr int kMaxPassword = 255; // the stored length is one byte
-inline constexpr char kSignature[4] = {'Q', 'Z', 'M', 'R'};
-} // namespace Record
 
 struct Cursor {
     uint8_t currentByte = 0;
@@ -73,9 +62,8 @@ inline uint8_t getByte(PictureFile& file, Cursor& c, uint8_t key, uint8_t depth)
     return uint8_t(v ^ key);
 }
 
-// The running 1-based key position over the password. Position 1 scrambles the length byte;
-// the position then jumps to 2 unchecked, so with a one-character password the next byte
-// sees a position past the end, which stands for the character 0.
+// The running 1-based key position over the password, with the one position past its end
+// that the jump to 2 gives a one-character password (docs/record-format.md).
 class KeyStream {
 public:
     // The longest stretch of keys run() hands out at once.
@@ -135,12 +123,9 @@ void putBytes(PictureFile& file, Cursor& c, const uint8_t* values, int64_t n, Ke
               uint8_t depth);
 
 // Reads up to `n` values into `out`, each with the next key, at most KeyStream::kRun of them,
-// straight from the picture's bytes where it can (PictureFile::readInPlace), and leaves the
+// in one run over the picture's bytes where it can (PictureFile::readInPlace), and leaves the
 // cursor as that many getByte calls would. Returns how many: at least one while the file still
 // holds a value whole; 0 when it holds none, or when the bytes could not be read (a failure,
 // a picture cut short meanwhile), whatever `out` then holds being no record.
 int64_t getBytes(PictureFile& file, Cursor& c, uint8_t* out, int64_t n, KeyStream& keys,
                  uint8_t depth);
-
-// 1 + sum(line length + 1); 0 for no lines.
-int64_t totalCharsOf(const QList<QByteArray>& lines);

@@ -1,6 +1,6 @@
 #include "codec/Capacity.h"
 
-#include "codec/BitStream.h"
+#include "codec/Record.h"
 
 namespace {
 // Stands for the password's length plus the record's 5 fields in the depth rule, so that any

@@ -1,6 +1,7 @@
 #include "codec/Carrier.h"
 
 #include "codec/CarrierLayout.h"
+#include "common/TextMeasure.h"
 
 #include <sodium.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 std::optional<KeyCosts> seamCosts;
 
-constexpr int64_t kMostTotalChars = std::numeric_limits<int32_t>::max();
 using L::kCipherKeyId;
 using L::kCipherKeySize;
 using L::kKeyCheckId;
@@ -345,7 +345,7 @@ SealOutcome seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& passw
         out.result = SealResult::EmptyPassword;
         return out;
     }
-    if (carrierTotalChars(kind, payloadBytes) > kMostTotalChars) {
+    if (carrierTotalChars(kind, payloadBytes) > kMaxTextChars) {
         out.result = SealResult::TooLarge;
         return out;
     }
@@ -426,12 +426,12 @@ bool costsAccepted(const KeyCosts& costs) {
 }
 
 int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes) {
-    if (payloadBytes < 0 || payloadBytes > kMostTotalChars)
+    if (payloadBytes < 0 || payloadBytes > kMaxTextChars)
         return std::numeric_limits<int64_t>::max();
     const int64_t body = headerSize(kind) + payloadBytes + trailerSize(kind);
     const int64_t chars = (body + 2) / 3 * 4;
     const int64_t bodyLines = (chars + L::kLineChars - 1) / L::kLineChars;
-    return 1 + (markerOf(kind).size() + 1) + chars + bodyLines;
+    return recordChars(1 + bodyLines, markerOf(kind).size() + chars);
 }
 
 int64_t textPayloadBytes(const QList<QByteArray>& lines) {
@@ -445,7 +445,7 @@ SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password)
     const int64_t payloadBytes = textPayloadBytes(lines);
     // A text too large for the record is refused by its size, before its lines are read.
     if (!password.isEmpty() &&
-        carrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMostTotalChars) {
+        carrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMaxTextChars) {
         for (const QByteArray& line : lines) {
             if (!lineAllowed(line)) {
                 SealOutcome out;
@@ -473,7 +473,7 @@ SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password) {
 SealOutcome wrapFile(const QByteArray& bytes) {
     SealOutcome out;
     const CarrierKind kind = CarrierKind::PlainFile;
-    if (carrierTotalChars(kind, bytes.size()) > kMostTotalChars) {
+    if (carrierTotalChars(kind, bytes.size()) > kMaxTextChars) {
         out.result = SealResult::TooLarge;
         return out;
     }

@@ -2,46 +2,12 @@
 
 // A carrier is an ordinary text of the record whose lines hold a sealed text or a file's
 // bytes, in ASCII only, so that every build and every Windows-1251 reader carries it as it
-// is:
-//
-//   ZORVEL SEALED TEXT 1         marker line: what it holds and the format's version
-//   ZRVC... (base64)             body lines, 76 characters each (57 bytes), the last 1 to 76
-//   ...
-//
-// The markers are "ZORVEL SEALED TEXT 1", "ZORVEL SEALED FILE 1" and "ZORVEL FILE 1" (a file
-// that is not sealed). CarrierLayout.h lays out the body.
-//
-// Sealed: Argon2id (libsodium's crypto_pwhash) turns the password and a random salt into a
-// master key, under costs stored in the body; from it come the cipher key and a key check
-// value. XChaCha20-Poly1305 with a random nonce encrypts the payload, with the marker line
-// and the header as associated data. The payload of a sealed text is its Windows-1251 lines,
-// each followed by CR LF.
-//
-// Recognition. A text is taken for a carrier only when its first line is exactly a marker
-// line and its second line begins a body: it decodes to the magic, or it is a full line of
-// 76 base64 characters. A user's text that only starts with the same words, or has the
-// marker line over lines of its own, stays an ordinary text. Once taken, every fault is
-// damage.
-// A text whose first or second line begins a body behind a wrong first line is a carrier
-// whose marker line was changed or lost: damaged too.
-//
-// Telling a wrong password from damage. The header has a checksum of its own, checked before
-// the key is derived, so damage to the header (costs, salt, nonce, key check, length) is told
-// as damage. With the header sound, a key check that does not match means another password;
-// a key check that matches and a tag that does not means a damaged payload. The checksum is
-// no key: a header forged with a fresh checksum gives another key (told as a wrong password)
-// or a tag that fails, never a payload. The key check costs 16 bytes, and spares a guesser only
-// the tag over the payload, nothing beside the key derivation it must still run per guess.
+// is: a marker line, then base64 body lines. docs/record-format.md describes the body, the
+// keys, how a carrier is recognised and how a wrong password is told from damage.
 //
 // In the record, a carrier goes under the built-in key of an empty password, never under the
-// user's: a wrong password that the record's own check lets through ("passwoXd" for
-// "password") would give the carrier back garbled by the record's key stream, which no
-// opener can tell from an ordinary text. Reading then takes the record with the built-in key
-// first and opens a carrier found there with the password typed; anything else is read again
-// with the password typed, as before. Give an opener the lines the record's reader gave.
-//
-// Nothing of the payload leaves on a failure; the key, the master key and the decrypted copy
-// the carrier's code made are wiped.
+// user's; give an opener the lines the record's reader gave. Nothing of the payload leaves on
+// a failure; the key, the master key and the decrypted copy the carrier's code made are wiped.
 
 #include "common/SeamGuard.h"
 

@@ -33,12 +33,11 @@ QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Through a memory map, a page past the end of a file that another program cut short
-// meanwhile faults with SIGBUS, for a read as for a store, instead of giving a short read or
-// growing the file; so does a store that needs a block the disk has no room for. The handler
-// turns that fault, and only that one (in this thread, inside the bytes being read or changed
-// in place), into a jump back to where the work began; any other SIGBUS goes where it went
-// before.
+// Through the writer's memory map, a page past the end of a file that another program cut
+// short meanwhile faults with SIGBUS instead of growing the file; so does a store that needs a
+// block the disk has no room for. The handler turns that fault, and only that one (in this
+// thread, inside the bytes being changed in place), into a jump back to where the work began;
+// any other SIGBUS goes where it went before.
 struct BusGuard {
     sigjmp_buf jump;
     const uint8_t* from;
@@ -220,7 +219,7 @@ bool PictureFile::open(const QString& path, Access access) {
     writeBudget_ = seamWriteBudget;
     faultText_ = seamFaultText;
     noMap_ = false;
-    readInPlace_ = 0;
+    runWindow_ = false;
     changeFrom_ = 0;
     changeTo_ = 0;
     // Writing goes only through the map: a file system that gives none is refused now, with
@@ -317,6 +316,7 @@ bool PictureFile::moveWindow(int64_t offset) {
     flush();
     length_ = 0;
     writable_ = false;
+    runWindow_ = false;
     if (offset < 0 || offset >= size_)
         return false;
     // The window grows as the cursor moves on, so a short record reads a few KiB only.
@@ -559,42 +559,14 @@ bool PictureFile::readInPlace(int64_t offset, int64_t n, void (*use)(const uint8
                               void* context) {
     if (!isOpen() || hasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
         return false;
-    if (!readWrite_ && map(offset, n)) {
-        if (seamStepHook)
-            seamStepHook(Step::Read, offset, offset + n);
-        if (readBudget_ >= 0 && readBudget_ < n) {
-            readBudget_ = 0;
-            fail(faultText_);
-            return false;
-        }
-        if (readBudget_ >= 0)
-            readBudget_ -= n;
-        struct Read {
-            void (*use)(const uint8_t*, void*);
-            void* context;
-        } read{use, context};
-        const auto look = [](uint8_t* p, void* r) {
-            const auto* k = static_cast<const Read*>(r);
-            k->use(p, k->context);
-        };
-        if (!guarded(map_ + (offset - mapStart_), n, look, &read)) {
-            // A page of the file could not be had: cut off, or unreadable.
-            struct stat st {};
-            if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < offset + n)
-                failShortened(offset + n);
-            else
-                fail(systemText(EIO));
-            return false;
-        }
-        readInPlace_ = std::max(readInPlace_, offset + n);
-        return true;
-    }
-    if (hasError())
-        return false;
-    if (offset < start_ || offset + n > start_ + length_) {
+    // A reading takes its runs from the file as it is now, never from what a single byte left
+    // in the window before, so that a picture cut short after its header was read is seen as
+    // cut. A picture open for writing keeps its window: it holds what is not yet written back.
+    if (offset < start_ || offset + n > start_ + length_ || (!readWrite_ && !runWindow_)) {
         // The window, with room for the whole stretch.
         nextWindow_ = std::max(nextWindow_, n);
         moveWindow(offset);
+        runWindow_ = true;
     }
     if (hasError())
         return false;
@@ -605,13 +577,14 @@ bool PictureFile::readInPlace(int64_t offset, int64_t n, void (*use)(const uint8
 bool PictureFile::map(int64_t offset, int64_t n) {
     if (map_ && offset >= mapStart_ && offset + n <= mapStart_ + mapLength_)
         return true;
-    if (noMap_ || !dropMap())
+    if (noMap_ || hasError())
         return false;
+    dropMap();
     static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
     const int64_t start = offset / kPage * kPage;
     const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
-    const int access = readWrite_ ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* p = ::mmap(nullptr, size_t(length), access, MAP_SHARED, fd_, off_t(start));
+    void* p =
+        ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(start));
     if (p == MAP_FAILED) {
         mapError_ = errno;
         noMap_ = true;
@@ -625,26 +598,12 @@ bool PictureFile::map(int64_t offset, int64_t n) {
     return true;
 }
 
-bool PictureFile::dropMap() {
+void PictureFile::dropMap() {
     if (map_)
         ::munmap(map_, size_t(mapLength_));
     map_ = nullptr;
     mapStart_ = 0;
     mapLength_ = 0;
-    // Where the file was cut within the page that holds its new end, the map gave zeros for
-    // the rest of that page instead of faulting: the length tells.
-    if (readInPlace_ == 0 || hasError())
-        return !hasError();
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        fail(systemText(errno));
-        return false;
-    }
-    if (int64_t(st.st_size) < readInPlace_) {
-        failShortened(readInPlace_);
-        return false;
-    }
-    return true;
 }
 
 QString PictureFile::close() {

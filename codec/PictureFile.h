@@ -1,10 +1,10 @@
 #pragma once
 
 // The picture as a plain sequence of bytes. Only an existing regular file is opened; it is
-// never created, truncated or extended. Single bytes go through a window of up to 1 MiB; long
-// runs are read and changed in place, through a memory map. The first input/output error is
-// kept until close() reports it, so the bit writer and reader never test for errors byte by
-// byte. After that first error nothing more is written.
+// never created, truncated or extended. Bytes are read through a window of up to 1 MiB; long
+// runs are changed in place, through a memory map. The first input/output error is kept until
+// close() reports it, so the bit writer and reader never test for errors byte by byte. After
+// that first error nothing more is written.
 //
 // A picture open for writing is written only through a shared memory map of it, never with
 // write(): a store past the end of a file that another program cut short meanwhile faults
@@ -70,14 +70,11 @@ public:
         writeSlow(offset, value);
     }
 
-    // Bulk reading in place: calls use(p) with p pointing at the file's bytes [offset,
-    // offset + n), which must lie inside size(), n at most kMaxWindow. A picture open for
-    // reading only is read through a memory map, without a copy; one open for writing through
-    // the window, so that the bytes not yet written back are seen. False, with the error kept,
-    // where the bytes could not be had: a failed read, or a picture that another program cut
-    // short meanwhile (the map then faults, and `use` is stopped where it was). What `use` made
-    // of the bytes is to be thrown away then, so it must only read them and write plain memory,
-    // with nothing of its own to free or destroy.
+    // Bulk reading: calls use(p) with p pointing at the file's bytes [offset, offset + n),
+    // which must lie inside size(), n at most kMaxWindow, read into the window (for a picture
+    // open for writing, with the bytes not yet written back). False, with the error kept and
+    // `use` not called, where the bytes could not be had: a failed read, or a picture that
+    // another program cut short meanwhile.
     template <class Use> bool readInPlace(int64_t offset, int64_t n, Use&& use) {
         return readInPlace(
             offset, n,
@@ -92,8 +89,8 @@ public:
     // there. False, with the error kept, where they could not be had or changed: a picture
     // that another program cut short meanwhile (a store past its new end faults, and `change`
     // is stopped where it was), a disk with no room for a block the file did not have yet.
-    // Like readInPlace()'s `use`, `change` may be stopped anywhere, so it must only work on
-    // the bytes and on plain memory, with nothing of its own to free or destroy.
+    // `change` may be stopped anywhere by that fault, so it must only work on the bytes and on
+    // plain memory, with nothing of its own to free or destroy.
     template <class Change> bool writeInPlace(int64_t offset, int64_t n, Change&& change) {
         return writeInPlace(
             offset, n,
@@ -152,7 +149,7 @@ private:
     bool lengthKept();
     bool refuse(Failure failure, const QString& reason);
     bool map(int64_t offset, int64_t n);
-    bool dropMap();
+    void dropMap();
     void markDirty(int64_t from, int64_t to) {
         if (from < dirtyFrom_)
             dirtyFrom_ = from;
@@ -171,15 +168,15 @@ private:
     int64_t nextWindow_ = kFirstWindow;
     int64_t dirtyFrom_ = INT64_MAX; // relative to start_
     int64_t dirtyTo_ = 0;
-    uint8_t* map_ = nullptr; // writable where the picture is open for writing
+    bool runWindow_ = false; // the window was read for readInPlace(), not for a single byte
+    uint8_t* map_ = nullptr; // a picture open for writing only
     int64_t mapStart_ = 0;
     int64_t mapLength_ = 0;
-    bool noMap_ = false;     // the file system gave no map: a reading goes through the window
+    bool noMap_ = false;     // the file system gave no map
     int mapError_ = 0;       // why
     int64_t writableTo_ = 0; // the map's pages before this file offset are writable already
     int64_t changeFrom_ = 0; // what willChange() announced
     int64_t changeTo_ = 0;
-    int64_t readInPlace_ = 0; // one past the last byte read through a map
     QString error_;
     Failure failure_ = Failure::None;
     QString openError_;

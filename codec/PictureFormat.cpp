@@ -1,7 +1,7 @@
 #include "codec/PictureFormat.h"
 
-#include "codec/BitStream.h"
 #include "codec/PictureFile.h"
+#include "codec/Record.h"
 #include "common/Texts.h"
 
 #include <QStringList>

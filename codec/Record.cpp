@@ -23,6 +23,19 @@ CodecResult openFailureOf(const PictureFile& file) {
 // The first signature character with its lowest bit cleared: the header of a hide that is
 // still under way. Only bit 0 of the picture's first header byte differs from the real one.
 constexpr char kUnfinished = char(Record::kSignature[0] ^ 1);
+
+// The signature and the depth from the cursor on, unscrambled at one bit a byte: the stored
+// depth, or 0 where they are no record's.
+int readHeader(PictureFile& file, Cursor& cursor) {
+    char signature[4];
+    for (char& c : signature)
+        c = char(getByte(file, cursor, 0, 1));
+    const uint8_t depth = getByte(file, cursor, 0, 1);
+    if (depth < 1 || depth > Record::kMaxDepth ||
+        std::memcmp(signature, Record::kSignature, 4) != 0)
+        return 0;
+    return depth;
+}
 } // namespace
 
 CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
@@ -122,16 +135,12 @@ CodecResult RecordReader::open(const QString& path, const QByteArray& password) 
     password_ = password;
     keys_ = KeyStream(password_);
     cursor_ = startCursor(file_);
-    char signature[4];
-    for (char& c : signature)
-        c = char(getByte(file_, cursor_, 0, 1));
-    const uint8_t depth = getByte(file_, cursor_, 0, 1);
-    if (depth < 1 || depth > Record::kMaxDepth ||
-        std::memcmp(signature, Record::kSignature, 4) != 0) {
+    depth_ = readHeader(file_, cursor_);
+    if (depth_ == 0) {
         file_.close();
         return CodecResult::NotARecord;
     }
-    depth_ = depth;
+    const uint8_t depth = uint8_t(depth_);
 
     const uint8_t storedLength = getByte(file_, cursor_, keys_.key(), depth);
     keys_.setKeyIndex(2);
@@ -397,18 +406,14 @@ CodecResult readRecordHeader(const QString& path, int* depth, QString* error) {
     if (file.size() <= Record::kHeaderOffset)
         return CodecResult::NotARecord;
     Cursor cursor = startCursor(file);
-    char signature[4];
-    for (char& c : signature)
-        c = char(getByte(file, cursor, 0, 1));
-    const uint8_t stored = getByte(file, cursor, 0, 1);
+    const int stored = readHeader(file, cursor);
     const QString failure = file.close();
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
         return CodecResult::OpenFailed;
     }
-    if (stored < 1 || stored > Record::kMaxDepth ||
-        std::memcmp(signature, Record::kSignature, 4) != 0)
+    if (stored == 0)
         return CodecResult::NotARecord;
     *depth = stored;
     return CodecResult::Ok;

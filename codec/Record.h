@@ -1,18 +1,14 @@
 #pragma once
 
 // The hidden record, written and read in one place for the program, the command-line
-// companion and the tests alike.
-//
-//   header    "QZMR" and the depth, one bit a byte, unscrambled, from offset 54
-//   fields    password length (mod 256), character count (32-bit, low byte first),
-//             the password reversed, the lines each ended by 13, the terminator 0;
-//             at the record's depth from offset 94, scrambled by the key stream
-//
-// Neither class reports anything to the user; the caller words the results.
+// companion and the tests alike; docs/record-format.md describes its bytes. Neither class
+// reports anything to the user; the caller words the results.
 
 #include "codec/BitStream.h"
+#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
+#include "common/TextMeasure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,6 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace Record {
+inline constexpr int64_t kHeaderOffset = 54; // the picture's own headers stay untouched
+inline constexpr int64_t kFieldsOffset = 94; // 54 + 5 header values at one bit a byte
+inline constexpr int kMaxDepth = 8;
+inline constexpr int kMaxPassword = 255; // the stored length is one byte
+inline constexpr char kSignature[4] = {'Q', 'Z', 'M', 'R'};
+} // namespace Record
 
 enum class CodecResult {
     Ok,
@@ -37,13 +41,8 @@ enum class CodecResult {
 
 // The record's writer. open() locks the picture, chooses the depth and writes nothing; the
 // Write* calls then go in this order: header, fields, the text, terminator; close() writes
-// back the rest.
-//
-// The picture is changed in place, so the order of writing is what makes an interruption
-// visible: the header first goes out with a signature that the reader does not take, and is on
-// the disk before any other bit changes; the real signature follows only once everything else
-// is on the disk. A picture left by a hide that did not run to its end (killed, a power cut, a
-// failure) reads as no record at all, never as a mix of the old text and the new.
+// back the rest. The order of writing (docs/record-format.md) leaves a picture whose hide did
+// not run to its end reading as no record, never as a mix of the old text and the new.
 class RecordWriter {
 public:
     // Ok: the picture is open and locked, and depth() is set. TooSmall, OpenFailed,
@@ -52,7 +51,6 @@ public:
     CodecResult open(const QString& path, const QByteArray& password, uint32_t totalChars);
     const QString& openError() const { return file_.openError(); }
     int depth() const { return depth_; }
-    int64_t fileSize() const { return file_.size(); }
 
     // The header as no record, on the disk when it returns; `whileWaiting` as for close().
     void writeHeader(const std::function<void()>& whileWaiting = {});
@@ -70,9 +68,8 @@ public:
     // Closes without having written anything (the user backed out).
     void cancel() { file_.close(); }
 
-    // Low-level access: the picture's own headers before anything is written, and tests.
+    // The picture's own headers, to be looked at before anything is written.
     PictureFile& file() { return file_; }
-    const Cursor& position() const { return cursor_; }
 
 private:
     PictureFile file_;

@@ -5,6 +5,8 @@
 // lines are separated by CR LF, with a CR LF after the last one only when the text ended with
 // a line break.
 
+#include "common/TextMeasure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,9 +18,6 @@ struct TextContent {
     bool operator==(const TextContent&) const = default;
 };
 
-// The largest text: its character count (1 plus each line's length + 1) is kept as a 32-bit
-// signed integer, by the program and in the record.
-inline constexpr int64_t kMaxTextChars = INT32_MAX;
 // The most bytes that can come before a file's first zero byte while its text stays that
 // small: every character but the last one from a CR LF pair (a text of empty lines). A regular
 // file longer than this is refused before it is read.

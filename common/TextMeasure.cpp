@@ -1,5 +1,7 @@
 #include "common/TextMeasure.h"
 
+#include "common/TextSnapshot.h"
+
 void TextMeasure::chars(const char* data, qsizetype n) {
     lineChars_ += n;
     for (qsizetype i = 0; blank_ && i < n; ++i)
@@ -31,21 +33,26 @@ TextCounts TextMeasure::counts() const {
         return c;
     c.lines = keptLines_;
     c.printable = keptChars_;
-    c.control = keptLines_ + 1;
-    c.total = c.printable + c.control;
+    c.total = recordChars(keptLines_, keptChars_);
+    c.control = c.total - c.printable;
     return c;
 }
 
 int64_t TextMeasure::totalAsRead() const {
     const int64_t lines = allLines_ + (lineChars_ > 0 ? 1 : 0);
-    return lines == 0 ? 0 : allChars_ + lineChars_ + lines + 1;
+    return recordChars(lines, allChars_ + lineChars_);
 }
 
-TextCounts measureLines(const QList<QByteArray>& lines) {
-    TextMeasure measure;
-    for (const QByteArray& line : lines) {
-        measure.chars(line.constData(), line.size());
-        measure.lineEnd();
-    }
-    return measure.counts();
+int64_t totalCharsOf(const QList<QByteArray>& lines) {
+    int64_t chars = 0;
+    for (const QByteArray& line : lines)
+        chars += line.size();
+    return recordChars(lines.size(), chars);
+}
+
+int64_t totalCharsOf(const TextSnapshot& lines) {
+    int64_t chars = 0;
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        chars += lines.lineSize(i);
+    return recordChars(lines.count(), chars);
 }

@@ -8,6 +8,22 @@
 #include <QStringView>
 #include <cstdint>
 
+class TextSnapshot;
+
+// The record's character count of `lines` lines of `chars` characters in all: each line's
+// length + 1, and 1 more; 0 for no lines. Every count of a text goes through here.
+constexpr int64_t recordChars(int64_t lines, int64_t chars) {
+    return lines == 0 ? 0 : chars + lines + 1;
+}
+// The largest text: its character count is kept as a 32-bit signed integer, by the program
+// and in the record.
+inline constexpr int64_t kMaxTextChars = INT32_MAX;
+
+// The count of every line given, blank ones at the end included: what a hide of exactly
+// these lines stores.
+int64_t totalCharsOf(const QList<QByteArray>& lines);
+int64_t totalCharsOf(const TextSnapshot& lines);
+
 struct TextCounts {
     int64_t printable = 0; // sum of the line lengths
     int64_t control = 0;   // lines + 1; 0 for no lines
@@ -38,7 +54,3 @@ private:
     int64_t keptLines_ = 0;
     int64_t keptChars_ = 0;
 };
-
-// The counts of `lines`; TextCounts::lines says how many lines are left once the blank ones
-// at the end are gone.
-TextCounts measureLines(const QList<QByteArray>& lines);

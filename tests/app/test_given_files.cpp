@@ -86,6 +86,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(MsgResult)
+
 class TestGivenFiles : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
@@ -327,19 +329,92 @@ private slots:
         QCOMPARE(takeBoxes().size(), 0);
     }
 
-    // While a hide runs, Open and Open cipher are locked, and so are their drops.
+    // While a hide or an extraction runs, Open and Open cipher are locked, and so are their
+    // drops.
+    void dropWhileLocked_data() {
+        QTest::addColumn<bool>("hiding");
+        QTest::newRow("hiding") << true;
+        QTest::newRow("extraction") << false;
+    }
     void dropWhileLocked() {
+        QFETCH(bool, hiding);
+        auto lock = [hiding](bool on) {
+            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        };
         QVERIFY(writeWhole(program_->path("locked.txt"), "x\r\n"));
         std::unique_ptr<QMimeData> text(uriList(program_->path("locked.txt")));
         std::unique_ptr<QMimeData> picture(uriList(picture_));
-        mainWindow->lockForHiding(true);
+        lock(true);
         const bool textTaken = dragAndDrop(mainWindow->toolBar, text.get());
         const bool pictureTaken = dragAndDrop(mainWindow->textArea->viewport(), picture.get());
-        mainWindow->lockForHiding(false);
+        lock(false);
         QVERIFY(!textTaken);
         QVERIFY(!pictureTaken);
         QTest::qWait(0);
         QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+    }
+
+    // A window that waits for an answer holds the main window: a file dropped there meanwhile
+    // is refused, as a click there is, and opens neither then nor once the window is gone.
+    void dropWhileModalOpen_data() {
+        QTest::addColumn<bool>("pictureDropped");
+        QTest::newRow("text") << false;
+        QTest::newRow("picture") << true;
+    }
+    void dropWhileModalOpen() {
+        QFETCH(bool, pictureDropped);
+        QVERIFY(writeWhole(program_->path("waiting.txt"), "x\r\n"));
+        std::unique_ptr<QMimeData> data(
+            uriList(pictureDropped ? picture_ : program_->path("waiting.txt")));
+        bool taken = true;
+        int questions = 0;
+        ModalSteps password([](QWidget* w) { return w->inherits("ExtractPasswordDialog"); },
+                            [&](QWidget*) {
+                                ++questions;
+                                taken = dragAndDrop(mainWindow->textArea->viewport(), data.get());
+                                QTest::qWait(0);
+                            });
+        mainWindow->openGivenFile(picture_);
+        QVERIFY(password.ran());
+        QVERIFY(!taken);
+        QTest::qWait(0);
+        QCOMPARE(questions, 1);
+        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+    }
+
+    // A picture dropped on a changed text: Cancel keeps all as it was, No reads the picture
+    // over the text, Yes saves the text to its file first.
+    void pictureDropOnChangedText_data() {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<Lines>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("Cancel") << MsgResult::Cancel << Lines{"mine"} << QByteArray("old\r\n");
+        QTest::newRow("No") << MsgResult::No << Lines{kHidden} << QByteArray("old\r\n");
+        QTest::newRow("Yes") << MsgResult::Yes << Lines{kHidden} << QByteArray("mine\r\n");
+    }
+    void pictureDropOnChangedText() {
+        QFETCH(MsgResult, answer);
+        QFETCH(Lines, shown);
+        QFETCH(QByteArray, saved);
+        const QString mine = program_->path("mine.txt");
+        QVERIFY(writeWhole(mine, "old\r\n"));
+        mainWindow->setTextFileName(mine);
+        setText({"mine"}, true);
+        MessageSeam::queue(answer);
+        QStringList asked;
+        if (answer != MsgResult::Cancel)
+            answerNextModal(this, &asked, kPassword);
+        std::unique_ptr<QMimeData> data(uriList(picture_));
+        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        Boxes boxes;
+        QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the question after the drop
+        QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
+        QTRY_COMPARE(mainWindow->document().lines(), shown);
+        QTest::qWait(0);
+        QCOMPARE(asked, answer == MsgResult::Cancel ? QStringList()
+                                                    : QStringList{"ExtractPasswordDialog"});
+        QCOMPARE(readWhole(mine), saved);
+        QCOMPARE(mainWindow->document().modified(), answer == MsgResult::Cancel);
     }
 };
 

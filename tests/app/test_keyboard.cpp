@@ -1,18 +1,19 @@
 // The main window worked from the keyboard alone: each command's key typed with the focus in
 // the text area, and the menus opened with Alt and their underlined letter.
 
+#include "app/ColorNumber.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Text8.h"
-#include "app/ColorNumber.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <optional>
@@ -176,6 +177,84 @@ private slots:
         else
             QCOMPARE(fileDialogTitles(), QStringList{evidence});
         QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+    }
+
+    // While a hide or an extraction runs, the key of a command whose menu item is locked starts
+    // nothing, typed once or held down (the repeats a keyboard sends), as a click on it would.
+    void lockedCommandKeys_data() {
+        QTest::addColumn<bool>("hiding");
+        QTest::newRow("hiding") << true;
+        QTest::newRow("extraction") << false;
+    }
+    void lockedCommandKeys() {
+        QFETCH(bool, hiding);
+        auto lock = [hiding](bool on) {
+            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        };
+        QStringList started;
+        QList<QMetaObject::Connection> watches;
+        for (QAction* action : mainWindow->findChildren<QAction*>())
+            watches << connect(action, &QAction::triggered, this,
+                               [&started, action] { started << action->objectName(); });
+        lock(true);
+        QStringList tried;
+        for (QAction* action : mainWindow->findChildren<QAction*>()) {
+            if (action->isEnabled())
+                continue;
+            for (const QKeySequence& keys : action->shortcuts()) {
+                tried << action->objectName();
+                const QKeyCombination key = keys[0];
+                QTest::keyClick(mainWindow->textArea, key.key(), key.keyboardModifiers());
+                for (int repeat = 0; repeat < 5; ++repeat) {
+                    if (qt_sendShortcutOverrideEvent(mainWindow->textArea, 0, key.key(),
+                                                     key.keyboardModifiers(), QString(), true))
+                        continue;
+                    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), QString(),
+                                    true);
+                    QApplication::sendEvent(mainWindow->textArea, &press);
+                }
+            }
+        }
+        QTest::qWait(0);
+        lock(false);
+        for (const QMetaObject::Connection& c : watches)
+            disconnect(c);
+        QVERIFY(tried.contains(QStringLiteral("actionEncrypt")));
+        QCOMPARE(started, QStringList());
+        QCOMPARE(fileDialogTitles(), QStringList());
+        QVERIFY(mainWindow->isVisible());
+        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+    }
+
+    // While a modal window is open, the keys of the main window's commands belong to it and
+    // start nothing behind it.
+    void commandKeysInModalWindow() {
+        QStringList started;
+        QList<QMetaObject::Connection> watches;
+        for (QAction* action : mainWindow->findChildren<QAction*>())
+            watches << connect(action, &QAction::triggered, this,
+                               [&started, action] { started << action->objectName(); });
+        QStringList tried;
+        ModalSteps estimate([](QWidget* w) { return w->inherits("EstimateWindow"); },
+                            [&](QWidget* w) {
+                                for (QAction* action : mainWindow->findChildren<QAction*>())
+                                    for (const QKeySequence& keys : action->shortcuts()) {
+                                        tried << action->objectName();
+                                        QTest::keyClick(focused(w), keys[0].key(),
+                                                        keys[0].keyboardModifiers());
+                                    }
+                                QTest::qWait(0);
+                            });
+        QTest::keyClick(mainWindow->textArea, Qt::Key_M, Qt::ControlModifier);
+        QTRY_VERIFY(estimate.ran());
+        QTest::qWait(0);
+        for (const QMetaObject::Connection& c : watches)
+            disconnect(c);
+        QVERIFY(tried.contains(QStringLiteral("actionQuit")));
+        QCOMPARE(started, QStringList{"actionEstimate"});
+        QCOMPARE(fileDialogTitles(), QStringList());
+        QVERIFY(mainWindow->isVisible());
         QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
     }
 };

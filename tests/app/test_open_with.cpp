@@ -121,43 +121,79 @@ private slots:
 
     // From the desktop the settings go to the program's folder of the user's configuration,
     // made for the user alone where missing; a file argument still names the file it named.
+    // The folders' names need not be UTF-8: the closing goes back to the very folder the
+    // start-up read its settings in.
     void desktopStart_data() {
         QTest::addColumn<bool>("configHome"); // XDG_CONFIG_HOME set, else ~/.config
         QTest::addColumn<bool>("withFile");
-        QTest::newRow("~/.config/zorvel") << false << false;
-        QTest::newRow("$XDG_CONFIG_HOME/zorvel") << true << false;
-        QTest::newRow("with a file named relative to the start folder") << false << true;
+        QTest::addColumn<QByteArray>("folderName"); // of the home or the configuration folder
+        QTest::addColumn<QByteArray>("missing");    // folders below it that are not there yet
+        QTest::newRow("~/.config/zorvel") << false << false << QByteArray("user") << QByteArray();
+        QTest::newRow("$XDG_CONFIG_HOME/zorvel")
+            << true << false << QByteArray("config") << QByteArray();
+        QTest::newRow("with a file named relative to the start folder")
+            << false << true << QByteArray("user") << QByteArray();
+        QTest::newRow("home named without UTF-8")
+            << false << false << QByteArray("\xFF\xFEuser") << QByteArray();
+        QTest::newRow("configuration folder named without UTF-8")
+            << true << false << QByteArray("\xFF\xFE config") << QByteArray();
+        QTest::newRow("$XDG_CONFIG_HOME not made yet")
+            << true << false << QByteArray("config") << QByteArray("/not/yet");
     }
     void desktopStart() {
         QFETCH(bool, configHome);
         QFETCH(bool, withFile);
-        RawTempDir home;
-        RawTempDir start;
-        RawTempDir config;
-        QVERIFY(writeRaw(start.filePath("letter.txt"), "text\r\n"));
-        const QStringList environment{
-            QStringLiteral("HOME=") + fileNameFromBytes(home.path()),
-            QStringLiteral("XDG_CONFIG_HOME=") +
-                (configHome ? fileNameFromBytes(config.path()) : QString())};
+        QFETCH(QByteArray, folderName);
+        QFETCH(QByteArray, missing);
+        RawTempDir top;
+        const QByteArray home = top.filePath(configHome ? QByteArray("user") : folderName);
+        const QByteArray made = top.filePath(configHome ? folderName : QByteArray("config"));
+        const QByteArray config = made + missing;
+        const QByteArray start = top.filePath("start");
+        for (const QByteArray& folder : {home, made, start})
+            QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(writeRaw(start + "/letter.txt", "text\r\n"));
+        const QStringList environment{QStringLiteral("HOME=") + fileNameFromBytes(home),
+                                      QStringLiteral("XDG_CONFIG_HOME=") +
+                                          (configHome ? fileNameFromBytes(config) : QString())};
         QList<QByteArray> args{"--desktop"};
         if (withFile)
             args << "letter.txt";
-        const std::unique_ptr<ProgramRun> run = this->start(start.path(), args, environment);
+        const std::unique_ptr<ProgramRun> run = this->start(start, args, environment);
         const QString title =
-            withFile ? QStringLiteral("Зорвел: ") + fileNameFromBytes(start.filePath("letter.txt"))
+            withFile ? QStringLiteral("Зорвел: ") + fileNameFromBytes(start + "/letter.txt")
                      : QStringLiteral("Зорвел: безымянный");
         QVERIFY2(x_.waitForTitle(run->pid(), title, 60000) != 0,
                  qPrintable(x_.titles(run->pid()).join(QStringLiteral(" | "))));
         // meanwhile it works where it was launched, so that its file dialogs open there
         QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(run->pid())),
-                 fileNameFromBytes(start.path()));
+                 fileNameFromBytes(start));
         QVERIFY(closeAll(*run, run->pid()));
-        const QByteArray settings =
-            (configHome ? config.path() : home.path() + "/.config") + "/zorvel";
-        QVERIFY2(readRaw(settings + "/private.ini").startsWith("[FORM]"), settings.constData());
+        const QByteArray settings = (configHome ? config : home + "/.config") + "/zorvel";
+        QVERIFY2(readRaw(settings + "/private.ini").startsWith("[FORM]"),
+                 qPrintable(shownFileName(fileNameFromBytes(settings))));
         QCOMPARE(modeOf(fileNameFromBytes(settings)) & 07777, 0700u);
-        QVERIFY(!rawEntries(start.path()).contains("private.ini"));
-        QVERIFY(!rawEntries(home.path()).contains("private.ini"));
+        if (!missing.isEmpty())
+            QCOMPARE(modeOf(fileNameFromBytes(made + "/not")) & 07777, 0700u);
+        QCOMPARE(rawEntries(start), QList<QByteArray>{"letter.txt"});
+        QVERIFY(!rawEntries(home).contains("private.ini"));
+    }
+
+    // The settings' folder removed while the program runs: the closing stores nothing rather
+    // than leave the settings in the folder it was launched from.
+    void desktopSettingsFolderGone() {
+        RawTempDir top;
+        const QByteArray start = top.filePath("start");
+        QVERIFY(::mkdir(start.constData(), 0755) == 0);
+        const QStringList environment{QStringLiteral("HOME=") + fileNameFromBytes(top.path()),
+                                      QStringLiteral("XDG_CONFIG_HOME=")};
+        const std::unique_ptr<ProgramRun> run = this->start(start, {"--desktop"}, environment);
+        QVERIFY(x_.waitForTitle(run->pid(), QStringLiteral("Зорвел: безымянный"), 60000) != 0);
+        const QByteArray settings = top.filePath(".config/zorvel");
+        QVERIFY(::rmdir(settings.constData()) == 0);
+        QVERIFY(closeAll(*run, run->pid()));
+        QCOMPARE(rawEntries(start), QList<QByteArray>{});
+        QCOMPARE(rawEntries(top.filePath(".config")), QList<QByteArray>{});
     }
 };
 

@@ -358,9 +358,9 @@ private slots:
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
     }
 
-    // Cut short so that the rest of the text lies in the page that holds the file's new end:
-    // read in place, that page gives zeros past the end instead of a fault. The reading still
-    // ends with the reason, never with a text made of those zeros.
+    // Cut short after the header was read, so that the rest of the text would lie in the page
+    // that holds the file's new end: the reading still ends with the reason, never with a text
+    // made of what that page holds past the end.
     void shortenedInTheLastPage() {
         const QString path = filePath("cutpage.bmp");
         const Lines text = {"a short text", "that fits in the first page"};
@@ -382,9 +382,9 @@ private slots:
 
     // What turns the fault of a picture cut short into the I/O error takes that fault only:
     // any other SIGBUS of the process goes where it went before, to a handler that the program
-    // set (also one set after a picture was read) or, with none, to the end of the process.
-    // Each case runs in a child process, which reads a picture that is cut short meanwhile,
-    // and then touches a mapped page past the end of another file.
+    // set (also one set after a picture was hidden) or, with none, to the end of the process.
+    // Each case runs in a child process, which hides into a picture that is cut short
+    // meanwhile, and then touches a mapped page past the end of another file.
     void otherBusFaultsGoOn_data() {
         QTest::addColumn<bool>("ownHandler");
         QTest::newRow("no handler of its own: the process ends") << false;
@@ -395,7 +395,7 @@ private slots:
         const QString picture = filePath("bus.bmp");
         QVERIFY(writeWhole(picture, Fixtures::noise(200000, 17)));
         QCOMPARE(hideLines(picture, "pw", manyLines(200, 100, 18)).result, CodecResult::Ok);
-        // Read once before, so that the child's handler is set after a picture was read.
+        // The hide set the fault handler, so that the child's own one is set after it.
         QCOMPARE(extractLines(picture, "pw").result, CodecResult::Ok);
         const QByteArray other = QFile::encodeName(filePath("other.bin"));
         QVERIFY(writeWhole(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
@@ -417,14 +417,15 @@ private slots:
                 before.sa_handler = SIG_DFL;
             sigaction(SIGBUS, &before, nullptr);
             PictureFileSeam::setStepHook([&](PictureFile::Step step, int64_t from, int64_t) {
-                if (step == PictureFile::Step::Read && from > 54)
+                if (step == PictureFile::Step::Write && from > 94)
                     ::truncate(QFile::encodeName(picture).constData(), from + 5000);
             });
-            const CodecResult cut = extractLines(picture, "pw").result;
+            const CodecResult cut = hideLines(picture, "pw", manyLines(200, 100, 19)).result;
             PictureFileSeam::clear();
             if (cut != CodecResult::IoError)
                 _exit(3);
-            if (::write(told[1], "r", 1) != 1) // the cut picture read as the I/O error
+            // The hide into the cut picture ended in the I/O error.
+            if (::write(told[1], "r", 1) != 1)
                 _exit(7);
             const int fd = ::open(other.constData(), O_RDWR);
             void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0);
@@ -439,7 +440,8 @@ private slots:
         ::close(told[0]);
         int status = 0;
         QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY2(got == 1 && mark == 'r', "the cut picture did not read as the I/O error");
+        QVERIFY2(got == 1 && mark == 'r',
+                 "the hide into the cut picture did not end in the I/O error");
         if (ownHandler)
             QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 42,
                      qPrintable(QString::number(status)));

@@ -108,12 +108,13 @@ ProgramRun::ProgramRun(const QString& program, const QStringList& args, const Ch
         const QByteArray entry(*e);
         const QByteArray name = entry.left(entry.indexOf('=') + 1);
         if (std::none_of(environment.begin(), environment.end(), [&](const QString& given) {
-                return given.toLocal8Bit().startsWith(name);
+                return fileNameBytes(given).startsWith(name);
             }))
             env.push_back(entry);
     }
+    // A value may be a file name that is not UTF-8, given as common/FileName.h holds it.
     for (const QString& e : environment)
-        env.push_back(e.toLocal8Bit());
+        env.push_back(fileNameBytes(e));
     std::vector<char*> envp;
     for (QByteArray& e : env)
         envp.push_back(e.data());

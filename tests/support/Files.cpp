@@ -1,5 +1,7 @@
 #include "tests/support/Files.h"
 
+#include "common/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +69,7 @@ quint64 inodeOf(const QString& path) {
 
 unsigned modeOf(const QString& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
+    return ::stat(fileNameBytes(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
 }
 
 bool makeCharDevice(const QString& path, int major, int minor) {
