@@ -4,6 +4,8 @@
 #include "common/Text8.h"
 #include "common/TextMeasure.h"
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,20 +34,22 @@ bool plainChar(char16_t u) {
     return u < 0x80 || char16_t(u - 0x410) < 0x40;
 }
 
-// Eight characters from `p` are all plain, so that the scan below may pass them together.
-bool plainEight(const char16_t* p) {
+// How many of the eight characters from `p` are plain before the first that is not (8 for
+// none), so that the scan below passes them together.
+int plainOfEight(const char16_t* p) {
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i zero = _mm_setzero_si128();
     const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
     const __m128i cyrillic = _mm_cmpeq_epi16(
         _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x410)), _mm_set1_epi16(0x3F)), zero);
-    return _mm_movemask_epi8(_mm_or_si128(ascii, cyrillic)) == 0xFFFF;
+    const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic))) & 0xFFFFu;
+    return std::countr_zero(other | 0x10000u) / 2; // two mask bits a character
 #else
-    bool plain = true;
-    for (int k = 0; k < 8; ++k)
-        plain &= plainChar(p[k]);
-    return plain;
+    int k = 0;
+    while (k < 8 && plainChar(p[k]))
+        ++k;
+    return k;
 #endif
 }
 
@@ -60,14 +64,22 @@ TextSnapshot::TextSnapshot(QString raw, qsizetype count) : raw_(std::move(raw)) 
     const qsizetype size = raw_.size();
     qsizetype i = 0;
     while (i < size && starts_.size() <= count) {
-        if (size - i >= 8 && plainEight(text + i)) {
-            i += 8;
+        if (size - i >= 8) {
+            // The common case's step does not wait for the comparison: the loads run ahead.
+            const int plain = plainOfEight(text + i);
+            if (plain == 8) {
+                i += 8;
+                continue;
+            }
+            i += plain;
+        } else if (plainChar(text[i])) {
+            ++i;
             continue;
         }
-        const char16_t u = text[i];
+        const char16_t u = text[i]; // not plain: a line break, or to be looked up
         if (u == QChar::ParagraphSeparator)
             starts_.append(i + 1);
-        else if (firstUnfit_ < 0 && !plainChar(u) && findNonWin1251(QStringView(text + i, 1)) >= 0)
+        else if (firstUnfit_ < 0 && findNonWin1251(QStringView(text + i, 1)) >= 0)
             firstUnfit_ = starts_.size() - 1;
         ++i;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A copy of the document's lines taken at one moment. Taking it is one copy of the raw text
-// and one pass over it; each line is converted to Windows-1251 only when it is asked for, so a book
-// is copied in a few milliseconds and the window does not freeze before the work starts.
+// and one pass over it; each line is converted to Windows-1251 only when it is asked for, so
+// a book is copied in a few milliseconds and the window does not freeze before the work
+// starts.
 
 #include <QByteArray>
 #include <QList>
