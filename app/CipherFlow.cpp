@@ -3,10 +3,14 @@
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
+#include "codec/SealedRecord.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace {
 constexpr int kPumpIntervalMs = 15;
@@ -72,6 +76,30 @@ public:
 private:
     double nsPerByte_ = 100; // a first guess, corrected at the first hand-over
 };
+// Runs `work` on a thread of its own while the window stays alive: the key derivation takes
+// about half a second, longer than any pump interval.
+template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs)) !=
+           std::future_status::ready) {
+        host.showProgress();
+        host.pump();
+    }
+    return result.get();
+}
+
+QString carrierFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::WrongPassword:
+        return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
+    case OpenResult::NewerFormat:
+        return Texts::sealedNewer();
+    case OpenResult::Unavailable:
+        return Texts::sealingUnavailable();
+    default:
+        return Texts::sealedDamaged();
+    }
+}
 } // namespace
 
 namespace CipherFlowSeam {
@@ -87,7 +115,7 @@ void clear() {
 } // namespace CipherFlowSeam
 
 HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
-                    const TextSnapshot& lines, int64_t totalChars) {
+                    const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
@@ -97,19 +125,32 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
         warn(host, MsgKind::Warning, Texts::emptyText());
         return HideResult::NotWritten;
     }
-    if (bodyChars > kMaxTextChars) {
+    // Sealed, the record holds the carrier under the built-in key, and its count is the
+    // carrier's: the depth, the size check and the questions go by that.
+    QList<QByteArray> firstLines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
+        firstLines.append(lines.line(i));
+    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(firstLines, key);
+    const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
+    if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
+    // The built-in key of an empty password is no secret to seal with.
+    if (sealed && (key.isEmpty() || key == carrierRecordKey())) {
+        warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
+        return HideResult::NotWritten;
+    }
     RecordWriter writer;
-    if (const CodecResult opened = writer.open(picture, key, uint32_t(totalChars));
+    if (const CodecResult opened = writer.open(picture, recordKey, uint32_t(recordChars));
         opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Hide, opened));
         return opened == CodecResult::TooSmall ? HideResult::PictureTooSmall
                                                : HideResult::NotWritten;
     }
     const int depth = writer.depth();
-    const HideDamage damage = damageOfHide(writer.file(), key.size(), uint32_t(totalChars), depth);
+    const HideDamage damage =
+        damageOfHide(writer.file(), recordKey.size(), uint32_t(recordChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                      damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
@@ -132,6 +173,31 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     // The window takes its events, the progress window among them, before anything is written:
     // the text's measure has already kept it waiting.
     host.pump();
+    QList<QByteArray> carrier;
+    if (sealed) {
+        // Sealed before anything is written: a sealing that fails leaves the picture as it was.
+        QList<QByteArray> plain;
+        plain.reserve(lines.count());
+        for (qsizetype i = 0; i < lines.count(); ++i)
+            plain.append(lines.line(i));
+        SealOutcome made =
+            whilePumping(host, [&plain, password = key] { return sealText(plain, password); });
+        for (QByteArray& line : plain)
+            line.fill(0);
+        if (made.result == SealResult::Ok && totalCharsOf(made.carrier) != recordChars)
+            made.result = SealResult::TooLarge;
+        if (made.result != SealResult::Ok) {
+            writer.cancel();
+            host.closeProgress();
+            host.lockForHiding(false);
+            warn(host, MsgKind::Error,
+                 made.result == SealResult::Unavailable
+                     ? Texts::sealingUnavailable()
+                     : QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+            return HideResult::NotWritten;
+        }
+        carrier = std::move(made.carrier);
+    }
     PumpClock clock;
     const auto pumpWhenDue = [&] {
         if (clock.due()) {
@@ -143,9 +209,9 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     // The window, locked, stays alive while the old record's end goes to the disk.
     writer.writeHeader(pumpWhenDue);
     writer.writeFields();
-    const qsizetype n = lines.count();
+    const qsizetype n = sealed ? carrier.size() : lines.count();
     for (qsizetype i = 0; i < n; ++i) {
-        writer.writeLine(lines.line(i));
+        writer.writeLine(sealed ? carrier[i] : lines.line(i));
         host.setProgress(int(int64_t(i) * 100 / n));
         if (i == n - 1 || clock.due()) {
             host.showProgress();
@@ -169,9 +235,79 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     return HideResult::Written;
 }
 
+namespace {
+// Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
+// long text opened at once does not freeze the window. False when the user stopped meanwhile.
+bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const ExtractionStop& stop) {
+    constexpr qsizetype kPieceBytes = 64 << 10;
+    PumpClock clock;
+    for (qsizetype from = 0; from < lines.size();) {
+        qsizetype to = from;
+        for (qsizetype bytes = 0; to < lines.size() && bytes < kPieceBytes; ++to)
+            bytes += lines[to].size() + 1;
+        host.addLines(lines.mid(from, to - from));
+        from = to;
+        if (from == lines.size() || clock.due()) {
+            host.showProgress();
+            host.pump();
+            clock.pumped();
+            if (stop.requested())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
+// file as the lines that hold it with a message that says so. Nothing is shown of one that
+// does not open. The decoding and the key derivation run off the window's thread.
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const ExtractionStop& stop,
+                 CarrierKind* kind) {
+    const CarrierInfo what = whilePumping(host, [&reader] { return reader.inspect(); });
+    *kind = what.kind;
+    if (what.result != OpenResult::Ok) {
+        warn(host, MsgKind::Error, carrierFailure(what.result));
+        return false;
+    }
+    QList<QByteArray> shown;
+    if (what.kind == CarrierKind::SealedText) {
+        OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
+        if (text.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(text.result));
+            return false;
+        }
+        shown = std::move(text.lines);
+    } else if (what.kind == CarrierKind::SealedFile) {
+        // A sealed file is shown only to its password, as a sealed text would be.
+        const OpenedFile file = whilePumping(host, [&reader] { return reader.openFile(); });
+        if (file.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(file.result));
+            return false;
+        }
+    }
+    const QList<QByteArray>& lines =
+        what.kind == CarrierKind::SealedText ? shown : reader.carrierLines();
+    host.clearLines();
+    const bool whole = handOver(host, lines, stop);
+    for (QByteArray& line : shown)
+        line.fill(0);
+    if (!whole) {
+        host.beep();
+        host.clearLines();
+        return true;
+    }
+    host.resetModified();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
+                 what.kind == CarrierKind::SealedText
+                     ? resultText(CodecTask::Extract, CodecResult::Ok)
+                     : Texts::holdsFile(what.payloadBytes));
+    return true;
+}
+} // namespace
+
 bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
-                 ExtractionStop& stop) {
-    RecordReader reader;
+                 ExtractionStop& stop, bool* sealedText) {
+    ContentsReader reader;
     if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
         warn(host, boxKindOf(opened), resultText(CodecTask::Extract, opened));
         return false;
@@ -181,7 +317,11 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     host.showProgress();
     stop.clear();
     host.lockForExtraction(true);
-    host.clearLines();
+    // A carrier's lines are not shown as they are read; the text area keeps what it had until
+    // the carrier has opened.
+    const bool carrier = reader.holdsCarrier();
+    if (!carrier)
+        host.clearLines();
 
     bool stopped = false;
     QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
@@ -191,7 +331,7 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     AddCost addCost;
     for (;;) {
         const bool more = reader.readLine(line);
-        if (more) {
+        if (more && !carrier) {
             pending.append(line);
             pendingBytes += line.size() + 1;
         }
@@ -223,6 +363,16 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     const CodecResult io = reader.close(&error);
     if (io != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
+    if (carrier && io == CodecResult::Ok && !stopped) {
+        CarrierKind kind = CarrierKind::PlainFile;
+        const bool opened = showCarrier(host, reader, stop, &kind);
+        if (sealedText)
+            *sealedText = opened && kind == CarrierKind::SealedText;
+        host.closeProgress();
+        host.lockForExtraction(false);
+        stop.request();
+        return opened;
+    }
     host.closeProgress();
     host.lockForExtraction(false);
     bool result = io == CodecResult::Ok;

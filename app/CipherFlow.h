@@ -24,13 +24,21 @@ enum class HideResult {
 // these lines. A count that disagrees with the lines (or an empty text, or one too large for
 // the record's count) is refused before the picture is opened. Everything is reported to the
 // user.
+// `sealed`: the lines are sealed with `key`, which is then the password typed (not empty),
+// while the window stays alive, and the record holds the sealed text under the built-in key;
+// the depth, the size check and the questions go by the sealed text's count. A sealing that
+// fails leaves the picture untouched.
 HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
-                    const TextSnapshot& lines, int64_t totalChars);
+                    const TextSnapshot& lines, int64_t totalChars, bool sealed = false);
 
 // Reads the record of `picture` with `key` into the host's text area. True when the text
 // phase was reached and the text read whole or stopped (`stop` requested meanwhile).
+// A sealed text is opened with the same password and shown only once it has opened; a wrong
+// password or a damaged one is said, and the text area keeps what it had. A record that
+// carries a file shows the lines that hold it, with a message that the CLI takes it out.
+// *sealedText, where given, tells whether what is shown is a sealed text that opened.
 bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
-                 ExtractionStop& stop);
+                 ExtractionStop& stop, bool* sealedText = nullptr);
 
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump
 // (and always after the last line): a book of short lines is not slowed down by the event

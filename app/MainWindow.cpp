@@ -503,11 +503,12 @@ void MainWindow::encryptAs() {
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
+    sealing_ = hidePasswordDialog->sealChosen();
     hideIntoCurrentPicture(text);
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
-    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total) ==
+    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total, sealing_) ==
         HideResult::PictureTooSmall)
         pictureFileName_.clear();
 }
@@ -548,7 +549,9 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_)) {
+    // "Шифровать" then writes the text back as it came: sealed if it was.
+    sealing_ = false;
+    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);

@@ -188,6 +188,7 @@ private:
     StartupClosing startupClosing_;
     QSize wantedOuter_;
     int32_t fontColor_;
+    bool sealing_ = false; // the last hide dialog chose to seal; "Шифровать" hides the same way
     bool shownOnce_ = false;
     bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
     bool hideWriting_ = false;

@@ -12,6 +12,7 @@
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
+#include "codec/SealedRecord.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/Password.h"
@@ -412,6 +413,145 @@ int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QSt
     return Exit::FileError;
 }
 
+// The bytes of a file to carry, up to `room` of them. 0, or the exit code.
+int readData(const QString& path, int64_t room, QByteArray* bytes) {
+    const int fd = openInput(path);
+    if (fd < 0) {
+        say(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, systemText(errno)));
+        return Exit::FileError;
+    }
+    struct stat st {};
+    int code = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > room) {
+        code = Exit::TooSmall;
+    } else {
+        constexpr qsizetype kBlock = qsizetype(1) << 20;
+        for (;;) {
+            const qsizetype had = bytes->size();
+            if (int64_t(had) > room) {
+                code = Exit::TooSmall;
+                break;
+            }
+            bytes->resize(had + kBlock);
+            const ssize_t n = ::read(fd, bytes->data() + had, size_t(kBlock));
+            bytes->resize(had + std::max<qsizetype>(n, 0));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                say(QStringLiteral("Ошибка чтения файла \"%1\": %2")
+                        .arg(shownName(path), systemText(errno)));
+                code = Exit::FileError;
+                break;
+            }
+            if (n == 0)
+                break;
+        }
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (code == Exit::TooSmall) {
+        bytes->clear();
+        say(resultText(CodecTask::Hide, CodecResult::TooSmall));
+    }
+    return code;
+}
+
+// A sealing that failed, said: it has left the picture as it was. The exit code.
+int reportSealFailure(SealResult result) {
+    switch (result) {
+    case SealResult::TooLarge:
+        say(textTooLargeMessage());
+        say(QStringLiteral("Картинка не изменена."));
+        return Exit::TooLarge;
+    case SealResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
+                           "изменена.")
+                .arg(kSealingCosts.memoryKiB / 1024));
+        return Exit::FileError;
+    default:
+        say(QStringLiteral("Текст нельзя запечатать: картинка не изменена."));
+        return Exit::FileError;
+    }
+}
+
+// Why a carrier did not open, said; the exit code.
+int reportCarrierFailure(OpenResult result) {
+    switch (result) {
+    case OpenResult::WrongPassword:
+        say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
+        return Exit::WrongPassword;
+    case OpenResult::NewerFormat:
+        say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
+                           "программу, чтобы ее открыть."));
+        return Exit::Damaged;
+    case OpenResult::Unavailable:
+        say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
+                           "открыта."));
+        return Exit::Damaged;
+    default:
+        say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
+                           "ничего не выведено."));
+        return Exit::Damaged;
+    }
+}
+
+// The hide itself into `into`: the text as it is, the text sealed, or a file's bytes.
+CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, const QByteArray& key,
+                               TextInput& text, const QByteArray& bytes) {
+    const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
+    const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
+    if (o.file)
+        return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
+    CarrierHideOutcome out;
+    if (!o.seal) {
+        out.hide = hideWithProgress(into, o, key, text.body);
+        return out;
+    }
+    // --seal rules out --no-password and an empty password is refused, so the key is the
+    // password typed.
+    QList<QByteArray> lines = text.body.split('\r');
+    lines.removeLast(); // after the last line's end
+    text.body.clear();
+    out = hideSealedText(into, key, lines, confirm, confirmFormat);
+    for (QByteArray& line : lines)
+        line.fill(0);
+    return out;
+}
+
+// What a carrier under the built-in key is, which anyone can tell without a password; nothing
+// for a record under a password or for an ordinary text.
+QString carrierLine(const QString& picture) {
+    ContentsReader reader;
+    if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
+        return QString();
+    QByteArray line;
+    while (reader.holdsCarrier() && reader.readLine(line)) {
+    }
+    reader.close();
+    if (!reader.holdsCarrier())
+        return QString();
+    const CarrierInfo what = reader.inspect();
+    QString text;
+    switch (what.result) {
+    case OpenResult::Ok:
+        text = what.kind == CarrierKind::SealedText
+                   ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
+               : what.kind == CarrierKind::SealedFile
+                   ? QStringLiteral("запечатанный файл, %1 байт; открывается паролем "
+                                    "(extract --file-out)")
+                   : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
+        text = text.arg(groupDigits(what.payloadBytes));
+        break;
+    case OpenResult::NewerFormat:
+        text = QStringLiteral("запечатанная запись более новой версии");
+        break;
+    default:
+        text = QStringLiteral("запечатанная запись, поврежденная");
+        break;
+    }
+    return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
+}
+
 } // namespace
 
 int hideText(const CommandInputs& o) {
@@ -425,13 +565,22 @@ int hideText(const CommandInputs& o) {
         if (const int code = checkNewPicture(o, picture))
             return code;
     const int64_t size = pictureSize(picture);
+    const int64_t room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
     TextInput text;
-    if (const int code =
-            readText(o, true, &text, size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1)))
+    QByteArray bytes;
+    if (o.file) {
+        // A carrier's base64 takes four characters for three bytes.
+        const int64_t bytesRoom = std::min(room < 0 ? kMaxTextChars : room, kMaxTextChars) / 4 * 3;
+        if (const int code = readData(*o.file, bytesRoom, &bytes))
+            return code;
+    } else if (const int code = readText(o, true, &text, room)) {
         return code;
+    }
+    // Unsealed, a file goes under the built-in key: no password is asked for it.
     QByteArray key;
-    if (const int code = takePassword(o, true, &key))
-        return code;
+    if (!o.file || o.seal)
+        if (const int code = takePassword(o, true, &key))
+            return code;
     // With --to the hide goes into a whole copy of the picture, which takes NEW's name only
     // once the hide has succeeded.
     std::optional<NewPicture> copy;
@@ -456,8 +605,14 @@ int hideText(const CommandInputs& o) {
         }
         into = copy->temporaryPath();
     }
-    const HideOutcome out = hideWithProgress(into, o, key, text.body);
+    const CarrierHideOutcome content = hideContent(into, o, key, text, bytes);
     forget(&key);
+    if (content.sealed != SealResult::Ok) {
+        if (copy)
+            copy->discard();
+        return reportSealFailure(content.sealed);
+    }
+    const HideOutcome& out = content.hide;
     if (!copy) {
         if (out.result == CodecResult::Ok) {
             note(o, resultText(CodecTask::Hide, out.result, out.depth));
@@ -491,49 +646,58 @@ int extractText(const CommandInputs& o) {
     const QString picture = o.positional[0];
     if (const int code = checkPicture(picture))
         return code;
-    if (o.output && sameFile(*o.output, picture))
-        return usageError(QStringLiteral("файл --output \"%1\" - это сама картинка \"%2\": текст "
+    const std::optional<QString> target =
+        o.fileOut && *o.fileOut != QLatin1String("-") ? o.fileOut : o.output;
+    const QString keyName = o.fileOut ? QStringLiteral("--file-out") : QStringLiteral("--output");
+    if (target && sameFile(*target, picture))
+        return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(*o.output, picture));
-    if (!o.output && standardOutputIs(picture))
+                              .arg(keyName, *target, picture));
+    if (!target && standardOutputIs(picture))
         return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
                                          "записался бы на ее место")
                               .arg(picture));
     QByteArray key;
     if (const int code = takePassword(o, false, &key))
         return code;
-    RecordReader reader;
+    ContentsReader reader;
     const CodecResult opened = reader.open(picture, key);
     forget(&key);
     if (opened != CodecResult::Ok)
         return reportResult(CodecTask::Extract, opened, picture, reader.openError());
+    if (o.fileOut && !reader.holdsCarrier()) {
+        reader.close();
+        say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
+        return Exit::OtherKind;
+    }
 
     // The output file is replaced only when the text has been read whole or up to a length
-    // mismatch; a failed read leaves an earlier file as it was. The lines go straight into it.
-    SafeFile save(o.output.value_or(QString()));
-    if (o.output && !save.open()) {
+    // mismatch; a failed read leaves an earlier file as it was. An ordinary text's lines go
+    // straight into it; a carrier's once it is open.
+    SafeFile save(target.value_or(QString()));
+    if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(*o.output, save.errorString()));
+        say(Texts::cannotCreateFile(*target, save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
     constexpr qsizetype kBlock = qsizetype(256) << 10;
-    const bool textOnTerminal = !o.output && ::isatty(STDOUT_FILENO) == 1;
-    const bool utf8 = !o.output && extractEncoding(o.encodingAsked, textOnTerminal,
-                                                   environmentLocaleIsUtf8()) == TextEncoding::Utf8;
+    const bool textOnTerminal = !target && ::isatty(STDOUT_FILENO) == 1;
+    const bool utf8 = !target && !o.fileOut &&
+                      extractEncoding(o.encodingAsked, textOnTerminal, environmentLocaleIsUtf8()) ==
+                          TextEncoding::Utf8;
     // A text that goes to the terminal shows its own progress; a line over it would garble it.
     ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
                           progressWanted(o) && !textOnTerminal);
     bool written = true;
-    QByteArray line;
     QByteArray block;
     block.reserve(kBlock + 4096);
     const auto flush = [&] {
         if (!block.isEmpty())
-            written = written && (o.output ? save.write(block) : writeOut(block));
+            written = written && (target ? save.write(block) : writeOut(block));
         block.resize(0);
     };
-    while (reader.readLine(line)) {
+    const auto put = [&](const QByteArray& line) {
         if (utf8)
             appendUtf8(line, &block);
         else
@@ -541,6 +705,11 @@ int extractText(const CommandInputs& o) {
         block.append("\r\n", 2);
         if (block.size() >= kBlock)
             flush();
+    };
+    QByteArray line;
+    while (reader.readLine(line)) {
+        if (!reader.holdsCarrier())
+            put(line);
         progress.at(int64_t(reader.bytesRead()));
     }
     flush();
@@ -551,14 +720,57 @@ int extractText(const CommandInputs& o) {
         save.discard();
         return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
     }
-    if (o.output ? !(written && save.commit()) : !(written && finishOut())) {
-        say(QStringLiteral("Ошибка записи текста \"%1\": %2")
-                .arg(o.output ? *o.output : QStringLiteral("стандартный вывод"),
-                     o.output ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
+    if (reader.holdsCarrier()) {
+        const CarrierInfo what = reader.inspect();
+        if (what.result != OpenResult::Ok) {
+            save.discard();
+            return reportCarrierFailure(what.result);
+        }
+        const bool isFile = what.kind != CarrierKind::SealedText;
+        if (isFile != bool(o.fileOut)) {
+            save.discard();
+            say(isFile ? QStringLiteral("В картинке файл (%1 байт), а не текст: извлеките его "
+                                        "ключом --file-out ФАЙЛ.")
+                             .arg(groupDigits(what.payloadBytes))
+                       : QStringLiteral("В картинке запечатанный текст, а не файл: прочитайте "
+                                        "его без --file-out."));
+            return Exit::OtherKind;
+        }
+        if (isFile) {
+            OpenedFile file = reader.openFile();
+            if (file.result != OpenResult::Ok) {
+                save.discard();
+                return reportCarrierFailure(file.result);
+            }
+            block = std::move(file.bytes);
+            flush();
+        } else {
+            OpenedText text = reader.openText();
+            if (text.result != OpenResult::Ok) {
+                save.discard();
+                return reportCarrierFailure(text.result);
+            }
+            for (QByteArray& l : text.lines) {
+                put(l);
+                l.fill(0);
+            }
+            flush();
+        }
+    }
+    if (target ? !(written && save.commit()) : !(written && finishOut())) {
+        say(QStringLiteral("Ошибка записи %1 \"%2\": %3")
+                .arg(o.fileOut ? QStringLiteral("файла") : QStringLiteral("текста"),
+                     target ? *target : QStringLiteral("стандартный вывод"),
+                     target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
-    if (outcome == CodecResult::Ok) {
-        note(o, resultText(CodecTask::Extract, outcome));
+    if (o.fileOut) {
+        note(o, QStringLiteral("Файл восстановлен."));
+        return Exit::Done;
+    }
+    // A sealed text that opened is whole: its record ended on its count, or it would not open.
+    if (outcome == CodecResult::Ok || reader.holdsCarrier()) {
+        note(o, resultText(CodecTask::Extract, CodecResult::Ok));
         return Exit::Done;
     }
     return reportResult(CodecTask::Extract, outcome, picture);
@@ -569,11 +781,13 @@ int estimateSizes(const CommandInputs& o) {
     if (const int code = readText(o, false, &text))
         return code;
     const TextCounts& c = text.counts;
+    // Sealed, the record holds the carrier's characters instead.
+    const int64_t chars = o.seal ? sealedTotalChars(c.total, c.lines) : c.total;
     if (o.json) {
         TextFacts facts;
         facts.counts = c;
         for (int r = 1; r <= 8; ++r)
-            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(c.total, r);
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(chars, r);
         facts.passwordUpTo = kEstimatePassword;
         return printText(QString::fromUtf8(textJson(facts)));
     }
@@ -582,12 +796,14 @@ int estimateSizes(const CommandInputs& o) {
     out += QStringLiteral("Управляющие символы:\t%1\n").arg(groupDigits(c.control));
     out += QStringLiteral("Всего символов:\t%1\n").arg(groupDigits(c.total));
     out += QStringLiteral("Всего текстовых строк:\t%1\n").arg(groupDigits(c.lines));
+    if (o.seal)
+        out += QStringLiteral("Символов запечатанного текста:\t%1\n").arg(groupDigits(chars));
     out += Texts::depthHeading() + QLatin1Char('\t') + Texts::sizeHeading() + QLatin1Char('\n');
     for (int r = 1; r <= 8; ++r)
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(neededPictureSize64(c.total, r)));
+                   .arg(groupDigits(neededPictureSize64(chars, r)));
     return printText(out);
 }
 
@@ -632,6 +848,8 @@ int describePicture(const CommandInputs& o) {
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
+    if (header == CodecResult::Ok)
+        out += carrierLine(picture);
     out +=
         Texts::depthHeading() +
         QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);

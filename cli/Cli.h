@@ -17,8 +17,11 @@ enum Code {
     LengthMismatch = 7,
     Declined = 8, // depth 4 or more, or a picture that the hide would spoil, not confirmed
     EmptyText = 9,
-    TooLarge = 10, // the text has more characters than a record can count
-    Busy = 11,     // another hide or reading has the picture open
+    TooLarge = 10,  // the text has more characters than a record can count
+    Busy = 11,      // another hide or reading has the picture open
+    Damaged = 12,   // a sealed text or file that is damaged, of a later format, or that cannot be
+                    // opened here (no memory for its key derivation)
+    OtherKind = 13, // a file where a text was asked for, or a text where a file was
 };
 } // namespace Exit
 

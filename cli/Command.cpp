@@ -34,8 +34,12 @@ std::optional<QString> refusalOf(const Command& command, const QCommandLineParse
         if (option->excludes && parser.isSet(option->key) && parser.isSet(option->excludes->key))
             return QStringLiteral("--%1 и --%2 вместе не указываются")
                 .arg(option->name(), option->excludes->name());
-    if (parser.positionalArguments().size() != command.arguments.size())
+    if (command.refusesArgumentCount) {
+        if (auto message = command.refusesArgumentCount(CommandLine(command, parser, {})))
+            return message;
+    } else if (parser.positionalArguments().size() != command.arguments.size()) {
         return argumentCountMessage(command);
+    }
     if (command.refusesLine)
         return command.refusesLine(CommandLine(command, parser, QStringList()));
     return std::nullopt;

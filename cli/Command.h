@@ -48,6 +48,9 @@ struct Command {
     // What the keys and arguments together must satisfy beyond their own checks; a message when
     // they do not.
     std::optional<QString> (*refusesLine)(const CommandLine& line) = nullptr;
+    // Where the keys decide how many arguments there are: the message when the line's are not
+    // as many. nullptr: every one of `arguments`, always.
+    std::optional<QString> (*refusesArgumentCount)(const CommandLine& line) = nullptr;
     int (*run)(const CommandLine& line) = nullptr;
     // The help and the version: called by a key of the whole program, with no parser of their
     // own.

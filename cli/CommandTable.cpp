@@ -97,6 +97,26 @@ const CommandOption kOutputOption{
             QStringLiteral("ФАЙЛ")},
     .once = true};
 
+const CommandOption kSealOption{
+    .key = {QStringLiteral("seal"), QStringLiteral("запечатать текст или файл настоящим "
+                                                   "шифрованием (Argon2id, XChaCha20-Poly1305); "
+                                                   "нужен пароль")}};
+const CommandOption kSealSizesOption{
+    .key = {QStringLiteral("seal"),
+            QStringLiteral("размеры для запечатанного текста (hide --seal)")}};
+const CommandOption kFileOption{
+    .key = {QStringLiteral("file"),
+            QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста (\"-\" - "
+                           "стандартный ввод)"),
+            QStringLiteral("ДАННЫЕ")},
+    .once = true};
+const CommandOption kFileOutOption{
+    .key = {QStringLiteral("file-out"),
+            QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)"),
+            QStringLiteral("ФАЙЛ")},
+    .once = true,
+    .excludes = &kOutputOption};
+
 // The encoding of the text read, or of the text written out: the same key, told for each.
 CommandOption encodingOption(const QString& help) {
     return {.key = {QStringLiteral("encoding"), help, QStringLiteral("КОДИРОВКА"),
@@ -217,6 +237,9 @@ const HelpNote kExitCodesNote{QStringLiteral(
     "  9  пустой текст\n"
     "  10 текст слишком большой\n"
     "  11 картинка занята: ее сейчас записывает или читает другая команда или программа\n"
+    "  12 запечатанный текст или файл поврежден, более новой версии или не открывается\n"
+    "     здесь (не хватает памяти на вывод ключа)\n"
+    "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n")};
 
 const QString kExamplesHeading = QStringLiteral("Примеры:\n");
@@ -265,10 +288,30 @@ std::optional<QString> hideRefusal(const CommandLine& line) {
     if (auto refusal = passwordRefusal(line))
         return refusal;
     const std::optional<QString> passwordFile = line.valueIfSet(kPasswordFileOption);
-    if (fromStandardInput(line.arguments().last()) && passwordFile &&
-        fromStandardInput(*passwordFile))
-        return QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
+    const std::optional<QString> file = line.valueIfSet(kFileOption);
+    const QString input = file ? *file : line.arguments().last();
+    if (fromStandardInput(input) && passwordFile && fromStandardInput(*passwordFile))
+        return file ? QStringLiteral("файл и пароль не читаются оба со стандартного ввода")
+                    : QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
+    if (line.isSet(kSealOption) && line.isSet(kNoPasswordOption))
+        return QStringLiteral("--seal запечатывает паролем, а --no-password - это встроенный "
+                              "ключ, который не секрет: укажите пароль");
+    // Unsealed, a file goes under the built-in key: the record's key stream over its known
+    // first line would give a password away.
+    if (file && !line.isSet(kSealOption) && (passwordFile || line.isSet(kPasswordEnvOption)))
+        return QStringLiteral("файл без --seal не защищается паролем (он записывается под "
+                              "встроенным ключом): добавьте --seal или уберите ключ пароля");
     return pictureRefusal(line);
+}
+
+// With --file, the picture alone.
+std::optional<QString> hideArgumentCountRefusal(const CommandLine& line) {
+    const qsizetype given = line.arguments().size();
+    if (line.isSet(kFileOption))
+        return given == 1 ? std::nullopt
+                          : std::optional<QString>(
+                                QStringLiteral("с ключом --file нужен один аргумент: КАРТИНКА"));
+    return given == 2 ? std::nullopt : std::optional<QString>(argumentCountMessage(line.command()));
 }
 
 std::optional<QString> extractRefusal(const CommandLine& line) {
@@ -286,6 +329,8 @@ int runHide(const CommandLine& line) {
     o.to = line.valueIfSet(kToOption);
     o.force = line.isSet(kForceOption);
     o.encoding = *encodingNamed(line.value(kTextEncodingOption));
+    o.seal = line.isSet(kSealOption);
+    o.file = line.valueIfSet(kFileOption);
     return hideText(o);
 }
 
@@ -300,6 +345,7 @@ int runExtract(const CommandLine& line) {
     o.encoding = *encodingNamed(line.value(kOutputEncodingOption));
     if (line.isSet(kOutputEncodingOption))
         o.encodingAsked = o.encoding;
+    o.fileOut = line.valueIfSet(kFileOutOption);
     return extractText(o);
 }
 
@@ -309,6 +355,7 @@ int runEstimate(const CommandLine& line) {
     o.encoding = *encodingNamed(line.value(kTextEncodingOption));
     o.quiet = line.isSet(kQuietOption);
     o.json = line.isSet(kJsonOption);
+    o.seal = line.isSet(kSealSizesOption);
     return estimateSizes(o);
 }
 
@@ -331,7 +378,9 @@ const Command kHideCommand{
     .synopsis = QStringLiteral(
         "  zorvel-cli hide КАРТИНКА ТЕКСТ [--password-file ФАЙЛ | --password-env ИМЯ |\n"
         "             --no-password] [--yes] [--to НОВАЯ.bmp [--force]]\n"
-        "             [--encoding windows-1251|utf-8] [--quiet]\n"),
+        "             [--encoding windows-1251|utf-8] [--quiet] [--seal]\n"
+        "  zorvel-cli hide КАРТИНКА --file ДАННЫЕ [--seal] [--password-file ФАЙЛ |\n"
+        "             --password-env ИМЯ] [--yes] [--to НОВАЯ.bmp [--force]] [--quiet]\n"),
     .about = QStringLiteral(
         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
@@ -355,9 +404,17 @@ const Command kHideCommand{
         "      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp\n"
         "      заменяется только с --force (иначе код 2); сама картинка под любым именем\n"
         "      или ссылкой не принимается (код 2); папка, устройство или канал не\n"
-        "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"),
+        "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"
+        "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
+        "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
+        "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
+        "      нужен непустой пароль. Замещение бит и размер считаются по запечатанному\n"
+        "      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ\n"
+        "      (zip, файл ключа): с --seal запечатанными паролем, без него только с\n"
+        "      контрольной суммой, без пароля и без защиты.\n"),
     .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kYesOption,
-                &kToOption, &kForceOption, &kTextEncodingOption, &kQuietOption},
+                &kToOption, &kForceOption, &kTextEncodingOption, &kQuietOption, &kSealOption,
+                &kFileOption},
     .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте")},
                   kTextArgument},
     .notes = {&kPictureNote, &kTextNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote,
@@ -369,14 +426,15 @@ const Command kHideCommand{
                        "    zorvel-cli hide photo.bmp note.txt --password-file key.txt --to "
                        "new.bmp\n"),
     .refusesLine = hideRefusal,
+    .refusesArgumentCount = hideArgumentCountRefusal,
     .run = runHide};
 
 const Command kExtractCommand{
     .name = QStringLiteral("extract"),
     .synopsis = QStringLiteral(
         "  zorvel-cli extract КАРТИНКА [--password-file ФАЙЛ | --password-env ИМЯ |\n"
-        "             --no-password] [--output ФАЙЛ] [--encoding windows-1251|utf-8]\n"
-        "             [--quiet]\n"),
+        "             --no-password] [--output ФАЙЛ | --file-out ФАЙЛ]\n"
+        "             [--encoding windows-1251|utf-8] [--quiet]\n"),
     .about = QStringLiteral(
         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
@@ -394,9 +452,14 @@ const Command kExtractCommand{
         "      (или уже новым целиком), код - 128 + номер сигнала.\n"
         "      На терминал, локаль которого в UTF-8 (LC_ALL, иначе LC_CTYPE, иначе LANG),\n"
         "      текст выводится в UTF-8, в канал и в файл - в Windows-1251, если\n"
-        "      --encoding не говорит иного.\n"),
+        "      --encoding не говорит иного.\n"
+        "      Запечатанный текст (hide --seal) открывается тем же паролем сам; неверный\n"
+        "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
+        "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
+        "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
+        "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n"),
     .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kOutputOption,
-                &kOutputEncodingOption, &kQuietOption},
+                &kFileOutOption, &kOutputEncodingOption, &kQuietOption},
     .arguments = {kPictureArgument},
     .notes = {&kPictureNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote, &kExitCodesNote},
     .examples = QStringLiteral(
@@ -406,16 +469,19 @@ const Command kExtractCommand{
 
 const Command kEstimateCommand{
     .name = QStringLiteral("estimate"),
-    .synopsis = QStringLiteral(
-        "  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--json] [--quiet]\n"),
+    .synopsis =
+        QStringLiteral("  zorvel-cli estimate ТЕКСТ [--encoding windows-1251|utf-8] [--json] "
+                       "[--quiet]\n"
+                       "             [--seal]\n"),
     .about = QStringLiteral(
         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
-        "      нужно превысить (для пароля до 74 символов).\n"
+        "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
+        "      считаются для запечатанного текста (hide --seal).\n"
         "      --json: один объект JSON, числа без разделения разрядов: printable,\n"
         "      control, total (символы), lines (строки), password_up_to (74) и\n"
         "      picture_sizes - 8 объектов {depth, size_over}: размер картинки в байтах,\n"
         "      который нужно превысить при замещении depth бит.\n"),
-    .options = {&kTextEncodingOption, &kJsonOption, &kQuietOption},
+    .options = {&kTextEncodingOption, &kJsonOption, &kQuietOption, &kSealSizesOption},
     .arguments = {kTextArgument},
     .notes = {&kTextNote, &kNamesNote, &kExitCodesNote},
     .examples = QStringLiteral(
@@ -428,7 +494,8 @@ const Command kInfoCommand{
     .about = QStringLiteral(
         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
-        "      при каждом замещении с паролем до 74 символов.\n"
+        "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
+        "      файл под встроенным ключом info называет и без пароля.\n"
         "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
         "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
         "      record (true или false), depth (замещение бит записи, null без нее),\n"

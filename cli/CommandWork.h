@@ -26,8 +26,11 @@ struct CommandInputs {
     TextEncoding encoding = TextEncoding::Win1251;
     std::optional<TextEncoding> encodingAsked; // given with --encoding
     std::optional<QString> output;
-    std::optional<QString> to; // hide into a new file, the cover left as it is
-    bool force = false;        // with `to`: an existing file is replaced
+    std::optional<QString> to;      // hide into a new file, the cover left as it is
+    bool force = false;             // with `to`: an existing file is replaced
+    bool seal = false;              // hide, estimate: the sealed text's
+    std::optional<QString> file;    // hide: the bytes to carry instead of a text
+    std::optional<QString> fileOut; // extract: where carried bytes go ("-": standard output)
 };
 
 // Hides the text (the last argument) in the picture (the first), in place or into `to`.

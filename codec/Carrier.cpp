@@ -235,17 +235,25 @@ Body fail(OpenResult result) {
     return b;
 }
 
-Body readBody(const QList<QByteArray>& lines) {
+// What the first two lines (or the only one) say: a carrier of this build, one of a later
+// version, one whose marker line was changed or lost, or an ordinary text.
+OpenResult recognise(const QList<QByteArray>& lines) {
     if (lines.isEmpty())
-        return fail(OpenResult::NotACarrier);
+        return OpenResult::NotACarrier;
     const std::optional<CarrierKind> kind = kindOfMarker(lines[0]);
-    if (!kind || lines.size() < 2 || !opensBody(lines[1])) {
-        if (lines.size() >= 2 && isLaterMarker(lines[0]) && opensBody(lines[1]))
-            return fail(OpenResult::NewerFormat);
-        if (!kind && (beginsBody(lines[0]) || (lines.size() >= 2 && beginsBody(lines[1]))))
-            return fail(OpenResult::Damaged); // the marker line changed or lost
-        return fail(OpenResult::NotACarrier);
-    }
+    if (kind && lines.size() >= 2 && opensBody(lines[1]))
+        return OpenResult::Ok;
+    if (lines.size() >= 2 && isLaterMarker(lines[0]) && opensBody(lines[1]))
+        return OpenResult::NewerFormat;
+    if (!kind && (beginsBody(lines[0]) || (lines.size() >= 2 && beginsBody(lines[1]))))
+        return OpenResult::Damaged; // the marker line changed or lost
+    return OpenResult::NotACarrier;
+}
+
+Body readBody(const QList<QByteArray>& lines) {
+    if (const OpenResult r = recognise(lines); r != OpenResult::Ok)
+        return fail(r);
+    const std::optional<CarrierKind> kind = kindOfMarker(lines[0]);
 
     // From here the text is taken for a carrier, and every fault is damage.
     const qsizetype bodyLines = lines.size() - 1;
@@ -418,6 +426,10 @@ bool splitPayload(const char* p, int64_t n, QList<QByteArray>* lines) {
 }
 
 } // namespace
+
+bool beginsCarrier(const QList<QByteArray>& firstLines) {
+    return recognise(firstLines.mid(0, 2)) != OpenResult::NotACarrier;
+}
 
 bool costsAccepted(const KeyCosts& costs) {
     return costs.passes >= kLeastCosts.passes && costs.passes <= kMostPasses &&

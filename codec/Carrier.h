@@ -6,8 +6,15 @@
 // keys, how a carrier is recognised and how a wrong password is told from damage.
 //
 // In the record, a carrier goes under the built-in key of an empty password, never under the
-// user's; give an opener the lines the record's reader gave. Nothing of the payload leaves on
-// a failure; the key, the master key and the decrypted copy the carrier's code made are wiped.
+// user's: a wrong password that the record's own check lets through ("passwoXd" for
+// "password") would give the carrier back garbled by the record's key stream, which no
+// opener can tell from an ordinary text. Reading takes the record with the password typed, as
+// before, and where that is a mismatch, with the built-in key, and opens a carrier found
+// either way with the password typed (SealedRecord.h). Give an opener the lines the record's
+// reader gave.
+//
+// Nothing of the payload leaves on a failure; the key, the master key and the decrypted copy
+// the carrier's code made are wiped.
 
 #include "common/SeamGuard.h"
 
@@ -98,6 +105,11 @@ struct CarrierInfo {
     KeyCosts costs; // sealed kinds only
 };
 CarrierInfo inspectCarrier(const QList<QByteArray>& lines);
+
+// Whether a text that begins with these lines (its first two, or its only one) is taken for
+// a carrier, sound or damaged, rather than an ordinary text: the first two lines decide it, so
+// a reader can tell before it has read the rest.
+bool beginsCarrier(const QList<QByteArray>& firstLines);
 
 // The record's character count (1, plus each line's length + 1) of the carrier of a payload
 // of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.

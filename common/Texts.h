@@ -95,6 +95,30 @@ inline QString notARecord() {
 inline QString passwordMismatch() {
     return QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз.");
 }
+// Sealing with the built-in key of an empty password would hide nothing.
+inline QString sealingNeedsPassword() {
+    return QStringLiteral("Для настоящего шифрования нужен пароль: пустой пароль - это "
+                          "встроенный ключ, который ничего не скрывает.");
+}
+// A sealed text or file that does not open for another reason than the password.
+inline QString sealedDamaged() {
+    return QStringLiteral("Запечатанный текст в картинке поврежден (изменен бит или потеряна "
+                          "строка): он не показан.");
+}
+inline QString sealedNewer() {
+    return QStringLiteral("Запечатанный текст в картинке записан более новой версией программы: "
+                          "эта его не открывает.");
+}
+inline QString sealingUnavailable() {
+    return QStringLiteral("Не хватает памяти на вывод ключа настоящего шифрования.");
+}
+// A record that carries a file: its lines are shown, the file comes out through the CLI.
+inline QString holdsFile(qint64 bytes) {
+    return QStringLiteral("В картинке скрыт файл (%1 байт), а не текст: показаны строки, которые "
+                          "его хранят. Извлечь файл можно командой\nzorvel-cli extract КАРТИНКА "
+                          "--file-out ФАЙЛ")
+        .arg(bytes);
+}
 // The two entries of a new password differ.
 inline QString entriesDiffer() {
     return QStringLiteral("Ошибка ввода. Повторите.");

@@ -1,6 +1,7 @@
 #pragma once
 
-// Password entry before hiding: the password typed twice, accepted only when both agree.
+// Password entry before hiding: the password typed twice, accepted only when both agree; and
+// the choice to seal the text with real encryption, off each time the dialog opens.
 
 #include "dialogs/FormKit.h"
 #include "ui_HidePasswordDialog.h"
@@ -27,8 +28,12 @@ public:
     void cancel();
     void acceptPassword();
 
+    // The text is to be sealed: the box was checked when the last showing accepted a password.
+    bool sealChosen() const { return sealChosen_; }
+
 private:
     std::optional<QByteArray> accepted_;
+    bool sealChosen_ = false;
 };
 
 extern HidePasswordDialog* hidePasswordDialog;

@@ -2,9 +2,11 @@
 
 #include "Fixtures.h"
 #include "app/CipherFlow.h"
+#include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/SealedRecord.h"
 #include "common/Password.h"
 #include "common/Texts.h"
 #include "tests/support/Box.h"
@@ -166,6 +168,18 @@ private slots:
     void finalBytesAsTheLayoutSays();
     void busyPicture();
     void shortenedPictureSaysSo();
+
+    void sealedRoundTrips_data();
+    void sealedRoundTrips();
+    void sealedWrongPasswords_data();
+    void sealedWrongPasswords();
+    void sealedEveryBitFlipRefused();
+    void sealedSizeAsksTheDepth();
+    void sealingNeedsAPassword();
+    void sealingKeepsTheWindowAlive();
+    void sealedStopWhileShown();
+    void fileRecordShowsItsLines_data();
+    void fileRecordShowsItsLines();
 };
 
 // The depth decides whether and how the user is asked; No leaves everything as it was.
@@ -831,6 +845,253 @@ void TestCipherFlow::shortenedPictureSaysSo() {
     FakeHost reader;
     QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{errorBox(kFormat)});
+}
+
+// ---- sealed texts ----
+
+namespace {
+const KeyCosts kCheapSealing{1, 8};
+
+// Every code a text line can hold but 0: 1 to 255 without 10 and 13.
+QByteArray everyLineCharacter() {
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n' && c != '\r')
+            all += char(c);
+    return all;
+}
+
+const QList<QByteArray> kBefore{"what the text area held before"};
+} // namespace
+
+// A sealed hide and its reading give back exactly the lines an unsealed one does, with the
+// same messages.
+void TestCipherFlow::sealedRoundTrips_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::newRow("one line") << QList<QByteArray>{"\xD2\xE0\xE9\xED\xE0"};
+    QTest::newRow("every Windows-1251 character")
+        << QList<QByteArray>{everyLineCharacter(), "", everyLineCharacter()};
+    QTest::newRow("300,000 lines") << manyLines(300000, 10);
+}
+void TestCipherFlow::sealedRoundTrips() {
+    QFETCH(QList<QByteArray>, lines);
+    SealingSeam::Guard cheap(kCheapSealing);
+    const int64_t sealedChars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
+    const QString path = filePath("sealed.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, sealedChars, 2), 31)));
+    prepareHide(path, "password");
+    FakeHost host;
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
+    QCOMPARE(host.messages, Boxes{info(kDone + "2")});
+    const QStringList frame = host.frame();
+    QCOMPARE(frame.mid(0, 2), (QStringList{"center", "lock hiding"}));
+    QCOMPARE(frame.mid(frame.size() - 3),
+             (QStringList{"close progress", "unlock hiding", "message"}));
+    // The record is the carrier's, under the built-in key.
+    const ExtractOutcome raw = extractLines(path, QByteArray(1, kDefaultKey));
+    QCOMPARE(raw.result, CodecResult::Ok);
+    QCOMPARE(raw.lines.first(), QByteArray("ZORVEL SEALED TEXT 1"));
+
+    FakeHost reader;
+    reader.text = kBefore;
+    QVERIFY(extract(reader));
+    QCOMPARE(reader.text.size(), lines.size());
+    QVERIFY(reader.text == lines);
+    QCOMPARE(reader.messages, Boxes{info(kExtracted)});
+    QVERIFY(reader.calls.contains("reset modified"));
+}
+
+// Every wrong password, the ones that pass the record's own check too: the password message,
+// nothing shown, the text area as it was.
+void TestCipherFlow::sealedWrongPasswords_data() {
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::newRow("passwoXd for password") << QByteArray("password") << QByteArray("passwoXd");
+    QTest::newRow("secreX for secret") << QByteArray("secret") << QByteArray("secreX");
+    QTest::newRow("one character more") << QByteArray("secret") << QByteArray("secrets");
+    QTest::newRow("Cyrillic look-alike")
+        << QByteArray("password") << QByteArray("p\xE0ssword"); // а for a
+    QTest::newRow("the built-in key of an empty password")
+        << QByteArray("password") << QByteArray(1, kDefaultKey);
+}
+void TestCipherFlow::sealedWrongPasswords() {
+    QFETCH(QByteArray, right);
+    QFETCH(QByteArray, typed);
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QList<QByteArray> lines{"the secret"};
+    const QString path = filePath("wrong.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 32)));
+    prepareHide(path, right);
+    FakeHost host;
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
+    QCOMPARE(host.messages.size(), 1);
+    key_ = typed;
+    FakeHost reader;
+    reader.text = kBefore;
+    QVERIFY(!extract(reader));
+    QCOMPARE(reader.messages, Boxes{errorBox(kPassword)});
+    QCOMPARE(reader.text, kBefore);
+    QVERIFY(reader.stop.requested());
+}
+
+// Each bit of the record in the picture changed in turn, read by the program's own reading:
+// never a text shown, never "Дешифрование завершено.".
+void TestCipherFlow::sealedEveryBitFlipRefused() {
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QList<QByteArray> lines{"\xD2\xE0\xE9\xED\xE0"};
+    const int64_t chars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
+    const QString path = filePath("flips.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, chars, 1) + 16, 33)));
+    prepareHide(path, "password");
+    FakeHost host;
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    const QByteArray sealed = readWhole(path);
+    // The header, one bit a byte; then the fields and the text, one bit a byte at depth 1.
+    const qsizetype end = 54 + 40 + (1 + 4 + 1 + chars) * 8;
+    int damaged = 0;
+    for (qsizetype at = 54; at < end; ++at) {
+        QByteArray changed = sealed;
+        changed[at] = char(changed[at] ^ 1);
+        QVERIFY(writeWhole(path, changed));
+        FakeHost reader;
+        reader.text = kBefore;
+        extract(reader);
+        const QByteArray where = QByteArray::number(at);
+        QVERIFY2(reader.text == kBefore || reader.text.isEmpty(), where);
+        QCOMPARE(reader.messages.size(), 1);
+        QVERIFY2(reader.messages.first().text != kExtracted, where);
+        damaged += reader.messages.first().text == Texts::sealedDamaged();
+    }
+    QVERIFY(damaged > 0);
+}
+
+// The depth question goes by the sealed text's count: a picture that takes the text itself at
+// depth 3 takes its sealed text only at 4, and asks.
+void TestCipherFlow::sealedSizeAsksTheDepth() {
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QList<QByteArray> lines = manyLines(40, 30);
+    const int64_t plain = Fixtures::totalOf(lines);
+    const int64_t sealedChars = sealedTotalChars(plain, lines.size());
+    const int64_t size = Fixtures::sizeForDepth(1, sealedChars, 4);
+    QVERIFY(computeDepth(size, 8, plain) <= 3);
+    const QString path = filePath("depth.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(size, 34)));
+    const QByteArray before = readWhole(path);
+    prepareHide(path, "password");
+    FakeHost host;
+    host.answers = {MsgResult::No};
+    hideText(host, picture_, key_, lines, plain, true);
+    QCOMPARE(host.messages, Boxes{questionBox(kQuality)});
+    QCOMPARE(readWhole(path), before);
+}
+
+void TestCipherFlow::sealingNeedsAPassword() {
+    const QString path = filePath("nopass.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 35)));
+    const QByteArray before = readWhole(path);
+    prepareHide(path, QByteArray());
+    FakeHost host;
+    hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
+    QCOMPARE(host.messages, Boxes{warning(Texts::sealingNeedsPassword())});
+    QCOMPARE(readWhole(path), before);
+    QCOMPARE(host.frame(), QStringList{"message"});
+}
+
+// The key derivation runs off the window's thread: the window is pumped meanwhile, with the
+// hide lock on, the progress shown and the picture not yet touched.
+void TestCipherFlow::sealingKeepsTheWindowAlive() {
+    // Costs that take tens of milliseconds, against a pump interval of none.
+    SealingSeam::Guard costly(KeyCosts{1, 64 * 1024});
+    const QString path = filePath("alive.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 36)));
+    QCOMPARE(hideLines(path, "old", {"old text"}).result, CodecResult::Ok);
+    const QByteArray before = readWhole(path);
+    prepareHide(path, "password");
+    FakeHost host;
+    int pumpsBeforeWriting = 0;
+    host.onPump = [&](FakeHost& h) {
+        if (readWhole(path) != before)
+            return;
+        ++pumpsBeforeWriting;
+        QVERIFY(h.calls.contains("lock hiding"));
+        QCOMPARE(h.calls.filter("unlock").size(), 0);
+    };
+    hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
+    QVERIFY(pumpsBeforeWriting > 0);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+}
+
+// A stop while an opened sealed text goes into the text area ends as a stop of any reading:
+// the beep, the text area emptied, no message.
+void TestCipherFlow::sealedStopWhileShown() {
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QList<QByteArray> lines = manyLines(20000, 40);
+    const int64_t chars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
+    const QString path = filePath("stop.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(Fixtures::sizeForDepth(1, chars, 2), 39)));
+    prepareHide(path, "password");
+    FakeHost host;
+    hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
+    QCOMPARE(host.messages.size(), 1);
+    FakeHost reader;
+    reader.onPump = [](FakeHost& h) {
+        if (h.addCalls > 0)
+            h.stop.request();
+    };
+    QVERIFY(extract(reader));
+    QVERIFY(reader.addCalls > 0);
+    QVERIFY(reader.text.isEmpty());
+    QCOMPARE(reader.calls.filter("beep").size(), 1);
+    QVERIFY(reader.messages.isEmpty());
+    QVERIFY(reader.stop.requested());
+}
+
+// A record that carries a file: its lines with a message that names the CLI; a sealed one
+// only to its password.
+void TestCipherFlow::fileRecordShowsItsLines_data() {
+    QTest::addColumn<QByteArray>("password"); // empty: a plain file
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plain, any password") << QByteArray() << QByteArray("any") << true;
+    QTest::newRow("sealed, its password")
+        << QByteArray("password") << QByteArray("password") << true;
+    QTest::newRow("sealed, passwoXd") << QByteArray("password") << QByteArray("passwoXd") << false;
+}
+void TestCipherFlow::fileRecordShowsItsLines() {
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, shown);
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QString path = filePath("file.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 37)));
+    const QByteArray bytes = Fixtures::noise(1000, 38);
+    const CarrierHideOutcome first = hideFileBytes(path, password, bytes);
+    QCOMPARE(first.hide.result, CodecResult::Ok);
+    prepareHide(path, typed);
+    FakeHost reader;
+    reader.text = kBefore;
+    QCOMPARE(extract(reader), shown);
+    if (!shown) {
+        QCOMPARE(reader.messages, Boxes{errorBox(kPassword)});
+        QCOMPARE(reader.text, kBefore);
+        return;
+    }
+    QCOMPARE(reader.messages, Boxes{info(Texts::holdsFile(1000))});
+    QVERIFY(reader.messages.first().text.contains("--file-out"));
+    const QList<QByteArray> carrier = extractLines(path, QByteArray(1, kDefaultKey)).lines;
+    QCOMPARE(reader.text, carrier);
+
+    // The shown lines hidden again by an ordinary "Шифровать" with the password typed: a
+    // carrier still goes under the built-in key, where the marker line gives nothing away, and
+    // it carries the same bytes.
+    FakeHost again;
+    hide(again, reader.text);
+    QCOMPARE(again.messages, Boxes{info(kDone + QString::number(first.hide.depth))});
+    const ExtractOutcome raw = extractLines(path, QByteArray(1, kDefaultKey));
+    QCOMPARE(raw.result, CodecResult::Ok);
+    QCOMPARE(raw.lines, carrier);
+    QCOMPARE(openFile(raw.lines, password).bytes, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCipherFlow)

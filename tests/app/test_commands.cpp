@@ -1,5 +1,8 @@
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
+#include "codec/Carrier.h"
+#include "codec/Record.h"
+#include "codec/SealedRecord.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
@@ -313,6 +316,55 @@ private slots:
         QCOMPARE(mainWindow->savePictureDialog.fileName(), picture);
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+    }
+
+    // "Шифровать как..." with the sealing box clicked in the real dialog: the picture holds
+    // the sealed text, "Открыть шифр" gives the lines back to the password and to no other,
+    // not even to one that passes the record's own check.
+    void sealedHideAndOpenThroughTheWindow() {
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const Lines text{u("Тайна"), "", "line three"};
+        const QString picture = path("sealed.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        setText(text);
+        FileDialogSeam::queue(picture);
+        answerNextModal(this, &passwordDialogs_, QStringLiteral("password"), true, true);
+        mainWindow->encryptAs();
+        QCOMPARE(takeBoxes().last().text,
+                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        QCOMPARE(extractLines(picture, QByteArray(1, kDefaultKey)).lines.first(),
+                 QByteArray("ZORVEL SEALED TEXT 1"));
+
+        setText({"mine"}, false);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("passwoXd"));
+        mainWindow->openCipher();
+        const Boxes refused = takeBoxes();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(
+            refused[0].text,
+            QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
+        QCOMPARE(doc().lines(), Lines{"mine"});
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), text);
+        QVERIFY(!doc().modified());
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        checkIdle();
+
+        // "Шифровать" writes it back sealed again, with no dialog.
+        doc().add("four");
+        passwordDialogs_.clear();
+        MessageSeam::queue(MsgResult::Yes);
+        mainWindow->encrypt();
+        QVERIFY(takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно")));
+        QVERIFY(passwordDialogs_.isEmpty());
+        const RecordContents back = readContents(picture, "password");
+        QCOMPARE(back.opened, OpenResult::Ok);
+        QCOMPARE(back.lines.size(), text.size() + 1);
     }
 
     void wrongPasswordForgetsThePicture() {

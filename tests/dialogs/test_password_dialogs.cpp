@@ -1,14 +1,21 @@
 #include "common/MessageBox.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -51,7 +58,7 @@ private slots:
         MessageSeam::clear();
     }
 
-    void form2AcceptsEqualEntries_data() {
+    void hideDialogAcceptsEqualEntries_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("byButton");
@@ -64,7 +71,7 @@ private slots:
         QTest::newRow("cyrillic, the button") << "Пароль ёЁ"
                                               << "Пароль ёЁ" << true;
     }
-    void form2AcceptsEqualEntries() {
+    void hideDialogAcceptsEqualEntries() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
@@ -84,7 +91,7 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void form2WarnsAndStartsAgain_data() {
+    void hideDialogWarnsAndStartsAgain_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::newRow("letter case only") << "Secret"
@@ -98,7 +105,7 @@ private slots:
         QTest::newRow("trailing blank") << "abc"
                                         << "abc ";
     }
-    void form2WarnsAndStartsAgain() {
+    void hideDialogWarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         const bool closed = closedByModal(hideDialog_, [&] {
@@ -130,7 +137,67 @@ private slots:
         QCOMPARE(hideDialog_->acceptedPassword().value_or("(none)"), QByteArray("ok"));
     }
 
-    void form2EnterInFirstFieldOnlyMoves() {
+    // The sealing box: off at every opening, reached by Alt+Н or the mouse, and refused with
+    // an empty password at once, the dialog staying open.
+    void hideDialogSealingChoice_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("byMnemonic"); // else a click
+        QTest::newRow("a password, Alt+Н") << "Secret 1" << true;
+        QTest::newRow("a Cyrillic password, a click") << "Пароль" << false;
+    }
+    void hideDialogSealingChoice() {
+        QFETCH(QString, password);
+        QFETCH(bool, byMnemonic);
+        const auto toggle = [&] {
+            if (byMnemonic) {
+                // A key event that carries its Cyrillic letter, as a Russian layout sends it.
+                QWidget* focus = hideDialog_->focusWidget();
+                for (auto action : {QTest::Press, QTest::Release})
+                    QTest::sendKeyEvent(action, focus, Qt::Key(0x041D), QStringLiteral("Н"),
+                                        Qt::AltModifier);
+            } else
+                QTest::mouseClick(hideDialog_->sealCheck, Qt::LeftButton);
+        };
+        bool closed = closedByModal(hideDialog_, [&] {
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            toggle();
+            // A mnemonic presses the box as a click would, a moment later; the typing goes on
+            // in the field, as the box takes no focus.
+            QTRY_VERIFY(hideDialog_->sealCheck->isChecked());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            // Empty entries with sealing on: said at once, nothing accepted.
+            pressKey(hideDialog_, Qt::Key_Return);
+            pressKey(hideDialog_, Qt::Key_Return);
+            const auto shown = takeBoxes();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].kind, MsgKind::Warning);
+            QCOMPARE(shown[0].text, Texts::sealingNeedsPassword());
+            QVERIFY(hideDialog_->isVisible());
+            QVERIFY(!hideDialog_->acceptedPassword());
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            type(hideDialog_, password);
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, password);
+            pressKey(hideDialog_, Qt::Key_Return);
+        });
+        QVERIFY(closed);
+        QCOMPARE(hideDialog_->acceptedPassword(), std::optional<QByteArray>(toWin1251(password)));
+        QVERIFY(hideDialog_->sealChosen());
+
+        // The next opening starts unchecked, and a hide without it is not sealed.
+        closed = closedByModal(hideDialog_, [&] {
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            type(hideDialog_, "x");
+            pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, "x");
+            pressKey(hideDialog_, Qt::Key_Return);
+        });
+        QVERIFY(closed);
+        QVERIFY(!hideDialog_->sealChosen());
+        QVERIFY(takeBoxes().isEmpty());
+    }
+
+    void hideDialogEnterInFirstFieldOnlyMoves() {
         hideDialog_->show();
         QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
         type(hideDialog_, "abc");
@@ -144,7 +211,7 @@ private slots:
     }
 
     // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
-    void form2TabOrderAndEnterOnButtons() {
+    void hideDialogTabOrderAndEnterOnButtons() {
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
@@ -269,7 +336,7 @@ private slots:
         QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("ab"));
     }
 
-    void form3EnterActsAsOk_data() {
+    void extractDialogEnterActsAsOk_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byButton");
         QTest::newRow("empty, Enter") << "" << false;
@@ -277,7 +344,7 @@ private slots:
         QTest::newRow("text, Enter") << "Секрет" << false;
         QTest::newRow("text, Ok") << "Секрет" << true;
     }
-    void form3EnterActsAsOk() {
+    void extractDialogEnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
         const bool closed = closedByModal(extractDialog_, [&] {
@@ -293,7 +360,7 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void form3ForgottenKeepsTheText() {
+    void extractDialogForgottenKeepsTheText() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "half");
             QTest::mouseClick(extractDialog_->forgotButton, Qt::LeftButton);
@@ -315,7 +382,7 @@ private slots:
     }
 
     // Tab order: the field, "Ok", "Забыли..."; Enter presses the focused button.
-    void form3TabOrder() {
+    void extractDialogTabOrder() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "p");
             pressKey(extractDialog_, Qt::Key_Tab);
@@ -332,6 +399,41 @@ private slots:
         QVERIFY(closed);
         QVERIFY(extractDialog_->acceptedPassword());
         QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("p"));
+    }
+
+    // A file or a text dragged from elsewhere is no password: dropped on a password field, as
+    // the platform delivers a drop to the dialog's window, it is refused and types nothing.
+    void passwordFieldsTakeNoDrops_data() {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("hide dialog, password") << 0 << QStringLiteral("passwordEdit");
+        QTest::newRow("hide dialog, repeat") << 0 << QStringLiteral("confirmEdit");
+        QTest::newRow("extract dialog, password") << 1 << QStringLiteral("passwordEdit");
+    }
+    void passwordFieldsTakeNoDrops() {
+        QFETCH(int, dialog);
+        QFETCH(QString, field);
+        QDialog* d = dialog == 0 ? static_cast<QDialog*>(hideDialog_) : extractDialog_;
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto* edit = d->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->clear();
+        QMimeData data;
+        data.setText(QStringLiteral("/tmp/a file.txt"));
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a file.txt"))});
+        QWindow* window = d->windowHandle();
+        const QPoint at = window->mapFromGlobal(edit->mapToGlobal(edit->rect().center()));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(edit->text().isEmpty());
     }
 
     // Created once, the windows open centred the first time and where they were left later.

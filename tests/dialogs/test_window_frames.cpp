@@ -21,7 +21,7 @@ private slots:
         QTest::addColumn<QSize>("client");
         QTest::addColumn<bool>("dialog"); // else the frameless progress strip
         QTest::newRow("password before hiding")
-            << MakeWindow([] { return new HidePasswordDialog; }) << QSize(210, 176) << true;
+            << MakeWindow([] { return new HidePasswordDialog; }) << QSize(210, 212) << true;
         QTest::newRow("password before extracting")
             << MakeWindow([] { return new ExtractPasswordDialog; }) << QSize(170, 90) << true;
         QTest::newRow("progress") << MakeWindow([] { return new ProgressWindow; }) << QSize(505, 41)

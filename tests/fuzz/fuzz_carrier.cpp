@@ -3,8 +3,8 @@
 // Read (even mode byte): the bytes are a record's body as its reader gives the lines: a 13 ends
 // a line, a 0 ends the text and drops the line it ends. Whatever they hold, nothing comes out
 // but on Ok; inspectCarrier() agrees with both openers on what needs no key; a plain file that
-// opens is a carrier exactly as wrapFile() writes it, and a sealed text that opens gives lines
-// that seal and open again.
+// opens is a carrier exactly as wrapFile() writes it, a sealed text that opens gives lines
+// that seal and open again, and the first two lines tell a carrier as the whole text does.
 //
 // Sealed (odd mode byte): a payload (a random-length string) goes into a carrier of the kind
 // the mode byte picks, and then a byte of it is XOR-ed at each (offset, value) pair that
@@ -48,6 +48,9 @@ void read(const QByteArray& password, const QList<QByteArray>& lines) {
     FUZZ_CHECK(text.result == OpenResult::Ok || text.lines.isEmpty());
     FUZZ_CHECK(file.result == OpenResult::Ok || file.bytes.isEmpty());
     FUZZ_CHECK(info.result == OpenResult::Ok || needsNoKey(info.result));
+    // A reader of the record decides from the first two lines alone whether to hold the text
+    // back as a carrier, before it has read the rest.
+    FUZZ_CHECK(beginsCarrier(lines.mid(0, 2)) == (info.result != OpenResult::NotACarrier));
     if (needsNoKey(info.result)) {
         FUZZ_CHECK(text.result == info.result);
         FUZZ_CHECK(file.result == info.result);

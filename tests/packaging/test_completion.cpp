@@ -203,19 +203,39 @@ private slots:
         QTest::newRow("an unknown command gets nothing")
             << QStringList{"zorvel-cli", "hid", ""} << none << false;
         QTest::newRow("hide's keys")
-            << QStringList{"zorvel-cli", "hide", "--"}
-            << QStringList{"--encoding",    "--force",        "--help",
-                           "--no-password", "--password-env", "--password-file",
-                           "--quiet",       "--to",           "--yes"}
+            << QStringList{"zorvel-cli", "hide", "--"} << QStringList{"--encoding",
+                                                                      "--file",
+                                                                      "--force",
+                                                                      "--help",
+                                                                      "--no-password",
+                                                                      "--password-env",
+                                                                      "--password-file",
+                                                                      "--quiet",
+                                                                      "--seal",
+                                                                      "--to",
+                                                                      "--yes"}
             << false;
         QTest::newRow("a given key is not offered again, nor those it rules out")
             << QStringList{"zorvel-cli", "hide", "--no-password", "--"}
-            << QStringList{"--encoding", "--force", "--help", "--quiet", "--to", "--yes"} << false;
+            << QStringList{"--encoding", "--file", "--force", "--help",
+                           "--quiet",    "--seal", "--to",    "--yes"}
+            << false;
         QTest::newRow("extract's keys")
             << QStringList{"zorvel-cli", "extract", "a.bmp", "--"}
-            << QStringList{"--encoding",     "--help",          "--no-password", "--output",
+            << QStringList{"--encoding", "--file-out",     "--help",          "--no-password",
+                           "--output",   "--password-env", "--password-file", "--quiet"}
+            << false;
+        QTest::newRow("the text's output rules out the file's")
+            << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", "x", "--"}
+            << QStringList{"--encoding",     "--help",          "--no-password",
                            "--password-env", "--password-file", "--quiet"}
             << false;
+        QTest::newRow("no text after the picture with --file")
+            << QStringList{"zorvel-cli", "hide", "--file", "notes.txt", "a.bmp", ""} << none
+            << false;
+        QTest::newRow("any file to carry")
+            << QStringList{"zorvel-cli", "hide", "a.bmp", "--file", "n"} << QStringList{"notes.txt"}
+            << true;
         QTest::newRow("info's keys") << QStringList{"zorvel-cli", "info", "--"}
                                      << QStringList{"--help", "--json", "--quiet"} << false;
         QTest::newRow("the picture: .bmp in either case, and folders")
@@ -301,6 +321,7 @@ private slots:
         QStringList commands;
         for (const auto& m : kSynopsis.globalMatch(runCli({QStringLiteral("--help")})))
             commands << m.captured(1);
+        commands.removeDuplicates(); // a command of two forms has a line for each
         commands.sort();
         QCOMPARE(commands, (QStringList{"estimate", "extract", "hide", "info"}));
         const Offer o = complete(folder_.path(), {"zorvel-cli", "help", ""});

@@ -72,7 +72,8 @@ void checkIdle() {
         QVERIFY2(mainWindow->controlEnabled(name), name);
 }
 
-void answerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept) {
+void answerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept,
+                     bool seal) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
     auto answered = std::make_shared<QPointer<QWidget>>();
@@ -101,6 +102,8 @@ void answerNextModal(QObject* owner, QStringList* seen, const QString& password,
         timer->stop();
         timer->deleteLater();
         if (auto* hiding = qobject_cast<HidePasswordDialog*>(w); hiding && accept) {
+            if (seal)
+                QTest::mouseClick(hiding->sealCheck, Qt::LeftButton);
             QTest::keyClicks(hiding->passwordEdit, password);
             QTest::keyClick(hiding->passwordEdit, Qt::Key_Return);
             QTest::keyClicks(hiding->confirmEdit, password);

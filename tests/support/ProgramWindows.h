@@ -77,6 +77,7 @@ void checkIdle();
 // Answers the next modal window as soon as it comes up: a password dialog gets `password`
 // typed (twice in the hiding dialog) and Enter; with accept false, or for any other modal
 // window, the window is closed (Enter for the about and estimate windows). `seen` collects
-// the class names of the windows answered.
+// the class names of the windows answered. With `seal`, the hiding dialog's sealing box is
+// clicked first.
 void answerNextModal(QObject* owner, QStringList* seen, const QString& password = {},
-                     bool accept = true);
+                     bool accept = true, bool seal = false);

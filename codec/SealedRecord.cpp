@@ -1,0 +1,229 @@
+#include "codec/SealedRecord.h"
+
+#include "codec/BitStream.h"
+#include "codec/PictureFormat.h"
+#include "common/Password.h"
+#include "common/TextFile.h"
+
+QByteArray carrierRecordKey() {
+    return keyOfPassword(QByteArray());
+}
+
+QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key) {
+    return beginsCarrier(firstLines) ? carrierRecordKey() : key;
+}
+
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
+    if (totalChars <= 0)
+        return 0;
+    // Each line's length + 1 in the record's count, + 2 in the payload.
+    return carrierTotalChars(CarrierKind::SealedText, totalChars - 1 + lineCount);
+}
+
+CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
+                               const std::function<SealOutcome()>& make,
+                               const std::function<bool(int)>& confirm,
+                               const ConfirmPicture& confirmPicture) {
+    CarrierHideOutcome out;
+    HideOutcome& hide = out.hide;
+    if (carrierChars > kMaxTextChars) {
+        out.sealed = SealResult::TooLarge;
+        hide.result = CodecResult::Stopped;
+        return out;
+    }
+    const QByteArray key = carrierRecordKey();
+    RecordWriter writer;
+    hide.result = writer.open(path, key, uint32_t(carrierChars));
+    if (hide.result != CodecResult::Ok) {
+        hide.error = writer.openError();
+        return out;
+    }
+    hide.depth = writer.depth();
+    bool goOn = true;
+    if (confirmPicture) {
+        const HideDamage damage = damageOfHide(writer.file(), key.size(), carrierChars, hide.depth);
+        goOn = !damage.asksFirst() || confirmPicture(damage);
+    }
+    if (goOn && hide.depth >= 4 && confirm)
+        goOn = confirm(hide.depth);
+    if (!goOn) {
+        writer.cancel();
+        hide.result = CodecResult::Stopped;
+        return out;
+    }
+    const SealOutcome carrier = make();
+    out.sealed = carrier.result;
+    if (carrier.result == SealResult::Ok && totalCharsOf(carrier.carrier) != carrierChars)
+        out.sealed = SealResult::TooLarge; // never a record whose count disagrees with its text
+    if (out.sealed != SealResult::Ok) {
+        writer.cancel();
+        hide.result = CodecResult::Stopped;
+        return out;
+    }
+    writer.writeHeader();
+    writer.writeFields();
+    for (const QByteArray& line : carrier.carrier)
+        writer.writeLine(line);
+    writer.writeTerminator();
+    hide.result = writer.close(&hide.error);
+    return out;
+}
+
+CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+                                  const QList<QByteArray>& lines,
+                                  const std::function<bool(int)>& confirm,
+                                  const ConfirmPicture& confirmPicture) {
+    if (password.isEmpty()) {
+        CarrierHideOutcome out;
+        out.sealed = SealResult::EmptyPassword;
+        out.hide.result = CodecResult::Stopped;
+        return out;
+    }
+    return hideCarrier(
+        path, carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)),
+        [&] { return sealText(lines, password); }, confirm, confirmPicture);
+}
+
+CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+                                 const QByteArray& bytes, const std::function<bool(int)>& confirm,
+                                 const ConfirmPicture& confirmPicture) {
+    const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
+    return hideCarrier(
+        path, carrierTotalChars(kind, bytes.size()),
+        [&] { return password.isEmpty() ? wrapFile(bytes) : sealFile(bytes, password); }, confirm,
+        confirmPicture);
+}
+
+// ---- reading ----
+
+CodecResult ContentsReader::open(const QString& path, const QByteArray& password) {
+    password_ = password;
+    lines_.clear();
+    peekProgress_.clear();
+    given_ = 0;
+    carrier_ = false;
+    error_.clear();
+    CodecResult result = reader_.open(path, password);
+    if (result == CodecResult::Ok) {
+        carrier_ = peek();
+        return CodecResult::Ok;
+    }
+    error_ = reader_.openError();
+    const QByteArray key = carrierRecordKey();
+    if (result != CodecResult::PasswordMismatch || password == key)
+        return result;
+    result = reader_.open(path, key);
+    if (result == CodecResult::Ok && peek()) {
+        carrier_ = true;
+        return CodecResult::Ok;
+    }
+    if (result == CodecResult::Ok) {
+        // An ordinary text under the built-in key is not what this password opens.
+        reader_.close();
+        lines_.clear();
+        return CodecResult::PasswordMismatch;
+    }
+    // A hide that began between the two readings, or a failure the first did not meet.
+    error_ = reader_.openError();
+    return result == CodecResult::Busy || result == CodecResult::OpenFailed ||
+                   result == CodecResult::NotRegular
+               ? result
+               : CodecResult::PasswordMismatch;
+}
+
+bool ContentsReader::peek() {
+    QByteArray line;
+    peekProgress_.clear();
+    while (lines_.size() < 2 && reader_.readLine(line)) {
+        lines_.append(line);
+        peekProgress_.append(reader_.progress());
+    }
+    return beginsCarrier(lines_);
+}
+
+int ContentsReader::progress() const {
+    if (!carrier_ && given_ > 0 && given_ <= peekProgress_.size() && !lines_.isEmpty())
+        return peekProgress_[given_ - 1];
+    return reader_.progress();
+}
+
+bool ContentsReader::readLine(QByteArray& line) {
+    if (!carrier_) {
+        if (given_ < lines_.size()) {
+            line = lines_[given_++];
+            return true;
+        }
+        lines_.clear();
+        peekProgress_.clear();
+        given_ = 0;
+        return reader_.readLine(line);
+    }
+    if (!reader_.readLine(line))
+        return false;
+    lines_.append(line);
+    line.clear();
+    return true;
+}
+
+OpenedText ContentsReader::openText() const {
+    if (reader_.outcome() != CodecResult::Ok) {
+        OpenedText out;
+        out.result = OpenResult::Damaged; // a cut carrier
+        return out;
+    }
+    return ::openText(lines_, password_);
+}
+
+OpenedFile ContentsReader::openFile() const {
+    if (reader_.outcome() != CodecResult::Ok) {
+        OpenedFile out;
+        out.result = OpenResult::Damaged;
+        return out;
+    }
+    return ::openFile(lines_, password_);
+}
+
+CarrierInfo ContentsReader::inspect() const {
+    if (reader_.outcome() != CodecResult::Ok) {
+        CarrierInfo info;
+        info.result = OpenResult::Damaged;
+        return info;
+    }
+    return inspectCarrier(lines_);
+}
+
+RecordContents readContents(const QString& path, const QByteArray& password) {
+    RecordContents out;
+    ContentsReader reader;
+    out.result = reader.open(path, password);
+    if (out.result != CodecResult::Ok) {
+        out.error = reader.openError();
+        return out;
+    }
+    out.depth = reader.depth();
+    QByteArray line;
+    while (reader.readLine(line))
+        if (!reader.holdsCarrier())
+            out.lines.append(line);
+    const CodecResult io = reader.close(&out.error);
+    out.result = io != CodecResult::Ok ? io : reader.outcome();
+    if (!reader.holdsCarrier() || io != CodecResult::Ok)
+        return out;
+    out.result = CodecResult::Ok;
+    const CarrierInfo info = reader.inspect();
+    if (info.result != OpenResult::Ok) {
+        out.opened = info.result;
+        return out;
+    }
+    out.kind = info.kind;
+    if (info.kind == CarrierKind::SealedText) {
+        OpenedText text = reader.openText();
+        out.opened = text.result;
+        out.lines = std::move(text.lines);
+    } else {
+        OpenedFile file = reader.openFile();
+        out.opened = file.result;
+        out.bytes = std::move(file.bytes);
+    }
+    return out;
+}

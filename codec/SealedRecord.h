@@ -1,0 +1,128 @@
+#pragma once
+
+// Carriers (Carrier.h) in the record: hiding a sealed text or a file, and reading a record
+// that may hold one, for the program and the command-line companion alike.
+//
+// A carrier goes under the built-in key of an empty password, never under the user's. The
+// record's scrambling XORs the text with its key, and a carrier's marker line is a known text:
+// under the user's password the record would give that password away, and with it the sealed
+// text. And a wrong password that the record's check lets through ("passwoXd" for "password")
+// would turn the carrier into a garbled text that nobody can tell from an ordinary one.
+//
+// Reading, with the password typed:
+//   1. the record with the typed password, as an ordinary reading does; a carrier found there
+//      is opened with that same password;
+//   2. where that is a password mismatch, the record with the built-in key: a carrier found
+//      there is opened with the typed password; an ordinary text found only there is a
+//      password mismatch, as before, and nothing of it is given.
+// Whether a text is a carrier is told by its first two lines, so an ordinary text still goes
+// out line by line as it is read; a carrier's lines are kept until it is opened.
+
+#include "codec/Carrier.h"
+#include "codec/Record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The record's key for a carrier: the built-in key of an empty password.
+QByteArray carrierRecordKey();
+
+// The record's key for an ordinary hide of a text that begins with `firstLines` (its first
+// two lines, or its only one) under `key`: a text that already is a carrier (the lines shown
+// of a carried file, hidden again) goes under the built-in key as every carrier does, since
+// its known marker line would give `key` away; any other text goes under `key`.
+QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key);
+
+// The record's character count of the sealed text of a text whose own count is `totalChars`
+// (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
+// check and the estimate take when sealing is on. 0 for an empty text.
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount);
+
+struct CarrierHideOutcome {
+    HideOutcome hide;                   // Stopped also when the carrier could not be made
+    SealResult sealed = SealResult::Ok; // why it could not
+};
+
+// Opens the picture for a carrier of `carrierChars` under the built-in key, asks `confirm` and
+// `confirmPicture` as hideLines() does, and only then has `make` build the carrier (the key
+// derivation's half second is spent once the picture is known to take it). A carrier that
+// cannot be made, or whose count is not carrierChars, leaves the picture untouched.
+CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
+                               const std::function<SealOutcome()>& make,
+                               const std::function<bool(int depth)>& confirm = {},
+                               const ConfirmPicture& confirmPicture = {});
+
+// `lines` sealed with `password` (not empty).
+CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+                                  const QList<QByteArray>& lines,
+                                  const std::function<bool(int depth)>& confirm = {},
+                                  const ConfirmPicture& confirmPicture = {});
+
+// Any bytes: sealed with `password`, or in a plain carrier, which only checks them, when
+// `password` is empty.
+CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+                                 const QByteArray& bytes,
+                                 const std::function<bool(int depth)>& confirm = {},
+                                 const ConfirmPicture& confirmPicture = {});
+
+// The record read in the order above. open() decides which text it is; readLine() then goes
+// through it; a carrier is opened once close() has ended the reading.
+class ContentsReader {
+public:
+    // Ok: the record is there and open. PasswordMismatch: no key opens it, or only the built-in
+    // key does and it holds an ordinary text. Else as RecordReader::open.
+    CodecResult open(const QString& path, const QByteArray& password);
+    const QString& openError() const { return error_; }
+    int depth() const { return reader_.depth(); }
+    bool holdsCarrier() const { return carrier_; }
+    uint32_t count() const { return reader_.count(); }
+    uint64_t bytesRead() const { return reader_.bytesRead(); }
+
+    // True while the record goes on. An ordinary text's lines come out as RecordReader gives
+    // them; a carrier's are kept, and `line` comes back empty.
+    bool readLine(QByteArray& line);
+    // As RecordReader::progress(), also for the first lines, which open() read ahead.
+    int progress() const;
+    // After readLine() gave false: Ok or LengthMismatch, as RecordReader::outcome().
+    CodecResult outcome() const { return reader_.outcome(); }
+    CodecResult close(QString* error = nullptr) { return reader_.close(error); }
+
+    // The carrier read whole, with the password open() was given. A carrier whose record did
+    // not end on its count is Damaged. Each call derives the key again.
+    OpenedText openText() const;
+    OpenedFile openFile() const;
+    // What it is, without the password.
+    CarrierInfo inspect() const;
+    const QList<QByteArray>& carrierLines() const { return lines_; }
+
+private:
+    // Reads the first two lines and decides; false when they hold no carrier.
+    bool peek();
+
+    RecordReader reader_;
+    QByteArray password_;
+    QString error_;
+    QList<QByteArray> lines_; // a carrier's, or an ordinary text's first lines not yet given
+    QList<int> peekProgress_; // the progress after each line read ahead
+    qsizetype given_ = 0;
+    bool carrier_ = false;
+};
+
+// The whole of what a record holds, in one result.
+struct RecordContents {
+    CodecResult result = CodecResult::Ok; // the record's, as RecordReader's
+    // NotACarrier: `lines` is an ordinary text (also the lines before a length mismatch). Else
+    // the carrier's: Ok with `lines` of a sealed text or `bytes` of a file (`kind` says which),
+    // or why it did not open (WrongPassword, Damaged, NewerFormat, Unavailable). OtherKind is
+    // never given: a file is opened as a file, a sealed text as a text.
+    OpenResult opened = OpenResult::NotACarrier;
+    CarrierKind kind = CarrierKind::SealedText;
+    int depth = 0;
+    QList<QByteArray> lines;
+    QByteArray bytes;
+    QString error;
+};
+RecordContents readContents(const QString& path, const QByteArray& password);
