@@ -504,7 +504,16 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, cons
         return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
     CarrierHideOutcome out;
     if (!o.seal) {
-        out.hide = hideWithProgress(into, o, key, text.body);
+        // A text that already is a carrier goes under the built-in key, as every carrier does.
+        QList<QByteArray> firstLines;
+        for (qsizetype from = 0; firstLines.size() < 2 && from < text.body.size();) {
+            const qsizetype end = text.body.indexOf('\r', from); // every line ends with one
+            if (end < 0)
+                break;
+            firstLines.append(text.body.mid(from, end - from));
+            from = end + 1;
+        }
+        out.hide = hideWithProgress(into, o, recordKeyForText(firstLines, key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the
