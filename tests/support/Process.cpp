@@ -134,3 +134,10 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
     result.peakKiB = usage.ru_maxrss;
     return result;
 }
+
+QList<QByteArray> utf8Arguments(const QStringList& args) {
+    QList<QByteArray> out;
+    for (const QString& a : args)
+        out << a.toUtf8();
+    return out;
+}
