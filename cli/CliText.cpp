@@ -73,18 +73,8 @@ public:
         const qsizetype at = body_->size();
         body_->resize(at + (end - p));
         char* const out = body_->data() + at;
-        char* o = out;
         int64_t lines = 0;
-        while (p < end) {
-            const char* stop = findLineBreak(p, end);
-            std::memcpy(o, p, size_t(stop - p));
-            o += stop - p;
-            *o++ = '\r';
-            ++lines;
-            p = stop + 1;
-            if (*stop == '\r' && p < end && *p == '\n')
-                ++p;
-        }
+        char* const o = out + copyLinesEndingInCr(p, end - p, out, &lines);
         const qsizetype written = o - out;
         body_->truncate(at + written);
         // The kept lines end with the break after the last character above 32; line breaks

@@ -79,6 +79,49 @@ const char* findLineBreak(const char* p, const char* end) {
     return nextBreak(p, end);
 }
 
+qsizetype copyLinesEndingInCr(const char* data, qsizetype n, char* out, int64_t* lines) {
+    const char* p = data;
+    const char* const end = data + n;
+    char* o = out;
+    int64_t count = 0;
+    // Sixteen bytes are copied a step and the break in them put right: the output never runs
+    // ahead of the input, so each store stays within the n bytes. A short line takes a step
+    // or two, with no call for it.
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        if (mask == 0) {
+            p += 16;
+            o += 16;
+            continue;
+        }
+        const int k = std::countr_zero(unsigned(mask));
+        o[k] = '\r';
+        o += k + 1;
+        ++count;
+        const bool pair = p[k] == '\r' && p + k + 1 < end && p[k + 1] == '\n';
+        p += k + (pair ? 2 : 1);
+    }
+#endif
+    while (p < end) {
+        const char* stop = nextBreak(p, end);
+        std::memcpy(o, p, size_t(stop - p));
+        o += stop - p;
+        *o++ = '\r';
+        ++count;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    *lines = count;
+    return o - out;
+}
+
 LineRun LineSink::wholeLines(const char* data, qsizetype n) {
     LineRun run;
     const char* p = data;

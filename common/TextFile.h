@@ -28,6 +28,10 @@ QString textTooLargeMessage();
 // The first CR or LF in [p, end), or end.
 const char* findLineBreak(const char* p, const char* end);
 
+// Copies whole lines, each ended by its CR LF, CR or LF, into `out` (room for n bytes) with
+// each line break made one CR. Returns the bytes written; *lines gets the lines.
+qsizetype copyLinesEndingInCr(const char* data, qsizetype n, char* out, int64_t* lines);
+
 // What wholeLines() took in: its lines and their characters, line breaks left out.
 struct LineRun {
     int64_t lines = 0;
