@@ -8,6 +8,7 @@
 #include "common/Texts.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -126,7 +127,10 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     }
     // Sealed, the record holds the carrier under the built-in key, and its count is the
     // carrier's: the depth, the size check and the questions go by that.
-    const QByteArray recordKey = sealed ? carrierRecordKey() : key;
+    QList<QByteArray> firstLines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
+        firstLines.append(lines.line(i));
+    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(firstLines, key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());

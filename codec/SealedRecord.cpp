@@ -9,6 +9,10 @@ QByteArray carrierRecordKey() {
     return keyOfPassword(QByteArray());
 }
 
+QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key) {
+    return beginsCarrier(firstLines) ? carrierRecordKey() : key;
+}
+
 int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
     if (totalChars <= 0)
         return 0;

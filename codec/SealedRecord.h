@@ -30,6 +30,12 @@
 // The record's key for a carrier: the built-in key of an empty password.
 QByteArray carrierRecordKey();
 
+// The record's key for an ordinary hide of a text that begins with `firstLines` (its first
+// two lines, or its only one) under `key`: a text that already is a carrier (the lines shown
+// of a carried file, hidden again) goes under the built-in key as every carrier does, since
+// its known marker line would give `key` away; any other text goes under `key`.
+QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key);
+
 // The record's character count of the sealed text of a text whose own count is `totalChars`
 // (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
 // check and the estimate take when sealing is on. 0 for an empty text.

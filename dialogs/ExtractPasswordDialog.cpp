@@ -11,6 +11,8 @@ ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(pare
     setUpForm();
     promptLabel->adjustSize();
     passwordEdit->setValidator(new Win1251Validator(passwordEdit));
+    // A password is typed: a file or a text dragged onto the field would become one unseen.
+    passwordEdit->setAcceptDrops(false);
     onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
     connect(forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
     connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);

@@ -11,8 +11,11 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     setUpForm();
     for (QLabel* l : {promptLabel, noPasswordLabel, continueHintLabel, repeatLabel})
         l->adjustSize();
-    for (QLineEdit* e : {passwordEdit, confirmEdit})
+    // A password is typed: a file or a text dragged onto a field would become one unseen.
+    for (QLineEdit* e : {passwordEdit, confirmEdit}) {
         e->setValidator(new Win1251Validator(e));
+        e->setAcceptDrops(false);
+    }
     onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
     onKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
     connect(cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);

@@ -1066,7 +1066,8 @@ void TestCipherFlow::fileRecordShowsItsLines() {
     const QString path = filePath("file.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 37)));
     const QByteArray bytes = Fixtures::noise(1000, 38);
-    QCOMPARE(hideFileBytes(path, password, bytes).hide.result, CodecResult::Ok);
+    const CarrierHideOutcome first = hideFileBytes(path, password, bytes);
+    QCOMPARE(first.hide.result, CodecResult::Ok);
     prepareHide(path, typed);
     FakeHost reader;
     reader.text = kBefore;
@@ -1078,7 +1079,19 @@ void TestCipherFlow::fileRecordShowsItsLines() {
     }
     QCOMPARE(reader.messages, Boxes{info(Texts::holdsFile(1000))});
     QVERIFY(reader.messages.first().text.contains("--file-out"));
-    QCOMPARE(reader.text, extractLines(path, QByteArray(1, kDefaultKey)).lines);
+    const QList<QByteArray> carrier = extractLines(path, QByteArray(1, kDefaultKey)).lines;
+    QCOMPARE(reader.text, carrier);
+
+    // The shown lines hidden again by an ordinary "Шифровать" with the password typed: a
+    // carrier still goes under the built-in key, where the marker line gives nothing away, and
+    // it carries the same bytes.
+    FakeHost again;
+    hide(again, reader.text);
+    QCOMPARE(again.messages, Boxes{info(kDone + QString::number(first.hide.depth))});
+    const ExtractOutcome raw = extractLines(path, QByteArray(1, kDefaultKey));
+    QCOMPARE(raw.result, CodecResult::Ok);
+    QCOMPARE(raw.lines, carrier);
+    QCOMPARE(openFile(raw.lines, password).bytes, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCipherFlow)

@@ -6,11 +6,16 @@
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -53,7 +58,7 @@ private slots:
         MessageSeam::clear();
     }
 
-    void form2AcceptsEqualEntries_data() {
+    void hideDialogAcceptsEqualEntries_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("byButton");
@@ -66,7 +71,7 @@ private slots:
         QTest::newRow("cyrillic, the button") << "Пароль ёЁ"
                                               << "Пароль ёЁ" << true;
     }
-    void form2AcceptsEqualEntries() {
+    void hideDialogAcceptsEqualEntries() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, byButton);
@@ -86,7 +91,7 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void form2WarnsAndStartsAgain_data() {
+    void hideDialogWarnsAndStartsAgain_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::newRow("letter case only") << "Secret"
@@ -100,7 +105,7 @@ private slots:
         QTest::newRow("trailing blank") << "abc"
                                         << "abc ";
     }
-    void form2WarnsAndStartsAgain() {
+    void hideDialogWarnsAndStartsAgain() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         const bool closed = closedByModal(hideDialog_, [&] {
@@ -134,13 +139,13 @@ private slots:
 
     // The sealing box: off at every opening, reached by Alt+Н or the mouse, and refused with
     // an empty password at once, the dialog staying open.
-    void form2SealingChoice_data() {
+    void hideDialogSealingChoice_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("byMnemonic"); // else a click
         QTest::newRow("a password, Alt+Н") << "Secret 1" << true;
         QTest::newRow("a Cyrillic password, a click") << "Пароль" << false;
     }
-    void form2SealingChoice() {
+    void hideDialogSealingChoice() {
         QFETCH(QString, password);
         QFETCH(bool, byMnemonic);
         const auto toggle = [&] {
@@ -192,7 +197,7 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void form2EnterInFirstFieldOnlyMoves() {
+    void hideDialogEnterInFirstFieldOnlyMoves() {
         hideDialog_->show();
         QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
         type(hideDialog_, "abc");
@@ -206,7 +211,7 @@ private slots:
     }
 
     // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
-    void form2TabOrderAndEnterOnButtons() {
+    void hideDialogTabOrderAndEnterOnButtons() {
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
@@ -331,7 +336,7 @@ private slots:
         QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("ab"));
     }
 
-    void form3EnterActsAsOk_data() {
+    void extractDialogEnterActsAsOk_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byButton");
         QTest::newRow("empty, Enter") << "" << false;
@@ -339,7 +344,7 @@ private slots:
         QTest::newRow("text, Enter") << "Секрет" << false;
         QTest::newRow("text, Ok") << "Секрет" << true;
     }
-    void form3EnterActsAsOk() {
+    void extractDialogEnterActsAsOk() {
         QFETCH(QString, typed);
         QFETCH(bool, byButton);
         const bool closed = closedByModal(extractDialog_, [&] {
@@ -355,7 +360,7 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void form3ForgottenKeepsTheText() {
+    void extractDialogForgottenKeepsTheText() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "half");
             QTest::mouseClick(extractDialog_->forgotButton, Qt::LeftButton);
@@ -377,7 +382,7 @@ private slots:
     }
 
     // Tab order: the field, "Ok", "Забыли..."; Enter presses the focused button.
-    void form3TabOrder() {
+    void extractDialogTabOrder() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "p");
             pressKey(extractDialog_, Qt::Key_Tab);
@@ -394,6 +399,41 @@ private slots:
         QVERIFY(closed);
         QVERIFY(extractDialog_->acceptedPassword());
         QCOMPARE(extractDialog_->acceptedPassword().value_or("(none)"), QByteArray("p"));
+    }
+
+    // A file or a text dragged from elsewhere is no password: dropped on a password field, as
+    // the platform delivers a drop to the dialog's window, it is refused and types nothing.
+    void passwordFieldsTakeNoDrops_data() {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("hide dialog, password") << 0 << QStringLiteral("passwordEdit");
+        QTest::newRow("hide dialog, repeat") << 0 << QStringLiteral("confirmEdit");
+        QTest::newRow("extract dialog, password") << 1 << QStringLiteral("passwordEdit");
+    }
+    void passwordFieldsTakeNoDrops() {
+        QFETCH(int, dialog);
+        QFETCH(QString, field);
+        QDialog* d = dialog == 0 ? static_cast<QDialog*>(hideDialog_) : extractDialog_;
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto* edit = d->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->clear();
+        QMimeData data;
+        data.setText(QStringLiteral("/tmp/a file.txt"));
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a file.txt"))});
+        QWindow* window = d->windowHandle();
+        const QPoint at = window->mapFromGlobal(edit->mapToGlobal(edit->rect().center()));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
+        QVERIFY(edit->text().isEmpty());
     }
 
     // Created once, the windows open centred the first time and where they were left later.
