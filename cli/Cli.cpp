@@ -749,13 +749,26 @@ int extractText(const CommandInputs& o) {
         p[1] = '\n';
         used += p + 2 - at;
     };
-    QByteArray line;
-    while (reader.readLine(line)) {
-        if (!reader.holdsCarrier())
-            put(line);
-        progress.at(int64_t(reader.bytesRead()));
+    if (!reader.holdsCarrier()) {
+        // An ordinary text comes a block of whole lines at a time, already in the file's form.
+        QByteArray lines;
+        QByteArray converted;
+        while (reader.readLines(lines, kBlock)) {
+            if (utf8) {
+                converted.resize(0);
+                appendUtf8(lines, &converted);
+                writeBytes(converted.constData(), converted.size());
+            } else {
+                writeBytes(lines.constData(), lines.size());
+            }
+            lines.resize(0);
+            progress.at(int64_t(reader.bytesRead()));
+        }
+    } else {
+        QByteArray line;
+        while (reader.readLine(line))
+            progress.at(int64_t(reader.bytesRead()));
     }
-    flush();
     progress.finish();
     const CodecResult outcome = reader.outcome();
     QString ioError;
