@@ -15,8 +15,8 @@
 #include "codec/SealedRecord.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
+#include "common/Password.h"
 #include "common/SafeWrite.h"
-#include "common/State.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,11 +196,6 @@ void forget(QByteArray* password) {
     password->clear();
 }
 
-// The program's rule for an empty password, called here once.
-QByteArray keyOf(const QByteArray& password) {
-    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
-}
-
 // Sets *key from the chosen source, with the program's empty-password rule.
 int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
     QByteArray typed;
@@ -238,7 +234,7 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    *key = keyOf(typed);
+    *key = keyOfPassword(typed);
     typed.fill(0);
     if (key->size() > Record::kMaxPassword) {
         forget(key);
@@ -370,40 +366,25 @@ bool standardOutputIs(const QString& path) {
            out.st_ino == file.st_ino;
 }
 
-// The hide of the one-call form, with the text written a block at a time so that a long one
-// shows its progress.
+// The codec's one-call hide, with the questions asked here and a progress line for a long
+// text.
 HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
                              const QByteArray& body) {
-    HideOutcome out;
-    RecordWriter writer;
-    const int64_t totalChars = int64_t(body.size()) + 1;
-    out.result = writer.open(path, key, uint32_t(totalChars));
-    if (out.result != CodecResult::Ok) {
-        out.error = writer.openError();
-        return out;
-    }
-    out.depth = writer.depth();
-    const HideDamage damage = damageOfHide(writer.file(), key.size(), totalChars, out.depth);
-    const bool goOn = (!damage.asksFirst() || confirmPicture(o, damage)) &&
-                      (out.depth < 4 || confirmDepth(o, out.depth));
-    if (!goOn) {
-        writer.cancel();
-        out.result = CodecResult::Stopped;
-        return out;
-    }
-    ProgressLine progress(QStringLiteral("Шифрование"), body.size(), progressWanted(o));
-    writer.writeHeader();
-    writer.writeFields();
-    constexpr int64_t kBlock = int64_t(256) << 10;
-    for (int64_t at = 0; at < body.size() && !writer.file().hasError(); at += kBlock) {
-        writer.writeBody(body.constData() + at, std::min<int64_t>(kBlock, body.size() - at));
-        progress.at(at + kBlock);
-    }
-    writer.writeTerminator();
+    std::optional<ProgressLine> progress;
+    HideWatcher watcher;
+    // The line's clock starts once the questions are answered, not while they wait.
+    watcher.writing = [&] {
+        progress.emplace(QStringLiteral("Шифрование"), body.size(), progressWanted(o));
+    };
+    watcher.bodyWritten = [&](int64_t bytes) { progress->at(bytes); };
     // The wait for the disk can be the longest part of a hide: the line stays alive through it.
-    out.result = progress.enabled() ? writer.close(&out.error, [&] { progress.waiting(); })
-                                    : writer.close(&out.error);
-    progress.finish();
+    if (progressWanted(o) && !body.isEmpty())
+        watcher.waiting = [&] { progress->waiting(); };
+    const HideOutcome out = hideBody(
+        path, key, body, [&](int depth) { return confirmDepth(o, depth); },
+        [&](const HideDamage& damage) { return confirmPicture(o, damage); }, watcher);
+    if (progress)
+        progress->finish();
     return out;
 }
 
@@ -523,7 +504,16 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, cons
         return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
     CarrierHideOutcome out;
     if (!o.seal) {
-        out.hide = hideWithProgress(into, o, key, text.body);
+        // A text that already is a carrier goes under the built-in key, as every carrier does.
+        QList<QByteArray> firstLines;
+        for (qsizetype from = 0; firstLines.size() < 2 && from < text.body.size();) {
+            const qsizetype end = text.body.indexOf('\r', from); // every line ends with one
+            if (end < 0)
+                break;
+            firstLines.append(text.body.mid(from, end - from));
+            from = end + 1;
+        }
+        out.hide = hideWithProgress(into, o, recordKeyForText(firstLines, key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the

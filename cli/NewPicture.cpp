@@ -2,6 +2,7 @@
 
 #include "codec/PictureFile.h"
 #include "common/FileName.h"
+#include "common/WriteAll.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -26,21 +27,6 @@ QByteArray dirOf(const QByteArray& path) {
 
 QByteArray baseOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-bool writeAll(int fd, const uint8_t* data, int64_t size, int* err) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // A rename that fails where the new name is taken: the check before the copy may be long
@@ -133,8 +119,7 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
         const int64_t n = std::min(PictureFile::kMaxWindow, size - at);
         if (!source.readInPlace(at, n, [&](const uint8_t* p) { std::memcpy(block.data(), p, n); }))
             break;
-        int err = 0;
-        if (!writeAll(fd_, block.data(), n, &err)) {
+        if (const int err = writeAll(fd_, reinterpret_cast<const char*>(block.data()), n)) {
             source.close();
             return failWrite(err);
         }

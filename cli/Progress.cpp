@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "common/WriteAll.h"
+
 #include <cerrno>
 #include <chrono>
 #include <unistd.h>
@@ -67,15 +69,8 @@ void ProgressLine::finish() {
 }
 
 void ProgressLine::put(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // a terminal that went away shows nothing more
-        done += n;
-    }
+    // A terminal that went away shows nothing more; the run goes on.
+    writeAll(fd_, bytes.constData(), bytes.size());
 }
 
 namespace ProgressClockSeam {

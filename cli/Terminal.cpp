@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include "common/EndingSignals.h"
+#include "common/WriteAll.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,17 +22,7 @@ public:
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
-    void write(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            done += n;
-        }
-    }
+    void write(const QByteArray& bytes) { writeAll(fd_, bytes.constData(), bytes.size()); }
 
     // One line, byte by byte: nothing typed after the line end is taken from the terminal.
     bool readLine(QByteArray* line) {

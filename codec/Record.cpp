@@ -366,7 +366,7 @@ CodecResult RecordReader::close(QString* error) {
 namespace {
 HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalChars,
                  const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
-                 const std::function<void(RecordWriter&)>& text) {
+                 const HideWatcher& watcher, const std::function<void(RecordWriter&)>& text) {
     HideOutcome out;
     RecordWriter writer;
     out.result = writer.open(path, password, uint32_t(totalChars));
@@ -388,11 +388,13 @@ HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalC
         out.result = CodecResult::Stopped;
         return out;
     }
+    if (watcher.writing)
+        watcher.writing();
     writer.writeHeader();
     writer.writeFields();
     text(writer);
     writer.writeTerminator();
-    out.result = writer.close(&out.error);
+    out.result = writer.close(&out.error, watcher.waiting);
     return out;
 }
 } // namespace
@@ -400,7 +402,7 @@ HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalC
 HideOutcome hideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines, const std::function<bool(int)>& confirm,
                       const ConfirmPicture& confirmPicture) {
-    return hide(path, password, totalCharsOf(lines), confirm, confirmPicture,
+    return hide(path, password, totalCharsOf(lines), confirm, confirmPicture, {},
                 [&](RecordWriter& writer) {
                     for (const QByteArray& line : lines)
                         writer.writeLine(line);
@@ -408,10 +410,22 @@ HideOutcome hideLines(const QString& path, const QByteArray& password,
 }
 
 HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
-                     const std::function<bool(int)>& confirm,
-                     const ConfirmPicture& confirmPicture) {
-    return hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture,
-                [&](RecordWriter& writer) { writer.writeBody(body.constData(), body.size()); });
+                     const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
+                     const HideWatcher& watcher) {
+    return hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture, watcher,
+                [&](RecordWriter& writer) {
+                    if (!watcher.bodyWritten) {
+                        writer.writeBody(body.constData(), body.size());
+                        return;
+                    }
+                    constexpr int64_t kBlock = int64_t(256) << 10;
+                    const int64_t size = body.size();
+                    for (int64_t at = 0; at < size && !writer.file().hasError(); at += kBlock) {
+                        const int64_t n = std::min(kBlock, size - at);
+                        writer.writeBody(body.constData() + at, n);
+                        watcher.bodyWritten(at + n);
+                    }
+                });
 }
 
 ExtractOutcome extractLines(const QString& path, const QByteArray& password,

@@ -158,11 +158,18 @@ HideOutcome hideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines,
                       const std::function<bool(int depth)>& confirm = {},
                       const ConfirmPicture& confirmPicture = {});
+// What a caller that shows a hide's progress is told, each where given. With `bodyWritten`
+// the body goes out in blocks, so that a long one reports as it goes.
+struct HideWatcher {
+    std::function<void()> writing; // the questions are answered; the picture is about to change
+    std::function<void(int64_t bytes)> bodyWritten; // this many bytes of the body are written
+    std::function<void()> waiting; // called every few milliseconds while the picture syncs
+};
 // The same for a text held in the record's form, each line's characters followed by 13 (so
 // its count is body.size() + 1), which needs no copy of its own.
 HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int depth)>& confirm = {},
-                     const ConfirmPicture& confirmPicture = {});
+                     const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
 
 struct ExtractOutcome {
     CodecResult result = CodecResult::Ok;

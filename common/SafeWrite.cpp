@@ -1,5 +1,7 @@
 #include "common/SafeWrite.h"
 
+#include "common/WriteAll.h"
+
 #include "common/FileName.h"
 
 #include <QRandomGenerator>
@@ -126,23 +128,6 @@ private:
     sigset_t old_{};
     bool wasPending_ = false;
 };
-
-// Adds to *done what reached the file, also when it fails part-way.
-bool writeAll(int fd, const char* data, qsizetype size, qint64* done, int* err) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-        *done += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -315,17 +300,18 @@ bool SafeFile::flushBuffer() {
 
 bool SafeFile::writeOut(const char* data, qsizetype size) {
     int err = 0;
-    bool ok = false;
+    int64_t written = 0;
     if (way_ == Way::Direct) {
         PipeSignalHold hold;
-        ok = writeAll(fd_, data, size, &offset_, &err);
-        hold.raised = !ok && err == EPIPE;
+        err = writeAll(fd_, data, size, &written);
+        hold.raised = err == EPIPE;
     } else {
-        ok = writeAll(fd_, data, size, &offset_, &err);
-        if (ok && offset_ - synced_ >= kSyncBehind && !syncing_)
-            syncBehind();
+        err = writeAll(fd_, data, size, &written);
     }
-    return ok || fail(err);
+    offset_ += written;
+    if (err == 0 && way_ != Way::Direct && offset_ - synced_ >= kSyncBehind && !syncing_)
+        syncBehind();
+    return err == 0 || fail(err);
 }
 
 bool SafeFile::commit() {

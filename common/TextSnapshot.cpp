@@ -4,6 +4,12 @@
 #include "common/Text8.h"
 #include "common/TextMeasure.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 QByteArray textLineBytes(QStringView line, qsizetype index) {
     qsizetype bad = -1;
     QByteArray bytes = toWin1251(line, &bad);
@@ -20,16 +26,66 @@ QByteArray textLineBytes(QStringView line, qsizetype index) {
 TextSnapshot::TextSnapshot(QList<QByteArray> lines)
     : lines_(std::move(lines)), count_(lines_.size()) {}
 
+namespace {
+
+// ASCII and the basic Cyrillic letters are all in Windows-1251 and need no look-up: nearly
+// every character of a Russian text is one of them.
+bool plainChar(char16_t u) {
+    return u < 0x80 || char16_t(u - 0x410) < 0x40;
+}
+
+// How many of the eight characters from `p` are plain before the first that is not (8 for
+// none), so that the scan below passes them together.
+int plainOfEight(const char16_t* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+    const __m128i cyrillic = _mm_cmpeq_epi16(
+        _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(0x410)), _mm_set1_epi16(0x3F)), zero);
+    const unsigned other = ~unsigned(_mm_movemask_epi8(_mm_or_si128(ascii, cyrillic))) & 0xFFFFu;
+    return std::countr_zero(other | 0x10000u) / 2; // two mask bits a character
+#else
+    int k = 0;
+    while (k < 8 && plainChar(p[k]))
+        ++k;
+    return k;
+#endif
+}
+
+} // namespace
+
+// One pass finds the line starts and the first line that the code page cannot hold: this runs
+// before the window is locked, with no event pump, so it is kept to one read of the text.
 TextSnapshot::TextSnapshot(QString raw, qsizetype count) : raw_(std::move(raw)) {
     starts_.reserve(count + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < count && start <= raw_.size(); ++i) {
-        starts_.append(start);
-        const qsizetype end = raw_.indexOf(QChar::ParagraphSeparator, start);
-        start = end < 0 ? raw_.size() + 1 : end + 1;
+    starts_.append(0);
+    const auto* text = reinterpret_cast<const char16_t*>(raw_.constData());
+    const qsizetype size = raw_.size();
+    qsizetype i = 0;
+    while (i < size && starts_.size() <= count) {
+        if (size - i >= 8) {
+            // The common case's step does not wait for the comparison: the loads run ahead.
+            const int plain = plainOfEight(text + i);
+            if (plain == 8) {
+                i += 8;
+                continue;
+            }
+            i += plain;
+        } else if (plainChar(text[i])) {
+            ++i;
+            continue;
+        }
+        const char16_t u = text[i]; // not plain: a line break, or to be looked up
+        if (u == QChar::ParagraphSeparator)
+            starts_.append(i + 1);
+        else if (firstUnfit_ < 0 && findNonWin1251(QStringView(text + i, 1)) >= 0)
+            firstUnfit_ = starts_.size() - 1;
+        ++i;
     }
-    count_ = starts_.size();
-    starts_.append(start);
+    if (starts_.size() <= count)
+        starts_.append(size + 1); // the last line ends with the text
+    count_ = starts_.size() - 1;
 }
 
 QStringView TextSnapshot::rawLine(qsizetype index) const {
@@ -71,7 +127,6 @@ void TextSnapshot::keepFirst(qsizetype count) {
 void TextSnapshot::checkLines() const {
     if (!lines_.isEmpty() || raw_.isNull())
         return;
-    for (qsizetype i = 0; i < count_; ++i)
-        if (findNonWin1251(rawLine(i)) >= 0)
-            textLineBytes(rawLine(i), i);
+    if (firstUnfit_ >= 0 && firstUnfit_ < count_)
+        textLineBytes(rawLine(firstUnfit_), firstUnfit_);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A copy of the document's lines taken at one moment. Taking it is one copy of the raw text;
-// each line is converted to Windows-1251 only when it is asked for, so a book is copied in a
-// few milliseconds and the window does not freeze before the work starts.
+// A copy of the document's lines taken at one moment. Taking it is one copy of the raw text
+// and one pass over it; each line is converted to Windows-1251 only when it is asked for, so
+// a book is copied in a few milliseconds and the window does not freeze before the work
+// starts.
 
 #include <QByteArray>
 #include <QList>
@@ -42,4 +43,5 @@ private:
     QString raw_;
     QList<qsizetype> starts_; // where each line begins in raw_
     qsizetype count_ = 0;
+    qsizetype firstUnfit_ = -1; // the first line of raw_ that Windows-1251 cannot hold
 };

@@ -1,6 +1,5 @@
 // hideText and extractText through a host that records every call in order.
 
-#include "Fixtures.h"
 #include "app/CipherFlow.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
@@ -11,6 +10,7 @@
 #include "common/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,6 +2,7 @@
 // derivation: round trips, wrong passwords, damage, what a text or a file record refuses, and
 // the outputs that must stay whole.
 
+#include "codec/Carrier.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -312,6 +313,28 @@ private slots:
             cli({"extract", path("small.bmp"), "--no-password", "--file-out", path("old.bin")});
         QCOMPARE(r.code, 13);
         QCOMPARE(readWhole(path("old.bin")), QByteArray("old"));
+    }
+
+    // A carrier's lines given as an ordinary text with a password (a carried file's lines saved
+    // from the program and hidden again) go under the built-in key, where their known marker
+    // line gives the password nothing away, and still carry the same bytes.
+    void carrierTextGoesUnderTheBuiltInKey() {
+        const QByteArray data = noise(1000, 41);
+        const SealOutcome wrapped = wrapFile(data);
+        QCOMPARE(wrapped.result, SealResult::Ok);
+        QVERIFY(writeWhole(path("carrier.txt"), wrapped.carrier.join("\r\n") + "\r\n"));
+        const QString pw = passwordFile("password");
+        const Result hidden =
+            cli({"hide", path("small.bmp"), path("carrier.txt"), "--password-file", pw, "--yes"});
+        QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
+        const Result info = cli({"info", path("small.bmp")});
+        QVERIFY2(
+            QString::fromUtf8(info.out).contains(QStringLiteral("файл без пароля, 1 000 байт")),
+            info.out.constData());
+        const Result back = cli({"extract", path("small.bmp"), "--password-file", pw, "--file-out",
+                                 path("carried.bin")});
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        QVERIFY(readWhole(path("carried.bin")) == data);
     }
 
     // The same guarantees as --output: a write that fails leaves the old file whole.

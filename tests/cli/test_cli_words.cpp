@@ -1,11 +1,11 @@
 // zorvel-cli says each result of the codec in the program's own words, the sentence the window's
 // box shows: the first line of its message is resultText's, and the exit code is the result's.
 
-#include "Fixtures.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 // The key derivation runs at its least costs (SealingSeam) except where a test says otherwise;
 // the opener always takes the costs a carrier stores.
 
-#include "Fixtures.h"
 #include "codec/BitStream.h"
 #include "codec/Carrier.h"
 #include "codec/CarrierLayout.h"
@@ -12,6 +11,7 @@
 #include "common/Password.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -5,10 +5,10 @@
 // as the cut left it, which the message says), and one cut before its record was valid leaves
 // no record.
 
-#include "Fixtures.h"
 #include "codec/Record.h"
 #include "common/Password.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,12 +1,12 @@
 // The picture's kind from hand-made headers, what a hide of a given extent spoils there, and
 // the record's extent against a real hide.
 
-#include "Fixtures.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "common/Texts.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

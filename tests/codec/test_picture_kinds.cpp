@@ -3,11 +3,11 @@
 // goes ahead, and the others change by the depth's low bits at most. Every record also reads
 // back whole, whatever the picture.
 
-#include "Fixtures.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The record's bit placement, key stream, depth rule, writer and reader, without a host.
 
-#include "Fixtures.h"
 #include "codec/BitRuns.h"
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

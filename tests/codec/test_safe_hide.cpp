@@ -2,11 +2,11 @@
 // final bytes, a hide that stops half-way, two users of one picture at once, a picture that
 // another program cuts short meanwhile, and names that are no picture file at all.
 
-#include "Fixtures.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 #include "tests/support/Files.h"
 #include "tests/support/NoMapDisk.h"
+#include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Sealed texts and files in real pictures: hidden with the codec's own calls, read back in the
 // reading order, through every key a record can be under.
 
-#include "Fixtures.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
 #include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

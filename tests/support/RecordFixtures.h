@@ -1,8 +1,9 @@
 #pragma once
 
-// Pictures and records for the codec tests. The record writer here moves one bit at a time
-// straight from the layout, with no window and no whole-byte steps, so the codec's faster
-// paths are checked against something that shares none of their code.
+// Pictures and records for the tests of the codec and of what drives it. The record writer
+// here moves one bit at a time straight from the layout, with no window and no whole-byte
+// steps, so the codec's faster paths are checked against something that shares none of their
+// code.
 
 #include "tests/support/Files.h"
 
