@@ -699,29 +699,66 @@ int extractText(const CommandInputs& o) {
     ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
                           progressWanted(o) && !textOnTerminal);
     bool written = true;
-    QByteArray block;
-    block.reserve(kBlock + 4096);
+    const auto writeBytes = [&](const char* data, qsizetype n) {
+        if (n > 0)
+            written = written &&
+                      (target ? save.write(data, n) : writeOut(QByteArray::fromRawData(data, n)));
+    };
+    // Lines are copied into the block in place, with no growing or checks of their own; a
+    // line too long for it is written by itself.
+    QByteArray block(kBlock, Qt::Uninitialized);
+    qsizetype used = 0;
     const auto flush = [&] {
-        if (!block.isEmpty())
-            written = written && (target ? save.write(block) : writeOut(block));
-        block.resize(0);
+        writeBytes(block.constData(), used);
+        used = 0;
     };
     const auto put = [&](const QByteArray& line) {
-        if (utf8)
-            appendUtf8(line, &block);
-        else
-            block.append(line.constData(), line.size());
-        block.append("\r\n", 2);
-        if (block.size() >= kBlock)
+        const qsizetype most = (utf8 ? 3 * line.size() : line.size()) + 2;
+        if (used + most > kBlock) {
             flush();
+            if (most > kBlock) {
+                QByteArray whole;
+                if (utf8)
+                    appendUtf8(line, &whole);
+                else
+                    whole = line;
+                whole.append("\r\n", 2);
+                writeBytes(whole.constData(), whole.size());
+                return;
+            }
+        }
+        char* const at = block.data() + used;
+        char* p = at;
+        if (utf8) {
+            p = appendUtf8(line, p);
+        } else {
+            std::memcpy(p, line.constData(), size_t(line.size()));
+            p += line.size();
+        }
+        p[0] = '\r';
+        p[1] = '\n';
+        used += p + 2 - at;
     };
-    QByteArray line;
-    while (reader.readLine(line)) {
-        if (!reader.holdsCarrier())
-            put(line);
-        progress.at(int64_t(reader.bytesRead()));
+    if (!reader.holdsCarrier()) {
+        // An ordinary text comes a block of whole lines at a time, already in the file's form.
+        QByteArray lines;
+        QByteArray converted;
+        while (reader.readLines(lines, kBlock)) {
+            if (utf8) {
+                converted.resize(0);
+                appendUtf8(lines, &converted);
+                writeBytes(converted.constData(), converted.size());
+            } else {
+                writeBytes(lines.constData(), lines.size());
+            }
+            lines.resize(0);
+            progress.at(int64_t(reader.bytesRead()));
+        }
+    } else {
+        QByteArray line;
+        while (reader.readLine(line))
+            progress.at(int64_t(reader.bytesRead()));
     }
-    flush();
     progress.finish();
     const CodecResult outcome = reader.outcome();
     QString ioError;
@@ -751,8 +788,7 @@ int extractText(const CommandInputs& o) {
                 save.discard();
                 return reportCarrierFailure(file.result);
             }
-            block = std::move(file.bytes);
-            flush();
+            writeBytes(file.bytes.constData(), file.bytes.size());
         } else {
             OpenedText text = reader.openText();
             if (text.result != OpenResult::Ok) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <sys/stat.h>
 
@@ -50,6 +51,52 @@ public:
             keptBytes_ = body_ ? body_->size() : 0;
         lineHasText_ = false;
         lineStart_ = body_ ? body_->size() : 0;
+    }
+    // Straight into the body in its final form while it stays within the room; the first
+    // line may go on with one begun in the last block, so it goes the slow way.
+    LineRun wholeLines(const char* data, qsizetype n) override {
+        if (!keeping_ || int64_t(body_->size()) + n > bodyRoom_)
+            return LineSink::wholeLines(data, n);
+        const char* const end = data + n;
+        const char* p = data;
+        LineRun run;
+        if (body_->size() > lineStart_) {
+            const char* stop = findLineBreak(p, end);
+            const qsizetype firstEnd =
+                stop - data + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+            run = LineSink::wholeLines(data, firstEnd);
+            p = data + firstEnd;
+        }
+        if (p == end)
+            return run;
+        // Each line break becomes one CR; the body never holds more than came in.
+        const qsizetype at = body_->size();
+        body_->resize(at + (end - p));
+        char* const out = body_->data() + at;
+        int64_t lines = 0;
+        char* const o = out + copyLinesEndingInCr(p, end - p, out, &lines);
+        const qsizetype written = o - out;
+        body_->truncate(at + written);
+        // The kept lines end with the break after the last character above 32; line breaks
+        // themselves are below it.
+        int64_t keptLines = 0;
+        qsizetype keptBytes = 0;
+        const char* last = o;
+        while (last > out && uint8_t(last[-1]) <= 32)
+            --last;
+        if (last > out) {
+            const char* keptEnd =
+                static_cast<const char*>(std::memchr(last, '\r', size_t(o - last))) + 1;
+            keptBytes = keptEnd - out;
+            keptLines = lines - std::count(keptEnd, static_cast<const char*>(o), '\r');
+            keptBytes_ = at + keptBytes;
+        }
+        measure_.wholeLines(lines, written - lines, keptLines, keptBytes - keptLines);
+        lineHasText_ = false;
+        lineStart_ = body_->size();
+        run.lines += lines;
+        run.chars += written - lines;
+        return run;
     }
     // As read, blank lines at the end included: what the limit is about.
     bool stopped() const override { return tooLarge() || tooSmall(); }
@@ -265,7 +312,7 @@ TextInput take(TextEncoding encoding, bool keepBody, int64_t room, int64_t sizeH
 
 } // namespace
 
-void appendUtf8(const QByteArray& line, QByteArray* out) {
+char* appendUtf8(const QByteArray& line, char* out) {
     struct Code {
         char bytes[3];
         uint8_t size;
@@ -279,9 +326,7 @@ void appendUtf8(const QByteArray& line, QByteArray* out) {
         }
         return t;
     }();
-    const qsizetype at = out->size();
-    out->resize(at + 3 * line.size());
-    char* p = out->data() + at;
+    char* p = out;
     for (const char c : line) {
         const Code& code = kCodes[uint8_t(c)];
         p[0] = code.bytes[0];
@@ -289,7 +334,14 @@ void appendUtf8(const QByteArray& line, QByteArray* out) {
         p[2] = code.bytes[2];
         p += code.size;
     }
-    out->resize(p - out->data());
+    return p;
+}
+
+void appendUtf8(const QByteArray& line, QByteArray* out) {
+    const qsizetype at = out->size();
+    out->resize(at + 3 * line.size());
+    char* const end = appendUtf8(line, out->data() + at);
+    out->resize(end - out->data());
 }
 
 TextInput readTextInput(int fd, TextEncoding encoding, bool keepBody, int64_t room) {

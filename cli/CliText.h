@@ -49,3 +49,5 @@ TextInput parseTextInput(const QByteArray& bytes, TextEncoding encoding, bool ke
 // Appends the UTF-8 form of the Windows-1251 `line` to *out (what toUnicode(line).toUtf8()
 // gives, without the two copies).
 void appendUtf8(const QByteArray& line, QByteArray* out);
+// The same into `out`, which has room for three bytes a character; returns the end.
+char* appendUtf8(const QByteArray& line, char* out);

@@ -224,6 +224,66 @@ bool RecordReader::readLine(QByteArray& line) {
     }
 }
 
+qsizetype RecordReader::readLines(QByteArray& out, qsizetype most) {
+    if (ended_ || !file_.isOpen())
+        return 0;
+    qsizetype lines = 0;
+    qsizetype used = out.size();
+    qsizetype lineStart = used; // an unfinished line is cut off here
+    // The array is kept at least as large as what it holds and grows by doubling; its size
+    // is set right on the way out.
+    const auto room = [&](qsizetype n) {
+        if (used + n > out.size())
+            out.resize(std::max(used + n, std::max<qsizetype>(2 * out.size(), most + 2)));
+        return out.data() + used;
+    };
+    const auto end = [&](bool atCount) {
+        ended_ = true;
+        endedWell_ = atCount;
+        out.resize(lineStart);
+        return lines;
+    };
+    for (;;) {
+        if (file_.hasError()) // after a failure the bytes are no text
+            return end(false);
+        if (aheadAt_ == aheadEnd_ && !readAhead())
+            return end(false);
+        const int64_t text =
+            int64_t(std::min<uint64_t>(uint64_t(aheadEnd_ - aheadAt_), count_ - read_));
+        if (text == 0) { // the value past the count is read but not used
+            ++read_;
+            ++aheadAt_;
+            return end(false);
+        }
+        const int64_t limit = aheadAt_ + text;
+        while (aheadAt_ < limit) {
+            const int64_t stop = nextStop(aheadAt_, limit);
+            const int64_t n = stop - aheadAt_;
+            char* const at = room(n + 2);
+            copyText(at, ahead_.data() + aheadAt_, n);
+            used += n;
+            if (stop == limit) { // the line goes on in the next stretch
+                aheadAt_ = stop;
+                read_ += uint64_t(n);
+                break;
+            }
+            aheadAt_ = stop + 1;
+            read_ += uint64_t(n + 1);
+            if (ahead_[size_t(stop)] == 0)
+                return end(read_ == count_);
+            at[n] = '\r';
+            at[n + 1] = '\n';
+            used += 2;
+            ++lines;
+            lineStart = used;
+            if (used >= most) {
+                out.resize(used);
+                return lines;
+            }
+        }
+    }
+}
+
 bool RecordReader::readAhead() {
     // The body's values up to the count and the one after it, which ends the text unused; a
     // count that the picture cannot hold ends where the file does.

@@ -99,6 +99,10 @@ public:
     // terminator, when the count is used up, or when the text would need bytes past the end
     // of the file; the unfinished line is dropped.
     bool readLine(QByteArray& line);
+    // The lines readLine() would give, each followed by CR LF, appended to `out` until it
+    // holds `most` bytes or more: a text of short lines costs no call for each. 0 once the
+    // text has ended; the unfinished line is dropped as readLine() drops it.
+    qsizetype readLines(QByteArray& out, qsizetype most);
     // read * 100 div count, 0 while the count is 0.
     int progress() const;
     // After readLine() gave false: Ok when the text ended at its terminator exactly on the

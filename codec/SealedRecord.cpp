@@ -144,6 +144,21 @@ bool ContentsReader::readLine(QByteArray& line) {
     return true;
 }
 
+qsizetype ContentsReader::readLines(QByteArray& out, qsizetype most) {
+    if (carrier_)
+        return 0;
+    if (given_ < lines_.size()) {
+        const qsizetype had = given_;
+        for (; given_ < lines_.size(); ++given_)
+            out.append(lines_[given_]).append("\r\n", 2);
+        return given_ - had;
+    }
+    lines_.clear();
+    peekProgress_.clear();
+    given_ = 0;
+    return reader_.readLines(out, most);
+}
+
 OpenedText ContentsReader::openText() const {
     if (reader_.outcome() != CodecResult::Ok) {
         OpenedText out;

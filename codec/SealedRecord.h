@@ -84,6 +84,9 @@ public:
     // True while the record goes on. An ordinary text's lines come out as RecordReader gives
     // them; a carrier's are kept, and `line` comes back empty.
     bool readLine(QByteArray& line);
+    // An ordinary text's lines as RecordReader::readLines() gives them, the ones open() read
+    // ahead first; for a carrier, readLine() is the way.
+    qsizetype readLines(QByteArray& out, qsizetype most);
     // As RecordReader::progress(), also for the first lines, which open() read ahead.
     int progress() const;
     // After readLine() gave false: Ok or LengthMismatch, as RecordReader::outcome().

@@ -20,25 +20,31 @@
 
 namespace {
 
-// The first CR, LF or zero byte in [p, end), or end. Sixteen bytes a step where the machine
-// has the instructions: a text is mostly line characters, looked at once each.
-const char* nextStop(const char* p, const char* end) {
+// The first CR or LF in [p, end), or end. Sixteen bytes a step where the machine has the
+// instructions: a text is mostly line characters, looked at once each.
+const char* nextBreak(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)),
-                                         _mm_cmpeq_epi8(x, zero));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
         if (const int mask = _mm_movemask_epi8(hit))
             return p + std::countr_zero(unsigned(mask));
     }
 #endif
     for (; p < end; ++p)
-        if (*p == '\r' || *p == '\n' || *p == '\0')
+        if (*p == '\r' || *p == '\n')
             return p;
     return end;
+}
+
+// The last CR or LF in [p, end), or nullptr.
+const char* lastBreak(const char* p, const char* end) {
+    const auto* lf = static_cast<const char*>(::memrchr(p, '\n', size_t(end - p)));
+    const char* from = lf ? lf + 1 : p;
+    const auto* cr = static_cast<const char*>(::memrchr(from, '\r', size_t(end - from)));
+    return cr ? cr : lf;
 }
 
 // Lines as the document takes them, each its own array.
@@ -69,39 +75,107 @@ QString textTooLargeMessage() {
         .arg(groupDigits(kMaxTextChars));
 }
 
+const char* findLineBreak(const char* p, const char* end) {
+    return nextBreak(p, end);
+}
+
+qsizetype copyLinesEndingInCr(const char* data, qsizetype n, char* out, int64_t* lines) {
+    const char* p = data;
+    const char* const end = data + n;
+    char* o = out;
+    int64_t count = 0;
+    // Sixteen bytes are copied a step and the break in them put right: the output never runs
+    // ahead of the input, so each store stays within the n bytes. A short line takes a step
+    // or two, with no call for it.
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+        if (mask == 0) {
+            p += 16;
+            o += 16;
+            continue;
+        }
+        const int k = std::countr_zero(unsigned(mask));
+        o[k] = '\r';
+        o += k + 1;
+        ++count;
+        const bool pair = p[k] == '\r' && p + k + 1 < end && p[k + 1] == '\n';
+        p += k + (pair ? 2 : 1);
+    }
+#endif
+    while (p < end) {
+        const char* stop = nextBreak(p, end);
+        std::memcpy(o, p, size_t(stop - p));
+        o += stop - p;
+        *o++ = '\r';
+        ++count;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    *lines = count;
+    return o - out;
+}
+
+LineRun LineSink::wholeLines(const char* data, qsizetype n) {
+    LineRun run;
+    const char* p = data;
+    const char* const end = data + n;
+    while (p < end) {
+        const char* stop = nextBreak(p, end);
+        if (stop > p) {
+            chars(p, stop - p);
+            run.chars += stop - p;
+        }
+        lineEnd();
+        ++run.lines;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return run;
+}
+
 bool LineSplitter::feed(const char* data, qsizetype n) {
     if (ended_)
         return false;
     const char* p = data;
-    const char* const end = data + n;
-    if (afterCr_ && p < end) {
+    const char* const blockEnd = data + n;
+    if (afterCr_ && p < blockEnd) {
         afterCr_ = false;
         if (*p == '\n')
             ++p;
     }
-    while (p < end) {
-        const char* stop = nextStop(p, end);
-        if (stop > p) {
-            sink_.chars(p, stop - p);
-            chars_ += stop - p;
-            open_ = true;
-        }
-        if (stop == end)
-            break;
-        if (*stop == '\0') {
-            ended_ = true;
-            return false;
-        }
-        sink_.lineEnd();
-        ++lines_;
-        open_ = false;
-        p = stop + 1;
-        if (*stop == '\r') {
-            if (p == end)
+    const auto* zero = static_cast<const char*>(std::memchr(p, 0, size_t(blockEnd - p)));
+    const char* const end = zero ? zero : blockEnd;
+    // The whole lines go to the sink in one run, the start of the next line after them.
+    if (const char* last = lastBreak(p, end)) {
+        const char* runEnd = last + 1;
+        if (*last == '\r') {
+            if (runEnd < end && *runEnd == '\n')
+                ++runEnd;
+            else if (runEnd == blockEnd)
                 afterCr_ = true;
-            else if (*p == '\n')
-                ++p;
         }
+        const LineRun run = sink_.wholeLines(p, runEnd - p);
+        lines_ += run.lines;
+        chars_ += run.chars;
+        open_ = false;
+        p = runEnd;
+    }
+    if (end > p) {
+        sink_.chars(p, end - p);
+        chars_ += end - p;
+        open_ = true;
+    }
+    if (zero) {
+        ended_ = true;
+        return false;
     }
     return true;
 }

@@ -25,6 +25,19 @@ inline constexpr int64_t kMaxTextBytes = 2 * (kMaxTextChars - 1);
 // "Текст слишком большой: ..." with the limit.
 QString textTooLargeMessage();
 
+// The first CR or LF in [p, end), or end.
+const char* findLineBreak(const char* p, const char* end);
+
+// Copies whole lines, each ended by its CR LF, CR or LF, into `out` (room for n bytes) with
+// each line break made one CR. Returns the bytes written; *lines gets the lines.
+qsizetype copyLinesEndingInCr(const char* data, qsizetype n, char* out, int64_t* lines);
+
+// What wholeLines() took in: its lines and their characters, line breaks left out.
+struct LineRun {
+    int64_t lines = 0;
+    int64_t chars = 0;
+};
+
 // What a LineSplitter hands its lines to, a piece at a time.
 class LineSink {
 public:
@@ -32,6 +45,10 @@ public:
     virtual void chars(const char* data, qsizetype n) = 0; // more of the current line
     virtual void lineEnd() = 0;                            // the current line is complete
     virtual bool stopped() const { return false; }         // nothing more is wanted
+    // Lines as they came, each ended by its CR LF, CR or LF, with no zero byte; the first one
+    // goes on with the current line. Here they go through chars() and lineEnd() one by one; a
+    // sink that can take many lines at once does better.
+    virtual LineRun wholeLines(const char* data, qsizetype n);
 };
 
 // Splits a text that arrives in blocks into lines, as the whole text would be split: CR LF,

@@ -27,6 +27,15 @@ bool TextMeasure::lineEnd() {
     return kept;
 }
 
+void TextMeasure::wholeLines(int64_t lines, int64_t chars, int64_t keptLines, int64_t keptChars) {
+    if (keptLines > 0) {
+        keptLines_ = allLines_ + keptLines;
+        keptChars_ = allChars_ + keptChars;
+    }
+    allLines_ += lines;
+    allChars_ += chars;
+}
+
 TextCounts TextMeasure::counts() const {
     TextCounts c;
     if (keptLines_ == 0)

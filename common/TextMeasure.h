@@ -40,6 +40,10 @@ public:
     void chars(QStringView text);
     // Ends the current line; true when it is not blank.
     bool lineEnd();
+    // Whole lines measured by the caller, the current line being empty: `lines` lines of
+    // `chars` characters, of which the first `keptLines` lines (`keptChars` characters) end
+    // with the last one that is not blank.
+    void wholeLines(int64_t lines, int64_t chars, int64_t keptLines, int64_t keptChars);
 
     // The counts of the lines ended so far, the blank ones at the end left out.
     TextCounts counts() const;

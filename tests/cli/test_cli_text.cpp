@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <sys/stat.h>
 
 using Lines = QList<QByteArray>;
@@ -97,6 +99,60 @@ private slots:
             while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
                 lines.removeLast();
             QCOMPARE(lines.join('\r') + '\r', whole.body);
+        }
+    }
+
+    // Generated texts of many lines, every line break mixed with blank lines inside and at
+    // the end, read in blocks that cut lines and breaks anywhere: the body and every count as
+    // the lines "Открыть" gets from the same bytes give them.
+    void generatedTextsInBlocks_data() {
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<int>("lineLength"); // the longest line
+        QTest::newRow("short lines") << 1 << 12;
+        QTest::newRow("short lines, other draws") << 2 << 5;
+        QTest::newRow("lines longer than the blocks") << 3 << 300;
+    }
+    void generatedTextsInBlocks() {
+        QFETCH(int, seed);
+        QFETCH(int, lineLength);
+        QRandomGenerator random{quint32(seed)};
+        static const char* const kBreaks[] = {"\r\n", "\r", "\n"};
+        for (int round = 0; round < 20; ++round) {
+            QByteArray text;
+            const int lines = random.bounded(1, 60);
+            for (int i = 0; i < lines; ++i) {
+                const int length = random.bounded(lineLength + 1);
+                const bool blank = random.bounded(3) == 0;
+                QByteArray line;
+                for (int c = 0; c < length; ++c)
+                    line += char(blank ? random.bounded(1, 33) : random.bounded(1, 256));
+                text += line.replace('\r', ' ').replace('\n', ' '); // breaks only from the list
+                if (i + 1 < lines || random.bounded(2) == 0)
+                    text += kBreaks[random.bounded(3)];
+            }
+            QList<QByteArray> expected = parseText(text).lines;
+            const auto blankLine = [](const QByteArray& l) {
+                return std::all_of(l.begin(), l.end(), [](char c) { return uint8_t(c) <= 32; });
+            };
+            while (!expected.isEmpty() && blankLine(expected.last()))
+                expected.removeLast();
+            qint64 printable = 0;
+            for (const QByteArray& l : expected)
+                printable += l.size();
+            const QByteArray body = expected.isEmpty() ? QByteArray() : expected.join('\r') + '\r';
+            for (const qsizetype block : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(7),
+                                          qsizetype(64), qsizetype(random.bounded(3, 200))}) {
+                const TextInput in = parseTextInput(text, TextEncoding::Win1251, true, block);
+                QCOMPARE(in.status, TextInput::Status::Ok);
+                QCOMPARE(in.body, body);
+                QCOMPARE(in.counts.lines, qint64(expected.size()));
+                QCOMPARE(in.counts.printable, printable);
+                QCOMPARE(in.counts.total, expected.isEmpty() ? 0 : printable + expected.size() + 1);
+                const TextInput measured =
+                    parseTextInput(text, TextEncoding::Win1251, false, block);
+                QCOMPARE(measured.counts.total, in.counts.total);
+                QCOMPARE(measured.counts.lines, in.counts.lines);
+            }
         }
     }
 

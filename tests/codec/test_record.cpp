@@ -74,6 +74,8 @@ private slots:
     void readFailures();
     void lengthMismatch_data();
     void lengthMismatch();
+    void linesInBlocks_data();
+    void linesInBlocks();
     void hugeCountStaysBounded();
     void tooSmall_data();
     void tooSmall();
@@ -863,6 +865,73 @@ void TestRecord::lengthMismatch() {
     const ExtractOutcome out = extractLines(path, "pw");
     QCOMPARE(int(out.result), result);
     QCOMPARE(out.lines, lines);
+}
+
+// The lines taken a block at a time are the lines one by one, each with CR LF after it, with
+// the same outcome and the same values read: blocks of any size, lines across the stretches
+// the reader reads ahead, and the endings above.
+void TestRecord::linesInBlocks_data() {
+    lengthMismatch_data();
+    QRandomGenerator gen(7);
+    QList<QByteArray> lines;
+    QByteArray body;
+    while (body.size() < 3 * 4096 + 100) {
+        QByteArray line;
+        for (int i = gen.bounded(0, 80); i > 0; --i)
+            line += char(gen.bounded(14, 256));
+        lines.append(line);
+        body += line + '\r';
+    }
+    const int ok = int(CodecResult::Ok);
+    const int bad = int(CodecResult::LengthMismatch);
+    QTest::newRow("short lines over several stretches")
+        << body + '\0' << qint64(body.size() + 1) << ok << lines;
+    const qsizetype cut = body.size() - lines.last().size() - 3;
+    QList<QByteArray> before;
+    for (qsizetype at = 0, i = 0; (at += lines[i].size() + 1) <= cut; ++i)
+        before.append(lines[i]);
+    QTest::newRow("count used up inside a line of a later stretch")
+        << body << qint64(cut) << bad << before;
+}
+
+void TestRecord::linesInBlocks() {
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, count);
+    QFETCH(int, result);
+    QFETCH(QList<QByteArray>, lines);
+
+    QByteArray pic = Fixtures::noise(int(body.size()) * 8 + 3000, 11);
+    Fixtures::refWrite(pic, {"QZMR", 1, "pw", -1, count, body});
+    const QString path = filePath("blocks.bmp");
+    QVERIFY(writeWhole(path, pic));
+
+    RecordReader one;
+    QCOMPARE(one.open(path, "pw"), CodecResult::Ok);
+    QByteArray expected;
+    QByteArray line;
+    while (one.readLine(line))
+        expected += line + "\r\n";
+    QCOMPARE(int(one.outcome()), result);
+    QCOMPARE(expected, lines.isEmpty() ? QByteArray() : lines.join("\r\n") + "\r\n");
+
+    for (const qsizetype most : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(1) << 20}) {
+        RecordReader blocks;
+        QCOMPARE(blocks.open(path, "pw"), CodecResult::Ok);
+        QByteArray got;
+        QByteArray block;
+        while (const qsizetype n = blocks.readLines(block, most)) {
+            QCOMPARE(n, block.count('\n'));
+            got += block;
+            block.clear();
+        }
+        QVERIFY(block.isEmpty());
+        QCOMPARE(blocks.readLines(block, most), qsizetype(0));
+        QCOMPARE(got, expected);
+        QCOMPARE(int(blocks.outcome()), result);
+        QCOMPARE(blocks.bytesRead(), one.bytesRead());
+        QCOMPARE(blocks.close(), CodecResult::Ok);
+    }
+    QCOMPARE(one.close(), CodecResult::Ok);
 }
 
 // A count of 2^32 - 1 over a body that never ends: the reader stops where the picture does,
