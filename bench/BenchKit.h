@@ -1,15 +1,19 @@
 #pragma once
 
 // What the benchmarks share: the noise pictures they work on, putting a file's dirty pages on
-// the disk between runs, medians, and giving up with a message.
+// the disk between runs, running a program as a timed child, medians, and giving up with a
+// message.
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -88,6 +92,65 @@ inline void settle(const std::string& path) {
     if (::fdatasync(fd) != 0)
         die("fdatasync failed");
     ::close(fd);
+}
+
+// What one child process took.
+struct Run {
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds
+    long peakKiB = 0;
+};
+
+inline std::vector<char*> argvOf(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+inline std::string commandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args)
+        line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+inline double cpuSeconds(const struct rusage& ru) {
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// The figures of a child reaped with `ru`, started at `start`.
+inline Run runOf(std::chrono::steady_clock::time_point start, const struct rusage& ru) {
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = cpuSeconds(ru);
+    r.peakKiB = ru.ru_maxrss;
+    return r;
+}
+
+// One process, its standard streams on /dev/null; dies unless it exits with 0.
+inline Run spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv = argvOf(args);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid)
+        die("cannot run " + args[0]);
+    const Run r = runOf(start, ru);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        die("failed: " + commandLine(args));
+    return r;
 }
 
 inline double median(std::vector<double> v) {

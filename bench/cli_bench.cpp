@@ -51,62 +51,19 @@
 
 namespace {
 
+using Bench::argvOf;
+using Bench::commandLine;
 using Bench::die;
 using Bench::kMiB;
 using Bench::makeNoise;
 using Bench::median;
+using Bench::Run;
+using Bench::runOf;
 using Bench::settle;
+using Bench::spawn;
 using Bench::writeAll;
 
 constexpr int64_t kPictureSize = 256 * kMiB;
-
-struct Run {
-    double wall = 0; // seconds
-    double cpu = 0;  // user + system seconds
-    long peakKiB = 0;
-};
-
-std::vector<char*> argvOf(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-std::string commandLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& a : args)
-        line += (line.empty() ? "" : " ") + a;
-    return line;
-}
-
-// One process, its standard streams on /dev/null; dies unless it exits with 0.
-Run spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv = argvOf(args);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid)
-        die("cannot run " + args[0]);
-    Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    r.peakKiB = ru.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        die("failed: " + commandLine(args));
-    return r;
-}
 
 // `args` with its standard input fed by `feeder` through a pipe, its other streams on
 // /dev/null; dies unless it exits with one of `codes`. The feeder is ended once the program
@@ -146,11 +103,7 @@ Run spawnFed(const std::vector<std::string>& feeder, const std::vector<std::stri
     struct rusage ru {};
     if (feeding < 0 || pid < 0 || wait4(pid, &status, 0, &ru) != pid)
         die("cannot run " + args[0]);
-    Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    r.peakKiB = ru.ru_maxrss;
+    const Run r = runOf(start, ru);
     kill(feeding, SIGTERM);
     waitpid(feeding, nullptr, 0);
     const int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -25,7 +25,7 @@ namespace {
 constexpr int64_t kPictureSize = 384 * kMiB;
 constexpr int kLineChars = 99;
 
-struct Run {
+struct ShownRun {
     double wall = 0;
     double cpu = 0; // user and system time of the program
     int shown = 0;  // percentage lines it wrote
@@ -46,11 +46,8 @@ int drain(int fd) {
     }
 }
 
-Run spawn(const std::vector<std::string>& args, bool onTerminal) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+ShownRun spawn(const std::vector<std::string>& args, bool onTerminal) {
+    std::vector<char*> argv = argvOf(args);
     const auto start = std::chrono::steady_clock::now();
     int fd = -1;
     pid_t pid = -1;
@@ -75,33 +72,33 @@ Run spawn(const std::vector<std::string>& args, bool onTerminal) {
     }
     if (pid < 0)
         die("cannot start " + args[0]);
-    Run run;
+    ShownRun run;
     run.shown = drain(fd);
     ::close(fd);
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.cpu = cpuSeconds(usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         die(args[1] + " failed");
     return run;
 }
 
-void report(const char* what, const std::vector<Run>& first, const std::vector<Run>& second,
-            const char* firstName = "on a terminal", const char* secondName = "into a pipe") {
-    const auto medianOf = [](const std::vector<Run>& runs, double Run::*field) {
+void report(const char* what, const std::vector<ShownRun>& first,
+            const std::vector<ShownRun>& second, const char* firstName = "on a terminal",
+            const char* secondName = "into a pipe") {
+    const auto medianOf = [](const std::vector<ShownRun>& runs, double ShownRun::*field) {
         std::vector<double> v;
-        for (const Run& r : runs)
+        for (const ShownRun& r : runs)
             v.push_back(r.*field);
         return median(v);
     };
     int shown = 0;
-    for (const Run& r : first)
+    for (const ShownRun& r : first)
         shown = std::max(shown, r.shown);
-    const double fw = medianOf(first, &Run::wall), fc = medianOf(first, &Run::cpu);
-    const double sw = medianOf(second, &Run::wall), sc = medianOf(second, &Run::cpu);
+    const double fw = medianOf(first, &ShownRun::wall), fc = medianOf(first, &ShownRun::cpu);
+    const double sw = medianOf(second, &ShownRun::wall), sc = medianOf(second, &ShownRun::cpu);
     std::printf("  %-8s %-14s wall %7.3f s, CPU %7.3f s", what, firstName, fw, fc);
     if (shown > 0)
         std::printf(" (%d percentage lines)", shown);
@@ -117,7 +114,7 @@ double cpuNow() {
 }
 
 // `steps` steps of a little work each, the position reported after every one.
-Run loop(int64_t steps, bool shown, int fd) {
+ShownRun loop(int64_t steps, bool shown, int fd) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = cpuNow();
     uint64_t x = 0x9E3779B97F4A7C15ull;
@@ -132,7 +129,7 @@ Run loop(int64_t steps, bool shown, int fd) {
     }
     if (x == 42)
         std::printf(" "); // keeps the work from being optimised away
-    Run run;
+    ShownRun run;
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = cpuNow() - cpu;
     return run;
@@ -172,7 +169,7 @@ int main() {
     // Long enough for the line to show for a while.
     const int64_t steps = int64_t(3) << 30;
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    std::vector<Run> shownLoops, plainLoops;
+    std::vector<ShownRun> shownLoops, plainLoops;
     for (int i = 0; i < 3; ++i) {
         shownLoops.push_back(loop(steps, true, null));
         plainLoops.push_back(loop(steps, false, null));
@@ -191,7 +188,7 @@ int main() {
                 static_cast<long long>(kPictureSize / kMiB), static_cast<long long>(lines),
                 kLineChars, runs);
     spawn(hide, false); // warm-up: the files in the page cache
-    std::vector<Run> hideTerminal, hidePipe, extractTerminal, extractPipe;
+    std::vector<ShownRun> hideTerminal, hidePipe, extractTerminal, extractPipe;
     for (int i = 0; i < runs; ++i) {
         settle(picture);
         hideTerminal.push_back(spawn(hide, true));

@@ -27,42 +27,8 @@ namespace {
 
 using Bench::die;
 using Bench::median;
-
-struct Run {
-    double wall = 0;
-    double cpu = 0;
-    long peakKiB = 0;
-};
-
-// One process, its standard streams on /dev/null; dies unless it exits with 0.
-Run spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid)
-        die("cannot run " + args[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        die(args[1] + " failed with " + std::to_string(WEXITSTATUS(status)));
-    Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    r.peakKiB = ru.ru_maxrss;
-    return r;
-}
+using Bench::Run;
+using Bench::spawn;
 
 // A text of about `bytes` bytes: its lines, and the file that holds them.
 int64_t makeText(const std::string& path, int64_t bytes, int64_t* lines) {

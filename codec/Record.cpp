@@ -363,10 +363,10 @@ CodecResult RecordReader::close(QString* error) {
 
 // ---- one-call forms ----
 
-namespace {
-HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalChars,
-                 const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
-                 const HideWatcher& watcher, const std::function<void(RecordWriter&)>& text) {
+HideOutcome hideRecord(const QString& path, const QByteArray& password, int64_t totalChars,
+                       const std::function<void(RecordWriter&)>& text,
+                       const std::function<bool(int)>& confirm,
+                       const ConfirmPicture& confirmPicture, const HideWatcher& watcher) {
     HideOutcome out;
     RecordWriter writer;
     out.result = writer.open(path, password, uint32_t(totalChars));
@@ -383,6 +383,8 @@ HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalC
     }
     if (goOn && out.depth >= 4 && confirm)
         goOn = confirm(out.depth);
+    if (goOn && watcher.ready)
+        goOn = watcher.ready();
     if (!goOn) {
         writer.cancel();
         out.result = CodecResult::Stopped;
@@ -397,35 +399,38 @@ HideOutcome hide(const QString& path, const QByteArray& password, int64_t totalC
     out.result = writer.close(&out.error, watcher.waiting);
     return out;
 }
-} // namespace
 
 HideOutcome hideLines(const QString& path, const QByteArray& password,
                       const QList<QByteArray>& lines, const std::function<bool(int)>& confirm,
                       const ConfirmPicture& confirmPicture) {
-    return hide(path, password, totalCharsOf(lines), confirm, confirmPicture, {},
-                [&](RecordWriter& writer) {
-                    for (const QByteArray& line : lines)
-                        writer.writeLine(line);
-                });
+    return hideRecord(
+        path, password, totalCharsOf(lines),
+        [&](RecordWriter& writer) {
+            for (const QByteArray& line : lines)
+                writer.writeLine(line);
+        },
+        confirm, confirmPicture);
 }
 
 HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
                      const HideWatcher& watcher) {
-    return hide(path, password, int64_t(body.size()) + 1, confirm, confirmPicture, watcher,
-                [&](RecordWriter& writer) {
-                    if (!watcher.bodyWritten) {
-                        writer.writeBody(body.constData(), body.size());
-                        return;
-                    }
-                    constexpr int64_t kBlock = int64_t(256) << 10;
-                    const int64_t size = body.size();
-                    for (int64_t at = 0; at < size && !writer.file().hasError(); at += kBlock) {
-                        const int64_t n = std::min(kBlock, size - at);
-                        writer.writeBody(body.constData() + at, n);
-                        watcher.bodyWritten(at + n);
-                    }
-                });
+    return hideRecord(
+        path, password, int64_t(body.size()) + 1,
+        [&](RecordWriter& writer) {
+            if (!watcher.bodyWritten) {
+                writer.writeBody(body.constData(), body.size());
+                return;
+            }
+            constexpr int64_t kBlock = int64_t(256) << 10;
+            const int64_t size = body.size();
+            for (int64_t at = 0; at < size && !writer.file().hasError(); at += kBlock) {
+                const int64_t n = std::min(kBlock, size - at);
+                writer.writeBody(body.constData() + at, n);
+                watcher.bodyWritten(at + n);
+            }
+        },
+        confirm, confirmPicture, watcher);
 }
 
 ExtractOutcome extractLines(const QString& path, const QByteArray& password,

@@ -161,6 +161,9 @@ HideOutcome hideLines(const QString& path, const QByteArray& password,
 // What a caller that shows a hide's progress is told, each where given. With `bodyWritten`
 // the body goes out in blocks, so that a long one reports as it goes.
 struct HideWatcher {
+    // The questions are answered and nothing is written yet: false backs out (Stopped), the
+    // picture untouched.
+    std::function<bool()> ready;
     std::function<void()> writing; // the questions are answered; the picture is about to change
     std::function<void(int64_t bytes)> bodyWritten; // this many bytes of the body are written
     std::function<void()> waiting; // called every few milliseconds while the picture syncs
@@ -170,6 +173,13 @@ struct HideWatcher {
 HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
                      const std::function<bool(int depth)>& confirm = {},
                      const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
+// The one order of every hide: open the picture for `totalChars` characters, ask, let
+// `watcher` back out, then the header, the fields, the text that `text` writes through the
+// writer (lines or body, to the count), the terminator and the close.
+HideOutcome hideRecord(const QString& path, const QByteArray& password, int64_t totalChars,
+                       const std::function<void(RecordWriter& writer)>& text,
+                       const std::function<bool(int depth)>& confirm = {},
+                       const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
 
 struct ExtractOutcome {
     CodecResult result = CodecResult::Ok;

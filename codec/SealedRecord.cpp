@@ -1,7 +1,5 @@
 #include "codec/SealedRecord.h"
 
-#include "codec/BitStream.h"
-#include "codec/PictureFormat.h"
 #include "common/Password.h"
 #include "common/TextFile.h"
 
@@ -31,41 +29,22 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
         hide.result = CodecResult::Stopped;
         return out;
     }
-    const QByteArray key = carrierRecordKey();
-    RecordWriter writer;
-    hide.result = writer.open(path, key, uint32_t(carrierChars));
-    if (hide.result != CodecResult::Ok) {
-        hide.error = writer.openError();
-        return out;
-    }
-    hide.depth = writer.depth();
-    bool goOn = true;
-    if (confirmPicture) {
-        const HideDamage damage = damageOfHide(writer.file(), key.size(), carrierChars, hide.depth);
-        goOn = !damage.asksFirst() || confirmPicture(damage);
-    }
-    if (goOn && hide.depth >= 4 && confirm)
-        goOn = confirm(hide.depth);
-    if (!goOn) {
-        writer.cancel();
-        hide.result = CodecResult::Stopped;
-        return out;
-    }
-    const SealOutcome carrier = make();
-    out.sealed = carrier.result;
-    if (carrier.result == SealResult::Ok && totalCharsOf(carrier.carrier) != carrierChars)
-        out.sealed = SealResult::TooLarge; // never a record whose count disagrees with its text
-    if (out.sealed != SealResult::Ok) {
-        writer.cancel();
-        hide.result = CodecResult::Stopped;
-        return out;
-    }
-    writer.writeHeader();
-    writer.writeFields();
-    for (const QByteArray& line : carrier.carrier)
-        writer.writeLine(line);
-    writer.writeTerminator();
-    hide.result = writer.close(&hide.error);
+    SealOutcome carrier;
+    HideWatcher watcher;
+    watcher.ready = [&] {
+        carrier = make();
+        out.sealed = carrier.result;
+        if (carrier.result == SealResult::Ok && totalCharsOf(carrier.carrier) != carrierChars)
+            out.sealed = SealResult::TooLarge; // never a record whose count disagrees with its text
+        return out.sealed == SealResult::Ok;
+    };
+    hide = hideRecord(
+        path, carrierRecordKey(), carrierChars,
+        [&](RecordWriter& writer) {
+            for (const QByteArray& line : carrier.carrier)
+                writer.writeLine(line);
+        },
+        confirm, confirmPicture, watcher);
     return out;
 }
 

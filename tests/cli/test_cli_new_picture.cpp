@@ -4,14 +4,13 @@
 // terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -26,40 +25,12 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString err;
-    QByteArray out;
-};
+using Result = CliResult;
 
 Result cli(const QStringList& args, const ChildLimits& limits = {}) {
-    QProcess p;
-    p.setProgram(QStringLiteral(ZORVEL_CLI));
-    p.setArguments(args);
-    p.setChildProcessModifier([limits] {
-        setsid();
-        if (!applyChildLimits(limits))
-            _exit(126);
-    });
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        p.kill();
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.out = p.readAllStandardOutput();
-    return r;
-}
-
-QByteArray noise(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char& c : bytes)
-        c = char(gen.generate() & 0xFF);
-    return bytes;
+    CliCall call;
+    call.limits = limits;
+    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
 }
 
 const QByteArray kText = QByteArrayLiteral("the hidden line\r\nand one more\r\n");
@@ -91,8 +62,8 @@ class TestCliNewPicture : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        smallCover_ = withClassicHeader(noise(6000, 1));
-        largeCover_ = withClassicHeader(noise(3000000, 2));
+        smallCover_ = withClassicHeader(noiseBytes(6000, 1));
+        largeCover_ = withClassicHeader(noiseBytes(3000000, 2));
         QVERIFY(writeWhole(cover(false), smallCover_));
         QVERIFY(writeWhole(cover(true), largeCover_));
         QVERIFY(QFile::setPermissions(cover(true), QFileDevice::Permissions(0x6640)));
@@ -221,7 +192,7 @@ private slots:
     // The depth question is asked as for a hide in place; declined, nothing is made.
     void declinedQuestionLeavesNothing() {
         const QString deep = path("deep.bmp");
-        QVERIFY(writeWhole(deep, withClassicHeader(noise(94 + 2200, 3))));
+        QVERIFY(writeWhole(deep, withClassicHeader(noiseBytes(94 + 2200, 3))));
         const QByteArray before = readWhole(deep);
         const QString longText = path("long.txt");
         QVERIFY(writeWhole(longText, QByteArray(1000, 'z')));

@@ -4,6 +4,7 @@
 // a session of its own, without a terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
@@ -11,8 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -26,35 +25,15 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString err;
-    QByteArray out;
-};
+using Result = CliResult;
 
 Result cli(const QStringList& args, const ChildLimits& limits = {},
            const QString& stdoutFile = QString()) {
-    QProcess p;
-    p.setProgram(QStringLiteral(ZORVEL_CLI));
-    p.setArguments(args);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile, QIODevice::Append);
-    p.setChildProcessModifier([limits] {
-        setsid();
-        if (!applyChildLimits(limits))
-            _exit(126);
-    });
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        p.kill();
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.out = p.readAllStandardOutput();
-    return r;
+    CliCall call;
+    call.limits = limits;
+    call.stdoutFile = stdoutFile;
+    call.appendStdout = true;
+    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
 }
 
 // The texts as extract writes them: each line followed by CR LF. The large one is larger
@@ -81,10 +60,7 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(openToEveryone(dir_.path())); // some runs are made as an ordinary user
         for (const bool large : {false, true}) {
-            QByteArray noise(large ? 2200000 : 4000, Qt::Uninitialized);
-            QRandomGenerator gen(large ? 2 : 1);
-            for (char& c : noise)
-                c = char(gen.generate() & 0xFF);
+            const QByteArray noise = noiseBytes(large ? 2200000 : 4000, large ? 2 : 1);
             QVERIFY(writeWhole(picture(large), withClassicHeader(noise)));
             QVERIFY(QFile::setPermissions(picture(large), QFileDevice::Permissions(0x6644)));
             const QString text = path("text.txt");

@@ -2,6 +2,7 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
+#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -30,40 +30,14 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QString err; // decoded, the messages are UTF-8
-};
+using Result = CliResult;
 
 Result runCli(const QStringList& args, const QByteArray& input = {},
               const QString& stdoutFile = {}) {
-    QProcess p;
-    p.setProgram(QStringLiteral(ZORVEL_CLI));
-    p.setArguments(args);
-    p.setChildProcessModifier([] { setsid(); });
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        p.kill();
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray noise(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(gen.generate() & 0xFF);
-    return bytes;
+    CliCall call;
+    call.input = input;
+    call.stdoutFile = stdoutFile;
+    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
 }
 
 QString groupedDigits(qint64 v) {
@@ -279,7 +253,7 @@ class TestCliRun : public QObject {
     // A classic BMP of `size` bytes with noise for pixels, and the text file beside it.
     QString fixturePicture(const QString& name, qint64 size, quint32 seed = 1) {
         const QString path = filePath(name);
-        if (!writeWhole(path, withClassicHeader(noise(size, seed))))
+        if (!writeWhole(path, withClassicHeader(noiseBytes(size, seed))))
             qFatal("cannot write a fixture");
         return path;
     }

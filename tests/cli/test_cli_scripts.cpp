@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,14 +22,6 @@ ProgramResult cli(const QList<QByteArray>& args, const QByteArray& input = {},
     ProgramStreams streams;
     streams.input = input;
     return runProgram(ZORVEL_CLI, args, streams, environment);
-}
-
-QByteArray noise(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char& c : bytes)
-        c = char(gen.generate() & 0xFF);
-    return bytes;
 }
 
 // The object, or an empty one with the parser's complaint in *error.
@@ -71,7 +62,7 @@ class TestCliScripts : public QObject {
     QByteArray path(const char* name) const { return dir_.filePath(QLatin1String(name)).toUtf8(); }
     QByteArray picture(const char* name, qsizetype size, quint32 seed = 1) const {
         const QByteArray p = path(name);
-        if (!writeWhole(QString::fromUtf8(p), withClassicHeader(noise(size, seed))))
+        if (!writeWhole(QString::fromUtf8(p), withClassicHeader(noiseBytes(size, seed))))
             qFatal("cannot write a fixture");
         return p;
     }
@@ -226,7 +217,7 @@ private slots:
         RawTempDir raw;
         QVERIFY(raw.isValid());
         const QByteArray file = raw.filePath("pic\xFF\xFE.bmp");
-        QVERIFY(writeRaw(file, withClassicHeader(noise(5000, 4))));
+        QVERIFY(writeRaw(file, withClassicHeader(noiseBytes(5000, 4))));
         const ProgramResult r = cli({"info", "--json", file});
         QCOMPARE(r.code, 0);
         QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -4,14 +4,13 @@
 
 #include "codec/Carrier.h"
 #include "tests/support/Child.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,43 +20,14 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
+using Result = CliResult;
 
 Result cli(const QStringList& args, const QByteArray& input = {}, const ChildLimits& limits = {}) {
-    QProcess p;
-    p.setProgram(QStringLiteral(ZORVEL_CLI));
-    p.setArguments(args);
-    p.setChildProcessModifier([limits] {
-        setsid();
-        if (!applyChildLimits(limits))
-            _exit(126);
-    });
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000))
-        p.kill();
-    Result r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray noise(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    auto* words = reinterpret_cast<quint32*>(bytes.data());
-    gen.fillRange(words, size_t(size / 4));
-    for (qint64 i = size / 4 * 4; i < size; ++i)
-        bytes[i] = char(gen.generate());
-    return bytes;
+    CliCall call;
+    call.input = input;
+    call.limits = limits;
+    call.timeoutMs = 300000;
+    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
 }
 
 // Every code a text line can hold but 0: 1 to 255 without 10 and 13.
@@ -214,12 +184,13 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, sealed);
         QFETCH(bool, throughPipes);
-        const QByteArray data = noise(size, quint32(size));
+        const QByteArray data = noiseBytes(size, quint32(size));
         QString picture = path("small.bmp");
         if (size > 100000) {
             // At 8 bits a byte, the carrier's four characters for three bytes and a little more.
             picture = path("large.bmp");
-            QVERIFY(writeWhole(picture, withClassicHeader(noise(size * 4 / 3 + size / 50, 3))));
+            QVERIFY(
+                writeWhole(picture, withClassicHeader(noiseBytes(size * 4 / 3 + size / 50, 3))));
         }
         QVERIFY(writeWhole(path("data.bin"), data));
         const QString pw = passwordFile("password");
@@ -266,7 +237,7 @@ private slots:
     void fileTooLargeForThePicture() {
         QFETCH(bool, throughAPipe);
         const QByteArray before = readWhole(path("small.bmp"));
-        const QByteArray data = noise(before.size() + 1, 12);
+        const QByteArray data = noiseBytes(before.size() + 1, 12);
         QVERIFY(writeWhole(path("data.bin"), data));
         const Result r = cli(
             {"hide", path("small.bmp"), "--file", throughAPipe ? "-" : path("data.bin"), "--yes"},
@@ -319,7 +290,7 @@ private slots:
     // from the program and hidden again) go under the built-in key, where their known marker
     // line gives the password nothing away, and still carry the same bytes.
     void carrierTextGoesUnderTheBuiltInKey() {
-        const QByteArray data = noise(1000, 41);
+        const QByteArray data = noiseBytes(1000, 41);
         const SealOutcome wrapped = wrapFile(data);
         QCOMPARE(wrapped.result, SealResult::Ok);
         QVERIFY(writeWhole(path("carrier.txt"), wrapped.carrier.join("\r\n") + "\r\n"));
@@ -345,7 +316,7 @@ private slots:
         SmallDisk disk("64k");
         if (fullDisk && !disk.mounted())
             QSKIP("cannot mount a small file system here");
-        QVERIFY(writeWhole(path("data.bin"), noise(large ? 150000 : 3, 5)));
+        QVERIFY(writeWhole(path("data.bin"), noiseBytes(large ? 150000 : 3, 5)));
         QVERIFY(cli({"hide", path("small.bmp"), "--file", path("data.bin"), "--yes"}).code == 0);
         const QString folder = fullDisk ? disk.path() : path("limited");
         QDir().mkpath(folder);
@@ -414,7 +385,7 @@ private slots:
         const QString pw = passwordFile("password");
         for (const qint64 shortBy : {0, 1}) {
             const qint64 size = 8 * (1 + chars + 5) + 95 - shortBy;
-            QVERIFY(writeWhole(path("exact.bmp"), withClassicHeader(noise(size, 9))));
+            QVERIFY(writeWhole(path("exact.bmp"), withClassicHeader(noiseBytes(size, 9))));
             const Result r =
                 cli({"hide", path("exact.bmp"), path("text.txt"), "--seal", "--password-file", pw});
             QVERIFY2(r.code == 0, qPrintable(r.err));

@@ -17,15 +17,8 @@ namespace {
 
 const QByteArray kCli(ZORVEL_CLI);
 
-QList<QByteArray> bytesOf(const QStringList& args) {
-    QList<QByteArray> out;
-    for (const QString& a : args)
-        out << a.toUtf8();
-    return out;
-}
-
 ProgramResult runProgramCli(const QStringList& args) {
-    return runProgram(kCli, bytesOf(args));
+    return runProgram(kCli, utf8Arguments(args));
 }
 
 QList<const Command*> commandsWithKeys() {

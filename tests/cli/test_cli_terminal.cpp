@@ -12,7 +12,6 @@
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,14 +64,6 @@ QList<int> percentages(const QByteArray& screen, const QString& label) {
     return shown;
 }
 
-QByteArray noise(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char& c : bytes)
-        c = char(gen.generate() & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 class TestCliTerminal : public QObject {
@@ -88,8 +79,8 @@ private slots:
         QVERIFY(dir_.isValid());
         // Two megabytes of text in many lines, and a picture it fills at a deep depth.
         QVERIFY(writeWhole(bigText(), crLfLines(manyLines(20000, 98))));
-        QVERIFY(writeWhole(bigPicture(), withClassicHeader(noise(2400000, 7))));
-        QVERIFY(writeWhole(cyrillicPicture(), withClassicHeader(noise(5000, 8))));
+        QVERIFY(writeWhole(bigPicture(), withClassicHeader(noiseBytes(2400000, 7))));
+        QVERIFY(writeWhole(cyrillicPicture(), withClassicHeader(noiseBytes(5000, 8))));
         const QString text = path("cyrillic.txt");
         QVERIFY(writeWhole(text, kCyrillic1251 + "\r\n"));
         const ProgramResult hidden = runProgram(
@@ -244,7 +235,7 @@ private slots:
     // shows the percentage reached while it waits.
     void progressWhileWaitingForTheDisk() {
         const QString picture = path("wait.bmp");
-        QVERIFY(writeWhole(picture, withClassicHeader(noise(20000, 9))));
+        QVERIFY(writeWhole(picture, withClassicHeader(noiseBytes(20000, 9))));
         const QString text = path("wait.txt");
         QVERIFY(writeWhole(text, "a short text\r\n"));
         PtyChild run([&] {

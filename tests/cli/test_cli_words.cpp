@@ -16,13 +16,6 @@ namespace {
 
 const QByteArray kCli(ZORVEL_CLI);
 
-QList<QByteArray> bytesOf(const QStringList& args) {
-    QList<QByteArray> out;
-    for (const QString& a : args)
-        out << a.toUtf8();
-    return out;
-}
-
 QString firstLine(const QByteArray& err) {
     return QString::fromUtf8(err.left(err.indexOf('\n')));
 }
@@ -103,7 +96,7 @@ private slots:
         args.replaceInStrings("@PIC", pic);
         args.replaceInStrings("@TEXT", path("words.txt"));
         args.replaceInStrings("@PW", path("words.pw"));
-        const ProgramResult r = runProgram(kCli, bytesOf(args));
+        const ProgramResult r = runProgram(kCli, utf8Arguments(args));
         if (holder)
             holder->cancel();
         QCOMPARE(r.code, code);
@@ -120,7 +113,8 @@ private slots:
         QVERIFY(writeWhole(path("limit.pw"), QByteArray(Record::kMaxPassword + 1, 'p') + '\n'));
         const QByteArray before = readWhole(pic);
         const ProgramResult r = runProgram(
-            kCli, bytesOf({"hide", pic, path("limit.txt"), "--password-file", path("limit.pw")}));
+            kCli,
+            utf8Arguments({"hide", pic, path("limit.txt"), "--password-file", path("limit.pw")}));
         QCOMPARE(r.code, 2);
         QCOMPARE(firstLine(r.err), QStringLiteral("zorvel-cli: ") + passwordTooLongUsage());
         const QString limit = QString::number(Record::kMaxPassword);
@@ -129,8 +123,8 @@ private slots:
         QCOMPARE(readWhole(pic), before);
 
         QVERIFY(writeWhole(path("limit.pw"), QByteArray(Record::kMaxPassword, 'p') + '\n'));
-        QCOMPARE(runProgram(kCli, bytesOf({"hide", pic, path("limit.txt"), "--password-file",
-                                           path("limit.pw")}))
+        QCOMPARE(runProgram(kCli, utf8Arguments({"hide", pic, path("limit.txt"), "--password-file",
+                                                 path("limit.pw")}))
                      .code,
                  0);
     }

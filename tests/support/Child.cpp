@@ -92,16 +92,21 @@ int shellStatus(int status) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+std::vector<char*> execArgv(std::vector<QByteArray>& words) {
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 ProgramRun::ProgramRun(const QString& program, const QStringList& args, const ChildLimits& limits,
                        const QString& folder, const QStringList& environment) {
     // Everything the child needs is made before the fork.
     std::vector<QByteArray> bytes{fileNameBytes(program)};
     for (const QString& a : args)
         bytes.push_back(fileNameBytes(a));
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = execArgv(bytes);
     // A variable given replaces the test's own of that name: the first of two would win.
     std::vector<QByteArray> env;
     for (char** e = environ; *e; ++e) {

@@ -35,6 +35,10 @@ struct ChildOutcome {
 // returned. QTest checks inside `body` reach nobody: let it return what it saw.
 ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArray()>& body);
 
+// The argument vector of an exec: pointers into `words` (which must outlive it), ended by a
+// null. Made before a fork, since the child may allocate nothing before the exec.
+std::vector<char*> execArgv(std::vector<QByteArray>& words);
+
 // How a wait status reads in a shell's $?: the exit code, or 128 + the signal's number.
 int shellStatus(int status);
 

@@ -52,3 +52,6 @@ QByteArray pictureBytes(int size);
 // as wide as the rest of the bytes allow): a picture that a hide takes without a question about
 // its format. Fewer than 58 bytes stay as they are.
 QByteArray withClassicHeader(QByteArray bytes);
+
+// `size` bytes of seeded noise, the same for the same seed: pixels whose low bits all vary.
+QByteArray noiseBytes(qsizetype size, quint32 seed);

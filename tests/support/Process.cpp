@@ -1,5 +1,7 @@
 #include "tests/support/Process.h"
 
+#include "tests/support/Child.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -31,10 +33,7 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
         return result;
     std::vector<QByteArray> bytes{program};
     bytes.insert(bytes.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = execArgv(bytes);
     // Made before the fork: between fork and exec only calls that allocate nothing.
     std::vector<QByteArray> environment;
     for (char** e = environ; *e; ++e) {
@@ -133,4 +132,11 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKiB = usage.ru_maxrss;
     return result;
+}
+
+QList<QByteArray> utf8Arguments(const QStringList& args) {
+    QList<QByteArray> out;
+    for (const QString& a : args)
+        out << a.toUtf8();
+    return out;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 struct ProgramStreams {
     QByteArray input;     // standard input, closed after it
@@ -20,6 +21,9 @@ struct ProgramResult {
     qint64 fed = 0;   // bytes of input that went into the pipe before the program closed it
     long peakKiB = 0; // the program's largest resident size
 };
+
+// Arguments given as text, as a shell in a UTF-8 locale passes them.
+QList<QByteArray> utf8Arguments(const QStringList& args);
 
 // `args` come after the program's name; `environment` holds "NAME=value" to set and "NAME" to
 // unset in the program's environment.

@@ -96,10 +96,7 @@ std::unique_ptr<PtyChild> startOnPty(const QByteArray& program, const QList<QByt
         [&] {
             std::vector<QByteArray> bytes{program};
             bytes.insert(bytes.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (QByteArray& b : bytes)
-                argv.push_back(b.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = execArgv(bytes);
             ::execv(argv[0], argv.data());
             return 127;
         },
