@@ -16,19 +16,6 @@
 
 namespace {
 
-QByteArray dirOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray baseOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // A rename that fails where the new name is taken: the check before the copy may be long
 // past, and a file made there meanwhile is not the program's to replace.
 int renameNoReplace(int folder, const char* from, const char* to) {

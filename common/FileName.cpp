@@ -156,3 +156,16 @@ bool isRegularFile(const QString& name) {
     struct stat st {};
     return statOf(name, &st) && S_ISREG(st.st_mode);
 }
+
+QByteArray dirOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}

@@ -27,3 +27,7 @@ QString lossyFileName(const QString& name);
 // stat() of the real name: whether anything is there, and whether it is a regular file.
 bool fileExists(const QString& name);
 bool isRegularFile(const QString& name);
+
+// A path's folder ("." for a bare name, "/" at the root) and its last part, as bytes.
+QByteArray dirOf(const QByteArray& path);
+QByteArray baseOf(const QByteArray& path);

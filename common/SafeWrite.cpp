@@ -28,19 +28,6 @@ constexpr int kMaxLinks = 40;
 // (where the disk is a virtual machine's, one grows with all written since the last).
 constexpr qint64 kSyncBehind = qint64(4) << 20;
 
-QByteArray dirOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray baseOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 // /proc's descriptor links (/dev/stdout, /dev/fd/1) name an open file, not a place in a
 // folder: a file renamed to where they point would not be the file that is open.
 bool onProc(const QByteArray& dir) {
