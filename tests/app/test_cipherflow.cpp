@@ -852,15 +852,6 @@ void TestCipherFlow::shortenedPictureSaysSo() {
 namespace {
 const KeyCosts kCheapSealing{1, 8};
 
-// Every code a text line can hold but 0: 1 to 255 without 10 and 13.
-QByteArray everyLineCharacter() {
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\n' && c != '\r')
-            all += char(c);
-    return all;
-}
-
 const QList<QByteArray> kBefore{"what the text area held before"};
 } // namespace
 
@@ -870,7 +861,7 @@ void TestCipherFlow::sealedRoundTrips_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::newRow("one line") << QList<QByteArray>{"\xD2\xE0\xE9\xED\xE0"};
     QTest::newRow("every Windows-1251 character")
-        << QList<QByteArray>{everyLineCharacter(), "", everyLineCharacter()};
+        << QList<QByteArray>{Fixtures::everyLineCharacter(), "", Fixtures::everyLineCharacter()};
     QTest::newRow("300,000 lines") << manyLines(300000, 10);
 }
 void TestCipherFlow::sealedRoundTrips() {

@@ -7,6 +7,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QCryptographicHash>
@@ -28,15 +29,6 @@ Result cli(const QStringList& args, const QByteArray& input = {}, const ChildLim
     call.limits = limits;
     call.timeoutMs = 300000;
     return runCli(QStringLiteral(ZORVEL_CLI), args, call);
-}
-
-// Every code a text line can hold but 0: 1 to 255 without 10 and 13.
-QByteArray everyCharacter() {
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\n' && c != '\r')
-            all += char(c);
-    return all;
 }
 
 // A figure as the program prints it, its digits in groups of three.
@@ -93,7 +85,9 @@ private slots:
             QTest::addRow("%s, one line", how)
                 << QList<QByteArray>{"\xD2\xE0\xE9\xED\xE0"} << sealed;
             QTest::addRow("%s, every Windows-1251 character", how)
-                << QList<QByteArray>{everyCharacter(), "", everyCharacter()} << sealed;
+                << QList<QByteArray>{Fixtures::everyLineCharacter(), "",
+                                     Fixtures::everyLineCharacter()}
+                << sealed;
             QTest::addRow("%s, 300,000 lines", how) << manyLines(300000, 12) << sealed;
         }
     }

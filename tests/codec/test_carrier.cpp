@@ -46,15 +46,6 @@ namespace {
 constexpr KeyCosts kCheap{1, 8};
 const QByteArray kRecordKey(1, kDefaultKey); // the record's key of a carrier
 
-// Every code a record line can hold but 0: 1 to 255 without 10 and 13.
-QByteArray everyCharacter() {
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\n' && c != '\r')
-            all += char(c);
-    return all;
-}
-
 // "Тайна", "Пустая строка ниже" in Windows-1251.
 const QByteArray kSecret("\xD2\xE0\xE9\xED\xE0");
 const QByteArray kEmptyBelow("\xCF\xF3\xF1\xF2\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0 \xED\xE8\xE6\xE5");
@@ -215,9 +206,9 @@ private slots:
         QTest::newRow("an empty line among others")
             << QList<QByteArray>{kEmptyBelow, "", kSecret, "", "last"};
         QTest::newRow("every Windows-1251 character in one line")
-            << QList<QByteArray>{everyCharacter()};
+            << QList<QByteArray>{Fixtures::everyLineCharacter()};
         QList<QByteArray> each;
-        for (char c : everyCharacter())
+        for (char c : Fixtures::everyLineCharacter())
             each << QByteArray(1, c);
         QTest::newRow("every Windows-1251 character a line") << each;
         QTest::newRow("300,000 lines") << manyLines(300000, 30);
@@ -252,7 +243,8 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::newRow("one line") << QList<QByteArray>{kSecret};
         QTest::newRow("an empty line among others") << QList<QByteArray>{kEmptyBelow, "", kSecret};
-        QTest::newRow("every Windows-1251 character") << QList<QByteArray>{everyCharacter()};
+        QTest::newRow("every Windows-1251 character")
+            << QList<QByteArray>{Fixtures::everyLineCharacter()};
     }
     void throughTheRecord() {
         QFETCH(QList<QByteArray>, lines);

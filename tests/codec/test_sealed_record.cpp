@@ -17,15 +17,6 @@ namespace {
 
 constexpr KeyCosts kCheap{1, 8};
 
-// Every code a record line can hold but 0: 1 to 255 without 10 and 13.
-QByteArray everyCharacter() {
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\n' && c != '\r')
-            all += char(c);
-    return all;
-}
-
 // "Тайна" in Windows-1251.
 const QByteArray kSecret("\xD2\xE0\xE9\xED\xE0");
 
@@ -68,7 +59,7 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<bool>("sealed");
         QList<QByteArray> each;
-        for (char c : everyCharacter())
+        for (char c : Fixtures::everyLineCharacter())
             each << QByteArray(1, c);
         const QList<QByteArray> many = manyLines(300000, 20);
         for (bool sealed : {false, true}) {
@@ -77,7 +68,7 @@ private slots:
             QTest::addRow("%sempty lines around", how)
                 << QList<QByteArray>{"", kSecret, "", ""} << sealed;
             QTest::addRow("%severy Windows-1251 character in a line", how)
-                << QList<QByteArray>{everyCharacter()} << sealed;
+                << QList<QByteArray>{Fixtures::everyLineCharacter()} << sealed;
             QTest::addRow("%severy Windows-1251 character a line", how) << each << sealed;
             QTest::addRow("%s300,000 lines", how) << many << sealed;
         }
@@ -204,7 +195,7 @@ private slots:
 
     // A reader that knows only the record, with the built-in key, sees the carrier's ASCII.
     void aReaderOfTheRecordAloneSeesAscii() {
-        const QList<QByteArray> lines{everyCharacter(), kSecret};
+        const QList<QByteArray> lines{Fixtures::everyLineCharacter(), kSecret};
         freshPicture(lines);
         QCOMPARE(hideSealedText(picture_, "password", lines).hide.result, CodecResult::Ok);
         const ExtractOutcome plain = extractLines(picture_, carrierRecordKey());

@@ -23,6 +23,15 @@
 
 namespace Fixtures {
 
+// Every code a record line can hold but 0: 1 to 255 without 10 and 13.
+inline QByteArray everyLineCharacter() {
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\n' && c != '\r')
+            all += char(c);
+    return all;
+}
+
 inline QByteArray noise(qsizetype size, quint32 seed) {
     QByteArray b(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
