@@ -114,7 +114,7 @@ void clear() {
 
 } // namespace CipherFlowSeam
 
-HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
@@ -130,14 +130,16 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     QList<QByteArray> firstLines;
     for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
         firstLines.append(lines.line(i));
-    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(firstLines, key);
+    const QByteArray builtIn = carrierRecordKey();
+    const QByteArrayView recordKey =
+        sealed ? QByteArrayView(builtIn) : recordKeyForText(firstLines, key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
     // The built-in key of an empty password is no secret to seal with.
-    if (sealed && (key.isEmpty() || key == carrierRecordKey())) {
+    if (sealed && (key.isEmpty() || key == builtIn)) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
         return HideResult::NotWritten;
     }
@@ -305,7 +307,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const Extra
 }
 } // namespace
 
-bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+bool extractText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                  ExtractionStop& stop, bool* sealedText) {
     ContentsReader reader;
     if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {

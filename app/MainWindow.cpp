@@ -318,9 +318,14 @@ void MainWindow::setTextFileName(const QString& fileName) {
     updateCaption();
 }
 
-void MainWindow::setCurrentPicture(const QString& fileName, const QByteArray& key) {
+void MainWindow::setCurrentPicture(const QString& fileName, QByteArrayView key) {
     pictureFileName_ = fileName;
-    pictureKey_ = key;
+    pictureKey_ = SecretBytes(key);
+}
+
+void MainWindow::dropPicture() {
+    pictureFileName_.clear();
+    pictureKey_.clear();
 }
 
 QSize MainWindow::outerSize() const {
@@ -414,7 +419,7 @@ void MainWindow::newText() {
         return;
     document_.clear();
     setTextFileName(QString());
-    pictureFileName_.clear();
+    dropPicture();
     extractionStop_.request();
 }
 
@@ -444,7 +449,7 @@ void MainWindow::loadText(const QString& path) {
     document_.setLines(text.lines, text.endsWithBreak);
     document_.setModified(false);
     setTextFileName(path);
-    pictureFileName_.clear();
+    dropPicture();
     saveTextDialog.setFileName(textFileName_);
 }
 
@@ -499,18 +504,18 @@ void MainWindow::encryptAs() {
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    const std::optional<QByteArray> password = hidePasswordDialog->ask();
+    const std::optional<SecretBytes> password = hidePasswordDialog->ask();
     if (!password)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
     sealing_ = hidePasswordDialog->sealChosen();
     hideIntoCurrentPicture(text);
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
-    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total, sealing_) ==
-        HideResult::PictureTooSmall)
-        pictureFileName_.clear();
+    if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
+                 sealing_) == HideResult::PictureTooSmall)
+        dropPicture();
 }
 
 void MainWindow::encrypt() {
@@ -545,18 +550,18 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
-    const std::optional<QByteArray> password = extractPasswordDialog->ask();
+    const std::optional<SecretBytes> password = extractPasswordDialog->ask();
     if (!password)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
     // "Шифровать" then writes the text back as it came: sealed if it was.
     sealing_ = false;
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
+    if (extractText(*this, pictureFileName_, pictureKey_.view(), extractionStop_, &sealing_)) {
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);
     } else {
-        pictureFileName_.clear();
+        dropPicture();
     }
 }
 
@@ -670,10 +675,12 @@ void MainWindow::quit() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
     runHandler([&] { closing = startupClosing_.acceptClosing(); });
-    if (closing)
+    if (closing) {
+        dropPicture();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- what hiding and extracting use of the window ----

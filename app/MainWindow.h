@@ -8,6 +8,7 @@
 #include "app/FileDialogs.h"
 #include "app/StartupClosing.h"
 #include "app/StartupClosingHost.h"
+#include "common/Secret.h"
 
 #include <QMainWindow>
 
@@ -143,8 +144,10 @@ public:
     // The current picture, which "Шифровать" writes to without asking for a password, with the
     // key of the password it was last hidden or read with; empty when there is none.
     const QString& pictureFileName() const { return pictureFileName_; }
-    const QByteArray& pictureKey() const { return pictureKey_; }
-    void setCurrentPicture(const QString& fileName, const QByteArray& key = QByteArray());
+    QByteArrayView pictureKey() const { return pictureKey_.view(); }
+    void setCurrentPicture(const QString& fileName, QByteArrayView key = {});
+    // No current picture any more, and its key wiped.
+    void dropPicture();
 
     StartupClosing& startupClosing() { return startupClosing_; }
 
@@ -183,7 +186,7 @@ private:
     Document document_;
     QString textFileName_;
     QString pictureFileName_;
-    QByteArray pictureKey_;
+    SecretBytes pictureKey_;
     ExtractionStop extractionStop_;
     StartupClosing startupClosing_;
     QSize wantedOuter_;

@@ -5,6 +5,7 @@
 #include "app/Toolkit.h"
 #include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
+#include "common/ProcessGuard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -71,6 +72,7 @@ StartRequest readArguments(int argc, char* argv[], const std::vector<char*>& aft
 } // namespace
 
 int main(int argc, char* argv[]) {
+    guardProcess();
     if (const int answered = answerVersion(argc, argv); answered >= 0)
         return answered;
     EndingSignals::ignoreFileSizeLimitSignal();

@@ -186,11 +186,11 @@ void checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
 
 // The master key from the password and the stored salt and costs, then the cipher key and the
 // key check from the master key. False when the derivation could not get its memory.
-bool deriveKeys(const QByteArray& password, const unsigned char* salt, const KeyCosts& costs,
+bool deriveKeys(QByteArrayView password, const unsigned char* salt, const KeyCosts& costs,
                 Secret<kCipherKeySize>& cipherKey, Secret<L::kKeyCheckSize>& keyCheck) {
     Secret<kMasterKeySize> master;
-    if (crypto_pwhash(master.bytes, sizeof master.bytes, password.constData(),
-                      size_t(password.size()), salt, costs.passes, size_t(costs.memoryKiB) * 1024,
+    if (crypto_pwhash(master.bytes, sizeof master.bytes, password.data(), size_t(password.size()),
+                      salt, costs.passes, size_t(costs.memoryKiB) * 1024,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         return false;
     crypto_kdf_derive_from_key(cipherKey.bytes, sizeof cipherKey.bytes, kCipherKeyId, kKeyContext,
@@ -295,8 +295,14 @@ Body readBody(const QList<QByteArray>& lines) {
             return fail(OpenResult::Damaged);
         b.costs.passes = uint32_t(readLe(head + L::kPassesAt, 4));
         b.costs.memoryKiB = uint32_t(readLe(head + L::kMemoryAt, 4));
-        if (head[L::kDerivationAt] != L::kArgon2id13 || !costsAccepted(b.costs))
+        if (head[L::kDerivationAt] != L::kArgon2id13 || !costsPlausible(b.costs))
             return fail(OpenResult::Damaged);
+        if (!costsAccepted(b.costs)) {
+            // Told with what it asks, and nothing decoded or allocated for it.
+            b.result = OpenResult::TooCostly;
+            b.marker.clear();
+            return b;
+        }
     }
 
     b.bytes = QByteArray(qsizetype(bodySize), Qt::Uninitialized);
@@ -322,7 +328,7 @@ Body readBody(const QList<QByteArray>& lines) {
 }
 
 // Decrypts a sealed body in place. Ok leaves the payload in b.bytes from the header's end.
-OpenResult unseal(Body& b, const QByteArray& password) {
+OpenResult unseal(Body& b, QByteArrayView password) {
     if (password.isEmpty())
         return OpenResult::WrongPassword; // sealing never takes one
     if (!sodiumReady())
@@ -346,7 +352,7 @@ OpenResult unseal(Body& b, const QByteArray& password) {
 
 // Seals `payloadBytes` that `fill` writes into the buffer it is given.
 template <typename Fill>
-SealOutcome seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& password,
+SealOutcome seal(CarrierKind kind, int64_t payloadBytes, QByteArrayView password,
                  const Fill& fill) {
     SealOutcome out;
     if (password.isEmpty()) {
@@ -431,9 +437,15 @@ bool beginsCarrier(const QList<QByteArray>& firstLines) {
     return recognise(firstLines.mid(0, 2)) != OpenResult::NotACarrier;
 }
 
+bool costsPlausible(const KeyCosts& costs) {
+    return costs.passes >= kLeastCosts.passes && costs.passes <= kMostStoredPasses &&
+           costs.memoryKiB >= kLeastCosts.memoryKiB && costs.memoryKiB <= kMostStoredMemoryKiB &&
+           uint64_t(costs.passes) * costs.memoryKiB <= kMostStoredWorkKiB;
+}
+
 bool costsAccepted(const KeyCosts& costs) {
-    return costs.passes >= kLeastCosts.passes && costs.passes <= kMostPasses &&
-           costs.memoryKiB >= kLeastCosts.memoryKiB && costs.memoryKiB <= kMostMemoryKiB &&
+    return costsPlausible(costs) && costs.passes <= kMostPasses &&
+           costs.memoryKiB <= kMostMemoryKiB &&
            uint64_t(costs.passes) * costs.memoryKiB <= kMostWorkKiB;
 }
 
@@ -453,7 +465,7 @@ int64_t textPayloadBytes(const QList<QByteArray>& lines) {
     return n;
 }
 
-SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password) {
+SealOutcome sealText(const QList<QByteArray>& lines, QByteArrayView password) {
     const int64_t payloadBytes = textPayloadBytes(lines);
     // A text too large for the record is refused by its size, before its lines are read.
     if (!password.isEmpty() &&
@@ -476,7 +488,7 @@ SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password)
     });
 }
 
-SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password) {
+SealOutcome sealFile(const QByteArray& bytes, QByteArrayView password) {
     return seal(CarrierKind::SealedFile, bytes.size(), password, [&bytes](unsigned char* to) {
         std::memcpy(to, bytes.constData(), size_t(bytes.size()));
     });
@@ -507,7 +519,7 @@ SealOutcome wrapFile(const QByteArray& bytes) {
     return out;
 }
 
-OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedText openText(const QList<QByteArray>& carrier, QByteArrayView password) {
     OpenedText out;
     if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
@@ -530,7 +542,7 @@ OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password
     return out;
 }
 
-OpenedFile openFile(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedFile openFile(const QList<QByteArray>& carrier, QByteArrayView password) {
     OpenedFile out;
     if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
@@ -563,7 +575,7 @@ CarrierInfo inspectCarrier(const QList<QByteArray>& lines) {
     }
     const Body b = readBody(lines);
     info.result = b.result;
-    if (b.result == OpenResult::Ok) {
+    if (b.result == OpenResult::Ok || b.result == OpenResult::TooCostly) {
         info.kind = b.kind;
         info.payloadBytes = b.payloadBytes;
         info.costs = b.costs;

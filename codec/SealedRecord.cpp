@@ -4,11 +4,12 @@
 #include "common/TextFile.h"
 
 QByteArray carrierRecordKey() {
-    return keyOfPassword(QByteArray());
+    return QByteArray(1, kDefaultKey); // no secret: the key of an empty password
 }
 
-QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key) {
-    return beginsCarrier(firstLines) ? carrierRecordKey() : key;
+QByteArrayView recordKeyForText(const QList<QByteArray>& firstLines, QByteArrayView key) {
+    static const QByteArray kBuiltIn = carrierRecordKey();
+    return beginsCarrier(firstLines) ? QByteArrayView(kBuiltIn) : key;
 }
 
 int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
@@ -48,7 +49,7 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
     return out;
 }
 
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
@@ -63,7 +64,7 @@ CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& passwor
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
 }
 
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes, const std::function<bool(int)>& confirm,
                                  const ConfirmPicture& confirmPicture) {
     const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
@@ -75,8 +76,8 @@ CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password
 
 // ---- reading ----
 
-CodecResult ContentsReader::open(const QString& path, const QByteArray& password) {
-    password_ = password;
+CodecResult ContentsReader::open(const QString& path, QByteArrayView password) {
+    password_ = SecretBytes(password);
     lines_.clear();
     peekProgress_.clear();
     given_ = 0;
@@ -85,17 +86,22 @@ CodecResult ContentsReader::open(const QString& path, const QByteArray& password
     CodecResult result = reader_.open(path, password);
     if (result == CodecResult::Ok) {
         carrier_ = peek();
+        if (!carrier_)
+            password_.clear(); // an ordinary text needs it no more
         return CodecResult::Ok;
     }
     error_ = reader_.openError();
     const QByteArray key = carrierRecordKey();
-    if (result != CodecResult::PasswordMismatch || password == key)
+    if (result != CodecResult::PasswordMismatch || password == key) {
+        password_.clear();
         return result;
+    }
     result = reader_.open(path, key);
     if (result == CodecResult::Ok && peek()) {
         carrier_ = true;
         return CodecResult::Ok;
     }
+    password_.clear();
     if (result == CodecResult::Ok) {
         // An ordinary text under the built-in key is not what this password opens.
         reader_.close();
@@ -165,7 +171,7 @@ OpenedText ContentsReader::openText() const {
         out.result = OpenResult::Damaged; // a cut carrier
         return out;
     }
-    return ::openText(lines_, password_);
+    return ::openText(lines_, password_.view());
 }
 
 OpenedFile ContentsReader::openFile() const {
@@ -174,7 +180,7 @@ OpenedFile ContentsReader::openFile() const {
         out.result = OpenResult::Damaged;
         return out;
     }
-    return ::openFile(lines_, password_);
+    return ::openFile(lines_, password_.view());
 }
 
 CarrierInfo ContentsReader::inspect() const {
@@ -186,7 +192,7 @@ CarrierInfo ContentsReader::inspect() const {
     return inspectCarrier(lines_);
 }
 
-RecordContents readContents(const QString& path, const QByteArray& password) {
+RecordContents readContents(const QString& path, QByteArrayView password) {
     RecordContents out;
     ContentsReader reader;
     out.result = reader.open(path, password);

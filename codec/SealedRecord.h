@@ -34,7 +34,7 @@ QByteArray carrierRecordKey();
 // two lines, or its only one) under `key`: a text that already is a carrier (the lines shown
 // of a carried file, hidden again) goes under the built-in key as every carrier does, since
 // its known marker line would give `key` away; any other text goes under `key`.
-QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key);
+QByteArrayView recordKeyForText(const QList<QByteArray>& firstLines, QByteArrayView key);
 
 // The record's character count of the sealed text of a text whose own count is `totalChars`
 // (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
@@ -56,14 +56,14 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const ConfirmPicture& confirmPicture = {});
 
 // `lines` sealed with `password` (not empty).
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int depth)>& confirm = {},
                                   const ConfirmPicture& confirmPicture = {});
 
 // Any bytes: sealed with `password`, or in a plain carrier, which only checks them, when
 // `password` is empty.
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes,
                                  const std::function<bool(int depth)>& confirm = {},
                                  const ConfirmPicture& confirmPicture = {});
@@ -74,7 +74,7 @@ class ContentsReader {
 public:
     // Ok: the record is there and open. PasswordMismatch: no key opens it, or only the built-in
     // key does and it holds an ordinary text. Else as RecordReader::open.
-    CodecResult open(const QString& path, const QByteArray& password);
+    CodecResult open(const QString& path, QByteArrayView password);
     const QString& openError() const { return error_; }
     int depth() const { return reader_.depth(); }
     bool holdsCarrier() const { return carrier_; }
@@ -106,7 +106,7 @@ private:
     bool peek();
 
     RecordReader reader_;
-    QByteArray password_;
+    SecretBytes password_; // for a carrier, until the reader ends
     QString error_;
     QList<QByteArray> lines_; // a carrier's, or an ordinary text's first lines not yet given
     QList<int> peekProgress_; // the progress after each line read ahead
@@ -128,4 +128,4 @@ struct RecordContents {
     QByteArray bytes;
     QString error;
 };
-RecordContents readContents(const QString& path, const QByteArray& password);
+RecordContents readContents(const QString& path, QByteArrayView password);

@@ -3,6 +3,7 @@
 #include "common/WriteAll.h"
 
 #include "common/FileName.h"
+#include "common/Secret.h"
 
 #include <QRandomGenerator>
 
@@ -281,7 +282,8 @@ bool SafeFile::flushBuffer() {
     if (buffer_.isEmpty())
         return true;
     const bool ok = writeOut(buffer_.constData(), buffer_.size());
-    buffer_.resize(0); // keeps its capacity
+    wipeBytes(buffer_); // what is written may be a sealed text's plaintext
+    buffer_.resize(0);  // keeps its capacity
     return ok;
 }
 
@@ -358,6 +360,7 @@ void SafeFile::discard() {
         ::unlinkat(folder_, temp_.constData(), 0);
     temp_.clear();
     closeFolder();
+    wipeBytes(buffer_);
     buffer_.clear();
     way_ = Way::None;
 }

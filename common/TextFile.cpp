@@ -3,6 +3,7 @@
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
+#include "common/Secret.h"
 #include "common/Texts.h"
 
 #include <bit>
@@ -196,7 +197,8 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    std::vector<char> block(kBlock);
+    QByteArray block(kBlock, Qt::Uninitialized);
+    const WipedAtEnd wiped(block); // the text may be one to seal
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
         if (n < 0) {

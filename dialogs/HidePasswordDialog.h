@@ -3,6 +3,7 @@
 // Password entry before hiding: the password typed twice, accepted only when both agree; and
 // the choice to seal the text with real encryption, off each time the dialog opens.
 
+#include "common/Secret.h"
 #include "dialogs/FormKit.h"
 #include "ui_HidePasswordDialog.h"
 
@@ -17,9 +18,11 @@ public:
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
     // without one.
-    std::optional<QByteArray> ask();
-    // What the last showing accepted; nothing while it is shown or when it accepted none.
-    const std::optional<QByteArray>& acceptedPassword() const { return accepted_; }
+    // The password is handed over: the dialog keeps no copy.
+    std::optional<SecretBytes> ask();
+    // A copy of what the last showing accepted, for a look at it; nothing while it is shown
+    // or when it accepted none.
+    std::optional<QByteArray> acceptedPassword() const;
 
     // Handlers; a key handler sets `key` to 0 to consume the key.
     void onShow() override;
@@ -31,8 +34,12 @@ public:
     // The text is to be sealed: the box was checked when the last showing accepted a password.
     bool sealChosen() const { return sealChosen_; }
 
+protected:
+    // The fields are wiped as the dialog goes, whichever way it is closed.
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    std::optional<QByteArray> accepted_;
+    std::optional<SecretBytes> accepted_;
     bool sealChosen_ = false;
 };
 

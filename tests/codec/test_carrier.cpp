@@ -308,7 +308,8 @@ private slots:
         carrier = carrierOf(carrier.first(), body);
         QCOMPARE(inspectCarrier(carrier).result, OpenResult::Ok);
 
-        const ChildOutcome child = runInChild({.dataSize = qint64(1) << 30}, [&] {
+        // Half of what the costs ask for.
+        const ChildOutcome child = runInChild({.dataSize = qint64(kMostMemoryKiB) << 9}, [&] {
             const OpenedText opened = openText(carrier, "password");
             SealingSeam::setKeyCosts({1, kMostMemoryKiB});
             const SealOutcome sealed = sealText({kSecret}, "password");
