@@ -14,14 +14,15 @@ namespace {
 
 // gdb as the tests run it: no init files, no debuginfod (which would reach for the network),
 // every mapping in the core.
-QStringList gdbStart() {
+QStringList gdbStart(bool everyMapping) {
     return {QStringLiteral("-q"),
             QStringLiteral("-batch"),
             QStringLiteral("-nx"),
             QStringLiteral("-iex"),
             QStringLiteral("set debuginfod enabled off"),
             QStringLiteral("-ex"),
-            QStringLiteral("set dump-excluded-mappings on")};
+            everyMapping ? QStringLiteral("set dump-excluded-mappings on")
+                         : QStringLiteral("set dump-excluded-mappings off")};
 }
 
 QProcessEnvironment gdbEnvironment() {
@@ -38,12 +39,12 @@ bool hasPtraceCapability() {
     return (data[CAP_TO_INDEX(CAP_SYS_PTRACE)].effective & CAP_TO_MASK(CAP_SYS_PTRACE)) != 0;
 }
 
-QString runGdb(const QStringList& args, QByteArray* output) {
+QString runGdb(const QStringList& args, QByteArray* output, bool everyMapping = true) {
     QProcess gdb;
     gdb.setProcessEnvironment(gdbEnvironment());
     gdb.setProcessChannelMode(QProcess::MergedChannels);
     gdb.setStandardInputFile(QProcess::nullDevice());
-    gdb.start(QStringLiteral("gdb"), gdbStart() + args);
+    gdb.start(QStringLiteral("gdb"), gdbStart(everyMapping) + args);
     if (!gdb.waitForStarted(30000))
         return QStringLiteral("gdb did not start: ") + gdb.errorString();
     // A run under gdb takes the program's time, the key derivation included.
@@ -88,13 +89,13 @@ CoreRun coreAtExit(const QString& program, const QStringList& args, const QStrin
     return run;
 }
 
-QString coreOfProcess(pid_t pid, const QString& corePath) {
+QString coreOfProcess(pid_t pid, const QString& corePath, bool everyMapping) {
     QFile::remove(corePath);
     QByteArray output;
     const QString error = runGdb({QStringLiteral("-p"), QString::number(pid), QStringLiteral("-ex"),
                                   QStringLiteral("gcore ") + corePath, QStringLiteral("-ex"),
                                   QStringLiteral("detach")},
-                                 &output);
+                                 &output, everyMapping);
     if (!error.isEmpty())
         return error;
     return QFile::exists(corePath) ? QString() : QString::fromLocal8Bit(output);

@@ -26,8 +26,9 @@ struct CoreRun {
 CoreRun coreAtExit(const QString& program, const QStringList& args, const QString& corePath);
 
 // Takes a core of the running process `pid` (this test's own included), which gdb stops for
-// the moment and lets go on. Empty on success, else gdb's words.
-QString coreOfProcess(pid_t pid, const QString& corePath);
+// the moment and lets go on. With `everyMapping` false, the mappings marked to be left out of
+// cores stay out, as a kernel core leaves them. Empty on success, else gdb's words.
+QString coreOfProcess(pid_t pid, const QString& corePath, bool everyMapping = true);
 
 // How often `needle` occurs in the file, overlapping occurrences each counted; -1 when the
 // file cannot be read.
