@@ -18,6 +18,7 @@
 namespace {
 constexpr int kPumpIntervalMs = 15;
 int pumpIntervalMs = kPumpIntervalMs;
+std::function<void()> openingHold;
 
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
@@ -114,8 +115,13 @@ void setPumpIntervalMs(int ms) {
     pumpIntervalMs = ms;
 }
 
+void setOpeningHold(std::function<void()> hold) {
+    openingHold = std::move(hold);
+}
+
 void clear() {
     pumpIntervalMs = kPumpIntervalMs;
+    openingHold = nullptr;
 }
 
 } // namespace CipherFlowSeam
@@ -290,8 +296,10 @@ struct Opening {
 bool openWhilePumping(CipherFlowHost& host, const std::shared_ptr<Opening>& opening,
                       const ExtractionStop& stop) {
     std::future<void> done = opening->done.get_future();
-    std::thread([opening] {
+    std::thread([opening, hold = openingHold] {
         Opening& o = *opening;
+        if (hold)
+            hold();
         o.info = inspectCarrier(o.lines);
         if (o.info.result == OpenResult::Ok && o.info.kind == CarrierKind::SealedText)
             o.text = openText(o.lines, o.password.view());

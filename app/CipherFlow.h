@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // How a hide ended, for the window's notion of its current picture.
 enum class HideResult {
@@ -43,9 +44,12 @@ bool extractText(CipherFlowHost& host, const QString& picture, QByteArrayView ke
 // Events are pumped after a line only once 15 milliseconds have passed since the last pump
 // (and always after the last line): a book of short lines is not slowed down by the event
 // loop. Test seam: another interval; 0 pumps after every line.
+// Test seam too: `hold`, where set, is called on the thread that opens a carrier before it
+// derives the key, so that a test can keep the derivation running for as long as it needs.
 namespace CipherFlowSeam {
 void setPumpIntervalMs(int ms);
-void clear(); // the usual interval again
+void setOpeningHold(std::function<void()> hold);
+void clear(); // the usual interval again, no hold
 
 struct Guard : SeamGuard<clear> {
     explicit Guard(int pumpIntervalMs) { setPumpIntervalMs(pumpIntervalMs); }
