@@ -174,18 +174,19 @@ const unsigned char* uchars(const QByteArray& b) {
 }
 
 // BLAKE2b of the marker line and `n` bytes, as the header checksum and the plain file's
-// checksum take it.
-void checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
-              const unsigned char* data, size_t n) {
+// checksum take it. False where the library refused, and then *out is no checksum.
+[[nodiscard]] bool checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
+                            const unsigned char* data, size_t n) {
     crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, outSize);
-    crypto_generichash_update(&state, uchars(marker), size_t(marker.size()));
-    crypto_generichash_update(&state, data, n);
-    crypto_generichash_final(&state, out, outSize);
+    return crypto_generichash_init(&state, nullptr, 0, outSize) == 0 &&
+           crypto_generichash_update(&state, uchars(marker), size_t(marker.size())) == 0 &&
+           crypto_generichash_update(&state, data, n) == 0 &&
+           crypto_generichash_final(&state, out, outSize) == 0;
 }
 
 // The master key from the password and the stored salt and costs, then the cipher key and the
-// key check from the master key. False when the derivation could not get its memory.
+// key check from the master key. False when the derivation could not get its memory, or the
+// library refused a step.
 bool deriveKeys(QByteArrayView password, const unsigned char* salt, const KeyCosts& costs,
                 Secret<kCipherKeySize>& cipherKey, Secret<L::kKeyCheckSize>& keyCheck) {
     Secret<kMasterKeySize> master;
@@ -193,18 +194,17 @@ bool deriveKeys(QByteArrayView password, const unsigned char* salt, const KeyCos
                       salt, costs.passes, size_t(costs.memoryKiB) * 1024,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         return false;
-    crypto_kdf_derive_from_key(cipherKey.bytes, sizeof cipherKey.bytes, kCipherKeyId, kKeyContext,
-                               master.bytes);
-    crypto_kdf_derive_from_key(keyCheck.bytes, sizeof keyCheck.bytes, kKeyCheckId, kKeyContext,
-                               master.bytes);
-    return true;
+    return crypto_kdf_derive_from_key(cipherKey.bytes, sizeof cipherKey.bytes, kCipherKeyId,
+                                      kKeyContext, master.bytes) == 0 &&
+           crypto_kdf_derive_from_key(keyCheck.bytes, sizeof keyCheck.bytes, kKeyCheckId,
+                                      kKeyContext, master.bytes) == 0;
 }
 
 QByteArray associatedData(const QByteArray& marker, const QByteArray& body) {
     return marker + QByteArray::fromRawData(body.constData(), L::kSealedHeaderSize);
 }
 
-// The marker line, then the body as base64 lines.
+// The marker line, then the body as base64 lines; none where the library refused.
 QList<QByteArray> encodeLines(const QByteArray& marker, const QByteArray& body) {
     QList<QByteArray> lines;
     lines.reserve(1 + (body.size() + L::kLineBytes - 1) / L::kLineBytes);
@@ -212,7 +212,9 @@ QList<QByteArray> encodeLines(const QByteArray& marker, const QByteArray& body) 
     char buf[L::kLineChars + 1];
     for (qsizetype at = 0; at < body.size(); at += L::kLineBytes) {
         const size_t n = size_t(std::min<qsizetype>(L::kLineBytes, body.size() - at));
-        sodium_bin2base64(buf, sizeof buf, uchars(body) + at, n, sodium_base64_VARIANT_ORIGINAL);
+        if (sodium_bin2base64(buf, sizeof buf, uchars(body) + at, n,
+                              sodium_base64_VARIANT_ORIGINAL) == nullptr)
+            return {};
         lines.append(QByteArray(
             buf, qsizetype(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL) - 1)));
     }
@@ -290,7 +292,8 @@ Body readBody(const QList<QByteArray>& lines) {
         return fail(OpenResult::Damaged);
     if (isSealed(*kind)) {
         unsigned char sum[L::kHeaderSumSize];
-        checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt);
+        if (!checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt))
+            return fail(OpenResult::Unavailable);
         if (std::memcmp(sum, head + L::kHeaderSumAt, sizeof sum) != 0)
             return fail(OpenResult::Damaged);
         b.costs.passes = uint32_t(readLe(head + L::kPassesAt, 4));
@@ -319,7 +322,8 @@ Body readBody(const QList<QByteArray>& lines) {
     if (!isSealed(*kind)) {
         unsigned char sum[L::kPlainSumSize];
         const int64_t summed = bodySize - L::kPlainSumSize;
-        checksum(sum, sizeof sum, b.marker, uchars(b.bytes), size_t(summed));
+        if (!checksum(sum, sizeof sum, b.marker, uchars(b.bytes), size_t(summed)))
+            return fail(OpenResult::Unavailable);
         if (std::memcmp(sum, uchars(b.bytes) + summed, sizeof sum) != 0)
             return fail(OpenResult::Damaged);
     }
@@ -389,17 +393,26 @@ SealOutcome seal(CarrierKind kind, int64_t payloadBytes, QByteArrayView password
         return out;
     }
     std::memcpy(body + L::kKeyCheckAt, keyCheck.bytes, L::kKeyCheckSize);
-    checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt);
+    if (!checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt)) {
+        out.result = SealResult::Unavailable;
+        return out;
+    }
 
     // The plaintext goes straight into the place of its ciphertext and is encrypted there, so
     // no copy of it is left behind.
     unsigned char* payload = body + L::kSealedHeaderSize;
     fill(payload);
     const QByteArray ad = associatedData(marker, bodyBytes);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(payload, nullptr, payload, uint64_t(payloadBytes),
-                                               uchars(ad), uint64_t(ad.size()), nullptr,
-                                               body + L::kNonceAt, cipherKey.bytes);
+    if (crypto_aead_xchacha20poly1305_ietf_encrypt(
+            payload, nullptr, payload, uint64_t(payloadBytes), uchars(ad), uint64_t(ad.size()),
+            nullptr, body + L::kNonceAt, cipherKey.bytes) != 0) {
+        sodium_memzero(payload, size_t(payloadBytes)); // still the plaintext
+        out.result = SealResult::Unavailable;
+        return out;
+    }
     out.carrier = encodeLines(marker, bodyBytes);
+    if (out.carrier.isEmpty())
+        out.result = SealResult::Unavailable;
     return out;
 }
 
@@ -514,8 +527,13 @@ SealOutcome wrapFile(const QByteArray& bytes) {
     writeLe(body + L::kLengthAt, uint64_t(bytes.size()), 8);
     std::memcpy(body + L::kPlainHeaderSize, bytes.constData(), size_t(bytes.size()));
     const int64_t summed = L::kPlainHeaderSize + bytes.size();
-    checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed));
+    if (!checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed))) {
+        out.result = SealResult::Unavailable;
+        return out;
+    }
     out.carrier = encodeLines(marker, bodyBytes);
+    if (out.carrier.isEmpty())
+        out.result = SealResult::Unavailable;
     return out;
 }
 
