@@ -356,16 +356,6 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
-// under a name that is nowhere among the arguments.
-bool standardOutputIs(const QString& path) {
-    struct stat out {};
-    struct stat file {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
-           out.st_ino == file.st_ino;
-}
-
 // The codec's one-call hide, with the questions asked here and a progress line for a long
 // text.
 HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
@@ -662,10 +652,6 @@ int extractText(const CommandInputs& o) {
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
                               .arg(keyName, *target, picture));
-    if (!target && standardOutputIs(picture))
-        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
-                                         "записался бы на ее место")
-                              .arg(picture));
     QByteArray key;
     if (const int code = takePassword(o, false, &key))
         return code;

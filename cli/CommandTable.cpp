@@ -65,7 +65,8 @@ const CommandOption kPasswordFileOption{
                            "кодировки (\"-\" - стандартный ввод)"),
             QStringLiteral("ФАЙЛ")},
     .once = true,
-    .excludes = &kNoPasswordOption};
+    .excludes = &kNoPasswordOption,
+    .file = FileUse::Read};
 const CommandOption kPasswordEnvOption{
     .key = {QStringLiteral("password-env"),
             QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до первого CR или LF "
@@ -85,7 +86,8 @@ const CommandOption kToOption{
             QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а картинку "
                            "оставить как есть"),
             QStringLiteral("НОВАЯ.bmp")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Written};
 const CommandOption kForceOption{
     .key = {QStringLiteral("force"), QStringLiteral("с --to: заменить существующий файл")}};
 const CommandOption kYesOption{
@@ -95,7 +97,8 @@ const CommandOption kOutputOption{
     .key = {QStringLiteral("output"),
             QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - стандартный вывод)"),
             QStringLiteral("ФАЙЛ")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Written};
 
 const CommandOption kSealOption{
     .key = {QStringLiteral("seal"), QStringLiteral("запечатать текст или файл настоящим "
@@ -109,13 +112,15 @@ const CommandOption kFileOption{
             QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста (\"-\" - "
                            "стандартный ввод)"),
             QStringLiteral("ДАННЫЕ")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Read};
 const CommandOption kFileOutOption{
     .key = {QStringLiteral("file-out"),
             QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)"),
             QStringLiteral("ФАЙЛ")},
     .once = true,
-    .excludes = &kOutputOption};
+    .excludes = &kOutputOption,
+    .file = FileUse::Written};
 
 // The encoding of the text read, or of the text written out: the same key, told for each.
 CommandOption encodingOption(const QString& help) {
@@ -217,6 +222,10 @@ const HelpNote kNamesNote{
                    "и extract, которые работают дольше секунды, показывают там ход работы в\n"
                    "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
                    "текст).\n"
+                   "Стандартный вывод или поток ошибок, открытый на файл самой команды\n"
+                   "(картинку, текст, файл пароля, ДАННЫЕ, а поток ошибок и на --to, --output,\n"
+                   "--file-out; например, 2>>картинка), не принимается: код 2, ничего не\n"
+                   "сделано; если это поток ошибок, сообщения нет.\n"
                    "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
                    "                       ни примечаний; итог - в коде завершения.\n")};
 const HelpNote kExitCodesNote{QStringLiteral(
@@ -224,7 +233,8 @@ const HelpNote kExitCodesNote{QStringLiteral(
     "  0  готово\n"
     "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
     "     слишком длинный пароль, незаданная переменная --password-env, вывод extract\n"
-    "     или hide --to на саму картинку, существующий файл --to без --force)\n"
+    "     или hide --to на саму картинку, стандартный вывод или поток ошибок на файл\n"
+    "     команды, существующий файл --to без --force)\n"
     "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
     "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
     "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
@@ -247,7 +257,8 @@ const QString kExamplesHeading = QStringLiteral("Примеры:\n");
 const HelpNote* const kNotes[] = {&kPictureNote,       &kTextNote,  &kPasswordNote, &kYesNote,
                                   &kPasswordCheckNote, &kNamesNote, &kExitCodesNote};
 
-const CommandArgument kPictureArgument{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp")};
+const CommandArgument kPictureArgument{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp"),
+                                       FileUse::Picture};
 const CommandArgument kTextArgument{QStringLiteral("ТЕКСТ"),
                                     QStringLiteral("текстовый файл (\"-\" - стандартный ввод)")};
 
@@ -415,7 +426,8 @@ const Command kHideCommand{
     .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kYesOption,
                 &kToOption, &kForceOption, &kTextEncodingOption, &kQuietOption, &kSealOption,
                 &kFileOption},
-    .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте")},
+    .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте"),
+                   FileUse::Picture},
                   kTextArgument},
     .notes = {&kPictureNote, &kTextNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote,
               &kExitCodesNote},
@@ -596,6 +608,33 @@ QString unknownOption(const QString& command, const QString& option, const QStri
     return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
 }
 
+// 0, or the exit code of a line whose standard output or error is one of its files. Nothing
+// is said where standard error is that file: there is nowhere else to say it, and the exit
+// code tells.
+int refuseStreamOnFile(const QList<NamedFile>& files) {
+    const std::optional<StreamClash> clash = streamOnNamedFile(files);
+    if (!clash)
+        return 0;
+    if (clash->stream == StandardStream::Error)
+        return Exit::Usage;
+    const NamedFile& file = clash->file;
+    const QString notDone = QStringLiteral(": вывод записался бы в него; ничего не сделано");
+    if (file.path == QLatin1String("-"))
+        return usageError(QStringLiteral("стандартный вывод - это тот же файл, что стандартный "
+                                         "ввод (%1)")
+                              .arg(file.label) +
+                          notDone);
+    if (file.use == FileUse::Picture)
+        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": вывод "
+                                         "записался бы в нее; ничего не сделано")
+                              .arg(file.path));
+    return usageError((file.label.isEmpty()
+                           ? QStringLiteral("стандартный вывод - это файл \"%1\"").arg(file.path)
+                           : QStringLiteral("стандартный вывод - это файл %1 \"%2\"")
+                                 .arg(file.label, file.path)) +
+                      notDone);
+}
+
 } // namespace
 
 QString helpText() {
@@ -661,12 +700,21 @@ int runCli(const QStringList& args) {
             return runCaught(kVersionCommand, line);
         if (command || top.isSet(kHelpOption.key))
             return runCaught(kHelpCommand, line);
+        // No command to declare them: any word may be a file.
+        QList<NamedFile> words;
+        for (const QString& word : args.mid(1))
+            words.append({word, FileUse::Read, QString()});
+        if (const int code = refuseStreamOnFile(words))
+            return code;
         return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
     }
 
     QCommandLineParser parser;
     defineCommand(parser, *command, kHelpOption);
     const bool parsed = parser.parse(program + args.mid(1));
+    // Before anything is said, the help and the usage errors too.
+    if (const int code = refuseStreamOnFile(namedFiles(*command, parser)))
+        return code;
     if (parser.isSet(kHelpOption.key))
         return printText(commandHelp(*command));
     if (!parsed) {
