@@ -260,6 +260,7 @@ int reportResult(CodecTask task, CodecResult result, const QString& picture,
         return Exit::Busy;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
+    case CodecResult::NoSpace:
         say(text);
         if (!reason.isEmpty())
             say(QStringLiteral("\"%1\": %2.").arg(picture, reason));

@@ -5,6 +5,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -557,6 +558,44 @@ private slots:
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(readWhole(picture), before);
+    }
+
+    // A picture that ImageMagick made black and `cp --sparse=always` made sparse, on a full
+    // small disk: a hide that needs blocks it has not got is refused before the old record is
+    // touched (exit 3, the disk's reason), and the old text reads as before.
+    void sparsePictureOnAFullDisk() {
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        SmallDisk disk("256k");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here");
+        const QString made = filePath("black.bmp");
+        QString error;
+        QVERIFY2(convert({"-size", "400x300", "xc:black", "BMP3:" + made}, &error),
+                 qPrintable(error));
+        const QString picture = disk.path("sparse.bmp");
+        QProcess cp;
+        cp.start("cp", {"--sparse=always", made, picture});
+        QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(picture).constData(), &st), 0);
+        QVERIFY(st.st_blocks * 512 < st.st_size / 2);
+        QCOMPARE(
+            runCli({"hide", picture, fixtureText("old.txt", "the old text\n"), "--no-password"})
+                .code,
+            0);
+        QVERIFY(disk.fill());
+        const QByteArray before = readWhole(picture);
+        const QString longer = fixtureText("longer.txt", QByteArray(50000, 'x') + "\n");
+        const Result r = runCli({"hide", picture, longer, "--no-password"});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains("На диске не хватает места для записи в картинку: картинка не "
+                                "изменена.") &&
+                     r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains("потерян"), qPrintable(r.err));
+        QCOMPARE(readWhole(picture), before);
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).out, QByteArray("the old text\r\n"));
     }
 
     // A full disk behind standard output is an output failure, not a success.
