@@ -309,8 +309,9 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName_.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                           : QStringLiteral("Зорвел: ") + textFileName_);
+    setWindowTitle(textFileName_.isEmpty()
+                       ? QStringLiteral("Зорвел: безымянный")
+                       : QStringLiteral("Зорвел: ") + shownFileName(textFileName_));
 }
 
 void MainWindow::setTextFileName(const QString& fileName) {
@@ -524,7 +525,8 @@ void MainWindow::encrypt() {
         return;
     }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName_)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(shownFileName(pictureFileName_))) !=
+        MsgResult::Yes) {
         encryptAs();
         return;
     }

@@ -60,8 +60,9 @@ QString systemText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
+// An input's name in a message.
 QString shownName(const QString& path) {
-    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
+    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : shownFileName(path);
 }
 
 // The text to hide or measure, with its trailing blank lines gone; with `keepBody` its bytes
@@ -72,7 +73,8 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
     const QString path = o.positional.last();
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть текст \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     *in = readTextInput(fd, o.encoding, keepBody, room);
@@ -223,7 +225,7 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
         return usageError(QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это "
                                          "встроенный ключ, который не защищает текст; если нужен "
                                          "он, укажите --no-password")
-                              .arg(*o.passwordEnv));
+                              .arg(shownFileName(*o.passwordEnv)));
     if (!o.noPassword && typed.isEmpty())
         return usageError(
             o.passwordFile
@@ -256,14 +258,14 @@ int reportResult(CodecTask task, CodecResult result, const QString& picture,
         say(text);
         say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
-                .arg(picture));
+                .arg(shownFileName(picture)));
         return Exit::Busy;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
     case CodecResult::NoSpace:
         say(text);
         if (!reason.isEmpty())
-            say(QStringLiteral("\"%1\": %2.").arg(picture, reason));
+            say(QStringLiteral("\"%1\": %2.").arg(shownFileName(picture), reason));
         return Exit::FileError;
     case CodecResult::TooSmall:
         say(text);
@@ -384,14 +386,15 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
     if (sameFile(*o.to, cover))
         return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
                                          "картинка изменилась бы на месте")
-                              .arg(*o.to, cover));
+                              .arg(shownFileName(*o.to), shownFileName(cover)));
     switch (NewPicture(*o.to).check(o.force)) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, "
                                          "укажите --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     case NewPicture::Result::NotRegular:
-        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(*o.to));
+        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.")
+                .arg(shownFileName(*o.to)));
         return Exit::FileError;
     default:
         return 0;
@@ -399,8 +402,9 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
 }
 
 int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QString& reason) {
-    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
-    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
+    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(shownFileName(*o.to), reason));
+    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+            .arg(shownFileName(*o.to), shownFileName(cover)));
     return Exit::FileError;
 }
 
@@ -408,7 +412,8 @@ int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QSt
 int readData(const QString& path, int64_t room, QByteArray* bytes) {
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть файл \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     struct stat st {};
@@ -626,7 +631,7 @@ int hideText(const CommandInputs& o) {
             return newPictureNotWritten(o, picture, out.error);
         const int code = reportResult(CodecTask::Hide, out.result, *o.to, out.error, out.depth);
         say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
-                .arg(*o.to, picture));
+                .arg(shownFileName(*o.to), shownFileName(picture)));
         return code;
     }
     switch (copy->commit(o.force)) {
@@ -636,7 +641,7 @@ int hideText(const CommandInputs& o) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не "
                                          "заменяется без --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     default:
         return newPictureNotWritten(o, picture, copy->errorString());
     }
@@ -652,7 +657,7 @@ int extractText(const CommandInputs& o) {
     if (target && sameFile(*target, picture))
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(keyName, *target, picture));
+                              .arg(keyName, shownFileName(*target), shownFileName(picture)));
     QByteArray key;
     if (const int code = takePassword(o, false, &key))
         return code;
@@ -673,7 +678,7 @@ int extractText(const CommandInputs& o) {
     SafeFile save(target.value_or(QString()));
     if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(*target, save.errorString()));
+        say(Texts::cannotCreateFile(shownFileName(*target), save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
@@ -792,7 +797,7 @@ int extractText(const CommandInputs& o) {
     if (target ? !(written && save.commit()) : !(written && finishOut())) {
         say(QStringLiteral("Ошибка записи %1 \"%2\": %3")
                 .arg(o.fileOut ? QStringLiteral("файла") : QStringLiteral("текста"),
-                     target ? *target : QStringLiteral("стандартный вывод"),
+                     target ? shownFileName(*target) : QStringLiteral("стандартный вывод"),
                      target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
@@ -874,7 +879,7 @@ int describePicture(const CommandInputs& o) {
         return printText(QString::fromUtf8(pictureJson(facts)));
     }
     QString out;
-    out += QStringLiteral("Файл:\t%1\n").arg(picture);
+    out += QStringLiteral("Файл:\t%1\n").arg(shownFileName(picture));
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
     out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.kindName(), damage.effect());
     out += header == CodecResult::Ok

@@ -157,7 +157,8 @@ std::optional<TextEncoding> encodingNamed(const QString& given) {
 std::optional<QString> encodingRefusal(const QString& given) {
     if (encodingNamed(given))
         return std::nullopt;
-    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)").arg(given);
+    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
+        .arg(shownFileName(given));
 }
 
 // The notes that close the full help, each written once, in the order it shows them.
@@ -217,7 +218,9 @@ const HelpNote kPasswordCheckNote{QStringLiteral(
 const HelpNote kNamesNote{
     QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
                    "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
-                   "сообщение показывает как \\xFF.\n"
+                   "сообщение показывает как \\xFF, а управляющий символ - как \\x1B (C1 - его\n"
+                   "двумя байтами UTF-8, \\xC2\\x9B), так что имя не управляет терминалом и не\n"
+                   "разрывает строку сообщения.\n"
                    "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
                    "и extract, которые работают дольше секунды, показывают там ход работы в\n"
                    "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
@@ -278,7 +281,8 @@ std::optional<QString> passwordRefusal(const CommandLine& line) {
         return QStringLiteral("--%1 и --%2 вместе не указываются")
             .arg(kPasswordEnvOption.name(), kPasswordFileOption.name());
     if (!qEnvironmentVariableIsSet(fileNameBytes(*name).constData()))
-        return QStringLiteral("переменная окружения %1 для --password-env не задана").arg(*name);
+        return QStringLiteral("переменная окружения %1 для --password-env не задана")
+            .arg(shownFileName(*name));
     return std::nullopt;
 }
 
@@ -509,7 +513,8 @@ const Command kInfoCommand{
         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
         "      файл под встроенным ключом info называет и без пароля.\n"
         "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
-        "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
+        "      не из UTF-8 - как \\xFF, управляющие символы - экранами JSON, \\u001b),\n"
+        "      file_base64 (точные байты имени), size (байт),\n"
         "      record (true или false), depth (замещение бит записи, null без нее),\n"
         "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
         "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
@@ -605,7 +610,7 @@ QString unknownOption(const QString& command, const QString& option, const QStri
             }
         }
     }
-    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
+    return QStringLiteral("неизвестный ключ \"%1\"").arg(shownFileName(shown));
 }
 
 // 0, or the exit code of a line whose standard output or error is one of its files. Nothing
@@ -627,12 +632,13 @@ int refuseStreamOnFile(const QList<NamedFile>& files) {
     if (file.use == FileUse::Picture)
         return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": вывод "
                                          "записался бы в нее; ничего не сделано")
-                              .arg(file.path));
-    return usageError((file.label.isEmpty()
-                           ? QStringLiteral("стандартный вывод - это файл \"%1\"").arg(file.path)
-                           : QStringLiteral("стандартный вывод - это файл %1 \"%2\"")
-                                 .arg(file.label, file.path)) +
-                      notDone);
+                              .arg(shownFileName(file.path)));
+    return usageError(
+        (file.label.isEmpty()
+             ? QStringLiteral("стандартный вывод - это файл \"%1\"").arg(shownFileName(file.path))
+             : QStringLiteral("стандартный вывод - это файл %1 \"%2\"")
+                   .arg(file.label, shownFileName(file.path))) +
+        notDone);
 }
 
 } // namespace
@@ -706,7 +712,8 @@ int runCli(const QStringList& args) {
             words.append({word, FileUse::Read, QString()});
         if (const int code = refuseStreamOnFile(words))
             return code;
-        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
+        return usageError(
+            QStringLiteral("неизвестная команда \"%1\"").arg(shownFileName(args.first())));
     }
 
     QCommandLineParser parser;

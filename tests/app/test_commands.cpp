@@ -3,6 +3,7 @@
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
@@ -453,6 +454,66 @@ private slots:
         QVERIFY(doc().modified());
         QCOMPARE(mainWindow->textFileName(), file);
         QCOMPARE(doc().count(), 2000);
+    }
+
+    // A name that would retitle, clear or split a terminal is shown with its control characters
+    // as \xHH in the caption and in every box that names it, as the command line shows it.
+    void namesThatDriveTheTerminal_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the caption of an opened text") << "caption";
+        QTest::newRow("a file to be replaced") << "replace";
+        QTest::newRow("the picture written into again") << "again";
+        QTest::newRow("a text that cannot be written") << "unwritable";
+    }
+    void namesThatDriveTheTerminal() {
+        QFETCH(QString, what);
+        const QByteArray folder = QFile::encodeName(program_->path());
+        const QByteArray stem = folder + "/\x1B]0;pwned\x07\x1B[2J\n\xC2\x9B\x7Fx";
+        const QString shownStem =
+            program_->path() + QStringLiteral("/\\x1B]0;pwned\\x07\\x1B[2J\\x0A\\xC2\\x9B\\x7Fx");
+        const auto name = [&](const char* suffix) { return fileNameFromBytes(stem + suffix); };
+        QString box;
+        QString expected;
+        if (what == "caption") {
+            QVERIFY(writeWhole(name(".txt"), "a line\r\n"));
+            FileDialogSeam::queue(name(".txt"));
+            mainWindow->openText();
+            QCOMPARE(doc().lines(), Lines{"a line"});
+            QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + shownStem + ".txt");
+            return;
+        }
+        if (what == "replace") {
+            QVERIFY(writeWhole(name(".txt"), "old"));
+            setText({"new"});
+            MessageSeam::queue(MsgResult::No);
+            FileDialogSeam::queue(name(".txt"));
+            mainWindow->saveTextAs();
+            expected =
+                QStringLiteral("Файл \"%1.txt\" уже существует. Заменить его?").arg(shownStem);
+        } else if (what == "again") {
+            hideInto("plain.bmp", {"first"}, QStringLiteral("pw"));
+            QVERIFY(QFile::rename(path("plain.bmp"), name(".bmp")));
+            mainWindow->setCurrentPicture(name(".bmp"));
+            takeBoxes();
+            setText({"second"});
+            MessageSeam::queue(MsgResult::No);
+            FileDialogSeam::queue(QString()); // then "Шифровать как..." is cancelled
+            mainWindow->encrypt();
+            expected = QStringLiteral("Записать в \"%1.bmp\"?").arg(shownStem);
+        } else {
+            mainWindow->setTextFileName(name(".gone/text.txt"));
+            setText({"unsaved"});
+            mainWindow->saveButton->click(); // through the event loop's error report
+            expected =
+                QStringLiteral("Не удается создать файл \"%1.gone/text.txt\"").arg(shownStem);
+        }
+        const Boxes boxes = takeBoxes();
+        QVERIFY(!boxes.isEmpty());
+        box = boxes.first().text;
+        QVERIFY2(box.startsWith(expected), qPrintable(box));
+        for (const QChar c : box)
+            QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r'),
+                     qPrintable(box));
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {

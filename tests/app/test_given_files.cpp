@@ -166,7 +166,7 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // none: the file is not made
         QTest::addColumn<bool>("asksPassword");
         QTest::addColumn<Lines>("lines");
-        QTest::addColumn<QString>("caption"); // after "Зорвел: "; "*" for the file's path
+        QTest::addColumn<QString>("caption"); // after "Зорвел: "; "*" for the file's path, shown
         QTest::addColumn<QString>("message");
         QTest::newRow("picture, read back") << QByteArray("holiday.dat") << QByteArray() << true
                                             << Lines{kHidden} << "безымянный" << QString();
@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(password.asked(), asksPassword);
         QCOMPARE(mainWindow->document().lines(), lines);
         QCOMPARE(mainWindow->windowTitle(),
-                 QStringLiteral("Зорвел: ") + (caption == QLatin1String("*") ? file : caption));
+                 QStringLiteral("Зорвел: ") +
+                     (caption == QLatin1String("*") ? shownFileName(file) : caption));
         const Boxes boxes = takeBoxes();
         if (message.isEmpty()) {
             QVERIFY(!mainWindow->document().modified());
