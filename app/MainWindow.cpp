@@ -421,8 +421,12 @@ void MainWindow::newText() {
 bool MainWindow::chosenFileExists(const QString& path) {
     if (isRegularFile(path))
         return true;
+    // Told by its name alone: opening a FIFO would wait for a writer.
+    const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              QStringLiteral("Выбранный файл не найден."));
+              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
+                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
+                                     .arg(shownFileName(path), reason));
     return false;
 }
 
