@@ -1133,9 +1133,9 @@ void TestCipherFlow::carrierLookalikesStayUnderThePassword_data() {
     QTest::newRow("a first line that decodes to the magic")
         << QList<QByteArray>{"WlJWQwEB is how my notes start", "my real secret: PIN 4711"};
     QTest::newRow("the sealed marker over a broken body")
-        << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "not base64 at all", "PIN 4711"};
-    QTest::newRow("a 76-character base64 line")
-        << QList<QByteArray>{"ZORVEL FILE 1", QByteArray(76, 'A'), "PIN 4711"};
+        << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "WlJWQwEB, and no body after it", "PIN 4711"};
+    QTest::newRow("the sealed marker over a 76-character base64 line")
+        << QList<QByteArray>{"ZORVEL SEALED TEXT 1", QByteArray(76, 'A'), "PIN 4711"};
     const QList<QByteArray> sealedFile =
         sealFile(Fixtures::noise(300, 40), "password").carrier + QList<QByteArray>{"PIN 4711"};
     QTest::newRow("a sealed file's lines and a line added") << sealedFile;

@@ -371,9 +371,10 @@ private slots:
         QTest::newRow("a first line that decodes to the magic")
             << QByteArray("WlJWQwEB is how my notes start\r\nmy real secret: PIN 4711\r\n");
         QTest::newRow("the sealed marker over a broken body")
-            << QByteArray("ZORVEL SEALED TEXT 1\r\nmy real secret: PIN 4711\r\n");
-        QTest::newRow("a 76-character base64 line") << QByteArray(
-            "ZORVEL FILE 1\r\n" + QByteArray(76, 'Q') + "\r\nmy real secret: PIN 4711\r\n");
+            << QByteArray("ZORVEL SEALED TEXT 1\r\nWlJWQwEB, and no body after it\r\n"
+                          "my real secret: PIN 4711\r\n");
+        QTest::newRow("the sealed marker over a 76-character base64 line") << QByteArray(
+            "ZORVEL SEALED TEXT 1\r\n" + QByteArray(76, 'Q') + "\r\nmy real secret: PIN 4711\r\n");
         QTest::newRow("a sealed text's lines and one added")
             << QByteArray(sealText({"inner"}, "password").carrier.join("\r\n") +
                           "\r\nmy real secret: PIN 4711\r\n");

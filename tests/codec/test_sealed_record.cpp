@@ -197,7 +197,8 @@ private slots:
         QTest::newRow("only a line that decodes to the magic")
             << QList<QByteArray>{"WlJWQwEBxxxx"} << false;
         QTest::newRow("the sealed marker over a broken body")
-            << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "this is no base64", kSecret} << false;
+            << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "WlJWQwEB, and no body after it", kSecret}
+            << false;
         QTest::newRow("the plain marker over a 76-character base64 line")
             << QList<QByteArray>{"ZORVEL FILE 1", QByteArray(76, 'A'), kSecret} << false;
         QTest::newRow("a sealed text's lines") << sealed << true;
