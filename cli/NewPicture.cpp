@@ -5,7 +5,6 @@
 #include "common/SafeWrite.h"
 #include "common/WriteAll.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -35,11 +34,6 @@ mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-QByteArray temporaryName(const QByteArray& target) {
-    return "." + baseOf(target).left(200) + "." +
-           QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
 }
 
 } // namespace
@@ -86,7 +80,7 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
     fd_ = openUnnamedFile(folder_, O_RDWR);
     int createError = EEXIST;
     for (int attempt = 0; fd_ < 0 && attempt < 100 && createError == EEXIST; ++attempt) {
-        temp_ = temporaryName(target);
+        temp_ = temporaryNameOf(target);
         // Armed before the file exists: a signal in between finds nothing to remove.
         if (!removedOnEnd_.arm(folder_, temp_)) {
             createError = EMFILE;
@@ -151,20 +145,8 @@ NewPicture::Result NewPicture::commit(bool replace) {
             return Result::Exists;
         }
         if (err == EEXIST) {
-            int linked = EMFILE;
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                temp_ = temporaryName(fileNameBytes(target_));
-                if (!removedOnEnd_.arm(folder_, temp_))
-                    break;
-                linked = linkUnnamedFile(fd_, folder_, temp_);
-                if (linked == 0)
-                    break;
-                removedOnEnd_.disarm();
-                temp_.clear();
-                if (linked != EEXIST)
-                    break;
-            }
-            if (linked != 0)
+            if (const int linked = linkUnderTemporaryName(fd_, folder_, fileNameBytes(target_),
+                                                          removedOnEnd_, &temp_))
                 return failWrite(linked);
         } else if (err != 0) {
             return failWrite(err);

@@ -118,12 +118,6 @@ private:
     bool wasPending_ = false;
 };
 
-// ".name.XXXX~" beside `target`, the name of a temporary file of it.
-QByteArray temporaryNameOf(const QByteArray& target) {
-    return "." + baseOf(target).left(200) + "." +
-           QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
-}
-
 mode_t currentUmask() {
     // Read where the system shows it, since setting it to read it races other threads.
     QFile status(QStringLiteral("/proc/self/status"));
@@ -142,6 +136,11 @@ mode_t currentUmask() {
 }
 
 } // namespace
+
+QByteArray temporaryNameOf(const QByteArray& target) {
+    return "." + baseOf(target).left(200) + "." +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+}
 
 int openUnnamedFile(int folder, int access) {
 #ifdef O_TMPFILE
@@ -172,6 +171,25 @@ int linkUnnamedFile(int fd, int folder, const QByteArray& name) {
     // Without /proc's help, with the privilege it takes.
     if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
         return 0;
+    return err;
+}
+
+int linkUnderTemporaryName(int fd, int folder, const QByteArray& target,
+                           EndingSignals::RemovedOnEnd& removed, QByteArray* name) {
+    int err = EMFILE;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryNameOf(target);
+        // Armed before the name exists: a signal in between finds nothing to remove.
+        if (!removed.arm(folder, *name))
+            break;
+        err = linkUnnamedFile(fd, folder, *name);
+        if (err == 0)
+            return 0;
+        removed.disarm();
+        if (err != EEXIST)
+            break;
+    }
+    name->clear();
     return err;
 }
 
@@ -397,21 +415,8 @@ bool SafeFile::commit() {
         // temporary name first and renamed over it, the one moment a kill can leave a name
         // behind, the content then whole.
         int err = linkUnnamedFile(fd_, folder_, base);
-        if (err == EEXIST) {
-            err = EMFILE;
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                temp_ = temporaryNameOf(target_);
-                if (!removedOnEnd_.arm(folder_, temp_))
-                    break;
-                err = linkUnnamedFile(fd_, folder_, temp_);
-                if (err == 0)
-                    break;
-                removedOnEnd_.disarm();
-                temp_.clear();
-                if (err != EEXIST)
-                    break;
-            }
-        }
+        if (err == EEXIST)
+            err = linkUnderTemporaryName(fd_, folder_, target_, removedOnEnd_, &temp_);
         if (err != 0) {
             fail(err);
             discard();

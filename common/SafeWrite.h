@@ -113,12 +113,18 @@ private:
     qint64 synced_ = 0; // bytes written when the last sync behind began
 };
 
+// ".name.XXXX~", a fresh name for a temporary file beside `target` (its last part is "name").
+QByteArray temporaryNameOf(const QByteArray& target);
 // A new file with no name in `folder` (O_TMPFILE), open for `access` (O_WRONLY or O_RDWR),
 // mode 0600; -1 where the file system makes none, or it could not be linked in later.
 int openUnnamedFile(int folder, int access);
 // Gives the unnamed file `fd` the name `name` in `folder`; 0 or the system's error (EEXIST
 // where the name is taken: a link never replaces).
 int linkUnnamedFile(int fd, int folder, const QByteArray& name);
+// Links it under a fresh temporary name of `target` instead, in *name, removed by `removed` if
+// the program ends of a signal before that name is renamed away; 0 or the system's error.
+int linkUnderTemporaryName(int fd, int folder, const QByteArray& target,
+                           EndingSignals::RemovedOnEnd& removed, QByteArray* name);
 
 // Writes `bytes` as the whole content of `path` through SafeFile; false with the reason.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error,
