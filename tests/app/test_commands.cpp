@@ -6,6 +6,7 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
@@ -31,6 +32,34 @@ namespace {
 QByteArray u(const char* utf8) {
     return toWin1251(QString::fromUtf8(utf8));
 }
+
+// The next real message box answered with the button labelled `button`, its text kept; with
+// `then`, the box that follows it closed with Enter, its text kept too.
+struct RealQuestion {
+    RealQuestion(const QString& button, bool then)
+        : answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                 [this, button](QWidget* w) {
+                     question = qobject_cast<QMessageBox*>(w)->text();
+                     for (auto* b : w->findChildren<QAbstractButton*>())
+                         if (b->text() == button)
+                             QTest::mouseClick(b, Qt::LeftButton);
+                 }) {
+        if (then)
+            next.emplace(
+                [this](QWidget* w) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    return box && answer.ran() && box->text() != question;
+                },
+                [this](QWidget* w) {
+                    result = qobject_cast<QMessageBox*>(w)->text();
+                    QTest::keyClick(w, Qt::Key_Return);
+                });
+    }
+    QString question;
+    QString result;
+    ModalSteps answer;
+    std::optional<ModalSteps> next;
+};
 
 } // namespace
 
@@ -257,40 +286,23 @@ private slots:
             text << QByteArray(50, char('a' + i % 26));
         setText(text);
         MessageSeam::clear();
-        QString question;
-        QString result;
-        ModalSteps answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                          [&](QWidget* w) {
-                              question = qobject_cast<QMessageBox*>(w)->text();
-                              for (auto* b : w->findChildren<QAbstractButton*>())
-                                  if (b->text() == button)
-                                      QTest::mouseClick(b, Qt::LeftButton);
-                          });
         // After a yes, the result comes up in a box of its own.
-        std::optional<ModalSteps> done;
-        if (written)
-            done.emplace(
-                [&](QWidget* w) {
-                    auto* box = qobject_cast<QMessageBox*>(w);
-                    return box && answer.ran() && box->text() != question;
-                },
-                [&](QWidget* w) {
-                    result = qobject_cast<QMessageBox*>(w)->text();
-                    QTest::keyClick(w, Qt::Key_Return);
-                });
+        RealQuestion asked(button, written);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         mainWindow->encryptAs();
         MessageSeam::enable();
-        QVERIFY(answer.ran());
-        QVERIFY(!answer.leftOpen());
-        QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
-                                          "точку), и шифрование изменит эти номера: точки станут "
-                                          "совсем других цветов.\nВсе равно продолжать?"));
+        QVERIFY(asked.answer.ran());
+        QVERIFY(!asked.answer.leftOpen());
+        QCOMPARE(asked.question,
+                 QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
+                                "точку), и шифрование изменит эти номера: точки станут "
+                                "совсем других цветов.\nВсе равно продолжать?"));
         QCOMPARE(mainWindow->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)
-            QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+            QCOMPARE(asked.result,
+                     QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
         checkIdle();
     }
 
@@ -544,36 +556,22 @@ private slots:
                  CodecResult::Ok);
         setText({"mine"}, false);
         MessageSeam::clear();
-        QString question;
-        ModalSteps answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                          [&](QWidget* w) {
-                              question = qobject_cast<QMessageBox*>(w)->text();
-                              for (auto* b : w->findChildren<QAbstractButton*>())
-                                  if (b->text() == button)
-                                      QTest::mouseClick(b, Qt::LeftButton);
-                          });
-        std::optional<ModalSteps> done;
-        if (shown)
-            done.emplace(
-                [&](QWidget* w) {
-                    auto* box = qobject_cast<QMessageBox*>(w);
-                    return box && answer.ran() && box->text() != question;
-                },
-                [&](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        RealQuestion asked(button, shown);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
         mainWindow->openCipher();
         MessageSeam::enable();
-        QVERIFY(answer.ran());
-        QVERIFY(!answer.leftOpen());
-        QCOMPARE(question, QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и "
-                                          "записать его мог кто угодно.\nПоказать строки, "
-                                          "которые его хранят?"));
+        QVERIFY(asked.answer.ran());
+        QVERIFY(!asked.answer.leftOpen());
+        QCOMPARE(asked.question,
+                 QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и "
+                                "записать его мог кто угодно.\nПоказать строки, "
+                                "которые его хранят?"));
         if (!shown) {
             QCOMPARE(doc().lines(), Lines{"mine"});
             QVERIFY(mainWindow->pictureFileName().isEmpty());
         } else {
-            QVERIFY(done->ran());
+            QCOMPARE(asked.result, Texts::holdsFile(600));
             QCOMPARE(doc().lines().first(), QByteArray("ZORVEL FILE 1"));
         }
         checkIdle();

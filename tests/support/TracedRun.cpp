@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,11 +32,7 @@ TracedRun::TracedRun(const QString& program, const QStringList& args) {
         }
         return;
     }
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
+    standAlone();
     if (!applyChildLimits({}) || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         ::_exit(126);
     ::execv(argv[0], argv.data());
