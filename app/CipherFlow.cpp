@@ -1,5 +1,7 @@
 #include "app/CipherFlow.h"
 
+#include "app/LineFeed.h"
+
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
@@ -7,15 +9,11 @@
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <future>
 
 namespace {
-constexpr int kPumpIntervalMs = 15;
-int pumpIntervalMs = kPumpIntervalMs;
-
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
                    "картинка не изменена.");
@@ -43,44 +41,11 @@ void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
     host.message(Sound::Warning, kind, MsgButtons::Ok, text);
 }
 
-// Whether the next pump is due; restarted by pumped().
-class PumpClock {
-public:
-    PumpClock() { timer_.start(); }
-    bool due() const { return timer_.nsecsElapsed() >= pumpIntervalMs * qint64(1000000); }
-    // For the extraction: `extraNs` is the work that the next pump does before it handles the
-    // events (handing the lines over). Reading and handing over together may take a little
-    // longer than the plain interval, so that the fixed cost of each pump (a repaint) does not
-    // dominate a long text, while the window still answers within 50 ms.
-    bool dueWith(double extraNs) const {
-        const double budget = pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
-        return double(timer_.nsecsElapsed()) + extraNs >= budget;
-    }
-    void pumped() { timer_.restart(); }
-
-private:
-    QElapsedTimer timer_;
-};
-
-// What it costs the text area to take lines, learnt as they are handed over: lines are read
-// many times faster than they are laid out, so a pump waits for the reading and the adding
-// together to fill the interval, not for the reading alone.
-class AddCost {
-public:
-    double of(qsizetype bytes) const { return nsPerByte_ * double(bytes); }
-    void learn(qsizetype bytes, qint64 ns) {
-        if (bytes >= 4096)
-            nsPerByte_ = double(ns) / double(bytes);
-    }
-
-private:
-    double nsPerByte_ = 100; // a first guess, corrected at the first hand-over
-};
 // Runs `work` on a thread of its own while the window stays alive: the key derivation takes
 // about half a second, longer than any pump interval.
 template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     auto result = std::async(std::launch::async, std::move(work));
-    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs)) !=
+    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs())) !=
            std::future_status::ready) {
         host.showProgress();
         host.pump();
@@ -105,11 +70,11 @@ QString carrierFailure(OpenResult result) {
 namespace CipherFlowSeam {
 
 void setPumpIntervalMs(int ms) {
-    pumpIntervalMs = ms;
+    ::setPumpIntervalMs(ms);
 }
 
 void clear() {
-    pumpIntervalMs = kPumpIntervalMs;
+    ::setPumpIntervalMs(-1);
 }
 
 } // namespace CipherFlowSeam
@@ -241,23 +206,13 @@ namespace {
 // Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
 // long text opened at once does not freeze the window. False when the user stopped meanwhile.
 bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const ExtractionStop& stop) {
-    constexpr qsizetype kPieceBytes = 64 << 10;
-    PumpClock clock;
-    for (qsizetype from = 0; from < lines.size();) {
-        qsizetype to = from;
-        for (qsizetype bytes = 0; to < lines.size() && bytes < kPieceBytes; ++to)
-            bytes += lines[to].size() + 1;
-        host.addLines(lines.mid(from, to - from));
-        from = to;
-        if (from == lines.size() || clock.due()) {
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-            if (stop.requested())
-                return false;
-        }
+    LineFeed feed(host, stop);
+    for (const QByteArray& line : lines) {
+        feed.add(line);
+        if (!feed.pumpWhenDue())
+            return false;
     }
-    return true;
+    return feed.finish();
 }
 
 // Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
@@ -333,36 +288,18 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
         host.clearLines();
 
     bool stopped = false;
-    QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
-    qsizetype pendingBytes = 0;
+    LineFeed feed(host, stop);
     QByteArray line;
-    PumpClock clock;
-    AddCost addCost;
     for (;;) {
         const bool more = reader.readLine(line);
-        if (more && !carrier) {
-            pending.append(line);
-            pendingBytes += line.size() + 1;
-        }
+        if (more && !carrier)
+            feed.add(line);
         host.setProgress(reader.progress());
-        if (!more || clock.dueWith(addCost.of(pendingBytes))) {
-            if (!pending.isEmpty()) {
-                QElapsedTimer adding;
-                adding.start();
-                host.addLines(pending);
-                addCost.learn(pendingBytes, adding.nsecsElapsed());
-                pending.clear();
-                pendingBytes = 0;
-            }
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-            if (stop.requested()) {
-                host.beep();
-                host.clearLines();
-                stopped = true;
-                break;
-            }
+        if (!(more ? feed.pumpWhenDue() : feed.finish())) {
+            host.beep();
+            host.clearLines();
+            stopped = true;
+            break;
         }
         if (!more)
             break;

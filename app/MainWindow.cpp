@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
+#include "app/TextLoad.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 MainWindow* mainWindow = nullptr;
 
@@ -422,8 +424,12 @@ void MainWindow::newText() {
 bool MainWindow::chosenFileExists(const QString& path) {
     if (isRegularFile(path))
         return true;
+    // Told by its name alone: opening a FIFO would wait for a writer.
+    const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              QStringLiteral("Выбранный файл не найден."));
+              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
+                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
+                                     .arg(shownFileName(path), reason));
     return false;
 }
 
@@ -438,11 +444,25 @@ void MainWindow::openText() {
 void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
-    TextContent text;
     QString error;
-    if (!loadTextFile(path, &text, &error))
+    // A file that cannot be opened, or is too large for any text, leaves the text as it was.
+    const int fd = openTextFile(path, &error);
+    if (fd < 0)
         throw CommandFailure(error);
-    document_.setLines(text.lines, text.endsWithBreak);
+    // Not typed into while it fills: what comes in is the file's text, byte for byte.
+    textArea->setReadOnly(true);
+    const TextLoad load = loadTextInto(*this, fd, path, extractionStop_, &error);
+    textArea->setReadOnly(false);
+    ::close(fd);
+    if (load.result == TextLoad::Stopped)
+        return; // "Создать" or closing has taken over the text area
+    if (load.result == TextLoad::Failed) {
+        document_.setModified(false);
+        setTextFileName(QString());
+        throw CommandFailure(error);
+    }
+    if (!load.endsWithBreak)
+        document_.removeFinalBreak();
     document_.setModified(false);
     setTextFileName(path);
     pictureFileName_.clear();

@@ -842,7 +842,7 @@ int estimateSizes(const CommandInputs& o) {
         TextFacts facts;
         facts.counts = c;
         for (int r = 1; r <= 8; ++r)
-            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(chars, r);
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize(chars, r);
         facts.passwordUpTo = kEstimatePassword;
         return printText(QString::fromUtf8(textJson(facts)));
     }
@@ -858,7 +858,7 @@ int estimateSizes(const CommandInputs& o) {
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(neededPictureSize64(chars, r)));
+                   .arg(groupDigits(neededPictureSize(chars, r)));
     return printText(out);
 }
 

@@ -108,15 +108,6 @@ QString readOnlyText() {
     return QStringLiteral("Картинка открыта только для чтения.");
 }
 
-QString notRegularText(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не обычный файл");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("это именованный канал, а не обычный файл");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не обычный файл");
-    return QStringLiteral("это не обычный файл");
-}
 } // namespace
 
 namespace PictureFileSeam {

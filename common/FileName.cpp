@@ -157,6 +157,23 @@ bool isRegularFile(const QString& name) {
     return statOf(name, &st) && S_ISREG(st.st_mode);
 }
 
+QString notRegularReason(const QString& name) {
+    struct stat st {};
+    if (!statOf(name, &st) || S_ISREG(st.st_mode))
+        return QString();
+    return notRegularText(st.st_mode);
+}
+
+QString notRegularText(unsigned mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не обычный файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это именованный канал, а не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это устройство, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
+}
+
 QByteArray dirOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)

@@ -27,6 +27,11 @@ QString lossyFileName(const QString& name);
 // stat() of the real name: whether anything is there, and whether it is a regular file.
 bool fileExists(const QString& name);
 bool isRegularFile(const QString& name);
+// Why what the name gives (links followed) is no regular file, in the words every message
+// uses: "это папка, а не обычный файл"; empty for a regular file and where nothing is there.
+QString notRegularReason(const QString& name);
+// The same for a file type (st_mode) already known.
+QString notRegularText(unsigned mode);
 
 // A path's folder ("." for a bare name, "/" at the root) and its last part, as bytes.
 QByteArray dirOf(const QByteArray& path);
