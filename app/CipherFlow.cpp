@@ -92,10 +92,7 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     }
     // Sealed, the record holds the carrier under the built-in key, and its count is the
     // carrier's: the depth, the size check and the questions go by that.
-    QList<QByteArray> firstLines;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
-        firstLines.append(lines.line(i));
-    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(firstLines, key);
+    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(lines, key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
@@ -195,8 +192,13 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     host.lockForHiding(false);
     if (result != CodecResult::Ok)
         return HideResult::NotWritten;
-    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 resultText(CodecTask::Hide, result, depth));
+    // Which protection the text got is said: sealed, or a carrier's lines as they were.
+    QString done = resultText(CodecTask::Hide, result, depth);
+    if (sealed)
+        done += QLatin1Char('\n') + Texts::hiddenSealed();
+    else if (recordKey != key)
+        done += QLatin1Char('\n') + Texts::hiddenAsCarrier();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, done);
     return HideResult::Written;
 }
 
@@ -224,6 +226,12 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const Extra
         warn(host, MsgKind::Error, carrierFailure(what.result));
         return false;
     }
+    // Anybody can write a plain file: with a password typed, it is shown only when asked for.
+    if (what.kind == CarrierKind::PlainFile && reader.passwordGiven() &&
+        host.message(Sound::Warning, MsgKind::Warning, MsgButtons::YesNo,
+                     Texts::unsealedFile() + QStringLiteral("\n\r") + Texts::showUnsealedLines()) !=
+            MsgResult::Yes)
+        return false;
     QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
         OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
@@ -252,10 +260,11 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const Extra
         return true;
     }
     host.resetModified();
-    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 what.kind == CarrierKind::SealedText
-                     ? resultText(CodecTask::Extract, CodecResult::Ok)
-                     : Texts::holdsFile(what.payloadBytes));
+    QString done = what.kind == CarrierKind::SealedText ? Texts::extractedSealed()
+                                                        : Texts::holdsFile(what.payloadBytes);
+    if (what.kind == CarrierKind::SealedFile)
+        done += QLatin1Char('\n') + Texts::sealedFileVouched();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, done);
     return true;
 }
 } // namespace
@@ -300,7 +309,16 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     const CodecResult io = reader.close(&error);
     if (io != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
-    if (carrier && io == CodecResult::Ok && !stopped) {
+    // Under the password, lines that only began like a carrier's: the user's own text.
+    if (reader.keptOrdinaryText() && io == CodecResult::Ok && !stopped) {
+        host.clearLines();
+        if (!handOver(host, reader.carrierLines(), stop)) {
+            host.beep();
+            host.clearLines();
+            stopped = true;
+        }
+    }
+    if (reader.holdsCarrier() && io == CodecResult::Ok && !stopped) {
         CarrierKind kind = CarrierKind::PlainFile;
         const bool opened = showCarrier(host, reader, stop, &kind);
         if (sealedText)

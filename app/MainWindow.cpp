@@ -418,6 +418,7 @@ void MainWindow::newText() {
     document_.clear();
     setTextFileName(QString());
     pictureFileName_.clear();
+    sealing_ = false;
     extractionStop_.request();
 }
 
@@ -466,6 +467,7 @@ void MainWindow::loadText(const QString& path) {
     document_.setModified(false);
     setTextFileName(path);
     pictureFileName_.clear();
+    sealing_ = false;
     saveTextDialog.setFileName(textFileName_);
 }
 
@@ -520,8 +522,15 @@ void MainWindow::encryptAs() {
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    const std::optional<QByteArray> password = hidePasswordDialog->ask();
+    // A text that came sealed goes back sealed unless the user says otherwise, twice.
+    const std::optional<QByteArray> password = hidePasswordDialog->ask(sealing_);
     if (!password)
+        return;
+    if (sealing_ && !hidePasswordDialog->sealChosen() &&
+        ::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан без "
+                                 "настоящего шифрования: по картинке тогда можно узнать и текст, "
+                                 "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
     sealing_ = hidePasswordDialog->sealChosen();
@@ -571,9 +580,11 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
-    // "Шифровать" then writes the text back as it came: sealed if it was.
-    sealing_ = false;
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
+    // "Шифровать" then writes the text back as it came: sealed if it was. A reading that
+    // fails leaves the text, and what is known of it, as they were.
+    bool cameSealed = false;
+    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &cameSealed)) {
+        sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);

@@ -484,6 +484,11 @@ int reportCarrierFailure(OpenResult result) {
         say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
                            "открыта."));
         return Exit::Damaged;
+    case OpenResult::Unsealed:
+        say(Texts::unsealedFile());
+        say(QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките "
+                           "его с --no-password."));
+        return Exit::Unsealed;
     default:
         say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
                            "ничего не выведено."));
@@ -501,15 +506,7 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, cons
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        QList<QByteArray> firstLines;
-        for (qsizetype from = 0; firstLines.size() < 2 && from < text.body.size();) {
-            const qsizetype end = text.body.indexOf('\r', from); // every line ends with one
-            if (end < 0)
-                break;
-            firstLines.append(text.body.mid(from, end - from));
-            from = end + 1;
-        }
-        out.hide = hideWithProgress(into, o, recordKeyForText(firstLines, key), text.body);
+        out.hide = hideWithProgress(into, o, recordKeyForBody(text.body, key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the
@@ -676,6 +673,8 @@ int extractText(const CommandInputs& o) {
     // mismatch; a failed read leaves an earlier file as it was. An ordinary text's lines go
     // straight into it; a carrier's once it is open.
     SafeFile save(target.value_or(QString()));
+    // What a picture hid is for its reader alone, as the password file is.
+    save.setNewFileMode(0600);
     if (target && !save.open()) {
         reader.close();
         say(Texts::cannotCreateFile(shownFileName(*target), save.errorString()));
@@ -757,6 +756,17 @@ int extractText(const CommandInputs& o) {
     if (reader.close(&ioError) != CodecResult::Ok) {
         save.discard();
         return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
+    }
+    if (reader.keptOrdinaryText()) {
+        // Under the password, lines that only began like a carrier's: the user's own text.
+        if (o.fileOut) {
+            save.discard();
+            say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
+            return Exit::OtherKind;
+        }
+        for (const QByteArray& l : reader.carrierLines())
+            put(l);
+        flush();
     }
     if (reader.holdsCarrier()) {
         const CarrierInfo what = reader.inspect();

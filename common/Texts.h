@@ -130,6 +130,30 @@ inline QString holdsFile(qint64 bytes) {
                           "--file-out ФАЙЛ")
         .arg(bytes);
 }
+// A file carried without sealing, read while a password was given: the password does not
+// vouch for it, and neither does its checksum, which anybody can work out.
+inline QString unsealedFile() {
+    return QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и записать его "
+                          "мог кто угодно.");
+}
+inline QString showUnsealedLines() {
+    return QStringLiteral("Показать строки, которые его хранят?");
+}
+// The words after a success that say how the text is protected.
+inline QString hiddenSealed() {
+    return QStringLiteral("Текст запечатан настоящим шифрованием (Argon2id, XChaCha20-Poly1305).");
+}
+inline QString hiddenAsCarrier() {
+    return QStringLiteral("Текст - это строки записи с файлом или запечатанным текстом: они "
+                          "записаны как есть, под встроенным ключом, а не под этим паролем.");
+}
+inline QString extractedSealed() {
+    return QStringLiteral("Дешифрование завершено. Текст был запечатан: пароль верен, текст не "
+                          "изменен (подлинность проверена).");
+}
+inline QString sealedFileVouched() {
+    return QStringLiteral("Файл запечатан: пароль верен, файл не изменен (подлинность проверена).");
+}
 // The two entries of a new password differ.
 inline QString entriesDiffer() {
     return QStringLiteral("Ошибка ввода. Повторите.");
