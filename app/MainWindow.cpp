@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
+#include "app/TextLoad.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 MainWindow* mainWindow = nullptr;
 
@@ -309,8 +311,9 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName_.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                           : QStringLiteral("Зорвел: ") + textFileName_);
+    setWindowTitle(textFileName_.isEmpty()
+                       ? QStringLiteral("Зорвел: безымянный")
+                       : QStringLiteral("Зорвел: ") + shownFileName(textFileName_));
 }
 
 void MainWindow::setTextFileName(const QString& fileName) {
@@ -420,14 +423,19 @@ void MainWindow::newText() {
     document_.clear();
     setTextFileName(QString());
     dropPicture();
+    sealing_ = false;
     extractionStop_.request();
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
     if (isRegularFile(path))
         return true;
+    // Told by its name alone: opening a FIFO would wait for a writer.
+    const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              QStringLiteral("Выбранный файл не найден."));
+              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
+                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
+                                     .arg(shownFileName(path), reason));
     return false;
 }
 
@@ -442,14 +450,29 @@ void MainWindow::openText() {
 void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
-    TextContent text;
     QString error;
-    if (!loadTextFile(path, &text, &error))
+    // A file that cannot be opened, or is too large for any text, leaves the text as it was.
+    const int fd = openTextFile(path, &error);
+    if (fd < 0)
         throw CommandFailure(error);
-    document_.setLines(text.lines, text.endsWithBreak);
+    // Not typed into while it fills: what comes in is the file's text, byte for byte.
+    textArea->setReadOnly(true);
+    const TextLoad load = loadTextInto(*this, fd, path, extractionStop_, &error);
+    textArea->setReadOnly(false);
+    ::close(fd);
+    if (load.result == TextLoad::Stopped)
+        return; // "Создать" or closing has taken over the text area
+    if (load.result == TextLoad::Failed) {
+        document_.setModified(false);
+        setTextFileName(QString());
+        throw CommandFailure(error);
+    }
+    if (!load.endsWithBreak)
+        document_.removeFinalBreak();
     document_.setModified(false);
     setTextFileName(path);
     dropPicture();
+    sealing_ = false;
     saveTextDialog.setFileName(textFileName_);
 }
 
@@ -504,8 +527,15 @@ void MainWindow::encryptAs() {
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    const std::optional<SecretBytes> password = hidePasswordDialog->ask();
+    // A text that came sealed goes back sealed unless the user says otherwise, twice.
+    const std::optional<SecretBytes> password = hidePasswordDialog->ask(sealing_);
     if (!password)
+        return;
+    if (sealing_ && !hidePasswordDialog->sealChosen() &&
+        ::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан без "
+                                 "настоящего шифрования: по картинке тогда можно узнать и текст, "
+                                 "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
         return;
     setCurrentPicture(picture, keyOfPassword(password->view()).view());
     sealing_ = hidePasswordDialog->sealChosen();
@@ -529,7 +559,8 @@ void MainWindow::encrypt() {
         return;
     }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName_)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(shownFileName(pictureFileName_))) !=
+        MsgResult::Yes) {
         encryptAs();
         return;
     }
@@ -554,9 +585,11 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(password->view()).view());
-    // "Шифровать" then writes the text back as it came: sealed if it was.
-    sealing_ = false;
-    if (extractText(*this, pictureFileName_, pictureKey_.view(), extractionStop_, &sealing_)) {
+    // "Шифровать" then writes the text back as it came: sealed if it was. A reading that
+    // fails leaves the text, and what is known of it, as they were.
+    bool cameSealed = false;
+    if (extractText(*this, pictureFileName_, pictureKey_.view(), extractionStop_, &cameSealed)) {
+        sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);

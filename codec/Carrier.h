@@ -75,6 +75,8 @@ enum class OpenResult {
     NewerFormat,   // a marker of a later version of the format, over body lines
     Unavailable,   // no memory for the stored costs, or the library could not start
     TooCostly,     // a sound header whose costs are past what an opener spends (costsAccepted)
+    Unsealed,      // a plain file read while a password was given: no password vouches for
+                   // it, anybody could have written it (ContentsReader::openFile)
 };
 
 struct SealOutcome {

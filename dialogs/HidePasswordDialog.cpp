@@ -24,8 +24,10 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
-std::optional<SecretBytes> HidePasswordDialog::ask() {
+std::optional<SecretBytes> HidePasswordDialog::ask(bool sealFirst) {
+    sealFirst_ = sealFirst;
     exec();
+    sealFirst_ = false;
     return std::exchange(accepted_, std::nullopt);
 }
 
@@ -42,7 +44,7 @@ void HidePasswordDialog::hideEvent(QHideEvent* event) {
 void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
-    sealCheck->setChecked(false);
+    sealCheck->setChecked(sealFirst_);
     sealChosen_ = false;
     passwordEdit->setFocus();
     accepted_.reset();

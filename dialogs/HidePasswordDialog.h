@@ -1,7 +1,8 @@
 #pragma once
 
 // Password entry before hiding: the password typed twice, accepted only when both agree; and
-// the choice to seal the text with real encryption, off each time the dialog opens.
+// the choice to seal the text with real encryption, on when the dialog opens for a text that
+// came sealed, off otherwise.
 
 #include "common/Secret.h"
 #include "dialogs/FormKit.h"
@@ -17,9 +18,9 @@ public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
-    // without one.
-    // The password is handed over: the dialog keeps no copy.
-    std::optional<SecretBytes> ask();
+    // without one. `sealFirst`: the sealing box opens checked. The password is handed over:
+    // the dialog keeps no copy.
+    std::optional<SecretBytes> ask(bool sealFirst = false);
     // A copy of what the last showing accepted, for a look at it; nothing while it is shown
     // or when it accepted none.
     std::optional<QByteArray> acceptedPassword() const;
@@ -40,6 +41,7 @@ protected:
 
 private:
     std::optional<SecretBytes> accepted_;
+    bool sealFirst_ = false;
     bool sealChosen_ = false;
 };
 

@@ -5,6 +5,7 @@
 // into the real password dialog or written to the files the real zorvel-cli hides.
 
 #include "app/MainWindow.h"
+#include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Cores.h"
@@ -150,7 +151,7 @@ private slots:
     // guarded memory that no core holds; none once the picture is let go.
     void openThenNew() {
         openSealed(password_);
-        QCOMPARE(MessageSeam::takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        QCOMPARE(MessageSeam::takeBoxes().last().text, Texts::extractedSealed());
         QCOMPARE(mainWindow->document().count(), 3);
         const Counts open = countNow();
         QCOMPARE(open.password, 1);
