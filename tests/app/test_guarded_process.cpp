@@ -115,8 +115,10 @@ private slots:
 
         QVERIFY(run.signal(SIGSEGV));
         const int status = run.wait();
+        // A crash: AddressSanitizer's handler, in such a build, ends it with an abort instead.
         QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QVERIFY2(WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT,
+                 qPrintable(QString::number(WTERMSIG(status))));
         const bool cored = WCOREDUMP(status) != 0;
         const QStringList cores = QDir(folder).entryList({"core*"}, QDir::Files);
         if (!guards && !cored)

@@ -121,6 +121,9 @@ class TestWindowMemory : public QObject {
 
 private slots:
     void initTestCase() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
+#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
@@ -144,8 +147,12 @@ private slots:
             call);
         QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
     }
-    void init() { program_->reset(); }
-    void cleanupTestCase() { program_.reset(); }
+    void init() {
+        program_->reset();
+    }
+    void cleanupTestCase() {
+        program_.reset();
+    }
 
     // Open, then "Создать": the kept key is the one copy while the picture is current, in
     // guarded memory that no core holds; none once the picture is let go.

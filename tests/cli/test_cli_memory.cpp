@@ -39,6 +39,9 @@ class TestCliMemory : public QObject {
 
 private slots:
     void initTestCase() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
+#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())

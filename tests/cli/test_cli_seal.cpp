@@ -126,8 +126,10 @@ private slots:
         QCOMPARE(json.value("opens").toBool(), opens);
 
         ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__) // whose own mappings do not fit under a data-size limit
         if (!opens)
             limits.dataSize = qint64(192) << 20; // less than sealing's own costs
+#endif
         const Result read = cli({"extract", path("costly.bmp"), "--password-file",
                                  passwordFile("password"), "--output", path("out.txt")},
                                 {}, limits);
@@ -465,7 +467,9 @@ private slots:
     }
 
     // The same guarantees as --output: a write that fails leaves the old file whole.
-    void failedFileOutKeepsTheOldFile_data() { addWriteFailureRows("file"); }
+    void failedFileOutKeepsTheOldFile_data() {
+        addWriteFailureRows("file");
+    }
     void failedFileOutKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);
