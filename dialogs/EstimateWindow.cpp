@@ -56,6 +56,9 @@ void EstimateWindow::onShow() {
     controlValue->setText(groupDigits(shown(counts_.control)));
     totalValue->setText(groupDigits(total));
     linesValue->setText(groupDigits(shown(counts_.lines)));
+    // A label is read by its name, its caption here: the figure goes with it as the description.
+    for (QLabel* figure : {printableValue, controlValue, totalValue, linesValue})
+        figure->setAccessibleDescription(figure->text());
     estimateGrid->setCell(0, 0, Texts::depthHeading());
     estimateGrid->setCell(1, 0, Texts::sizeHeading());
     for (int r = 1; r <= 8; ++r) {
