@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"Файл", "Создать", "Открыть", "Сохранить", "Сохранить как...",
                                     "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
-                                    "О программе..."}));
+                                    "Руководство", "-", "О программе..."}));
         QCOMPARE(mainWindow->actionEncryptAs->objectName(), QStringLiteral("actionEncryptAs"));
         QCOMPARE(mainWindow->control("actionEstimate"), mainWindow->actionEstimate);
     }

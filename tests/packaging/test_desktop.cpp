@@ -96,6 +96,14 @@ private slots:
         }
     }
 
+    // The manual lies where the installed program looks for it.
+    void manualBesideTheProgram() {
+        const QString page = QDir::cleanPath(installed(QStringLiteral("bin/")) +
+                                             QStringLiteral(MANUAL_FROM_BIN "/ru.html"));
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+        QVERIFY(readWhole(page).contains("<title>Зорвел: руководство</title>"));
+    }
+
     // Which program a desktop without settings of its own opens a type with, the program's
     // desktop file beside an editor's in one folder, as a distribution installs them.
     void defaultProgram_data() {
