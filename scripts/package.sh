@@ -27,13 +27,9 @@ mkdir -p "$source"
 tar -C "$root" --exclude-vcs --exclude-vcs-ignores --exclude='./build*' -cf - . |
     tar -C "$source" -xf -
 cp -a packaging/debian "$source/debian"
-cat >"$source/debian/changelog" <<EOF
-zorvel ($version) unstable; urgency=medium
-
-  * Release $version.
-
- -- The Zorvel developers <zorvel@example.org>  $(LC_ALL=C date -R -u -d "$released")
-EOF
+# The Debian changelog tells the release history, whose newest release must be this one.
+cmake -DNOTES=CHANGELOG.md -DFORMAT=debian -DOUTPUT="$source/debian/changelog" \
+    -DVERSION="$version" -DDATE="$released" -P packaging/ReleaseNotes.cmake
 
 # The tests are run by scripts/test.sh, not a second time here. debhelper prints every
 # compiler command: they go to a log, shown only when the build fails.
