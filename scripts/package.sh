@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian binary package and checks it: the programs answer with the package's
-# version, and desktop-file-validate, appstreamcli and lintian find no error and no warning.
+# version, desktop-file-validate and appstreamcli find no error and no warning, and lintian,
+# pedantic and experimental tags included, finds nothing at all.
 # Installs the missing Debian packages first, as scripts/setup.sh does. The package's path is
 # the last line printed.
 # Usage: scripts/package.sh   (ZORVEL_PACKAGE_DIR: where to build, build-package/ by default)
@@ -58,7 +59,11 @@ done
 said=$(desktop-file-validate "$contents"/usr/share/applications/*.desktop 2>&1) || failed=1
 [ -z "$said" ] || { echo "$said"; failed=1; }
 appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.xml || failed=1
-lintian --fail-on error,warning "$deb" || failed=1
+said=$(lintian --display-info --pedantic --display-experimental \
+    --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || failed=1
+# As root lintian says so first; that is no finding about the package.
+said=$(printf '%s\n' "$said" | grep -v '^running with root privileges is not recommended!$' || true)
+[ -z "$said" ] || { echo "$said"; failed=1; }
 if [ "$failed" -ne 0 ]; then
     echo "The package $deb did not pass its checks." >&2
     exit 1
