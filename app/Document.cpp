@@ -130,6 +130,18 @@ void Document::keepFirstLines(int kept) {
     doc()->setModified(true);
 }
 
+void Document::removeFinalBreak() {
+    if (!endsWithBreak())
+        return;
+    const bool undo = doc()->isUndoRedoEnabled();
+    doc()->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc());
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    doc()->setUndoRedoEnabled(undo);
+    doc()->setModified(true);
+}
+
 void Document::clear() {
     edit_->clear();
     doc()->setModified(false);

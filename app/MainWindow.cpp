@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
+#include "app/TextLoad.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 MainWindow* mainWindow = nullptr;
 
@@ -315,8 +317,9 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName_.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                           : QStringLiteral("Зорвел: ") + textFileName_);
+    setWindowTitle(textFileName_.isEmpty()
+                       ? QStringLiteral("Зорвел: безымянный")
+                       : QStringLiteral("Зорвел: ") + shownFileName(textFileName_));
 }
 
 void MainWindow::setTextFileName(const QString& fileName) {
@@ -422,14 +425,19 @@ void MainWindow::newText() {
     document_.clear();
     setTextFileName(QString());
     pictureFileName_.clear();
+    sealing_ = false;
     extractionStop_.request();
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
     if (isRegularFile(path))
         return true;
+    // Told by its name alone: opening a FIFO would wait for a writer.
+    const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              QStringLiteral("Выбранный файл не найден."));
+              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
+                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
+                                     .arg(shownFileName(path), reason));
     return false;
 }
 
@@ -444,14 +452,29 @@ void MainWindow::openText() {
 void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
-    TextContent text;
     QString error;
-    if (!loadTextFile(path, &text, &error))
+    // A file that cannot be opened, or is too large for any text, leaves the text as it was.
+    const int fd = openTextFile(path, &error);
+    if (fd < 0)
         throw CommandFailure(error);
-    document_.setLines(text.lines, text.endsWithBreak);
+    // Not typed into while it fills: what comes in is the file's text, byte for byte.
+    textArea->setReadOnly(true);
+    const TextLoad load = loadTextInto(*this, fd, path, extractionStop_, &error);
+    textArea->setReadOnly(false);
+    ::close(fd);
+    if (load.result == TextLoad::Stopped)
+        return; // "Создать" or closing has taken over the text area
+    if (load.result == TextLoad::Failed) {
+        document_.setModified(false);
+        setTextFileName(QString());
+        throw CommandFailure(error);
+    }
+    if (!load.endsWithBreak)
+        document_.removeFinalBreak();
     document_.setModified(false);
     setTextFileName(path);
     pictureFileName_.clear();
+    sealing_ = false;
     saveTextDialog.setFileName(textFileName_);
 }
 
@@ -506,8 +529,15 @@ void MainWindow::encryptAs() {
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    const std::optional<QByteArray> password = hidePasswordDialog->ask();
+    // A text that came sealed goes back sealed unless the user says otherwise, twice.
+    const std::optional<QByteArray> password = hidePasswordDialog->ask(sealing_);
     if (!password)
+        return;
+    if (sealing_ && !hidePasswordDialog->sealChosen() &&
+        ::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан без "
+                                 "настоящего шифрования: по картинке тогда можно узнать и текст, "
+                                 "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
     sealing_ = hidePasswordDialog->sealChosen();
@@ -531,7 +561,8 @@ void MainWindow::encrypt() {
         return;
     }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName_)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(shownFileName(pictureFileName_))) !=
+        MsgResult::Yes) {
         encryptAs();
         return;
     }
@@ -556,9 +587,11 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(*password));
-    // "Шифровать" then writes the text back as it came: sealed if it was.
-    sealing_ = false;
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
+    // "Шифровать" then writes the text back as it came: sealed if it was. A reading that
+    // fails leaves the text, and what is known of it, as they were.
+    bool cameSealed = false;
+    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &cameSealed)) {
+        sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);

@@ -193,7 +193,9 @@ private:
     StartupClosing startupClosing_;
     QSize wantedOuter_;
     int32_t fontColor_;
-    bool sealing_ = false; // the last hide dialog chose to seal; "Шифровать" hides the same way
+    // The text came sealed, or the last hide dialog chose to seal it: "Шифровать" hides the
+    // same way, and "Шифровать как..." opens with sealing on.
+    bool sealing_ = false;
     bool shownOnce_ = false;
     bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
     bool hideWriting_ = false;

@@ -60,8 +60,9 @@ QString systemText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
+// An input's name in a message.
 QString shownName(const QString& path) {
-    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
+    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : shownFileName(path);
 }
 
 // The text to hide or measure, with its trailing blank lines gone; with `keepBody` its bytes
@@ -72,7 +73,8 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
     const QString path = o.positional.last();
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть текст \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     *in = readTextInput(fd, o.encoding, keepBody, room);
@@ -223,7 +225,7 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
         return usageError(QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это "
                                          "встроенный ключ, который не защищает текст; если нужен "
                                          "он, укажите --no-password")
-                              .arg(*o.passwordEnv));
+                              .arg(shownFileName(*o.passwordEnv)));
     if (!o.noPassword && typed.isEmpty())
         return usageError(
             o.passwordFile
@@ -256,13 +258,14 @@ int reportResult(CodecTask task, CodecResult result, const QString& picture,
         say(text);
         say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
-                .arg(picture));
+                .arg(shownFileName(picture)));
         return Exit::Busy;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
+    case CodecResult::NoSpace:
         say(text);
         if (!reason.isEmpty())
-            say(QStringLiteral("\"%1\": %2.").arg(picture, reason));
+            say(QStringLiteral("\"%1\": %2.").arg(shownFileName(picture), reason));
         return Exit::FileError;
     case CodecResult::TooSmall:
         say(text);
@@ -356,16 +359,6 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
-// under a name that is nowhere among the arguments.
-bool standardOutputIs(const QString& path) {
-    struct stat out {};
-    struct stat file {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
-           out.st_ino == file.st_ino;
-}
-
 // The codec's one-call hide, with the questions asked here and a progress line for a long
 // text.
 HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
@@ -393,14 +386,15 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
     if (sameFile(*o.to, cover))
         return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
                                          "картинка изменилась бы на месте")
-                              .arg(*o.to, cover));
+                              .arg(shownFileName(*o.to), shownFileName(cover)));
     switch (NewPicture(*o.to).check(o.force)) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, "
                                          "укажите --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     case NewPicture::Result::NotRegular:
-        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(*o.to));
+        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.")
+                .arg(shownFileName(*o.to)));
         return Exit::FileError;
     default:
         return 0;
@@ -408,8 +402,9 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
 }
 
 int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QString& reason) {
-    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
-    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
+    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(shownFileName(*o.to), reason));
+    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+            .arg(shownFileName(*o.to), shownFileName(cover)));
     return Exit::FileError;
 }
 
@@ -417,7 +412,8 @@ int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QSt
 int readData(const QString& path, int64_t room, QByteArray* bytes) {
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть файл \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     struct stat st {};
@@ -488,6 +484,11 @@ int reportCarrierFailure(OpenResult result) {
         say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
                            "открыта."));
         return Exit::Damaged;
+    case OpenResult::Unsealed:
+        say(Texts::unsealedFile());
+        say(QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките "
+                           "его с --no-password."));
+        return Exit::Unsealed;
     default:
         say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
                            "ничего не выведено."));
@@ -505,15 +506,7 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, cons
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        QList<QByteArray> firstLines;
-        for (qsizetype from = 0; firstLines.size() < 2 && from < text.body.size();) {
-            const qsizetype end = text.body.indexOf('\r', from); // every line ends with one
-            if (end < 0)
-                break;
-            firstLines.append(text.body.mid(from, end - from));
-            from = end + 1;
-        }
-        out.hide = hideWithProgress(into, o, recordKeyForText(firstLines, key), text.body);
+        out.hide = hideWithProgress(into, o, recordKeyForBody(text.body, key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the
@@ -635,7 +628,7 @@ int hideText(const CommandInputs& o) {
             return newPictureNotWritten(o, picture, out.error);
         const int code = reportResult(CodecTask::Hide, out.result, *o.to, out.error, out.depth);
         say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
-                .arg(*o.to, picture));
+                .arg(shownFileName(*o.to), shownFileName(picture)));
         return code;
     }
     switch (copy->commit(o.force)) {
@@ -645,7 +638,7 @@ int hideText(const CommandInputs& o) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не "
                                          "заменяется без --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     default:
         return newPictureNotWritten(o, picture, copy->errorString());
     }
@@ -661,11 +654,7 @@ int extractText(const CommandInputs& o) {
     if (target && sameFile(*target, picture))
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(keyName, *target, picture));
-    if (!target && standardOutputIs(picture))
-        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
-                                         "записался бы на ее место")
-                              .arg(picture));
+                              .arg(keyName, shownFileName(*target), shownFileName(picture)));
     QByteArray key;
     if (const int code = takePassword(o, false, &key))
         return code;
@@ -684,9 +673,11 @@ int extractText(const CommandInputs& o) {
     // mismatch; a failed read leaves an earlier file as it was. An ordinary text's lines go
     // straight into it; a carrier's once it is open.
     SafeFile save(target.value_or(QString()));
+    // What a picture hid is for its reader alone, as the password file is.
+    save.setNewFileMode(0600);
     if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(*target, save.errorString()));
+        say(Texts::cannotCreateFile(shownFileName(*target), save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
@@ -766,6 +757,17 @@ int extractText(const CommandInputs& o) {
         save.discard();
         return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
     }
+    if (reader.keptOrdinaryText()) {
+        // Under the password, lines that only began like a carrier's: the user's own text.
+        if (o.fileOut) {
+            save.discard();
+            say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
+            return Exit::OtherKind;
+        }
+        for (const QByteArray& l : reader.carrierLines())
+            put(l);
+        flush();
+    }
     if (reader.holdsCarrier()) {
         const CarrierInfo what = reader.inspect();
         if (what.result != OpenResult::Ok) {
@@ -805,7 +807,7 @@ int extractText(const CommandInputs& o) {
     if (target ? !(written && save.commit()) : !(written && finishOut())) {
         say(QStringLiteral("Ошибка записи %1 \"%2\": %3")
                 .arg(o.fileOut ? QStringLiteral("файла") : QStringLiteral("текста"),
-                     target ? *target : QStringLiteral("стандартный вывод"),
+                     target ? shownFileName(*target) : QStringLiteral("стандартный вывод"),
                      target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
@@ -832,7 +834,7 @@ int estimateSizes(const CommandInputs& o) {
         TextFacts facts;
         facts.counts = c;
         for (int r = 1; r <= 8; ++r)
-            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(chars, r);
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize(chars, r);
         facts.passwordUpTo = kEstimatePassword;
         return printText(QString::fromUtf8(textJson(facts)));
     }
@@ -848,7 +850,7 @@ int estimateSizes(const CommandInputs& o) {
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(neededPictureSize64(chars, r)));
+                   .arg(groupDigits(neededPictureSize(chars, r)));
     return printText(out);
 }
 
@@ -887,7 +889,7 @@ int describePicture(const CommandInputs& o) {
         return printText(QString::fromUtf8(pictureJson(facts)));
     }
     QString out;
-    out += QStringLiteral("Файл:\t%1\n").arg(picture);
+    out += QStringLiteral("Файл:\t%1\n").arg(shownFileName(picture));
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
     out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.kindName(), damage.effect());
     out += header == CodecResult::Ok

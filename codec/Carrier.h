@@ -65,6 +65,8 @@ enum class OpenResult {
                    // the reverse
     NewerFormat,   // a marker of a later version of the format, over body lines
     Unavailable,   // no memory for the stored costs, or the library could not start
+    Unsealed,      // a plain file read while a password was given: no password vouches for
+                   // it, anybody could have written it (ContentsReader::openFile)
 };
 
 struct SealOutcome {

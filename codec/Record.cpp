@@ -15,6 +15,8 @@ CodecResult openFailureOf(const PictureFile& file) {
         return CodecResult::NotRegular;
     case PictureFile::Failure::Busy:
         return CodecResult::Busy;
+    case PictureFile::Failure::NoSpace:
+        return CodecResult::NoSpace;
     default:
         return CodecResult::OpenFailed;
     }
@@ -53,7 +55,18 @@ CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
     keys_ = KeyStream(password_);
     totalChars_ = totalChars;
     terminated_ = false;
+    // From the header's first byte, which the hide changes first, to the record's end.
+    if (file_.makeRoom(Record::kHeaderOffset, recordEnd()) != PictureFile::Failure::None) {
+        const CodecResult refused = openFailureOf(file_);
+        file_.close();
+        return refused;
+    }
     return CodecResult::Ok;
+}
+
+int64_t RecordWriter::recordEnd() const {
+    const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
+    return Record::kFieldsOffset + (bits + depth_ - 1) / depth_;
 }
 
 void RecordWriter::writeHeader(const std::function<void()>& whileWaiting) {
@@ -69,8 +82,7 @@ void RecordWriter::writeFields() {
     if (file_.hasError())
         return;
     // Everything from here on lies in the bytes the fields and the text take.
-    const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
-    file_.willChange(Record::kFieldsOffset, Record::kFieldsOffset + (bits + depth_ - 1) / depth_);
+    file_.willChange(Record::kFieldsOffset, recordEnd());
     const uint8_t depth = uint8_t(depth_);
     putByte(file_, cursor_, uint8_t(password_.size() % 256), keys_.key(), depth);
     keys_.setKeyIndex(2);

@@ -37,6 +37,7 @@ enum class CodecResult {
     IoError,          // a read or write failed; see the error text
     Stopped,          // the caller asked the reader to stop
     PasswordTooLong,  // more than 255 characters: the length would not survive its byte
+    NoSpace,          // the disk has no room for the blocks the record needs; nothing written
 };
 
 // The record's writer. open() locks the picture, chooses the depth and writes nothing; the
@@ -45,8 +46,10 @@ enum class CodecResult {
 // not run to its end reading as no record, never as a mix of the old text and the new.
 class RecordWriter {
 public:
-    // Ok: the picture is open and locked, and depth() is set. TooSmall, OpenFailed,
-    // NotRegular, Busy, PasswordTooLong: the picture is closed again (or never opened) and
+    // Ok: the picture is open and locked, depth() is set, and the disk has the blocks the
+    // record will take (PictureFile::makeRoom), so that a hide is never cut short by a full
+    // disk once it has made the old record unreadable. TooSmall, OpenFailed, NotRegular, Busy,
+    // PasswordTooLong, NoSpace: the picture is closed again (or never opened) and its bytes
     // untouched; openError() tells why it could not be opened.
     CodecResult open(const QString& path, const QByteArray& password, uint32_t totalChars);
     const QString& openError() const { return file_.openError(); }
@@ -72,6 +75,8 @@ public:
     PictureFile& file() { return file_; }
 
 private:
+    int64_t recordEnd() const; // the file offset after the record's last byte
+
     PictureFile file_;
     QByteArray password_;
     uint32_t totalChars_ = 0;

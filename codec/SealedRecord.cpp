@@ -3,12 +3,44 @@
 #include "common/Password.h"
 #include "common/TextFile.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+
 QByteArray carrierRecordKey() {
     return keyOfPassword(QByteArray());
 }
 
-QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key) {
-    return beginsCarrier(firstLines) ? carrierRecordKey() : key;
+QByteArray recordKeyForText(const QList<QByteArray>& lines, const QByteArray& key) {
+    return inspectCarrier(lines).result == OpenResult::Ok ? carrierRecordKey() : key;
+}
+
+QByteArray recordKeyForText(const TextSnapshot& lines, const QByteArray& key) {
+    // The first two lines tell whether the rest need be looked at; most texts end there.
+    QList<QByteArray> whole;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
+        whole.append(lines.line(i));
+    if (!beginsCarrier(whole))
+        return key;
+    whole.reserve(lines.count());
+    for (qsizetype i = whole.size(); i < lines.count(); ++i)
+        whole.append(lines.line(i));
+    return recordKeyForText(whole, key);
+}
+
+QByteArray recordKeyForBody(const QByteArray& body, const QByteArray& key) {
+    // Views into the body, not copies: a carrier may be as large as the record.
+    QList<QByteArray> lines;
+    for (qsizetype from = 0; from < body.size();) {
+        if (lines.size() == 2 && !beginsCarrier(lines))
+            return key;
+        qsizetype end = body.indexOf('\r', from);
+        if (end < 0)
+            end = body.size();
+        lines.append(QByteArray::fromRawData(body.constData() + from, end - from));
+        from = end + 1;
+    }
+    return recordKeyForText(lines, key);
 }
 
 int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
@@ -81,14 +113,17 @@ CodecResult ContentsReader::open(const QString& path, const QByteArray& password
     peekProgress_.clear();
     given_ = 0;
     carrier_ = false;
+    keptOrdinary_ = false;
     error_.clear();
+    const QByteArray key = carrierRecordKey();
     CodecResult result = reader_.open(path, password);
     if (result == CodecResult::Ok) {
+        underPassword_ = password != key;
         carrier_ = peek();
         return CodecResult::Ok;
     }
+    underPassword_ = false;
     error_ = reader_.openError();
-    const QByteArray key = carrierRecordKey();
     if (result != CodecResult::PasswordMismatch || password == key)
         return result;
     result = reader_.open(path, key);
@@ -137,8 +172,14 @@ bool ContentsReader::readLine(QByteArray& line) {
         given_ = 0;
         return reader_.readLine(line);
     }
-    if (!reader_.readLine(line))
+    if (!reader_.readLine(line)) {
+        if (underPassword_ && (reader_.outcome() != CodecResult::Ok ||
+                               inspectCarrier(lines_).result != OpenResult::Ok)) {
+            carrier_ = false;
+            keptOrdinary_ = true;
+        }
         return false;
+    }
     lines_.append(line);
     line.clear();
     return true;
@@ -174,7 +215,17 @@ OpenedFile ContentsReader::openFile() const {
         out.result = OpenResult::Damaged;
         return out;
     }
-    return ::openFile(lines_, password_);
+    OpenedFile file = ::openFile(lines_, password_);
+    if (file.result == OpenResult::Ok && file.kind == CarrierKind::PlainFile && passwordGiven()) {
+        sodium_memzero(file.bytes.data(), size_t(file.bytes.size()));
+        file.bytes.clear();
+        file.result = OpenResult::Unsealed;
+    }
+    return file;
+}
+
+bool ContentsReader::passwordGiven() const {
+    return password_ != carrierRecordKey();
 }
 
 CarrierInfo ContentsReader::inspect() const {
@@ -199,6 +250,8 @@ RecordContents readContents(const QString& path, const QByteArray& password) {
     while (reader.readLine(line))
         if (!reader.holdsCarrier())
             out.lines.append(line);
+    if (reader.keptOrdinaryText())
+        out.lines = reader.carrierLines();
     const CodecResult io = reader.close(&out.error);
     out.result = io != CodecResult::Ok ? io : reader.outcome();
     if (!reader.holdsCarrier() || io != CodecResult::Ok)

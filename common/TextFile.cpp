@@ -249,33 +249,61 @@ QByteArray formatText(const TextContent& text) {
     return out;
 }
 
-bool loadTextFile(const QString& path, TextContent* text, QString* error) {
-    const QString shown = shownFileName(path);
+namespace {
+QString tooLargeFileMessage(const QString& path) {
+    return QStringLiteral("Файл \"%1\" не открыт. ").arg(shownFileName(path)) +
+           textTooLargeMessage();
+}
+} // namespace
+
+int openTextFile(const QString& path, QString* error) {
     // O_NONBLOCK: a FIFO nobody writes into must not hang the window at the open.
     int fd = -1;
     do
         fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(shown, systemText(errno));
-        return false;
+        *error = QStringLiteral("Не удается открыть файл \"%1\": %2")
+                     .arg(shownFileName(path), systemText(errno));
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > kMaxTextBytes) {
+        ::close(fd);
+        *error = tooLargeFileMessage(path);
+        return -1;
+    }
+    return fd;
+}
+
+bool readTextFile(int fd, const QString& path, LineSplitter& splitter, QString* error) {
+    QString reason;
+    switch (readTextBlocks(fd, splitter, &reason)) {
+    case TextRead::Ok:
+        return true;
+    case TextRead::Failed:
+        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shownFileName(path), reason);
+        return false;
+    case TextRead::TooLarge:
+        *error = tooLargeFileMessage(path);
+        return false;
+    }
+    return false;
+}
+
+bool loadTextFile(const QString& path, TextContent* text, QString* error) {
+    const int fd = openTextFile(path, error);
+    if (fd < 0)
+        return false;
     ListSink sink;
     LineSplitter splitter(sink);
-    QString reason;
-    const TextRead read = readTextBlocks(fd, splitter, &reason);
+    const bool read = readTextFile(fd, path, splitter, error);
     ::close(fd);
-    if (read == TextRead::Failed) {
-        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shown, reason);
+    if (!read)
         return false;
-    }
-    if (read == TextRead::TooLarge) {
-        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(shown) + textTooLargeMessage();
-        return false;
-    }
     text->endsWithBreak = splitter.finish();
     text->lines = std::move(sink.lines);
     return true;

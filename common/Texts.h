@@ -59,6 +59,17 @@ inline QString colourSpaceWarning() {
     return QStringLiteral("В заголовке картинки задано ее цветовое пространство, а шифрование "
                           "его сотрет: программы, которые его учитывают, покажут цвета иначе.");
 }
+inline QString greenBitsWarning() {
+    return QStringLiteral("В точке этой картинки 16 бит (5-5-5), и младший бит второго ее байта - "
+                          "средний бит зеленого цвета: шифрование изменит зеленый цвет точек на "
+                          "величину до 66 уровней из 255, и это будет видно.");
+}
+inline QString alphaWarning() {
+    return QStringLiteral("В точке этой картинки 32 бита, и четвертые байты всех точек нулевые: "
+                          "шифрование сделает часть из них ненулевыми, и программы, которые "
+                          "читают ненулевой четвертый байт как прозрачность (с заголовком в 40 "
+                          "байт так делает ImageMagick), покажут картинку почти прозрачной.");
+}
 inline QString headerWarning(const QString& header) {
     return QStringLiteral("У картинки %1, и шифрование изменит его поля: некоторые программы "
                           "могут не открыть картинку.")
@@ -118,6 +129,30 @@ inline QString holdsFile(qint64 bytes) {
                           "его хранят. Извлечь файл можно командой\nzorvel-cli extract КАРТИНКА "
                           "--file-out ФАЙЛ")
         .arg(bytes);
+}
+// A file carried without sealing, read while a password was given: the password does not
+// vouch for it, and neither does its checksum, which anybody can work out.
+inline QString unsealedFile() {
+    return QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и записать его "
+                          "мог кто угодно.");
+}
+inline QString showUnsealedLines() {
+    return QStringLiteral("Показать строки, которые его хранят?");
+}
+// The words after a success that say how the text is protected.
+inline QString hiddenSealed() {
+    return QStringLiteral("Текст запечатан настоящим шифрованием (Argon2id, XChaCha20-Poly1305).");
+}
+inline QString hiddenAsCarrier() {
+    return QStringLiteral("Текст - это строки записи с файлом или запечатанным текстом: они "
+                          "записаны как есть, под встроенным ключом, а не под этим паролем.");
+}
+inline QString extractedSealed() {
+    return QStringLiteral("Дешифрование завершено. Текст был запечатан: пароль верен, текст не "
+                          "изменен (подлинность проверена).");
+}
+inline QString sealedFileVouched() {
+    return QStringLiteral("Файл запечатан: пароль верен, файл не изменен (подлинность проверена).");
 }
 // The two entries of a new password differ.
 inline QString entriesDiffer() {

@@ -22,15 +22,17 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
-std::optional<QByteArray> HidePasswordDialog::ask() {
+std::optional<QByteArray> HidePasswordDialog::ask(bool sealFirst) {
+    sealFirst_ = sealFirst;
     exec();
+    sealFirst_ = false;
     return accepted_;
 }
 
 void HidePasswordDialog::onShow() {
     passwordEdit->clear();
     confirmEdit->clear();
-    sealCheck->setChecked(false);
+    sealCheck->setChecked(sealFirst_);
     sealChosen_ = false;
     passwordEdit->setFocus();
     accepted_.reset();

@@ -1,7 +1,8 @@
 #pragma once
 
 // Password entry before hiding: the password typed twice, accepted only when both agree; and
-// the choice to seal the text with real encryption, off each time the dialog opens.
+// the choice to seal the text with real encryption, on when the dialog opens for a text that
+// came sealed, off otherwise.
 
 #include "dialogs/FormKit.h"
 #include "ui_HidePasswordDialog.h"
@@ -16,8 +17,8 @@ public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
-    // without one.
-    std::optional<QByteArray> ask();
+    // without one. `sealFirst`: the sealing box opens checked.
+    std::optional<QByteArray> ask(bool sealFirst = false);
     // What the last showing accepted; nothing while it is shown or when it accepted none.
     const std::optional<QByteArray>& acceptedPassword() const { return accepted_; }
 
@@ -33,6 +34,7 @@ public:
 
 private:
     std::optional<QByteArray> accepted_;
+    bool sealFirst_ = false;
     bool sealChosen_ = false;
 };
 

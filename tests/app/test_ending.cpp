@@ -121,7 +121,7 @@ int runScenario(const QByteArray& scenario) {
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
             watch.waitFor(IN_MODIFY,
-                          [](const QByteArray& name) { return isTemporaryOf(name, "text.txt"); });
+                          [](const QByteArray& name) { return isBeingWritten(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
         mainWindow->saveButton->click();

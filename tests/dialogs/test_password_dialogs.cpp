@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -195,6 +197,27 @@ private slots:
         QVERIFY(closed);
         QVERIFY(!hideDialog_->sealChosen());
         QVERIFY(takeBoxes().isEmpty());
+    }
+
+    // Hovering over the sealing box or its note says why a password once used without
+    // sealing must never seal: the ordinary record gives it away from the picture alone.
+    void hideDialogWarnsOfAPasswordUsedUnsealed() {
+        const QString warning =
+            QStringLiteral("Пароль, которым хоть раз шифровали без этой отметки, для настоящего "
+                           "шифрования не годится: по той картинке его можно узнать.");
+        const bool closed = closedByModal(hideDialog_, [&] {
+            for (QWidget* w : {static_cast<QWidget*>(hideDialog_->sealCheck),
+                               static_cast<QWidget*>(hideDialog_->sealNoteLabel)}) {
+                const QPoint at(4, 4);
+                QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+                QApplication::sendEvent(w, &help);
+                QTRY_VERIFY(QToolTip::isVisible());
+                QCOMPARE(QToolTip::text(), warning);
+                QToolTip::hideText();
+            }
+            QTest::mouseClick(hideDialog_->cancelButton, Qt::LeftButton);
+        });
+        QVERIFY(closed);
     }
 
     void hideDialogEnterInFirstFieldOnlyMoves() {

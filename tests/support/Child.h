@@ -39,6 +39,10 @@ ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArra
 // null. Made before a fork, since the child may allocate nothing before the exec.
 std::vector<char*> execArgv(std::vector<QByteArray>& words);
 
+// For a child about to run a program: a session of its own (so no terminal), its standard
+// input, output and error on /dev/null. Safe between fork and exec.
+void standAlone();
+
 // How a wait status reads in a shell's $?: the exit code, or 128 + the signal's number.
 int shellStatus(int status);
 
