@@ -21,6 +21,7 @@
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormKit.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -82,6 +83,8 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command) {
         return {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S)};
     case QKeySequence::Quit:
         return {QKeySequence(Qt::ControlModifier | Qt::Key_Q)};
+    case QKeySequence::HelpContents:
+        return {QKeySequence(Qt::Key_F1)};
     default:
         return {};
     }
@@ -215,6 +218,9 @@ void MainWindow::createMenu() {
 
     helpMenu = bar->addMenu(QStringLiteral("&Справка"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    actionManual = item(helpMenu, "actionManual", QStringLiteral("&Руководство"), Picture::Manual,
+                        standardKeys(QKeySequence::HelpContents));
+    aboutSeparator = separator(helpMenu, "aboutSeparator");
     actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
 }
 
@@ -397,6 +403,7 @@ void MainWindow::connectCommands() {
     on(actionQuit, &MainWindow::quit);
     on(actionFont, &MainWindow::chooseFont);
     on(actionEstimate, &MainWindow::showEstimate);
+    on(actionManual, &MainWindow::showManual);
     on(actionAbout, &MainWindow::showAbout);
 }
 
@@ -695,6 +702,15 @@ void MainWindow::chooseFont() {
 void MainWindow::showEstimate() {
     estimateWindow->setCounts(measureText(document_).counts);
     estimateWindow->exec();
+}
+
+// Not modal: the manual stays open beside the work it explains.
+void MainWindow::showManual() {
+    if (helpWindow == nullptr)
+        helpWindow = new HelpWindow(installedManualFolder(), this);
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
 }
 
 void MainWindow::showAbout() {

@@ -19,6 +19,7 @@ class QMenu;
 class QToolButton;
 class TextArea;
 class FontDialog;
+class HelpWindow;
 struct MeasuredText;
 
 class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
@@ -37,6 +38,7 @@ public:
     void encryptAs();
     void chooseFont();
     void showEstimate();
+    void showManual();
     void showAbout();
     void quit();
 
@@ -62,6 +64,7 @@ public:
     FileDialog openPictureDialog;
     FileDialog savePictureDialog;
     FontDialog* fontDialog;
+    HelpWindow* helpWindow = nullptr; // made at its first showing; it keeps its place after
 
     // CipherFlowHost
     void clearLines() override;
@@ -114,6 +117,8 @@ public:
     QAction* estimateSeparator;
     QAction* actionEstimate;
     QMenu* helpMenu;
+    QAction* actionManual;
+    QAction* aboutSeparator;
     QAction* actionAbout;
 
     // The tool bar: a button for each of eight commands, driven by the command's action.
