@@ -52,8 +52,10 @@ bool storedByAClosing(const QByteArray& ini) {
 bool startProgram(std::optional<ProgramRun>& run, const QString& folder,
                   const ChildLimits& limits = {}) {
     FolderWatch watch(folder, IN_CLOSE_NOWRITE);
-    run.emplace(QStringLiteral(ZORVEL_APP), QStringList(), limits, folder,
-                QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+    run.emplace(QStringLiteral(ZORVEL_APP), QStringList(),
+                ProgramCall{.limits = limits,
+                            .folder = folder,
+                            .environment = {"QT_QPA_PLATFORM=offscreen"}});
     return run->started() &&
            watch.waitFor(
                IN_CLOSE_NOWRITE, [](const QByteArray& name) { return name == "private.ini"; },
@@ -142,9 +144,10 @@ class TestEnding : public QObject {
 
     // Runs a scenario to its end and gives its wait status.
     int endingOf(const QByteArray& name) {
-        ProgramRun run(QCoreApplication::applicationFilePath(), QStringList(), {}, path(),
-                       {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                        QStringLiteral("ZORVEL_ENDING_SCENARIO=") + QString::fromUtf8(name)});
+        ProgramRun run(
+            QCoreApplication::applicationFilePath(), QStringList(),
+            {.folder = path(),
+             .environment = {"QT_QPA_PLATFORM=offscreen", "ZORVEL_ENDING_SCENARIO=" + name}});
         return run.started() ? run.wait() : -1;
     }
 

@@ -85,7 +85,7 @@ private slots:
         QVERIFY(writeWhole(text, kCyrillic1251 + "\r\n"));
         const ProgramResult hidden = runProgram(
             ZORVEL_CLI, {"hide", cyrillicPicture().toUtf8(), text.toUtf8(), "--no-password"});
-        QVERIFY2(hidden.code == 0, hidden.err.constData());
+        QVERIFY2(hidden.code == 0, hidden.errBytes.constData());
     }
 
     // The C library's order: LC_ALL, then LC_CTYPE, then LANG; the code set decides.
@@ -311,7 +311,7 @@ private slots:
         QVERIFY2(run->screen().startsWith(text), run->screen().toHex(' ').constData());
 
         // The same run with its output into a pipe: Windows-1251 unless asked otherwise.
-        const ProgramResult piped = runProgram(ZORVEL_CLI, args, {}, environment);
+        const ProgramResult piped = runProgram(ZORVEL_CLI, args, {.environment = environment});
         QCOMPARE(piped.code, 0);
         QCOMPARE(piped.out, (keys.contains("utf-8") ? kCyrillicUtf8 : kCyrillic1251) + "\r\n");
     }

@@ -153,10 +153,11 @@ private slots:
             QSKIP(qPrintable(x.error()));
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        ProgramRun program(installed(QStringLiteral("bin/zorvel")), {}, {}, folder.path(),
-                           {QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                            QStringLiteral("DISPLAY=") + x.display(),
-                            QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path()});
+        ProgramRun program(
+            installed(QStringLiteral("bin/zorvel")), {},
+            {.folder = folder.path(),
+             .environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.display().toUtf8(),
+                             "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime_.path())}});
         QVERIFY(program.started());
         const uint32_t window =
             x.waitForTitle(program.pid(), QStringLiteral("Зорвел: безымянный"), 60000);

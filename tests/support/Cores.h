@@ -12,7 +12,8 @@
 #include <QStringList>
 #include <sys/types.h>
 
-// Why no core can be taken here (gdb missing, no CAP_SYS_PTRACE), or empty when one can.
+// Why no core can be taken here (gdb missing, no CAP_SYS_PTRACE, a build with AddressSanitizer),
+// or empty when one can.
 QString coresUnavailable();
 
 struct CoreRun {

@@ -1,7 +1,9 @@
 #include "tests/support/ImageMagick.h"
 
+#include "tests/support/Process.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -41,17 +43,14 @@ QString convertProgram() {
 }
 
 bool convert(const QStringList& args, QString* error) {
-    QProcess p;
-    p.start(convertProgram(), args);
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) {
-        *error = QStringLiteral("convert did not run: ") + p.errorString();
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
-        return false;
-    }
-    return true;
+    ProgramCall call;
+    call.timeoutMs = 60000;
+    const ProgramResult r =
+        runProgram(QFile::encodeName(convertProgram()), utf8Arguments(args), call);
+    if (r.code == 0)
+        return true;
+    *error = r.code == 127 || r.timedOut ? QStringLiteral("convert did not run") : r.err;
+    return false;
 }
 
 QStringList pictureKinds() {
