@@ -57,7 +57,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QByteArray>("name");
         QTest::newRow("the program with its window")
-            << QStringLiteral(ZORVEL_GUI) << QByteArrayLiteral("zorvel");
+            << QStringLiteral(ZORVEL_APP) << QByteArrayLiteral("zorvel");
         QTest::newRow("the command-line companion")
             << QStringLiteral(ZORVEL_CLI) << QByteArrayLiteral("zorvel-cli");
     }
@@ -81,7 +81,7 @@ private slots:
     }
     void guiPrintsItsUsage() {
         QFETCH(QStringList, args);
-        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), args);
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_APP), args);
         QVERIFY(r.finished);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.code, 0);
@@ -102,7 +102,7 @@ private slots:
     }
     void withoutTheKeyTheWindowNeedsADisplay() {
         QFETCH(QString, key);
-        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), {QStringLiteral("--"), key});
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_APP), {QStringLiteral("--"), key});
         QVERIFY(!r.finished || r.code != 0);
         QVERIFY(!r.out.contains(EXPECTED_VERSION));
         QVERIFY(!r.out.contains("Использование"));
@@ -111,8 +111,8 @@ private slots:
     void anAnswerThatCannotBeWrittenIsAFailure_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("key");
-        QTest::newRow("the program's version") << QStringLiteral(ZORVEL_GUI) << "--version";
-        QTest::newRow("the program's usage") << QStringLiteral(ZORVEL_GUI) << "--help";
+        QTest::newRow("the program's version") << QStringLiteral(ZORVEL_APP) << "--version";
+        QTest::newRow("the program's usage") << QStringLiteral(ZORVEL_APP) << "--help";
         QTest::newRow("the companion's version") << QStringLiteral(ZORVEL_CLI) << "--version";
     }
     void anAnswerThatCannotBeWrittenIsAFailure() {

@@ -72,7 +72,7 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(ZORVEL_PROGRAM), {});
+        program.start(QStringLiteral(ZORVEL_APP), {});
         QVERIFY(program.waitForStarted());
         const uint32_t window = x_.waitForWindow(program.processId(), 60000);
         QVERIFY2(window != 0, program.readAllStandardError().constData());
