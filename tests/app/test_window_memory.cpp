@@ -7,11 +7,11 @@
 #include "app/MainWindow.h"
 #include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QLineEdit>
@@ -121,9 +121,6 @@ class TestWindowMemory : public QObject {
 
 private slots:
     void initTestCase() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
-#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
@@ -139,20 +136,15 @@ private slots:
                          &error),
                  qPrintable(error));
         // Sealed by the real program, with the real costs.
-        CliCall call;
-        call.timeoutMs = 300000;
-        const CliResult hidden = runCli(
-            QStringLiteral(ZORVEL_CLI),
-            {"hide", path("sealed.bmp"), path("text.txt"), "--password-file", path("pw"), "--seal"},
-            call);
+        const ProgramResult hidden =
+            runProgram(ZORVEL_CLI,
+                       utf8Arguments({"hide", path("sealed.bmp"), path("text.txt"),
+                                      "--password-file", path("pw"), "--seal"}),
+                       {.timeoutMs = 300000});
         QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
     }
-    void init() {
-        program_->reset();
-    }
-    void cleanupTestCase() {
-        program_.reset();
-    }
+    void init() { program_->reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     // Open, then "Создать": the kept key is the one copy while the picture is current, in
     // guarded memory that no core holds; none once the picture is let go.

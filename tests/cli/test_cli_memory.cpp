@@ -2,10 +2,10 @@
 // end of a run: a core taken with gdb at its exit_group, every mapping in it, counted for the
 // secrets' bytes. Real processes with the product's own key derivation.
 
-#include "tests/support/CliRun.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,17 +31,12 @@ class TestCliMemory : public QObject {
     QByteArray plaintext_; // a line of the sealed text and the sealed file's bytes
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    CliResult cli(const QStringList& args) {
-        CliCall call;
-        call.timeoutMs = 300000;
-        return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    ProgramResult cli(const QStringList& args) {
+        return runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 300000});
     }
 
 private slots:
     void initTestCase() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
-#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
@@ -64,7 +59,7 @@ private slots:
               std::pair{QStringLiteral("sealedfile.bmp"),
                         QStringList{"--file", path("data.bin"), "--seal"}}}) {
             QVERIFY(QFile::copy(path("plain.bmp"), path(name)));
-            const CliResult hidden =
+            const ProgramResult hidden =
                 cli(QStringList{"hide", path(name)} + extra + QStringList{"--password-file", pw});
             QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
         }

@@ -4,9 +4,9 @@
 // terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/Process.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -25,12 +25,10 @@
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args, const ChildLimits& limits = {}) {
-    CliCall call;
-    call.limits = limits;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    return runProgram(ZORVEL_CLI, utf8Arguments(args), {.limits = limits});
 }
 
 const QByteArray kText = QByteArrayLiteral("the hidden line\r\nand one more\r\n");

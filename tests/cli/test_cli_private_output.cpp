@@ -3,9 +3,9 @@
 // traced, stopped at the entry of a system call) leaves in the output's folder, on the disk
 // of the tests, on a tmpfs and on a FUSE file system, which makes no unnamed files.
 
-#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/FuseFolder.h"
+#include "tests/support/Process.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TracedRun.h"
 
@@ -21,10 +21,10 @@
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args) {
-    return runCli(QStringLiteral(ZORVEL_CLI), args);
+    return runProgram(ZORVEL_CLI, utf8Arguments(args));
 }
 
 // 400 KB of text: --output writes it in more than one block.

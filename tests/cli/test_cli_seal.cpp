@@ -5,10 +5,10 @@
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "tests/support/CarrierFixtures.h"
-#include "tests/support/Child.h"
-#include "tests/support/CliRun.h"
+#include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
@@ -27,22 +27,11 @@ Q_DECLARE_METATYPE(KeyCosts)
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args, const QByteArray& input = {}, const ChildLimits& limits = {}) {
-    CliCall call;
-    call.input = input;
-    call.limits = limits;
-    call.timeoutMs = 300000;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
-}
-
-// A figure as the program prints it, its digits in groups of three.
-QString groupedDigits(qint64 v) {
-    QString digits = QString::number(v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ' ');
-    return digits;
+    return runProgram(ZORVEL_CLI, utf8Arguments(args),
+                      {.limits = limits, .input = input, .timeoutMs = 300000});
 }
 
 const QString kPasswordMessage =
