@@ -87,9 +87,11 @@ bool PtyChild::signal(int sig) {
     return pid_ > 0 && !reaped_ && ::kill(pid_, sig) == 0;
 }
 
-void PtyChild::type(const QByteArray& keys) {
-    if (::write(master_, keys.constData(), size_t(keys.size())) != keys.size())
-        qWarning("short write to the terminal");
+bool PtyChild::type(const QByteArray& keys) {
+    if (::write(master_, keys.constData(), size_t(keys.size())) == keys.size())
+        return true;
+    qWarning("short write to the terminal");
+    return false;
 }
 
 int PtyChild::finish() {

@@ -33,8 +33,8 @@ public:
     // Until the child has turned the terminal's echo off for a secret (at most 60 s): keys
     // typed before that would be thrown away with the terminal's pending input.
     bool waitForQuiet();
-    bool echo() const; // the terminal echoes what is typed
-    void type(const QByteArray& keys);
+    bool echo() const;                 // the terminal echoes what is typed
+    bool type(const QByteArray& keys); // false when the terminal took less
     bool signal(int sig);
     // Reads to the end and reaps it: the wait status.
     int finish();
