@@ -2,9 +2,10 @@
 // as they are from a shell with no display at all: no DISPLAY, no WAYLAND_DISPLAY and no
 // QT_QPA_PLATFORM.
 
-#include <QProcess>
+#include "tests/support/Process.h"
+
+#include <QFile>
 #include <QTest>
-#include <sys/resource.h>
 
 namespace {
 
@@ -17,34 +18,14 @@ struct Run {
 
 Run withoutDisplay(const QString& program, const QStringList& args,
                    const QString& stdoutFile = QString()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProgram(program);
-    p.setArguments(args);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
     // A program that fails for want of a display aborts; that leaves no core file behind.
-    p.setChildProcessModifier([] {
-        const rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-    });
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.finished = p.exitStatus() == QProcess::NormalExit;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    const ProgramResult r =
+        runProgram(QFile::encodeName(program), utf8Arguments(args),
+                   {.limits = {.cores = CoreFiles::None},
+                    .environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                    .stdoutFile = stdoutFile,
+                    .timeoutMs = 60000});
+    return {r.code >= 0, r.code, r.out, r.errBytes};
 }
 
 } // namespace
