@@ -16,7 +16,7 @@ namespace {
 
 // A picture as ImageMagick's BMP3 writes it, with no hidden text.
 QByteArray picture() {
-    return withClassicHeader(pictureBytes(5000));
+    return pictureBytes(5000);
 }
 
 } // namespace

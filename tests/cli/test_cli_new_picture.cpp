@@ -7,6 +7,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
 #include "tests/support/Process.h"
+#include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -60,8 +61,8 @@ class TestCliNewPicture : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        smallCover_ = withClassicHeader(noiseBytes(6000, 1));
-        largeCover_ = withClassicHeader(noiseBytes(3000000, 2));
+        smallCover_ = Fixtures::noiseBmp(6000, 1);
+        largeCover_ = Fixtures::noiseBmp(3000000, 2);
         QVERIFY(writeWhole(cover(false), smallCover_));
         QVERIFY(writeWhole(cover(true), largeCover_));
         QVERIFY(QFile::setPermissions(cover(true), QFileDevice::Permissions(0x6640)));
@@ -190,7 +191,7 @@ private slots:
     // The depth question is asked as for a hide in place; declined, nothing is made.
     void declinedQuestionLeavesNothing() {
         const QString deep = path("deep.bmp");
-        QVERIFY(writeWhole(deep, withClassicHeader(noiseBytes(94 + 2200, 3))));
+        QVERIFY(writeWhole(deep, Fixtures::noiseBmp(94 + 2200, 3)));
         const QByteArray before = readWhole(deep);
         const QString longText = path("long.txt");
         QVERIFY(writeWhole(longText, QByteArray(1000, 'z')));

@@ -7,6 +7,7 @@
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/Noise.h"
 #include "tests/support/Process.h"
 #include "tests/support/SmallDisk.h"
 
@@ -57,7 +58,7 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(openToEveryone(dir_.path())); // some runs are made as an ordinary user
         for (const bool large : {false, true}) {
-            const QByteArray noise = noiseBytes(large ? 2200000 : 4000, large ? 2 : 1);
+            const QByteArray noise = Fixtures::noise(large ? 2200000 : 4000, large ? 2 : 1);
             QVERIFY(writeWhole(picture(large), withClassicHeader(noise)));
             QVERIFY(QFile::setPermissions(picture(large), QFileDevice::Permissions(0x6644)));
             const QString text = path("text.txt");

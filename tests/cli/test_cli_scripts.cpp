@@ -7,6 +7,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/RawNames.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,7 +64,7 @@ class TestCliScripts : public QObject {
     QByteArray path(const char* name) const { return dir_.filePath(QLatin1String(name)).toUtf8(); }
     QByteArray picture(const char* name, qsizetype size, quint32 seed = 1) const {
         const QByteArray p = path(name);
-        if (!writeWhole(QString::fromUtf8(p), withClassicHeader(noiseBytes(size, seed))))
+        if (!writeWhole(QString::fromUtf8(p), Fixtures::noiseBmp(size, seed)))
             qFatal("cannot write a fixture");
         return p;
     }
@@ -219,7 +220,7 @@ private slots:
         RawTempDir raw;
         QVERIFY(raw.isValid());
         const QByteArray file = raw.filePath("pic\xFF\xFE.bmp");
-        QVERIFY(writeRaw(file, withClassicHeader(noiseBytes(5000, 4))));
+        QVERIFY(writeRaw(file, Fixtures::noiseBmp(5000, 4)));
         const ProgramResult r = cli({"info", "--json", file});
         QCOMPARE(r.code, 0);
         QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

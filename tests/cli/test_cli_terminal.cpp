@@ -11,6 +11,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,8 +80,8 @@ private slots:
         QVERIFY(dir_.isValid());
         // Two megabytes of text in many lines, and a picture it fills at a deep depth.
         QVERIFY(writeWhole(bigText(), crLfLines(manyLines(20000, 98))));
-        QVERIFY(writeWhole(bigPicture(), withClassicHeader(noiseBytes(2400000, 7))));
-        QVERIFY(writeWhole(cyrillicPicture(), withClassicHeader(noiseBytes(5000, 8))));
+        QVERIFY(writeWhole(bigPicture(), Fixtures::noiseBmp(2400000, 7)));
+        QVERIFY(writeWhole(cyrillicPicture(), Fixtures::noiseBmp(5000, 8)));
         const QString text = path("cyrillic.txt");
         QVERIFY(writeWhole(text, kCyrillic1251 + "\r\n"));
         const ProgramResult hidden = runProgram(
@@ -235,7 +236,7 @@ private slots:
     // shows the percentage reached while it waits.
     void progressWhileWaitingForTheDisk() {
         const QString picture = path("wait.bmp");
-        QVERIFY(writeWhole(picture, withClassicHeader(noiseBytes(20000, 9))));
+        QVERIFY(writeWhole(picture, Fixtures::noiseBmp(20000, 9)));
         const QString text = path("wait.txt");
         QVERIFY(writeWhole(text, "a short text\r\n"));
         PtyChild run([&] {
