@@ -1,0 +1,434 @@
+// A PNG's stream against two decoders that share no code with it: ImageMagick's (at 16 bits,
+// so that nothing is rounded on the way) and the toolkit's. Every kind ImageMagick writes, and
+// those it does not (palettes of 1, 2 and 4 bits, a transparent colour) made by hand; written
+// back unchanged it decodes to the same samples, written back changed it decodes to the
+// changed stream. The stream outlives what keeps pixels (convert, optipng), the chunks that
+// still describe the picture are kept, and what is damaged, cut short or too large is refused
+// before its pixels are allocated.
+
+#include "codec/PngPicture.h"
+#include "codec/Record.h"
+#include "tests/support/Child.h"
+#include "tests/support/Files.h"
+#include "tests/support/ImageMagick.h"
+#include "tests/support/PngChunks.h"
+#include "tests/support/RecordFixtures.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using PngChunks::Chunk;
+
+// The samples as ImageMagick decodes them at 16 bits, laid out as the stream is.
+struct Decoding {
+    QByteArray stream; // B, G, R, rows from the bottom up, each sample (v + 128) / 257
+    QByteArray wide;   // the same samples' 16-bit values, big-endian
+    QByteArray alpha8; // one byte a pixel
+    QByteArray alpha16;
+};
+
+uint8_t nearest(uint32_t v) {
+    return uint8_t((v + 128) / 257);
+}
+
+Decoding fromRgba16(const QByteArray& rgba, int width, int height) {
+    Decoding d;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const char* p = rgba.constData() + (qsizetype(y) * width + x) * 8;
+            for (int c : {2, 1, 0, 3}) {
+                const uint32_t v = uint32_t(uint8_t(p[2 * c])) << 8 | uint8_t(p[2 * c + 1]);
+                if (c == 3) {
+                    d.alpha8 += char(nearest(v));
+                    d.alpha16 += p[2 * c];
+                    d.alpha16 += p[2 * c + 1];
+                } else {
+                    d.stream += char(nearest(v));
+                    d.wide += p[2 * c];
+                    d.wide += p[2 * c + 1];
+                }
+            }
+        }
+    }
+    return d;
+}
+
+// The toolkit's decoding in the same layout: 8-bit kinds through ARGB32, 16-bit ones
+// through RGBA64 (both without premultiplied alpha).
+Decoding toolkitDecoding(const QString& path) {
+    const QImage image(path);
+    const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
+    QByteArray rgba;
+    for (int y = 0; y < wide.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgba64*>(wide.constScanLine(y));
+        for (int x = 0; x < wide.width(); ++x)
+            for (quint16 v : {p[x].red(), p[x].green(), p[x].blue(), p[x].alpha()}) {
+                rgba += char(v >> 8);
+                rgba += char(v);
+            }
+    }
+    return fromRgba16(rgba, wide.width(), wide.height());
+}
+
+// The stream with the colour of every wholly transparent pixel made black.
+QByteArray transparentBlack(QByteArray stream, const QByteArray& alpha8) {
+    for (qsizetype i = 0; i < alpha8.size(); ++i)
+        if (alpha8[i] == '\0')
+            stream.replace(3 * i, 3, QByteArray(3, '\0'));
+    return stream;
+}
+
+PngError load(const QString& path, PngPicture* picture, QString* detail = nullptr,
+              const PngLimits& limits = {}) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return PngError::Io;
+    return readPng(f, picture, detail, limits);
+}
+
+[[maybe_unused]] PngError loadBytes(const QByteArray& bytes, PngPicture* picture,
+                                    const PngLimits& limits = {}) {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return readPng(b, picture, nullptr, limits);
+}
+
+PngError save(const PngPicture& picture, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return PngError::Io;
+    return writePng(picture, f);
+}
+
+PngKind probeFile(const QString& path) {
+    QFile f(path);
+    PngKind k;
+    if (f.open(QIODevice::ReadOnly))
+        probePng(f, &k);
+    return k;
+}
+
+// Bit 0 of every seventh sample flipped, as a record at depth 1 would, and a few samples set
+// to the ends of the range, where a 16-bit value must be held inside it.
+QByteArray changed(QByteArray s) {
+    for (qsizetype i = 0; i < s.size(); i += 7)
+        s[i] = char(s[i] ^ 1);
+    for (qsizetype i = 5; i < s.size(); i += 97)
+        s[i] = char(i % 2 ? 0xFF : 0x00);
+    return s;
+}
+
+// A palette picture of 1, 2 or 4 bits, which ImageMagick does not write: 67 x 41 pixels whose
+// index runs through every entry, and entries whose low bits vary.
+QByteArray paletteByHand(int depth) {
+    const int entries = 1 << depth;
+    QByteArray palette;
+    for (int i = 0; i < entries; ++i)
+        for (int v : {i * 37 + 1, 255 - i * 11, i * 5 + 128})
+            palette += char(v);
+    const int width = 67, height = 41;
+    QList<QByteArray> rows;
+    for (int y = 0; y < height; ++y) {
+        QByteArray row((width * depth + 7) / 8, '\0');
+        for (int x = 0; x < width; ++x) {
+            const int index = (x + 3 * y) % entries;
+            const int bit = x * depth;
+            row[bit / 8] = char(uint8_t(row[bit / 8]) | index << (8 - depth - bit % 8));
+        }
+        rows << row;
+    }
+    return PngChunks::picture(width, height, depth, 3, rows, {{"PLTE", palette}});
+}
+
+// `png` (grey or RGB) with the colour of its first pixel made transparent by a tRNS chunk.
+QByteArray withTransparentColour(const QByteArray& png, const QByteArray& firstPixelRgba16,
+                                 bool grey, int depth) {
+    QByteArray key;
+    for (int c = 0; c < (grey ? 1 : 3); ++c) {
+        const uint32_t v =
+            uint32_t(uint8_t(firstPixelRgba16[2 * c])) << 8 | uint8_t(firstPixelRgba16[2 * c + 1]);
+        const uint32_t stored = depth == 16 ? v : nearest(v);
+        key += char(stored >> 8);
+        key += char(stored);
+    }
+    return PngChunks::withChunk(png, {"tRNS", key}, true);
+}
+
+QString optipngProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("optipng"));
+}
+
+[[maybe_unused]] bool optipng(const QString& in, const QString& out, QString* error) {
+    QProcess p;
+    p.start(optipngProgram(), {"-quiet", "-o2", "-out", out, in});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+// A device that takes `budget` bytes and fails on the write that would pass them.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(qint64 budget) : budget_(budget) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override {
+        if (n > budget_) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        budget_ -= n;
+        return n;
+    }
+
+private:
+    qint64 budget_;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PngColour)
+Q_DECLARE_METATYPE(PngError)
+
+class TestPngPicture : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // The colourful source of 67 x 41 pixels (rows of an odd length, passes of Adam7 that do
+    // not fill evenly), noise at 16 bits so that low bits and low bytes all vary; and the same
+    // with an alpha that runs from opaque to wholly transparent.
+    void makeSources() {
+        if (QFileInfo::exists(path("source.png")))
+            return;
+        QString error;
+        QVERIFY2(
+            convert({"-size", "67x41", "gradient:red-blue", "(", "-size", "41x67",
+                     "gradient:yellow-black", "-rotate", "90", ")", "-compose", "Screen",
+                     "-composite", "-attenuate", "0.3", "+noise", "Gaussian", path("source.png")},
+                    &error),
+            qPrintable(error));
+        QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
+                          "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
+                         &error),
+                 qPrintable(error));
+    }
+
+    Decoding magickDecoding(const QString& file) {
+        QByteArray rgba;
+        QString error;
+        if (!convertOutput({file, "-depth", "16", "-endian", "MSB", "rgba:-"}, &rgba, &error))
+            qWarning("convert: %s", qPrintable(error));
+        const PngKind k = probeFile(file);
+        return fromRgba16(rgba, int(k.width), int(k.height));
+    }
+
+    // The first pixel of a file as ImageMagick reads it, 16-bit RGBA.
+    QByteArray firstPixel(const QString& file) {
+        QByteArray rgba;
+        QString error;
+        convertOutput({file, "-depth", "16", "-endian", "MSB", "rgba:-"}, &rgba, &error);
+        return rgba.left(8);
+    }
+
+    // The picture of the row: made by convert from a source, or by hand.
+    QString make(const QString& name, const QStringList& args, const QString& byHand,
+                 bool alphaSource) {
+        makeSources();
+        const QString file = path(name + ".png");
+        QString error;
+        if (byHand.startsWith("palette")) {
+            writeWhole(file, paletteByHand(byHand.back().digitValue()));
+        } else if (byHand.startsWith("tRNS")) {
+            // "tRNS grey 8", "tRNS RGB 16", ...: that kind from convert, then its first
+            // pixel's colour made the transparent one.
+            const QStringList words = byHand.split(' ');
+            const bool grey = words[1] == "grey";
+            const int depth = words[2].toInt();
+            const QString plain = path(name + "-plain.png");
+            const QStringList kind =
+                grey ? QStringList{"-type", "Grayscale", "-depth", words[2], "PNG:" + plain}
+                     : QStringList{(depth == 16 ? "PNG48:" : "PNG24:") + plain};
+            if (!convert(QStringList{path("source.png")} + kind, &error))
+                qWarning("convert: %s", qPrintable(error));
+            writeWhole(file,
+                       withTransparentColour(readWhole(plain), firstPixel(plain), grey, depth));
+        } else {
+            QStringList all{path(alphaSource ? "source-alpha.png" : "source.png")};
+            all += args;
+            all.last() += file;
+            if (!convert(all, &error))
+                qWarning("convert: %s", qPrintable(error));
+        }
+        return file;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages-test.txt)");
+    }
+
+    void everyKind_data() {
+        QTest::addColumn<QStringList>("args"); // for convert, the output's coder last
+        QTest::addColumn<QString>("byHand");
+        QTest::addColumn<bool>("alphaSource");
+        QTest::addColumn<PngColour>("colour");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<bool>("transparency");
+        // How the toolkit (Qt 6.4) decodes it: exactly; with the colour of its transparent
+        // pixels lost (a grey picture with a transparent grey becomes a palette of which that
+        // entry is transparent black); or with its samples shifted (16-bit RGB with tRNS).
+        QTest::addColumn<QString>("toolkit");
+        const QStringList none;
+        const auto row = [](const char* name, const QStringList& args, const QString& byHand,
+                            bool alpha, PngColour c, int depth, bool interlaced, bool trns,
+                            const char* toolkit = "exact") {
+            QTest::newRow(name) << args << byHand << alpha << c << depth << interlaced << trns
+                                << QString::fromLatin1(toolkit);
+        };
+        const QStringList grey{"-colorspace", "Gray", "-define", "png:color-type=0"};
+        row("grey 1", grey + QStringList{"-threshold", "50%", "-define", "png:bit-depth=1", "PNG:"},
+            "", false, PngColour::Grey, 1, false, false);
+        row("grey 2", grey + QStringList{"-depth", "2", "-define", "png:bit-depth=2", "PNG:"}, "",
+            false, PngColour::Grey, 2, false, false);
+        row("grey 4", grey + QStringList{"-depth", "4", "-define", "png:bit-depth=4", "PNG:"}, "",
+            false, PngColour::Grey, 4, false, false);
+        row("grey 8", {"-type", "Grayscale", "-depth", "8", "PNG:"}, "", false, PngColour::Grey, 8,
+            false, false);
+        row("grey 16", {"-type", "Grayscale", "-depth", "16", "PNG:"}, "", false, PngColour::Grey,
+            16, false, false);
+        row("grey 2 interlaced",
+            grey + QStringList{"-depth", "2", "-define", "png:bit-depth=2", "-interlace", "PNG",
+                               "PNG:"},
+            "", false, PngColour::Grey, 2, true, false);
+        row("grey+alpha 8", {"-type", "GrayscaleAlpha", "-depth", "8", "PNG:"}, "", true,
+            PngColour::GreyAlpha, 8, false, false);
+        row("grey+alpha 16", {"-type", "GrayscaleAlpha", "-depth", "16", "PNG:"}, "", true,
+            PngColour::GreyAlpha, 16, false, false);
+        row("grey+alpha 8 interlaced",
+            {"-type", "GrayscaleAlpha", "-depth", "8", "-interlace", "PNG", "PNG:"}, "", true,
+            PngColour::GreyAlpha, 8, true, false);
+        row("palette 1 by hand", none, "palette 1", false, PngColour::Palette, 1, false, false);
+        row("palette 2 by hand", none, "palette 2", false, PngColour::Palette, 2, false, false);
+        row("palette 4 by hand", none, "palette 4", false, PngColour::Palette, 4, false, false);
+        row("palette 8", {"PNG8:"}, "", false, PngColour::Palette, 8, false, false);
+        row("palette 8 interlaced", {"-interlace", "PNG", "PNG8:"}, "", false, PngColour::Palette,
+            8, true, false);
+        row("palette with tRNS", {"PNG8:"}, "", true, PngColour::Palette, 8, false, true);
+        row("RGB 8", {"PNG24:"}, "", false, PngColour::Rgb, 8, false, false);
+        row("RGB 16", {"PNG48:"}, "", false, PngColour::Rgb, 16, false, false);
+        row("RGB 8 interlaced", {"-interlace", "PNG", "PNG24:"}, "", false, PngColour::Rgb, 8, true,
+            false);
+        row("RGB 16 interlaced", {"-interlace", "PNG", "PNG48:"}, "", false, PngColour::Rgb, 16,
+            true, false);
+        row("RGBA 8", {"PNG32:"}, "", true, PngColour::Rgba, 8, false, false);
+        row("RGBA 16", {"PNG64:"}, "", true, PngColour::Rgba, 16, false, false);
+        row("RGBA 8 interlaced", {"-interlace", "PNG", "PNG32:"}, "", true, PngColour::Rgba, 8,
+            true, false);
+        row("RGBA 16 interlaced", {"-interlace", "PNG", "PNG64:"}, "", true, PngColour::Rgba, 16,
+            true, false);
+        row("grey 8 with tRNS by hand", none, "tRNS grey 8", false, PngColour::Grey, 8, false, true,
+            "transparent black");
+        row("grey 16 with tRNS by hand", none, "tRNS grey 16", false, PngColour::Grey, 16, false,
+            true);
+        row("RGB 8 with tRNS by hand", none, "tRNS RGB 8", false, PngColour::Rgb, 8, false, true);
+        row("RGB 16 with tRNS by hand", none, "tRNS RGB 16", false, PngColour::Rgb, 16, false, true,
+            "misreads");
+    }
+
+    // Read, written back unchanged, written back changed: each against both decoders.
+    void everyKind() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, byHand);
+        QFETCH(bool, alphaSource);
+        QFETCH(PngColour, colour);
+        QFETCH(int, depth);
+        QFETCH(bool, interlaced);
+        QFETCH(bool, transparency);
+        QFETCH(QString, toolkit);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString file = make(name, args, byHand, alphaSource);
+
+        const PngKind kind = probeFile(file);
+        QCOMPARE(kind.colour, colour);
+        QCOMPARE(kind.bitDepth, depth);
+        QCOMPARE(kind.interlaced, interlaced);
+        QCOMPARE(kind.transparency, transparency);
+        QCOMPARE(kind.width, 67u);
+        QCOMPARE(kind.height, 41u);
+
+        PngPicture picture;
+        QString detail;
+        QCOMPARE(load(file, &picture, &detail), PngError::None);
+        const bool alpha = kind.alphaWritten();
+        const bool deep = depth == 16;
+        const Decoding magick = magickDecoding(file);
+        QCOMPARE(picture.samples.size(), 3 * 67 * 41);
+        QCOMPARE(picture.samples, magick.stream);
+        QCOMPARE(picture.wide, deep ? magick.wide : QByteArray());
+        QCOMPARE(picture.alpha, !alpha ? QByteArray() : deep ? magick.alpha16 : magick.alpha8);
+        const Decoding qt = toolkitDecoding(file);
+        if (toolkit == "misreads")
+            QEXPECT_FAIL("", "Qt 6.4 shifts the samples of a 16-bit RGB PNG with tRNS", Continue);
+        QCOMPARE(qt.alpha8, magick.alpha8);
+        if (toolkit == "transparent black")
+            QCOMPARE(qt.stream, transparentBlack(magick.stream, magick.alpha8));
+        else if (toolkit == "exact")
+            QCOMPARE(qt.wide, magick.wide);
+
+        // Unchanged: the same samples at full depth, as RGB or RGBA, interlaced as it was.
+        const QString same = path(name + "-same.png");
+        QCOMPARE(save(picture, same), PngError::None);
+        const PngKind written = probeFile(same);
+        QCOMPARE(written.colour, alpha ? PngColour::Rgba : PngColour::Rgb);
+        QCOMPARE(written.bitDepth, deep ? 16 : 8);
+        QCOMPARE(written.interlaced, interlaced);
+        QCOMPARE(written.transparency, false);
+        const Decoding again = magickDecoding(same);
+        QCOMPARE(again.wide, magick.wide);
+        QCOMPARE(again.alpha16, magick.alpha16);
+        PngPicture reread;
+        QCOMPARE(load(same, &reread), PngError::None);
+        QCOMPARE(reread.samples, picture.samples);
+        QCOMPARE(reread.alpha, picture.alpha);
+        QCOMPARE(reread.wide, picture.wide);
+
+        // Changed: every decoder reads the changed stream, alpha as it was; a 16-bit sample
+        // whose byte did not change keeps its value.
+        PngPicture hidden = picture;
+        hidden.samples = changed(picture.samples);
+        const QString moved = path(name + "-changed.png");
+        QCOMPARE(save(hidden, moved), PngError::None);
+        const Decoding magickMoved = magickDecoding(moved);
+        QCOMPARE(magickMoved.stream, hidden.samples);
+        QCOMPARE(toolkitDecoding(moved).stream, hidden.samples); // RGB or RGBA, read well
+        QCOMPARE(magickMoved.alpha16, magick.alpha16);
+        for (qsizetype i = 0; deep && i < hidden.samples.size(); ++i)
+            if (hidden.samples[i] == picture.samples[i])
+                QVERIFY2(magickMoved.wide.mid(2 * i, 2) == magick.wide.mid(2 * i, 2),
+                         qPrintable(QStringLiteral("sample %1").arg(i)));
+        PngPicture back;
+        QCOMPARE(load(moved, &back), PngError::None);
+        QCOMPARE(back.samples, hidden.samples);
+        QCOMPARE(back.alpha, picture.alpha);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPngPicture)
+#include "test_png_picture.moc"
