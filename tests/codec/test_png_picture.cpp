@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <zlib.h>
 
 namespace {
 
@@ -94,8 +95,7 @@ PngError load(const QString& path, PngPicture* picture, QString* detail = nullpt
     return readPng(f, picture, detail, limits);
 }
 
-[[maybe_unused]] PngError loadBytes(const QByteArray& bytes, PngPicture* picture,
-                                    const PngLimits& limits = {}) {
+PngError loadBytes(const QByteArray& bytes, PngPicture* picture, const PngLimits& limits = {}) {
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
@@ -167,7 +167,7 @@ QString optipngProgram() {
     return QStandardPaths::findExecutable(QStringLiteral("optipng"));
 }
 
-[[maybe_unused]] bool optipng(const QString& in, const QString& out, QString* error) {
+bool optipng(const QString& in, const QString& out, QString* error) {
     QProcess p;
     p.start(optipngProgram(), {"-quiet", "-o2", "-out", out, in});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -201,6 +201,7 @@ private:
 
 Q_DECLARE_METATYPE(PngColour)
 Q_DECLARE_METATYPE(PngError)
+Q_DECLARE_METATYPE(PngChunks::Chunk)
 
 class TestPngPicture : public QObject {
     Q_OBJECT
@@ -427,6 +428,361 @@ private slots:
         QCOMPARE(load(moved, &back), PngError::None);
         QCOMPARE(back.samples, hidden.samples);
         QCOMPARE(back.alpha, picture.alpha);
+    }
+
+    // A picture after a hide, through the tools that keep pixels: the stream read back from
+    // what they wrote is the stream that was written, whatever kind they chose to write.
+    void outlivesTools_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("alphaSource");
+        QTest::addColumn<qsizetype>("reach");     // bytes of the stream the "record" changes
+        QTest::addColumn<bool>("becomesPalette"); // the tools write a palette PNG of it
+        const qsizetype all = -1;
+        QTest::newRow("RGB 8") << QStringList{"PNG24:"} << false << all << false;
+        QTest::newRow("RGB 16") << QStringList{"PNG48:"} << false << all << false;
+        QTest::newRow("RGBA 8") << QStringList{"PNG32:"} << true << all << false;
+        QTest::newRow("RGBA 16") << QStringList{"PNG64:"} << true << all << false;
+        QTest::newRow("RGB 8 interlaced")
+            << QStringList{"-interlace", "PNG", "PNG24:"} << false << all << false;
+        QTest::newRow("palette, written as RGB") << QStringList{"PNG8:"} << false << all << false;
+        QTest::newRow("grey, written as RGB")
+            << QStringList{"-type", "Grayscale", "PNG:"} << false << all << false;
+        // Few colours and a short record: both tools make a palette of it again.
+        QTest::newRow("few colours, a short record")
+            << QStringList{"+antialias", "-colors", "6", "PNG24:"} << false << qsizetype(600)
+            << true;
+        QTest::newRow("few colours, binary alpha, a short record")
+            << QStringList{"+antialias", "-colors", "6",        "-channel", "A",
+                           "-threshold", "50%",     "+channel", "PNG32:"}
+            << true << qsizetype(600) << true;
+    }
+
+    void outlivesTools() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, alphaSource);
+        QFETCH(qsizetype, reach);
+        QFETCH(bool, becomesPalette);
+        if (optipngProgram().isEmpty())
+            QSKIP("optipng is not installed (packaging/debian-packages-test.txt)");
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        const QString file = make(name, args, QString(), alphaSource);
+        PngPicture picture;
+        QCOMPARE(load(file, &picture), PngError::None);
+        const qsizetype n = reach < 0 ? picture.samples.size() : reach;
+        picture.samples = changed(picture.samples.left(n)) + picture.samples.mid(n);
+        const QString hidden = path(name + "-hidden.png");
+        QCOMPARE(save(picture, hidden), PngError::None);
+        PngPicture written; // a changed 16-bit sample has a new 16-bit value
+        QCOMPARE(load(hidden, &written), PngError::None);
+
+        QString error;
+        const QString byConvert = path(name + "-convert.png");
+        const QString byOptipng = path(name + "-optipng.png");
+        QVERIFY2(convert({hidden, byConvert}, &error), qPrintable(error));
+        QVERIFY2(optipng(hidden, byOptipng, &error), qPrintable(error));
+        for (const QString& out : {byConvert, byOptipng}) {
+            PngPicture back;
+            QCOMPARE(load(out, &back), PngError::None);
+            QCOMPARE(back.kind.colour == PngColour::Palette, becomesPalette);
+            QCOMPARE(back.samples, written.samples);
+            QCOMPARE(back.alpha, written.alpha);
+            QCOMPARE(back.wide, written.wide);
+        }
+    }
+
+    // The stream of a PNG is what a classic 24-bit BMP of the same pixels holds from offset 54
+    // where its rows need no padding: a record hidden in such a BMP reads from the PNG that
+    // convert makes of it, and one hidden in the stream reads from the BMP made of the PNG.
+    void streamIsTheBmpsPixels() {
+        makeSources();
+        QString error;
+        const QString bmp = path("classic.bmp");
+        QVERIFY2(
+            convert({path("source.png"), "-crop", "64x41+0+0", "+repage", "BMP3:" + bmp}, &error),
+            qPrintable(error));
+        const QList<QByteArray> lines{"\xcf\xf0\xe8\xe2\xe5\xf2", "", "second line"};
+        QCOMPARE(hideLines(bmp, "pw", lines).result, CodecResult::Ok);
+        QVERIFY2(convert({bmp, path("classic.png")}, &error), qPrintable(error));
+        PngPicture picture;
+        QCOMPARE(load(path("classic.png"), &picture), PngError::None);
+        const QByteArray bmpBytes = readWhole(bmp);
+        QCOMPARE(picture.samples, bmpBytes.mid(54));
+        QCOMPARE(pngRecordFileSize(picture.kind), bmpBytes.size());
+
+        // The other way: the record into the stream under a BMP's headers, the PNG written
+        // from it, then through optipng and back to a BMP.
+        const QString carrier = path("carrier.bmp");
+        writeWhole(carrier, bmpBytes.left(54) + picture.samples);
+        const QList<QByteArray> other{"another text", "of two lines"};
+        QCOMPARE(hideLines(carrier, "secret", other).result, CodecResult::Ok);
+        picture.samples = readWhole(carrier).mid(54);
+        QCOMPARE(save(picture, path("hidden.png")), PngError::None);
+        if (!optipngProgram().isEmpty()) {
+            QVERIFY2(optipng(path("hidden.png"), path("hidden-o.png"), &error), qPrintable(error));
+            QVERIFY(QFile::remove(path("hidden.png")));
+            QVERIFY(QFile::rename(path("hidden-o.png"), path("hidden.png")));
+        }
+        QVERIFY2(convert({path("hidden.png"), "BMP3:" + path("back.bmp")}, &error),
+                 qPrintable(error));
+        const ExtractOutcome out = extractLines(path("back.bmp"), "secret");
+        QCOMPARE(out.result, CodecResult::Ok);
+        QCOMPARE(out.lines, other);
+    }
+
+    // What still describes the written picture is copied byte for byte, in its place before
+    // or after the image data; what describes the old samples, the old palette or an
+    // animation is dropped, and an unknown chunk goes only where it says it is safe to copy.
+    // The written file is one that neither decoder has a word to say about.
+    void chunks_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<Chunk>>("early");  // right after IHDR
+        QTest::addColumn<QList<Chunk>>("late");   // right before the image data
+        QTest::addColumn<QList<Chunk>>("after");  // right before IEND
+        QTest::addColumn<QStringList>("written"); // the chunk types, IDAT and IEND aside
+
+        const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+        uLongf size = compressBound(uLong(profile.size()));
+        QByteArray packed(qsizetype(size), '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                  reinterpret_cast<const Bytef*>(profile.constData()), uLong(profile.size()), 9);
+        packed.resize(qsizetype(size));
+        const Chunk iccp{"iCCP", QByteArray("sRGB profile\0\0", 14) + packed};
+        const Chunk srgb{"sRGB", QByteArray(1, '\0')};
+        const Chunk phys{"pHYs", QByteArray("\0\0\x0b\x13\0\0\x0b\x13\x01", 9)};
+        const Chunk exif{"eXIf", QByteArray("MM\0*\0\0\0\x08\0\0", 10)};
+        const Chunk itxt{"iTXt", QByteArray("Title\0\0\0ru\0\xd0\x97\0\xd0\x97\xd0\xbe", 19)};
+        const Chunk ztxt{"zTXt", QByteArray("Comment\0\0x\x9c\x03\0\0\0\0\x01", 17)};
+        const Chunk sbit{"sBIT", QByteArray("\x05\x06\x05", 3)};
+        const Chunk splt{"sPLT", QByteArray("few\0\x08\x10\x20\x30\xff\0\x01", 11)};
+        const Chunk safe{"prVt", "private, safe to copy"};
+        const Chunk unsafe{"prVT", "private, unsafe to copy"};
+        const Chunk actl{"acTL", QByteArray("\0\0\0\x01\0\0\0\0", 8)};
+        const Chunk hist{"hIST", QByteArray(2 * 256, '\x01')};
+
+        // ImageMagick writes gAMA, cHRM, bKGD and tIME before the image data, two tEXt after.
+        QTest::newRow("RGB with sRGB")
+            << QStringList{"PNG24:"} << QList<Chunk>{srgb, sbit, actl}
+            << QList<Chunk>{phys, exif, itxt, splt, safe, unsafe} << QList<Chunk>{ztxt, safe}
+            << QStringList{"sRGB", "gAMA", "cHRM", "tIME", "pHYs", "eXIf",
+                           "iTXt", "prVt", "tEXt", "tEXt", "zTXt", "prVt"};
+        QTest::newRow("RGB with a profile")
+            << QStringList{"PNG24:"} << QList<Chunk>{iccp} << QList<Chunk>{} << QList<Chunk>{}
+            << QStringList{"iCCP", "gAMA", "cHRM", "tIME", "tEXt", "tEXt"};
+        // A grey picture's profile is a grey one, which an RGB picture may not carry.
+        QTest::newRow("grey: its profile dropped")
+            << QStringList{"-type", "Grayscale", "PNG:"} << QList<Chunk>{iccp} << QList<Chunk>{phys}
+            << QList<Chunk>{} << QStringList{"gAMA", "tIME", "pHYs", "tEXt", "tEXt"};
+        QTest::newRow("palette: PLTE, tRNS and hIST dropped, its profile kept")
+            << QStringList{"PNG8:"} << QList<Chunk>{iccp} << QList<Chunk>{hist} << QList<Chunk>{}
+            << QStringList{"iCCP", "gAMA", "cHRM", "tIME", "tEXt", "tEXt"};
+    }
+
+    void chunks() {
+        QFETCH(QStringList, args);
+        QFETCH(QList<Chunk>, early);
+        QFETCH(QList<Chunk>, late);
+        QFETCH(QList<Chunk>, after);
+        QFETCH(QStringList, written);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).left(8).replace(' ', '_');
+        const QList<Chunk> made =
+            PngChunks::chunksOf(readWhole(make(name, args, QString(), args.contains("PNG8:"))));
+        QList<Chunk> all{made.first()};
+        all += early;
+        for (const Chunk& c : made.mid(1)) {
+            if (c.type == "IDAT" && all.last().type != "IDAT")
+                all += late;
+            if (c.type == "IEND")
+                all += after;
+            all += c;
+        }
+        const QByteArray png = PngChunks::file(all);
+        const QString source = path(name + "-chunks.png");
+        writeWhole(source, png);
+
+        PngPicture picture;
+        QCOMPARE(load(source, &picture), PngError::None);
+        const QString out = path(name + "-chunks-out.png");
+        QCOMPARE(save(picture, out), PngError::None);
+        const QList<Chunk> got = PngChunks::chunksOf(readWhole(out));
+        QStringList types;
+        for (const Chunk& c : got)
+            types << QString::fromLatin1(c.type);
+        QCOMPARE(types.takeFirst(), QStringLiteral("IHDR"));
+        QCOMPARE(types.takeLast(), QStringLiteral("IEND"));
+        types.removeAll(QStringLiteral("IDAT"));
+        QCOMPARE(types, written);
+        const auto dataOf = [](const QList<Chunk>& list, const QString& type) {
+            QList<QByteArray> d;
+            for (const Chunk& c : list)
+                if (c.type == type.toLatin1())
+                    d << c.data;
+            return d;
+        };
+        for (const QString& t : written)
+            QCOMPARE(dataOf(got, t), dataOf(all, t));
+
+        static QStringList heard;
+        heard.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { heard << m; });
+        const Decoding qt = toolkitDecoding(out);
+        qInstallMessageHandler(before);
+        QCOMPARE(heard, QStringList());
+        QCOMPARE(qt.stream, picture.samples);
+        QByteArray said;
+        QString error;
+        QVERIFY2(convertOutput({"-regard-warnings", out, "info:"}, &said, &error),
+                 qPrintable(error));
+        QCOMPARE(magickDecoding(out).stream, picture.samples);
+    }
+
+    // Files that are no whole PNG, made by hand, each refused with its reason by the look over
+    // the chunks or by libpng, the same from probePng() wherever the chunks already show it.
+    void refused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PngError>("error");
+        QTest::addColumn<bool>("probeSees"); // the chunk list alone shows it
+
+        QList<QByteArray> rows;
+        for (int y = 0; y < 16; ++y) {
+            QByteArray r;
+            for (int x = 0; x < 48; ++x)
+                r += char(x * 5 + y * 3);
+            rows << r;
+        }
+        const QByteArray good = PngChunks::picture(16, 16, 8, 2, rows);
+        const qsizetype image = good.indexOf("IDAT") - 4;
+        const qsizetype end = good.indexOf("IEND") - 4;
+        const auto with = [&](qsizetype at, char c) {
+            QByteArray b = good;
+            b[at] = c;
+            return b;
+        };
+        const auto header = [](uint32_t w, uint32_t h, int depth, int colour) {
+            return PngChunks::file({{"IHDR", PngChunks::header(w, h, depth, colour)},
+                                    {"IDAT", PngChunks::imageData({QByteArray(8, '\0')})},
+                                    {"IEND", {}}});
+        };
+        QTest::newRow("a GIF") << QByteArray("GIF89a\x01\0\x01\0", 10) << PngError::NotPng << true;
+        QTest::newRow("empty") << QByteArray() << PngError::NotPng << true;
+        QTest::newRow("cut in the signature") << good.left(5) << PngError::NotPng << true;
+        QTest::newRow("cut in IHDR") << good.left(20) << PngError::Truncated << true;
+        QTest::newRow("cut in the image data")
+            << good.left(image + 30) << PngError::Truncated << true;
+        QTest::newRow("cut before IEND") << good.left(end) << PngError::Truncated << true;
+        QTest::newRow("IHDR checksum") << with(29, 'x') << PngError::Damaged << true;
+        QTest::newRow("image data checksum")
+            << with(image + 20, char(good[image + 20] ^ 0x10)) << PngError::Damaged << false;
+        QTest::newRow("compressed data wrong")
+            << PngChunks::file({{"IHDR", PngChunks::header(16, 16, 8, 2)},
+                                {"IDAT", QByteArray("\x78\x9c not deflate at all")},
+                                {"IEND", {}}})
+            << PngError::Damaged << false;
+        QTest::newRow("no image data")
+            << PngChunks::file({{"IHDR", PngChunks::header(16, 16, 8, 2)}, {"IEND", {}}})
+            << PngError::Damaged << true;
+        QTest::newRow("IHDR not first")
+            << PngChunks::file({{"tEXt", "a\0b"}, {"IHDR", PngChunks::header(16, 16, 8, 2)}})
+            << PngError::Damaged << true;
+        QTest::newRow("width 0") << header(0, 16, 8, 2) << PngError::Damaged << true;
+        QTest::newRow("16-bit palette") << header(16, 16, 16, 3) << PngError::Damaged << true;
+        QTest::newRow("colour type 5") << header(16, 16, 8, 5) << PngError::Damaged << true;
+        QTest::newRow("an unknown critical chunk")
+            << PngChunks::withChunk(good, {"ZZZZ", "x"}, true) << PngError::Damaged << true;
+        QTest::newRow("a chunk type of no letters")
+            << PngChunks::withChunk(good, {"t\x01Xt", "x"}, true) << PngError::Damaged << true;
+        // The bomb: 100000 x 100000 pixels in a few bytes, refused from its header.
+        QTest::newRow("10^10 pixels") << header(100000, 100000, 8, 2) << PngError::TooLarge << true;
+        // Inside the limit, but far more rows than any deflate stream of its size can hold.
+        QTest::newRow("16000 x 16000 in 20 bytes")
+            << header(16000, 16000, 8, 2) << PngError::Damaged << true;
+    }
+
+    void refused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PngError, error);
+        QFETCH(bool, probeSees);
+        PngPicture picture;
+        QCOMPARE(loadBytes(bytes, &picture), error);
+        QBuffer b;
+        b.setData(bytes);
+        b.open(QIODevice::ReadOnly);
+        PngKind kind;
+        QCOMPARE(probePng(b, &kind), probeSees ? error : PngError::None);
+    }
+
+    // The large refusals happen before anything is allocated for the pixels: in a child whose
+    // data may not pass 64 MiB, where 768 MB of stream would fail as on a machine short of
+    // memory, they come back as refusals.
+    void largeRefusedBeforeAllocating() {
+        const auto header = [](uint32_t w, uint32_t h) {
+            return PngChunks::file({{"IHDR", PngChunks::header(w, h, 8, 6)},
+                                    {"IDAT", PngChunks::imageData({QByteArray(8, '\0')})},
+                                    {"IEND", {}}});
+        };
+        const QByteArray bomb = header(100000, 100000);
+        const QByteArray liar = header(16000, 16000);
+        ChildLimits limits;
+        limits.dataSize = qint64(64) << 20;
+        const ChildOutcome out = runInChild(limits, [&] {
+            PngPicture p;
+            return QByteArray::number(int(loadBytes(bomb, &p))) + ' ' +
+                   QByteArray::number(int(loadBytes(liar, &p)));
+        });
+        QVERIFY(out.ran);
+        QCOMPARE(out.report, QByteArray::number(int(PngError::TooLarge)) + ' ' +
+                                 QByteArray::number(int(PngError::Damaged)));
+    }
+
+    // The limits are the caller's: a picture or its kept chunks one byte past them refused,
+    // at them taken.
+    void limits() {
+        QList<QByteArray> rows(10, QByteArray(30, 'x'));
+        const QByteArray text(1000, 't');
+        const QByteArray png = PngChunks::picture(10, 10, 8, 2, rows, {{"tEXt", text}});
+        PngPicture picture;
+        QBuffer b;
+        b.setData(png);
+        b.open(QIODevice::ReadOnly);
+        PngKind kind;
+        QCOMPARE(probePng(b, &kind), PngError::None);
+
+        PngLimits chunks;
+        chunks.maxChunkBytes = text.size() - 1;
+        QCOMPARE(loadBytes(png, &picture, chunks), PngError::TooLarge);
+        chunks.maxChunkBytes = text.size();
+        QCOMPARE(loadBytes(png, &picture, chunks), PngError::None);
+
+        PngLimits held;
+        held.maxHeldBytes = 300; // the stream alone
+        QCOMPARE(loadBytes(png, &picture, held), PngError::TooLarge);
+        held.maxHeldBytes = 1 << 20;
+        QCOMPARE(loadBytes(png, &picture, held), PngError::None);
+    }
+
+    // A device that fails anywhere, in the first block or the last, fails the write with its
+    // own words.
+    void writeFails_data() {
+        QTest::addColumn<qint64>("budget");
+        QTest::newRow("the first block") << qint64(0);
+        QTest::newRow("a later block") << (qint64(1) << 20);
+        QTest::newRow("the last bytes") << qint64(-1);
+    }
+
+    void writeFails() {
+        QFETCH(qint64, budget);
+        PngPicture picture;
+        picture.kind.width = 1000;
+        picture.kind.height = 1000;
+        picture.samples = Fixtures::noise(3 * 1000 * 1000, 7);
+        QBuffer whole;
+        whole.open(QIODevice::WriteOnly);
+        QCOMPARE(writePng(picture, whole), PngError::None);
+        QVERIFY(whole.data().size() > (qint64(1) << 20) + 1000);
+        FailingDevice device(budget < 0 ? whole.data().size() - 1 : budget);
+        QString detail;
+        QCOMPARE(writePng(picture, device, &detail), PngError::Io);
+        QCOMPARE(detail, QStringLiteral("No space left on device"));
     }
 };
 
