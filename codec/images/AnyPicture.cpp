@@ -96,9 +96,11 @@ bool takenAsSrgb(const QColorSpace& space) {
     const QColorSpace srgbPrimaries(QColorSpace::Primaries::SRgb,
                                     QColorSpace::TransferFunction::Gamma, space.gamma());
     const QColorTransform t = space.transformationToColorSpace(srgbPrimaries);
-    const QRgba64 probes[] = {
-        QRgba64::fromRgba64(65535, 0, 0, 65535), QRgba64::fromRgba64(0, 65535, 0, 65535),
-        QRgba64::fromRgba64(0, 0, 65535, 65535), QRgba64::fromRgba64(65535, 65535, 65535, 65535)};
+    // Colours well inside both gamuts: a primary would be clipped to itself by any space.
+    const QRgba64 probes[] = {QRgba64::fromRgba64(40000, 20000, 10000, 65535),
+                              QRgba64::fromRgba64(10000, 40000, 20000, 65535),
+                              QRgba64::fromRgba64(20000, 10000, 40000, 65535),
+                              QRgba64::fromRgba64(30000, 30000, 30000, 65535)};
     for (const QRgba64& p : probes) {
         const QRgba64 q = t.map(p);
         const int most = std::max({std::abs(int(q.red()) - int(p.red())),
@@ -114,7 +116,8 @@ struct Decoded {
     PictureError error = PictureError::None;
     QString detail;
     PictureFacts facts;
-    QImage image; // Format_ARGB32, or Format_RGBA64 where facts.deep
+    QImage image; // Format_ARGB32, or Format_RGBA64 where `wide`
+    bool wide = false;
 };
 
 Decoded failed(PictureError error, const QString& detail) {
@@ -145,9 +148,19 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
     const QSize told = reader.size();
     // The largest BMP of that size, with alpha: refused before the toolkit allocates it.
     const int64_t most = std::min<int64_t>(limits.maxBmpBytes, UINT32_MAX); // the size field
-    if (told.isValid() && bmpSizeOf(told, true) > most)
+    const auto tooLarge = [](QSize size) {
         return failed(PictureError::TooLarge,
-                      QStringLiteral("%1 x %2 pixels").arg(told.width()).arg(told.height()));
+                      QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+    };
+    // Refused from the header where it tells the size: the largest BMP it would make, and
+    // what the toolkit would allocate for it in the format it says it decodes to.
+    if (told.isValid()) {
+        const int64_t pixels = int64_t(told.width()) * told.height();
+        const int bits =
+            std::max(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
+        if (bmpSizeOf(told, true) > most || pixels * (bits / 8) > limits.maxDecodedBytes)
+            return tooLarge(told);
+    }
 
     QImage image = reader.read();
     if (image.isNull()) {
@@ -165,11 +178,14 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
                              ? image.size().transposed()
                              : image.size();
     if (bmpSizeOf(image.size(), true) > most)
-        return failed(PictureError::TooLarge,
-                      QStringLiteral("%1 x %2 pixels").arg(image.width()).arg(image.height()));
+        return tooLarge(image.size());
 
     d.facts.deep = isDeep(image.format());
-    const QImage::Format work = d.facts.deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
+    // Colours stored premultiplied (a TIFF with associated alpha) are divided by alpha at 16
+    // bits, and only then rounded to 8.
+    const bool premultiplied = image.pixelFormat().premultiplied() == QPixelFormat::Premultiplied;
+    d.wide = d.facts.deep || premultiplied;
+    const QImage::Format work = d.wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32;
     if (image.format() != work)
         image.convertTo(work);
     const QColorSpace space = image.colorSpace();
@@ -179,7 +195,7 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
     }
 
     for (int y = 0; y < image.height() && !d.facts.alpha; ++y) {
-        if (d.facts.deep) {
+        if (d.wide) {
             const auto* p = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
             d.facts.alpha = std::any_of(p, p + image.width(),
                                         [](QRgba64 c) { return nearest8(c.alpha()) != 255; });
@@ -194,7 +210,7 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
     return d;
 }
 
-QByteArray classicBmp(const QImage& image, bool alpha, bool deep) {
+QByteArray classicBmp(const QImage& image, bool alpha, bool wide) {
     const int width = image.width();
     const int height = image.height();
     const int64_t rowBytes = classicBmpRowBytes(width, alpha);
@@ -214,7 +230,7 @@ QByteArray classicBmp(const QImage& image, bool alpha, bool deep) {
     for (int y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<uint8_t*>(bmp.data()) + 54 + rowBytes * (height - 1 - y);
         uint8_t* end = out + rowBytes;
-        if (deep) {
+        if (wide) {
             const auto* p = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
             for (int x = 0; x < width; ++x, out += step) {
                 out[0] = nearest8(p[x].blue());
@@ -244,7 +260,7 @@ ConvertedPicture finish(Decoded d, bool makeBmp) {
     c.detail = d.detail;
     c.facts = d.facts;
     if (d.error == PictureError::None && makeBmp)
-        c.bmp = classicBmp(d.image, d.facts.alpha, d.facts.deep);
+        c.bmp = classicBmp(d.image, d.facts.alpha, d.wide);
     return c;
 }
 

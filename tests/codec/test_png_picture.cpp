@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <new>
 #include <zlib.h>
 
 namespace {
@@ -724,10 +725,14 @@ private slots:
         const QByteArray liar = header(16000, 16000);
         ChildLimits limits;
         limits.dataSize = qint64(64) << 20;
-        const ChildOutcome out = runInChild(limits, [&] {
-            PngPicture p;
-            return QByteArray::number(int(loadBytes(bomb, &p))) + ' ' +
-                   QByteArray::number(int(loadBytes(liar, &p)));
+        const ChildOutcome out = runInChild(limits, [&]() -> QByteArray {
+            try {
+                PngPicture p;
+                return QByteArray::number(int(loadBytes(bomb, &p))) + ' ' +
+                       QByteArray::number(int(loadBytes(liar, &p)));
+            } catch (const std::bad_alloc&) {
+                return "allocated";
+            }
         });
         QVERIFY(out.ran);
         QCOMPARE(out.report, QByteArray::number(int(PngError::TooLarge)) + ' ' +
