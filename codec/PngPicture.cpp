@@ -148,6 +148,7 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
     };
 
     int64_t kept = 0;
+    int64_t paletteEntries = 0;
     bool first = true;
     bool sawImage = false;
     for (;;) {
@@ -167,8 +168,9 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
         first = false;
 
         const bool ancillary = (type[0] & 0x20) != 0;
-        const bool wanted = isHeader || (ancillary && !sameType(type, "tRNS") &&
-                                         keptChunk(type, scan->kind.colour));
+        const bool transparency = sameType(type, "tRNS");
+        const bool wanted =
+            isHeader || transparency || (ancillary && keptChunk(type, scan->kind.colour));
         if (sameType(type, "IEND")) {
             uint8_t crc[4];
             if (const PngError e = readExactly(crc, 4); e != PngError::None)
@@ -178,15 +180,14 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
         if (sameType(type, "IDAT")) {
             sawImage = true;
             scan->imageDataBytes += length;
-        } else if (sameType(type, "tRNS")) {
-            // Only where the colour type allows it; libpng ignores it elsewhere.
-            const PngColour c = scan->kind.colour;
-            scan->kind.transparency =
-                c == PngColour::Grey || c == PngColour::Rgb || c == PngColour::Palette;
-        } else if (!ancillary && !sameType(type, "PLTE") && !isHeader) {
+        } else if (sameType(type, "PLTE")) {
+            // libpng keeps no more entries than the depth can index.
+            paletteEntries = std::min<int64_t>(length / 3, scan->kind.colour == PngColour::Palette
+                                                               ? 1 << scan->kind.bitDepth
+                                                               : 256);
+        } else if (!ancillary && !isHeader) {
             return damaged(QStringLiteral("an unknown critical chunk ") + name);
         }
-
         if (!wanted) {
             const qint64 skip = qint64(length) + 4;
             const qint64 skipped = in.skip(skip);
@@ -203,7 +204,15 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
 
         if (isHeader && length != 13)
             return damaged(QStringLiteral("IHDR of the wrong length"));
-        if (!isHeader && kept + length > limits.maxChunkBytes) {
+        if (transparency && length > 256) {
+            // Longer than any tRNS libpng takes: skipped as it skips it.
+            if (in.skip(qint64(length) + 4) < qint64(length) + 4) {
+                say(detail, QStringLiteral("the file ends before IEND"));
+                return PngError::Truncated;
+            }
+            continue;
+        }
+        if (!isHeader && !transparency && kept + length > limits.maxChunkBytes) {
             say(detail,
                 QStringLiteral("more than %1 bytes of ancillary chunks").arg(limits.maxChunkBytes));
             return PngError::TooLarge;
@@ -229,6 +238,16 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
             k.interlaced = p[12] == 1;
             if (!validHeader(k, p[9], p[10], p[11], p[12]))
                 return damaged(QStringLiteral("IHDR holds values that PNG does not have"));
+        } else if (transparency) {
+            // Taken where libpng takes it: the first sound one before the image data, of the
+            // length the colour type gives, after the palette and no longer than it.
+            const PngColour c = scan->kind.colour;
+            const bool fits = c == PngColour::Grey      ? length == 2
+                              : c == PngColour::Rgb     ? length == 6
+                              : c == PngColour::Palette ? length > 0 && length <= paletteEntries
+                                                        : false;
+            if (sound && fits && !sawImage && !scan->kind.transparency)
+                scan->kind.transparency = true;
         } else if (sound) {
             kept += length;
             scan->chunks.append(
