@@ -204,6 +204,11 @@ PngError scanChunks(QIODevice& in, const PngLimits& limits, Scan* scan, QString*
 
         if (isHeader && length != 13)
             return damaged(QStringLiteral("IHDR of the wrong length"));
+        // Nothing is allocated for bytes the file does not have.
+        if (in.pos() + qint64(length) + 4 > in.size()) {
+            say(detail, QStringLiteral("the file ends before IEND"));
+            return PngError::Truncated;
+        }
         if (transparency && length > 256) {
             // Longer than any tRNS libpng takes: skipped as it skips it.
             if (in.skip(qint64(length) + 4) < qint64(length) + 4) {

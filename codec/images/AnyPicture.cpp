@@ -1,5 +1,7 @@
 #include "codec/images/AnyPicture.h"
 
+#include "codec/PngPicture.h"
+
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QRgba64>
 #include <algorithm>
 #include <cmath>
+#include <zlib.h>
 
 namespace {
 
@@ -131,7 +134,145 @@ int64_t bmpSizeOf(QSize size, bool alpha) {
     return 54 + classicBmpRowBytes(size.width(), alpha) * int64_t(size.height());
 }
 
-Decoded decode(QIODevice& in, const PictureLimits& limits) {
+Decoded tooLarge(QSize size) {
+    return failed(PictureError::TooLarge,
+                  QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+}
+
+// The largest BMP the size field holds, or the caller's limit.
+int64_t mostBmpBytes(const PictureLimits& limits) {
+    return std::min<int64_t>(limits.maxBmpBytes, UINT32_MAX);
+}
+
+uint32_t be32(const QByteArray& b, qsizetype at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+           uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+}
+
+// An iCCP chunk's profile, at most `most` bytes inflated; empty where it is no sound one.
+QByteArray profileOf(const QByteArray& chunk, qsizetype most) {
+    const qsizetype name = chunk.indexOf('\0');
+    if (name < 1 || name + 2 > chunk.size() || chunk[name + 1] != '\0')
+        return QByteArray();
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return QByteArray();
+    QByteArray out(most, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData() + name + 2));
+    z.avail_in = uInt(chunk.size() - name - 2);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(most);
+    const int r = inflate(&z, Z_FINISH);
+    const qsizetype got = qsizetype(z.total_out);
+    inflateEnd(&z);
+    if (r != Z_STREAM_END)
+        return QByteArray();
+    out.resize(got);
+    return out;
+}
+
+// The colour space the PNG's chunks give its samples, by PNG's precedence: a profile, then
+// sRGB, then a gamma with or without chromaticities.
+QColorSpace colourSpaceOf(const QList<PngChunk>& chunks) {
+    const auto find = [&](const char* type) -> const PngChunk* {
+        for (const PngChunk& c : chunks)
+            if (c.type == type)
+                return &c;
+        return nullptr;
+    };
+    if (const PngChunk* icc = find("iCCP")) {
+        const QColorSpace space = QColorSpace::fromIccProfile(profileOf(icc->data, 16 << 20));
+        if (space.isValid())
+            return space;
+    }
+    if (const PngChunk* srgb = find("sRGB"); srgb && srgb->data.size() == 1)
+        return QColorSpace(QColorSpace::SRgb);
+    const PngChunk* gama = find("gAMA");
+    if (!gama || gama->data.size() != 4 || be32(gama->data, 0) == 0)
+        return QColorSpace();
+    const float gamma = 100000.0f / float(be32(gama->data, 0));
+    if (const PngChunk* chrm = find("cHRM"); chrm && chrm->data.size() == 32) {
+        const auto point = [&](int i) {
+            return QPointF(be32(chrm->data, 8 * i) / 100000.0,
+                           be32(chrm->data, 8 * i + 4) / 100000.0);
+        };
+        const QColorSpace space(point(0), point(1), point(2), point(3),
+                                QColorSpace::TransferFunction::Gamma, gamma);
+        if (space.isValid())
+            return space;
+    }
+    return QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma, gamma);
+}
+
+// A PNG through the program's own reader: its samples exactly as the PNG's stream has them,
+// within the same bounds, and none of the toolkit's reader's allocations for chunks it
+// believes the length of.
+Decoded fromPng(QIODevice& in, const PictureLimits& limits) {
+    const auto failedAs = [](PngError e, const QString& why) {
+        return failed(e == PngError::TooLarge ? PictureError::TooLarge
+                      : e == PngError::Io     ? PictureError::CannotOpen
+                                              : PictureError::Damaged,
+                      why);
+    };
+    PngLimits pngLimits;
+    pngLimits.maxHeldBytes = limits.maxDecodedBytes;
+    PngKind kind;
+    QString why;
+    if (const PngError e = probePng(in, &kind, &why, pngLimits); e != PngError::None)
+        return failedAs(e, why);
+    const QSize size(int(kind.width), int(kind.height));
+    const bool deep = kind.depthWritten() == 16;
+    if (kind.width > INT32_MAX / 8 || kind.height > INT32_MAX ||
+        bmpSizeOf(size, true) > mostBmpBytes(limits) ||
+        kind.pixels() * (deep ? 8 : 4) > limits.maxDecodedBytes)
+        return tooLarge(size);
+
+    Decoded d;
+    {
+        PngPicture png;
+        if (const PngError e = readPng(in, &png, &why, pngLimits); e != PngError::None)
+            return failedAs(e, why);
+        const bool alpha = kind.alphaWritten();
+        const int w = size.width();
+        const int h = size.height();
+        const auto* s = reinterpret_cast<const uint8_t*>(png.samples.constData());
+        const auto* a = reinterpret_cast<const uint8_t*>(png.alpha.constData());
+        const auto* wide = reinterpret_cast<const uint8_t*>(png.wide.constData());
+        d.image = QImage(size, deep    ? QImage::Format_RGBA64
+                               : alpha ? QImage::Format_ARGB32
+                                       : QImage::Format_RGB32);
+        if (d.image.isNull())
+            return tooLarge(size);
+        for (int y = 0; y < h; ++y) {
+            const size_t line = size_t(h - 1 - y) * size_t(w);
+            if (deep) {
+                auto* out = reinterpret_cast<QRgba64*>(d.image.scanLine(y));
+                const auto at = [&](size_t i) {
+                    return quint16(wide[2 * i] << 8 | wide[2 * i + 1]);
+                };
+                for (int x = 0; x < w; ++x) {
+                    const size_t p = line + size_t(x);
+                    const quint16 opacity = alpha ? quint16(a[2 * p] << 8 | a[2 * p + 1]) : 65535;
+                    out[x] = QRgba64::fromRgba64(at(3 * p + 2), at(3 * p + 1), at(3 * p), opacity);
+                }
+            } else {
+                auto* out = reinterpret_cast<QRgb*>(d.image.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    const size_t p = line + size_t(x);
+                    out[x] = qRgba(s[3 * p + 2], s[3 * p + 1], s[3 * p], alpha ? a[p] : 255);
+                }
+            }
+        }
+        d.image.setColorSpace(colourSpaceOf(png.chunks));
+    }
+    d.facts.format = "png";
+    d.facts.storedSize = size;
+    d.facts.size = size;
+    return d;
+}
+
+// Any other kind through the toolkit's readers.
+Decoded fromToolkit(QIODevice& in, const PictureLimits& limits) {
     QImageReader reader(&in);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -146,24 +287,19 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
     d.facts.format = reader.format();
     d.facts.frames = std::max(1, reader.imageCount());
     const QSize told = reader.size();
-    // The largest BMP of that size, with alpha: refused before the toolkit allocates it.
-    const int64_t most = std::min<int64_t>(limits.maxBmpBytes, UINT32_MAX); // the size field
-    const auto tooLarge = [](QSize size) {
-        return failed(PictureError::TooLarge,
-                      QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
-    };
     // Refused from the header where it tells the size: the largest BMP it would make, and
     // what the toolkit would allocate for it in the format it says it decodes to.
     if (told.isValid()) {
         const int64_t pixels = int64_t(told.width()) * told.height();
         const int bits =
             std::max(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
-        if (bmpSizeOf(told, true) > most || pixels * (bits / 8) > limits.maxDecodedBytes)
+        if (bmpSizeOf(told, true) > mostBmpBytes(limits) ||
+            pixels * (bits / 8) > limits.maxDecodedBytes)
             return tooLarge(told);
     }
 
-    QImage image = reader.read();
-    if (image.isNull()) {
+    d.image = reader.read();
+    if (d.image.isNull()) {
         const QImageReader::ImageReaderError e = reader.error();
         return failed(e == QImageReader::DeviceError              ? PictureError::CannotOpen
                       : e == QImageReader::UnsupportedFormatError ? PictureError::NotAPicture
@@ -172,12 +308,21 @@ Decoded decode(QIODevice& in, const PictureLimits& limits) {
     }
     const QImageIOHandler::Transformations turn = reader.transformation();
     d.facts.turned = turn != QImageIOHandler::TransformationNone;
-    d.facts.size = image.size();
+    d.facts.size = d.image.size();
     d.facts.storedSize = told.isValid() ? told
                          : (turn & QImageIOHandler::TransformationRotate90)
-                             ? image.size().transposed()
-                             : image.size();
-    if (bmpSizeOf(image.size(), true) > most)
+                             ? d.image.size().transposed()
+                             : d.image.size();
+    return d;
+}
+
+Decoded decode(QIODevice& in, const PictureLimits& limits) {
+    const bool png = in.isReadable() && hasPngSignature(in.peek(8));
+    Decoded d = png ? fromPng(in, limits) : fromToolkit(in, limits);
+    if (d.error != PictureError::None)
+        return d;
+    QImage image = std::move(d.image);
+    if (bmpSizeOf(image.size(), true) > mostBmpBytes(limits))
         return tooLarge(image.size());
 
     d.facts.deep = isDeep(image.format());

@@ -5,7 +5,10 @@
 // wholly opaque; no compression, a 40-byte header, the pixels from offset 54, no masks, no
 // palette. The picture is turned as its orientation (EXIF) says and its colours are converted
 // to sRGB where it has another colour space, so that the BMP looks as the picture does in a
-// viewer. Needs no QGuiApplication: a QCoreApplication is enough, as in the command line.
+// viewer. A PNG is read by the program's own PNG reader (codec/PngPicture.h), so that its
+// BMP copy holds exactly the PNG's stream and the same bounds hold; every other kind by the
+// toolkit's readers. Needs no QGuiApplication: a QCoreApplication is enough, as in the
+// command line.
 //
 // The facts are returned for the caller to word; nothing here is meant for the user's eyes.
 

@@ -229,7 +229,12 @@ class TestAnyPicture : public QObject {
         all.last() += file;
         if (!convert(all, &error))
             qWarning("convert: %s", qPrintable(error));
-        if (byHand == "orientation 6")
+        if (byHand == "transparent colour") {
+            // The colour of its first pixel made transparent, as a tRNS chunk does.
+            QByteArray first;
+            convertOutput({file, "-depth", "16", "-endian", "MSB", "rgb:-"}, &first, &error);
+            writeWhole(file, PngChunks::withChunk(readWhole(file), {"tRNS", first.left(6)}, true));
+        } else if (byHand == "orientation 6")
             writeWhole(file, withOrientation(readWhole(file), 6));
         else if (byHand == "linear gamma")
             writeWhole(file,
@@ -256,6 +261,11 @@ class TestAnyPicture : public QObject {
             return readWhole(make("whole.png", {"PNG24:"}, QString(), false)).left(300);
         if (kind == "huge PNG")
             return png(100000, 100000);
+        if (kind == "PNG text bomb") {
+            // A zTXt after the image data that claims 738 MB in a file of a few hundred bytes.
+            const QByteArray whole = png(4, 4);
+            return whole.left(whole.size() - 12) + QByteArray("\x2C\0\0\x12zTXtKey", 11);
+        }
         if (kind == "huge BMP") {
             Fixtures::Bmp bmp;
             bmp.width = 100000;
@@ -307,13 +317,16 @@ private slots:
         // cover: 0 for the lossless kinds.
         QTest::addColumn<int>("fromMagick");
         QTest::addColumn<int>("how"); // Compare: how the BMP and that reading are compared
+        // The toolkit's reader gets the cover right (Qt 6.4 misreads a 16-bit RGB PNG with
+        // tRNS, which is why a PNG goes through the program's own reader).
+        QTest::addColumn<bool>("toolkitReadsIt");
         const auto row = [](const char* name, const QStringList& args, const char* byHand,
                             bool alphaSource, const char* format, bool alpha, bool deep,
-                            bool turned, bool converted, int fromMagick,
-                            Compare how = Compare::All) {
+                            bool turned, bool converted, int fromMagick, Compare how = Compare::All,
+                            bool toolkitReadsIt = true) {
             QTest::newRow(name) << args << QString::fromLatin1(byHand) << alphaSource
                                 << QByteArray(format) << alpha << deep << turned << converted
-                                << fromMagick << int(how);
+                                << fromMagick << int(how) << toolkitReadsIt;
         };
         row("PNG RGB", {"PNG24:"}, "", false, "png", false, false, false, false, 0);
         row("PNG RGBA", {"PNG32:"}, "", true, "png", true, false, false, false, 0);
@@ -351,7 +364,7 @@ private slots:
             const Compare how = kind == "classic 32" ? Compare::Colours : Compare::All;
             QTest::newRow(qPrintable("BMP " + kind))
                 << QStringList{kind} << QStringLiteral("BMP kind") << false << QByteArray("bmp")
-                << alpha << false << false << false << fromMagick << int(how);
+                << alpha << false << false << false << fromMagick << int(how) << true;
         }
     }
 
@@ -366,6 +379,7 @@ private slots:
         QFETCH(bool, converted);
         QFETCH(int, fromMagick);
         QFETCH(int, how);
+        QFETCH(bool, toolkitReadsIt);
         if (args.contains("ADOBE"))
             args.replace(args.indexOf("ADOBE"), path("adobe.icc"));
         const QString name =
@@ -401,7 +415,8 @@ private slots:
         QCOMPARE(largestDifference(toolkitPixels(bmp), mine, Compare::Colours), 0);
         // The cover as both read it.
         if (!converted) {
-            QCOMPARE(largestDifference(toolkitPixels(cover), mine), 0);
+            if (toolkitReadsIt)
+                QCOMPARE(largestDifference(toolkitPixels(cover), mine), 0);
             QCOMPARE(largestDifference(magickPixels(cover), mine, Compare(how)), fromMagick);
         } else if (byHand == "linear gamma") {
             // ImageMagick takes a gamma of 1 for linear RGB and gives sRGB of it; the
@@ -451,6 +466,9 @@ private slots:
         QTest::newRow("a folder") << "folder" << PictureError::CannotOpen << false;
         QTest::newRow("a PNG cut short") << "cut PNG" << PictureError::Damaged << false;
         QTest::newRow("a PNG of 10^10 pixels") << "huge PNG" << PictureError::TooLarge << true;
+        // The toolkit's own PNG reader would allocate the 738 MB before it finds the file short.
+        QTest::newRow("a PNG whose text claims 738 MB")
+            << "PNG text bomb" << PictureError::Damaged << true;
         QTest::newRow("a JPEG of 65000 x 65000") << "huge JPEG" << PictureError::TooLarge << true;
         // The toolkit's readers of these refuse such a header themselves, as damaged.
         QTest::newRow("a BMP of 10^10 pixels") << "huge BMP" << PictureError::Damaged << true;
