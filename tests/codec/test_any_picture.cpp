@@ -488,6 +488,9 @@ private slots:
         QVERIFY(c.bmp.isEmpty());
         QCOMPARE(describePicture(file).error, error);
 
+#if defined(__SANITIZE_ADDRESS__)
+        bomb = false; // AddressSanitizer's own mappings do not fit under a data-size limit
+#endif
         if (bomb) {
             // Under a data limit of 64 MiB an allocation for the pixels would fail.
             ChildLimits limits;

@@ -716,6 +716,9 @@ private slots:
     // data may not pass 64 MiB, where 768 MB of stream would fail as on a machine short of
     // memory, they come back as refusals.
     void largeRefusedBeforeAllocating() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's own mappings do not fit under a data-size limit");
+#endif
         const auto header = [](uint32_t w, uint32_t h) {
             return PngChunks::file({{"IHDR", PngChunks::header(w, h, 8, 6)},
                                     {"IDAT", PngChunks::imageData({QByteArray(8, '\0')})},
