@@ -1,20 +1,23 @@
 #include "app/CipherFlow.h"
 
+#include "app/LineFeed.h"
+
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
+#include "common/Secret.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <thread>
 
 namespace {
-constexpr int kPumpIntervalMs = 15;
-int pumpIntervalMs = kPumpIntervalMs;
+std::function<void()> openingHold;
 
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
@@ -43,44 +46,11 @@ void warn(CipherFlowHost& host, MsgKind kind, const QString& text) {
     host.message(Sound::Warning, kind, MsgButtons::Ok, text);
 }
 
-// Whether the next pump is due; restarted by pumped().
-class PumpClock {
-public:
-    PumpClock() { timer_.start(); }
-    bool due() const { return timer_.nsecsElapsed() >= pumpIntervalMs * qint64(1000000); }
-    // For the extraction: `extraNs` is the work that the next pump does before it handles the
-    // events (handing the lines over). Reading and handing over together may take a little
-    // longer than the plain interval, so that the fixed cost of each pump (a repaint) does not
-    // dominate a long text, while the window still answers within 50 ms.
-    bool dueWith(double extraNs) const {
-        const double budget = pumpIntervalMs * 1e6 * 5 / 3; // 25 ms for the usual 15
-        return double(timer_.nsecsElapsed()) + extraNs >= budget;
-    }
-    void pumped() { timer_.restart(); }
-
-private:
-    QElapsedTimer timer_;
-};
-
-// What it costs the text area to take lines, learnt as they are handed over: lines are read
-// many times faster than they are laid out, so a pump waits for the reading and the adding
-// together to fill the interval, not for the reading alone.
-class AddCost {
-public:
-    double of(qsizetype bytes) const { return nsPerByte_ * double(bytes); }
-    void learn(qsizetype bytes, qint64 ns) {
-        if (bytes >= 4096)
-            nsPerByte_ = double(ns) / double(bytes);
-    }
-
-private:
-    double nsPerByte_ = 100; // a first guess, corrected at the first hand-over
-};
 // Runs `work` on a thread of its own while the window stays alive: the key derivation takes
 // about half a second, longer than any pump interval.
 template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     auto result = std::async(std::launch::async, std::move(work));
-    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs)) !=
+    while (result.wait_for(std::chrono::milliseconds(pumpIntervalMs())) !=
            std::future_status::ready) {
         host.showProgress();
         host.pump();
@@ -88,8 +58,11 @@ template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     return result.get();
 }
 
-QString carrierFailure(OpenResult result) {
+QString carrierFailure(OpenResult result, const KeyCosts& costs = {}) {
     switch (result) {
+    case OpenResult::TooCostly:
+        return Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
+                                      kSealingCosts.passes, kSealingCosts.memoryKiB);
     case OpenResult::WrongPassword:
         return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
     case OpenResult::NewerFormat:
@@ -105,16 +78,21 @@ QString carrierFailure(OpenResult result) {
 namespace CipherFlowSeam {
 
 void setPumpIntervalMs(int ms) {
-    pumpIntervalMs = ms;
+    ::setPumpIntervalMs(ms);
+}
+
+void setOpeningHold(std::function<void()> hold) {
+    openingHold = std::move(hold);
 }
 
 void clear() {
-    pumpIntervalMs = kPumpIntervalMs;
+    ::setPumpIntervalMs(-1);
+    openingHold = nullptr;
 }
 
 } // namespace CipherFlowSeam
 
-HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
@@ -127,17 +105,16 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     }
     // Sealed, the record holds the carrier under the built-in key, and its count is the
     // carrier's: the depth, the size check and the questions go by that.
-    QList<QByteArray> firstLines;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
-        firstLines.append(lines.line(i));
-    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(firstLines, key);
+    const QByteArray builtIn = carrierRecordKey();
+    const QByteArrayView recordKey =
+        sealed ? QByteArrayView(builtIn) : recordKeyForText(lines, key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
     // The built-in key of an empty password is no secret to seal with.
-    if (sealed && (key.isEmpty() || key == carrierRecordKey())) {
+    if (sealed && (key.isEmpty() || key == builtIn)) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
         return HideResult::NotWritten;
     }
@@ -230,8 +207,13 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     host.lockForHiding(false);
     if (result != CodecResult::Ok)
         return HideResult::NotWritten;
-    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 resultText(CodecTask::Hide, result, depth));
+    // Which protection the text got is said: sealed, or a carrier's lines as they were.
+    QString done = resultText(CodecTask::Hide, result, depth);
+    if (sealed)
+        done += QLatin1Char('\n') + Texts::hiddenSealed();
+    else if (recordKey != key)
+        done += QLatin1Char('\n') + Texts::hiddenAsCarrier();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, done);
     return HideResult::Written;
 }
 
@@ -239,21 +221,57 @@ namespace {
 // Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
 // long text opened at once does not freeze the window. False when the user stopped meanwhile.
 bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const ExtractionStop& stop) {
-    constexpr qsizetype kPieceBytes = 64 << 10;
-    PumpClock clock;
-    for (qsizetype from = 0; from < lines.size();) {
-        qsizetype to = from;
-        for (qsizetype bytes = 0; to < lines.size() && bytes < kPieceBytes; ++to)
-            bytes += lines[to].size() + 1;
-        host.addLines(lines.mid(from, to - from));
-        from = to;
-        if (from == lines.size() || clock.due()) {
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-            if (stop.requested())
-                return false;
-        }
+    LineFeed feed(host, stop);
+    for (const QByteArray& line : lines) {
+        feed.add(line);
+        if (!feed.pumpWhenDue())
+            return false;
+    }
+    return feed.finish();
+}
+
+// A carrier's opening, on a thread of its own: the key derivation takes about half a second,
+// and a stranger's picture may ask for more. The thread owns what it works on, so that the
+// window can stop waiting at once ("Создать", closing) and drop the result; the password and
+// whatever plaintext the thread made are wiped as the last of its owners ends.
+struct Opening {
+    QList<QByteArray> lines; // the carrier, read whole
+    SecretBytes password;
+    CarrierInfo info;
+    OpenedText text;
+    OpenedFile file;
+    std::promise<void> done;
+    ~Opening() {
+        for (QByteArray& line : text.lines)
+            wipeBytes(line);
+        wipeBytes(file.bytes);
+    }
+};
+
+// The carrier of `opening` inspected and, where it opens with the password, opened, with the
+// window alive meanwhile. False when `stop` was requested first: the thread goes on to its
+// end by itself, and what it makes is dropped.
+bool openWhilePumping(CipherFlowHost& host, const std::shared_ptr<Opening>& opening,
+                      const ExtractionStop& stop) {
+    std::future<void> done = opening->done.get_future();
+    std::thread([opening, hold = openingHold] {
+        Opening& o = *opening;
+        if (hold)
+            hold();
+        o.info = inspectCarrier(o.lines);
+        if (o.info.result == OpenResult::Ok && o.info.kind == CarrierKind::SealedText)
+            o.text = openText(o.lines, o.password.view());
+        else if (o.info.result == OpenResult::Ok && o.info.kind == CarrierKind::SealedFile)
+            o.file = openFile(o.lines, o.password.view());
+        o.password.clear();
+        o.done.set_value();
+    }).detach();
+    while (done.wait_for(std::chrono::milliseconds(pumpIntervalMs())) !=
+           std::future_status::ready) {
+        host.showProgress();
+        host.pump();
+        if (stop.requested())
+            return false;
     }
     return true;
 }
@@ -261,51 +279,68 @@ bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const Extrac
 // Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
 // file as the lines that hold it with a message that says so. Nothing is shown of one that
 // does not open. The decoding and the key derivation run off the window's thread.
-bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const ExtractionStop& stop,
-                 CarrierKind* kind) {
-    const CarrierInfo what = whilePumping(host, [&reader] { return reader.inspect(); });
-    *kind = what.kind;
-    if (what.result != OpenResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(what.result));
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayView key,
+                 const ExtractionStop& stop, CarrierKind* kind) {
+    auto opening = std::make_shared<Opening>();
+    if (reader.outcome() != CodecResult::Ok) {
+        warn(host, MsgKind::Error, carrierFailure(OpenResult::Damaged)); // a cut carrier
         return false;
     }
+    opening->lines = reader.carrierLines();
+    opening->password = SecretBytes(key);
+    if (!openWhilePumping(host, opening, stop)) {
+        host.beep();
+        return true;
+    }
+    const CarrierInfo what = opening->info;
+    *kind = what.kind;
+    if (what.result != OpenResult::Ok) {
+        warn(host, MsgKind::Error, carrierFailure(what.result, what.costs));
+        return false;
+    }
+    // Anybody can write a plain file: with a password typed, it is shown only when asked for.
+    if (what.kind == CarrierKind::PlainFile && reader.passwordGiven() &&
+        host.message(Sound::Warning, MsgKind::Warning, MsgButtons::YesNo,
+                     Texts::unsealedFile() + QStringLiteral("\n\r") + Texts::showUnsealedLines()) !=
+            MsgResult::Yes)
+        return false;
     QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
-        OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
-        if (text.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(text.result));
+        if (opening->text.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(opening->text.result));
             return false;
         }
-        shown = std::move(text.lines);
+        shown = std::move(opening->text.lines);
     } else if (what.kind == CarrierKind::SealedFile) {
         // A sealed file is shown only to its password, as a sealed text would be.
-        const OpenedFile file = whilePumping(host, [&reader] { return reader.openFile(); });
-        if (file.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(file.result));
+        if (opening->file.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(opening->file.result));
             return false;
         }
     }
+    opening.reset();
     const QList<QByteArray>& lines =
         what.kind == CarrierKind::SealedText ? shown : reader.carrierLines();
     host.clearLines();
     const bool whole = handOver(host, lines, stop);
     for (QByteArray& line : shown)
-        line.fill(0);
+        wipeBytes(line);
     if (!whole) {
         host.beep();
         host.clearLines();
         return true;
     }
     host.resetModified();
-    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok,
-                 what.kind == CarrierKind::SealedText
-                     ? resultText(CodecTask::Extract, CodecResult::Ok)
-                     : Texts::holdsFile(what.payloadBytes));
+    QString done = what.kind == CarrierKind::SealedText ? Texts::extractedSealed()
+                                                        : Texts::holdsFile(what.payloadBytes);
+    if (what.kind == CarrierKind::SealedFile)
+        done += QLatin1Char('\n') + Texts::sealedFileVouched();
+    host.message(Sound::Information, MsgKind::Information, MsgButtons::Ok, done);
     return true;
 }
 } // namespace
 
-bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+bool extractText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                  ExtractionStop& stop, bool* sealedText) {
     ContentsReader reader;
     if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
@@ -324,36 +359,18 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
         host.clearLines();
 
     bool stopped = false;
-    QList<QByteArray> pending; // handed over at each pump, so the text area lays out once
-    qsizetype pendingBytes = 0;
+    LineFeed feed(host, stop);
     QByteArray line;
-    PumpClock clock;
-    AddCost addCost;
     for (;;) {
         const bool more = reader.readLine(line);
-        if (more && !carrier) {
-            pending.append(line);
-            pendingBytes += line.size() + 1;
-        }
+        if (more && !carrier)
+            feed.add(line);
         host.setProgress(reader.progress());
-        if (!more || clock.dueWith(addCost.of(pendingBytes))) {
-            if (!pending.isEmpty()) {
-                QElapsedTimer adding;
-                adding.start();
-                host.addLines(pending);
-                addCost.learn(pendingBytes, adding.nsecsElapsed());
-                pending.clear();
-                pendingBytes = 0;
-            }
-            host.showProgress();
-            host.pump();
-            clock.pumped();
-            if (stop.requested()) {
-                host.beep();
-                host.clearLines();
-                stopped = true;
-                break;
-            }
+        if (!(more ? feed.pumpWhenDue() : feed.finish())) {
+            host.beep();
+            host.clearLines();
+            stopped = true;
+            break;
         }
         if (!more)
             break;
@@ -363,9 +380,18 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     const CodecResult io = reader.close(&error);
     if (io != CodecResult::Ok)
         warn(host, MsgKind::Error, error);
-    if (carrier && io == CodecResult::Ok && !stopped) {
+    // Under the password, lines that only began like a carrier's: the user's own text.
+    if (reader.keptOrdinaryText() && io == CodecResult::Ok && !stopped) {
+        host.clearLines();
+        if (!handOver(host, reader.carrierLines(), stop)) {
+            host.beep();
+            host.clearLines();
+            stopped = true;
+        }
+    }
+    if (reader.holdsCarrier() && io == CodecResult::Ok && !stopped) {
         CarrierKind kind = CarrierKind::PlainFile;
-        const bool opened = showCarrier(host, reader, stop, &kind);
+        const bool opened = showCarrier(host, reader, key, stop, &kind);
         if (sealedText)
             *sealedText = opened && kind == CarrierKind::SealedText;
         host.closeProgress();

@@ -34,6 +34,10 @@ public:
     // with a line break still does, unless no line is left.
     void keepFirstLines(int count);
 
+    // Takes the line break at the end of the text away, if there is one, as the program's
+    // edit (no undo step).
+    void removeFinalBreak();
+
     // Empties the text and resets the modified flag.
     void clear();
     // Replaces the whole text by `lines`; the text ends with a line break when

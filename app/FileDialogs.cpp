@@ -187,7 +187,7 @@ bool FileDialog::execute() {
                     QStringLiteral("Имя \"%1\" подходит к нескольким файлам, чьи имена записаны "
                                    "не в UTF-8: %2. Какой из них выбран, не узнать; "
                                    "переименуйте их.")
-                        .arg(shown, lookAlikes.join(QStringLiteral(", "))));
+                        .arg(shownFileName(shown), lookAlikes.join(QStringLiteral(", "))));
             return false;
         }
         chosen = withDefaultSuffix(*real);

@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
+#include "app/TextLoad.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -20,6 +21,7 @@
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormKit.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 MainWindow* mainWindow = nullptr;
 
@@ -80,6 +83,8 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command) {
         return {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S)};
     case QKeySequence::Quit:
         return {QKeySequence(Qt::ControlModifier | Qt::Key_Q)};
+    case QKeySequence::HelpContents:
+        return {QKeySequence(Qt::Key_F1)};
     default:
         return {};
     }
@@ -213,6 +218,9 @@ void MainWindow::createMenu() {
 
     helpMenu = bar->addMenu(QStringLiteral("&Справка"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    actionManual = item(helpMenu, "actionManual", QStringLiteral("&Руководство"), Picture::Manual,
+                        standardKeys(QKeySequence::HelpContents));
+    aboutSeparator = separator(helpMenu, "aboutSeparator");
     actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
 }
 
@@ -309,8 +317,9 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName_.isEmpty() ? QStringLiteral("Зорвел: безымянный")
-                                           : QStringLiteral("Зорвел: ") + textFileName_);
+    setWindowTitle(textFileName_.isEmpty()
+                       ? QStringLiteral("Зорвел: безымянный")
+                       : QStringLiteral("Зорвел: ") + shownFileName(textFileName_));
 }
 
 void MainWindow::setTextFileName(const QString& fileName) {
@@ -318,9 +327,14 @@ void MainWindow::setTextFileName(const QString& fileName) {
     updateCaption();
 }
 
-void MainWindow::setCurrentPicture(const QString& fileName, const QByteArray& key) {
+void MainWindow::setCurrentPicture(const QString& fileName, QByteArrayView key) {
     pictureFileName_ = fileName;
-    pictureKey_ = key;
+    pictureKey_ = SecretBytes(key);
+}
+
+void MainWindow::dropPicture() {
+    pictureFileName_.clear();
+    pictureKey_.clear();
 }
 
 QSize MainWindow::outerSize() const {
@@ -389,6 +403,7 @@ void MainWindow::connectCommands() {
     on(actionQuit, &MainWindow::quit);
     on(actionFont, &MainWindow::chooseFont);
     on(actionEstimate, &MainWindow::showEstimate);
+    on(actionManual, &MainWindow::showManual);
     on(actionAbout, &MainWindow::showAbout);
 }
 
@@ -414,15 +429,20 @@ void MainWindow::newText() {
         return;
     document_.clear();
     setTextFileName(QString());
-    pictureFileName_.clear();
+    dropPicture();
+    sealing_ = false;
     extractionStop_.request();
 }
 
 bool MainWindow::chosenFileExists(const QString& path) {
     if (isRegularFile(path))
         return true;
+    // Told by its name alone: opening a FIFO would wait for a writer.
+    const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              QStringLiteral("Выбранный файл не найден."));
+              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
+                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
+                                     .arg(shownFileName(path), reason));
     return false;
 }
 
@@ -437,14 +457,29 @@ void MainWindow::openText() {
 void MainWindow::loadText(const QString& path) {
     if (!chosenFileExists(path))
         return;
-    TextContent text;
     QString error;
-    if (!loadTextFile(path, &text, &error))
+    // A file that cannot be opened, or is too large for any text, leaves the text as it was.
+    const int fd = openTextFile(path, &error);
+    if (fd < 0)
         throw CommandFailure(error);
-    document_.setLines(text.lines, text.endsWithBreak);
+    // Not typed into while it fills: what comes in is the file's text, byte for byte.
+    textArea->setReadOnly(true);
+    const TextLoad load = loadTextInto(*this, fd, path, extractionStop_, &error);
+    textArea->setReadOnly(false);
+    ::close(fd);
+    if (load.result == TextLoad::Stopped)
+        return; // "Создать" or closing has taken over the text area
+    if (load.result == TextLoad::Failed) {
+        document_.setModified(false);
+        setTextFileName(QString());
+        throw CommandFailure(error);
+    }
+    if (!load.endsWithBreak)
+        document_.removeFinalBreak();
     document_.setModified(false);
     setTextFileName(path);
-    pictureFileName_.clear();
+    dropPicture();
+    sealing_ = false;
     saveTextDialog.setFileName(textFileName_);
 }
 
@@ -499,18 +534,25 @@ void MainWindow::encryptAs() {
     const QString picture = savePictureDialog.fileName();
     if (!chosenFileExists(picture))
         return;
-    const std::optional<QByteArray> password = hidePasswordDialog->ask();
+    // A text that came sealed goes back sealed unless the user says otherwise, twice.
+    const std::optional<SecretBytes> password = hidePasswordDialog->ask(sealing_);
     if (!password)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
+    if (sealing_ && !hidePasswordDialog->sealChosen() &&
+        ::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                  QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан без "
+                                 "настоящего шифрования: по картинке тогда можно узнать и текст, "
+                                 "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
+        return;
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
     sealing_ = hidePasswordDialog->sealChosen();
     hideIntoCurrentPicture(text);
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
-    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total, sealing_) ==
-        HideResult::PictureTooSmall)
-        pictureFileName_.clear();
+    if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
+                 sealing_) == HideResult::PictureTooSmall)
+        dropPicture();
 }
 
 void MainWindow::encrypt() {
@@ -524,7 +566,8 @@ void MainWindow::encrypt() {
         return;
     }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(pictureFileName_)) != MsgResult::Yes) {
+                  QStringLiteral("Записать в \"%1\"?").arg(shownFileName(pictureFileName_))) !=
+        MsgResult::Yes) {
         encryptAs();
         return;
     }
@@ -545,18 +588,20 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
-    const std::optional<QByteArray> password = extractPasswordDialog->ask();
+    const std::optional<SecretBytes> password = extractPasswordDialog->ask();
     if (!password)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
-    // "Шифровать" then writes the text back as it came: sealed if it was.
-    sealing_ = false;
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &sealing_)) {
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
+    // "Шифровать" then writes the text back as it came: sealed if it was. A reading that
+    // fails leaves the text, and what is known of it, as they were.
+    bool cameSealed = false;
+    if (extractText(*this, pictureFileName_, pictureKey_.view(), extractionStop_, &cameSealed)) {
+        sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);
     } else {
-        pictureFileName_.clear();
+        dropPicture();
     }
 }
 
@@ -659,6 +704,15 @@ void MainWindow::showEstimate() {
     estimateWindow->exec();
 }
 
+// Not modal: the manual stays open beside the work it explains.
+void MainWindow::showManual() {
+    if (helpWindow == nullptr)
+        helpWindow = new HelpWindow(installedManualFolder(), this);
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
 void MainWindow::showAbout() {
     aboutWindow->exec();
 }
@@ -670,10 +724,12 @@ void MainWindow::quit() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
     runHandler([&] { closing = startupClosing_.acceptClosing(); });
-    if (closing)
+    if (closing) {
+        dropPicture();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- what hiding and extracting use of the window ----

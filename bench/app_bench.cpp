@@ -1,12 +1,16 @@
-// Hiding and extracting a book in the real main window (offscreen): the wall and CPU time of
-// each, the longest time the window goes without an event pump (from the command's start to
-// its first pump, between two pumps, and from the last pump to the end), and the ratio to
-// loading the same text into the text area in one piece. The hide is the "Шифровать" command
-// into the current picture, its measure of the text included; the extraction starts where
-// "Открыть шифр" has its picture and password.
+// Hiding, extracting and opening a book in the real main window (offscreen): the wall and CPU
+// time of each, the longest time the window goes without an event pump (from the command's
+// start to its first pump, between two pumps, and from the last pump to the end), and the
+// ratio to loading the same text into the text area in one piece. The hide is the "Шифровать"
+// command into the current picture, its measure of the text included; the extraction starts
+// where "Открыть шифр" has its picture and password; the opening is a text file given to the
+// window (as `zorvel FILE`, a drop or "Открыть" once its file is chosen), run in a process of
+// its own so that its peak memory is its own.
 //
 //   app_bench [lines] [runs]   (default 300000 lines, about 20 MiB; 5 runs, medians printed)
-
+//   app_bench open MIB         one opening of a text of about MIB MiB, with its memory:
+//                              the resident size before, after and at the peak
+//
 #include "app/CipherFlow.h"
 #include "app/MainWindow.h"
 #include "common/MessageBox.h"
@@ -20,8 +24,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <malloc.h>
 #include <random>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -129,12 +138,98 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+// The resident size now, in MiB.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    return 0;
+}
+
+double peakMiB() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_maxrss) / 1024;
+}
+
+// The lines of the book written out as a text file with CR LF, a line at a time.
+qint64 writeBook(const QString& path, const QList<QByteArray>& lines) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    qint64 bytes = 0;
+    for (const QByteArray& l : lines)
+        bytes += f.write(l) + f.write("\r\n", 2);
+    return bytes;
+}
+
+// `app_bench open MIB`: one text of about that size opened in the window. The book is made
+// and written out a million lines at a time, so that it is not in memory when the opening
+// begins.
+int openOnce(double mib) {
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("app_bench-XXXXXX")));
+    QDir::setCurrent(dir.path());
+    MessageSeam::enable();
+    createProgramWindows();
+    mainWindow->show();
+    QCoreApplication::processEvents();
+    const QString text = dir.filePath(QStringLiteral("book.txt"));
+    qint64 bytes = 0;
+    int lines = 0;
+    {
+        QFile f(text);
+        f.open(QIODevice::WriteOnly);
+        for (int part = 0; bytes < qint64(mib * 1048576); ++part) {
+            QList<QByteArray> book = makeBook(200000);
+            for (const QByteArray& l : book) {
+                bytes += f.write(l) + f.write("\r\n", 2);
+                ++lines;
+                if (bytes >= qint64(mib * 1048576))
+                    break;
+            }
+        }
+    }
+    mainWindow->document().clear();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const double before = residentMiB();
+    const double peakBefore = peakMiB();
+    PumpWatch watch;
+    watch.start();
+    mainWindow->openGivenFile(text);
+    const RunFigures f = watch.stop();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const double after = residentMiB();
+    const double peak = peakMiB();
+    const auto boxes = MessageSeam::takeBoxes();
+    const bool whole = mainWindow->document().count() == lines;
+    std::printf("open %.1f MiB (%d lines): wall %.1f ms, CPU %.1f ms, %d pumps, first pump after "
+                "%.1f ms, longest without a pump %.1f ms (target <= 50 ms); text %s%s\n",
+                bytes / 1048576.0, lines, f.wallMs, f.cpuMs, f.pumps, f.firstMs, f.longestMs,
+                whole ? "whole" : "NOT WHOLE",
+                boxes.isEmpty() ? "" : qPrintable(QStringLiteral(", said: ") + boxes.last().text));
+    std::printf("  resident before %.0f MiB, after %.0f MiB (the text area: %.0f MiB), peak %.0f "
+                "MiB (%.2fx the text area's; target <= 2x)%s\n",
+                before, after, after - before, peak, (peak - before) / (after - before),
+                peakBefore >= peak ? " (the peak came before the opening)" : "");
+    delete mainWindow;
+    return whole ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     toolkitMessages = qInstallMessageHandler(quietOffscreen);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "open")
+        return openOnce(std::atof(argv[2]));
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
@@ -196,6 +291,18 @@ int main(int argc, char* argv[]) {
         extractMessage =
             extractBoxes.isEmpty() ? QStringLiteral("(no message)") : extractBoxes.last().text;
     }
+    const QString bookFile = dir.filePath("book.txt");
+    writeBook(bookFile, book);
+    std::vector<RunFigures> openings;
+    bool opened = true;
+    for (int run = 0; run < runs; ++run) {
+        mainWindow->document().clear();
+        QCoreApplication::processEvents();
+        watch.start();
+        mainWindow->openGivenFile(bookFile);
+        openings.push_back(watch.stop());
+        opened = opened && mainWindow->document().lines() == book;
+    }
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
                 pictureSize / 1048576.0);
@@ -206,6 +313,9 @@ int main(int argc, char* argv[]) {
                 runs);
     printRuns("hide:", hides, loadMs, "1x");
     printRuns("extract:", extractions, loadMs, "1.5x");
+    printRuns("open:", openings, loadMs, "1.5x");
+    std::printf("open result: text %s (its peak memory: app_bench open MIB)\n",
+                opened ? "identical" : "DIFFERENT");
     delete mainWindow;
-    return same ? 0 : 1;
+    return same && opened ? 0 : 1;
 }

@@ -17,9 +17,11 @@
 #include "common/FileName.h"
 #include "common/Password.h"
 #include "common/SafeWrite.h"
+#include "common/Secret.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
+#include "common/WriteAll.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -60,8 +62,9 @@ QString systemText(int error) {
     return QString::fromLocal8Bit(strerror(error));
 }
 
+// An input's name in a message.
 QString shownName(const QString& path) {
-    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : path;
+    return path == QLatin1String("-") ? QStringLiteral("стандартный ввод") : shownFileName(path);
 }
 
 // The text to hide or measure, with its trailing blank lines gone; with `keepBody` its bytes
@@ -72,7 +75,8 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
     const QString path = o.positional.last();
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть текст \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть текст \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     *in = readTextInput(fd, o.encoding, keepBody, room);
@@ -114,7 +118,7 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
 }
 
 // The first line of a password file, up to CR or LF, as bytes. 0, or the exit code.
-int readPasswordFile(const QString& path, QByteArray* password) {
+int readPasswordFile(const QString& path, SecretBytes* password) {
     const int fd = openInput(path);
     if (fd < 0) {
         say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
@@ -133,7 +137,6 @@ int readPasswordFile(const QString& path, QByteArray* password) {
         if (n < 0) {
             say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
                     .arg(shownName(path), systemText(errno)));
-            password->fill(0);
             password->clear();
             code = Exit::FileError;
             break;
@@ -141,6 +144,7 @@ int readPasswordFile(const QString& path, QByteArray* password) {
         if (n == 0 || c == '\r' || c == '\n')
             break;
         password->append(c);
+        c = 0;
         if (password->size() > Record::kMaxPassword)
             break;
     }
@@ -150,37 +154,34 @@ int readPasswordFile(const QString& path, QByteArray* password) {
 }
 
 // A password typed on the terminal, converted from the terminal's UTF-8.
-int askPassword(bool confirm, QByteArray* password) {
+int askPassword(bool confirm, SecretBytes* password) {
     if (!Terminal::available())
         return usageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
                                          "нет: укажите --password-file ФАЙЛ или --no-password"));
     const QString notEntered = QStringLiteral("пароль не введен");
     for (int attempt = 0; attempt < 3; ++attempt) {
-        QByteArray first;
+        SecretBytes first;
         if (!Terminal::readSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
                                           : QStringLiteral("Введите пароль: "),
                                   &first))
             return usageError(notEntered);
         if (confirm) {
-            QByteArray second;
+            SecretBytes second;
             if (!Terminal::readSecret(QStringLiteral("Повторите ввод: "), &second))
                 return usageError(notEntered);
-            if (first != second) {
-                first.fill(0);
-                second.fill(0);
+            if (first != second.view()) {
                 say(Texts::entriesDiffer());
                 continue;
             }
-            second.fill(0);
         }
         QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder.decode(first);
-        first.fill(0);
+        QString text = decoder.decode(first.view());
+        first.clear();
         qsizetype bad = -1;
-        *password = toWin1251(text, &bad);
-        text.fill(QChar(0));
+        *password = toWin1251Secret(text, &bad);
+        wipeBytes(text);
         if (decoder.hasError() || bad >= 0) {
-            password->fill(0);
+            password->clear();
             return usageError(QStringLiteral("в пароле есть символ, которого нет в "
                                              "Windows-1251"));
         }
@@ -190,29 +191,20 @@ int askPassword(bool confirm, QByteArray* password) {
     return Exit::WrongPassword;
 }
 
-// A password leaves no copy in freed memory.
-void forget(QByteArray* password) {
-    password->fill(0);
-    password->clear();
-}
-
 // Sets *key from the chosen source, with the program's empty-password rule.
-int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
-    QByteArray typed;
+int takePassword(const CommandInputs& o, bool confirm, SecretBytes* key) {
+    SecretBytes typed;
     int code = 0;
     if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
     } else if (o.passwordEnv) {
-        // The file's rule: the bytes up to the first line end.
-        typed = qgetenv(fileNameBytes(*o.passwordEnv).constData());
-        const qsizetype end = typed.indexOf('\n') < 0 ? typed.indexOf('\r')
-                              : typed.indexOf('\r') < 0
-                                  ? typed.indexOf('\n')
-                                  : std::min(typed.indexOf('\n'), typed.indexOf('\r'));
-        if (end >= 0) {
-            std::fill(typed.begin() + end, typed.end(), '\0');
-            typed.truncate(end);
-        }
+        // The file's rule: the bytes up to the first line end. The environment's own copy
+        // stays where the system put it.
+        const char* value = ::getenv(fileNameBytes(*o.passwordEnv).constData());
+        const QByteArrayView all(value == nullptr ? "" : value);
+        const qsizetype end = std::min(all.indexOf('\n') < 0 ? all.size() : all.indexOf('\n'),
+                                       all.indexOf('\r') < 0 ? all.size() : all.indexOf('\r'));
+        typed = SecretBytes(all.first(end));
     } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
     }
@@ -223,7 +215,7 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
         return usageError(QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это "
                                          "встроенный ключ, который не защищает текст; если нужен "
                                          "он, укажите --no-password")
-                              .arg(*o.passwordEnv));
+                              .arg(shownFileName(*o.passwordEnv)));
     if (!o.noPassword && typed.isEmpty())
         return usageError(
             o.passwordFile
@@ -234,10 +226,10 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    *key = keyOfPassword(typed);
-    typed.fill(0);
+    *key = keyOfPassword(typed.view());
+    typed.clear();
     if (key->size() > Record::kMaxPassword) {
-        forget(key);
+        key->clear();
         return usageError(passwordTooLongUsage());
     }
     return 0;
@@ -256,13 +248,14 @@ int reportResult(CodecTask task, CodecResult result, const QString& picture,
         say(text);
         say(QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
                            "когда та работа закончится.")
-                .arg(picture));
+                .arg(shownFileName(picture)));
         return Exit::Busy;
     case CodecResult::OpenFailed:
     case CodecResult::NotRegular:
+    case CodecResult::NoSpace:
         say(text);
         if (!reason.isEmpty())
-            say(QStringLiteral("\"%1\": %2.").arg(picture, reason));
+            say(QStringLiteral("\"%1\": %2.").arg(shownFileName(picture), reason));
         return Exit::FileError;
     case CodecResult::TooSmall:
         say(text);
@@ -356,19 +349,9 @@ int64_t pictureSize(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-// A shell's "1<>picture", ">> picture" or "> link" makes standard output the picture itself,
-// under a name that is nowhere among the arguments.
-bool standardOutputIs(const QString& path) {
-    struct stat out {};
-    struct stat file {};
-    return ::fstat(STDOUT_FILENO, &out) == 0 &&
-           ::stat(fileNameBytes(path).constData(), &file) == 0 && out.st_dev == file.st_dev &&
-           out.st_ino == file.st_ino;
-}
-
 // The codec's one-call hide, with the questions asked here and a progress line for a long
 // text.
-HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
+HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, QByteArrayView key,
                              const QByteArray& body) {
     std::optional<ProgressLine> progress;
     HideWatcher watcher;
@@ -393,14 +376,15 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
     if (sameFile(*o.to, cover))
         return usageError(QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": "
                                          "картинка изменилась бы на месте")
-                              .arg(*o.to, cover));
+                              .arg(shownFileName(*o.to), shownFileName(cover)));
     switch (NewPicture(*o.to).check(o.force)) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, "
                                          "укажите --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     case NewPicture::Result::NotRegular:
-        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(*o.to));
+        say(QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.")
+                .arg(shownFileName(*o.to)));
         return Exit::FileError;
     default:
         return 0;
@@ -408,8 +392,9 @@ int checkNewPicture(const CommandInputs& o, const QString& cover) {
 }
 
 int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QString& reason) {
-    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(*o.to, reason));
-    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(*o.to, cover));
+    say(QStringLiteral("Не удается записать файл \"%1\": %2.").arg(shownFileName(*o.to), reason));
+    say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+            .arg(shownFileName(*o.to), shownFileName(cover)));
     return Exit::FileError;
 }
 
@@ -417,7 +402,8 @@ int newPictureNotWritten(const CommandInputs& o, const QString& cover, const QSt
 int readData(const QString& path, int64_t room, QByteArray* bytes) {
     const int fd = openInput(path);
     if (fd < 0) {
-        say(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, systemText(errno)));
+        say(QStringLiteral("Не удается открыть файл \"%1\": %2")
+                .arg(shownName(path), systemText(errno)));
         return Exit::FileError;
     }
     struct stat st {};
@@ -426,12 +412,16 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
         code = Exit::TooSmall;
     } else {
         constexpr qsizetype kBlock = qsizetype(1) << 20;
+        // The bytes may be sealed: the buffer grows without leaving old copies behind.
+        if (S_ISREG(st.st_mode))
+            reserveWiping(*bytes, qsizetype(st.st_size) + kBlock);
         for (;;) {
             const qsizetype had = bytes->size();
             if (int64_t(had) > room) {
                 code = Exit::TooSmall;
                 break;
             }
+            reserveWiping(*bytes, std::max(had + kBlock, 2 * had));
             bytes->resize(had + kBlock);
             const ssize_t n = ::read(fd, bytes->data() + had, size_t(kBlock));
             bytes->resize(had + std::max<qsizetype>(n, 0));
@@ -449,6 +439,8 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
     }
     if (fd != STDIN_FILENO)
         ::close(fd);
+    if (code != 0)
+        wipeBytes(*bytes);
     if (code == Exit::TooSmall) {
         bytes->clear();
         say(resultText(CodecTask::Hide, CodecResult::TooSmall));
@@ -474,9 +466,14 @@ int reportSealFailure(SealResult result) {
     }
 }
 
-// Why a carrier did not open, said; the exit code.
-int reportCarrierFailure(OpenResult result) {
+// Why a carrier did not open, said, with the costs it stores where those are why; the exit
+// code.
+int reportCarrierFailure(OpenResult result, const KeyCosts& costs = {}) {
     switch (result) {
+    case OpenResult::TooCostly:
+        say(Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
+                                   kSealingCosts.passes, kSealingCosts.memoryKiB));
+        return Exit::Damaged;
     case OpenResult::WrongPassword:
         say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
         return Exit::WrongPassword;
@@ -488,6 +485,11 @@ int reportCarrierFailure(OpenResult result) {
         say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
                            "открыта."));
         return Exit::Damaged;
+    case OpenResult::Unsealed:
+        say(Texts::unsealedFile());
+        say(QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките "
+                           "его с --no-password."));
+        return Exit::Unsealed;
     default:
         say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
                            "ничего не выведено."));
@@ -496,53 +498,50 @@ int reportCarrierFailure(OpenResult result) {
 }
 
 // The hide itself into `into`: the text as it is, the text sealed, or a file's bytes.
-CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, const QByteArray& key,
+CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, QByteArrayView key,
                                TextInput& text, const QByteArray& bytes) {
     const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
     const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
     if (o.file)
-        return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
+        return hideFileBytes(into, o.seal ? key : QByteArrayView(), bytes, confirm, confirmFormat);
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        QList<QByteArray> firstLines;
-        for (qsizetype from = 0; firstLines.size() < 2 && from < text.body.size();) {
-            const qsizetype end = text.body.indexOf('\r', from); // every line ends with one
-            if (end < 0)
-                break;
-            firstLines.append(text.body.mid(from, end - from));
-            from = end + 1;
-        }
-        out.hide = hideWithProgress(into, o, recordKeyForText(firstLines, key), text.body);
+        out.hide = hideWithProgress(into, o, recordKeyForBody(text.body, key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the
     // password typed.
     QList<QByteArray> lines = text.body.split('\r');
     lines.removeLast(); // after the last line's end
+    wipeBytes(text.body);
     text.body.clear();
     out = hideSealedText(into, key, lines, confirm, confirmFormat);
     for (QByteArray& line : lines)
-        line.fill(0);
+        wipeBytes(line);
     return out;
 }
 
-// What a carrier under the built-in key is, which anyone can tell without a password; nothing
-// for a record under a password or for an ordinary text.
-QString carrierLine(const QString& picture) {
+// What a carrier under the built-in key is, which anyone can tell without a password;
+// NotACarrier for a record under a password or for an ordinary text.
+CarrierInfo carrierOf(const QString& picture) {
     ContentsReader reader;
     if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
-        return QString();
+        return CarrierInfo();
     QByteArray line;
     while (reader.holdsCarrier() && reader.readLine(line)) {
     }
     reader.close();
-    if (!reader.holdsCarrier())
+    return reader.holdsCarrier() ? reader.inspect() : CarrierInfo();
+}
+
+QString carrierLine(const CarrierInfo& what) {
+    if (what.result == OpenResult::NotACarrier)
         return QString();
-    const CarrierInfo what = reader.inspect();
     QString text;
     switch (what.result) {
     case OpenResult::Ok:
+    case OpenResult::TooCostly:
         text = what.kind == CarrierKind::SealedText
                    ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
                : what.kind == CarrierKind::SealedFile
@@ -550,6 +549,17 @@ QString carrierLine(const QString& picture) {
                                     "(extract --file-out)")
                    : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
         text = text.arg(groupDigits(what.payloadBytes));
+        if (what.kind != CarrierKind::PlainFile)
+            text += QStringLiteral("\nВывод ключа:\tArgon2id, %1%2")
+                        .arg(Texts::keyCosts(what.costs.passes, what.costs.memoryKiB),
+                             what.result == OpenResult::TooCostly
+                                 ? QStringLiteral(" - больше, чем эта программа тратит "
+                                                  "(не больше %1 проходов, %2 МиБ и вдвое "
+                                                  "больше своего запечатывания): не "
+                                                  "открывается")
+                                       .arg(kMostPasses)
+                                       .arg(kMostMemoryKiB / 1024)
+                                 : QString());
         break;
     case OpenResult::NewerFormat:
         text = QStringLiteral("запечатанная запись более новой версии");
@@ -559,6 +569,33 @@ QString carrierLine(const QString& picture) {
         break;
     }
     return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
+}
+
+CarrierFacts carrierFacts(const CarrierInfo& what) {
+    CarrierFacts facts;
+    switch (what.result) {
+    case OpenResult::NotACarrier:
+        return facts;
+    case OpenResult::Ok:
+    case OpenResult::TooCostly:
+        facts.kind = what.kind == CarrierKind::SealedText   ? QStringLiteral("sealed_text")
+                     : what.kind == CarrierKind::SealedFile ? QStringLiteral("sealed_file")
+                                                            : QStringLiteral("plain_file");
+        facts.payloadBytes = what.payloadBytes;
+        if (what.kind != CarrierKind::PlainFile) {
+            facts.keyPasses = what.costs.passes;
+            facts.keyMemoryKiB = what.costs.memoryKiB;
+        }
+        facts.opens = what.result == OpenResult::Ok;
+        break;
+    case OpenResult::NewerFormat:
+        facts.kind = QStringLiteral("newer");
+        break;
+    default:
+        facts.kind = QStringLiteral("damaged");
+        break;
+    }
+    return facts;
 }
 
 } // namespace
@@ -586,7 +623,7 @@ int hideText(const CommandInputs& o) {
         return code;
     }
     // Unsealed, a file goes under the built-in key: no password is asked for it.
-    QByteArray key;
+    SecretBytes key;
     if (!o.file || o.seal)
         if (const int code = takePassword(o, true, &key))
             return code;
@@ -600,7 +637,7 @@ int hideText(const CommandInputs& o) {
         case NewPicture::Result::Ok:
             break;
         case NewPicture::Result::CoverFailed:
-            forget(&key);
+            key.clear();
             return reportResult(CodecTask::Hide,
                                 copy->coverFailure() == NewPicture::CoverFailure::Busy
                                     ? CodecResult::Busy
@@ -609,13 +646,15 @@ int hideText(const CommandInputs& o) {
                                     : CodecResult::OpenFailed,
                                 picture, copy->errorString());
         default:
-            forget(&key);
+            key.clear();
             return newPictureNotWritten(o, picture, copy->errorString());
         }
         into = copy->temporaryPath();
     }
-    const CarrierHideOutcome content = hideContent(into, o, key, text, bytes);
-    forget(&key);
+    const CarrierHideOutcome content = hideContent(into, o, key.view(), text, bytes);
+    key.clear();
+    wipeBytes(text.body);
+    wipeBytes(bytes);
     if (content.sealed != SealResult::Ok) {
         if (copy)
             copy->discard();
@@ -635,7 +674,7 @@ int hideText(const CommandInputs& o) {
             return newPictureNotWritten(o, picture, out.error);
         const int code = reportResult(CodecTask::Hide, out.result, *o.to, out.error, out.depth);
         say(QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.")
-                .arg(*o.to, picture));
+                .arg(shownFileName(*o.to), shownFileName(picture)));
         return code;
     }
     switch (copy->commit(o.force)) {
@@ -645,7 +684,7 @@ int hideText(const CommandInputs& o) {
     case NewPicture::Result::Exists:
         return usageError(QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не "
                                          "заменяется без --force")
-                              .arg(*o.to));
+                              .arg(shownFileName(*o.to)));
     default:
         return newPictureNotWritten(o, picture, copy->errorString());
     }
@@ -661,17 +700,13 @@ int extractText(const CommandInputs& o) {
     if (target && sameFile(*target, picture))
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
-                              .arg(keyName, *target, picture));
-    if (!target && standardOutputIs(picture))
-        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": текст "
-                                         "записался бы на ее место")
-                              .arg(picture));
-    QByteArray key;
+                              .arg(keyName, shownFileName(*target), shownFileName(picture)));
+    SecretBytes key;
     if (const int code = takePassword(o, false, &key))
         return code;
     ContentsReader reader;
-    const CodecResult opened = reader.open(picture, key);
-    forget(&key);
+    const CodecResult opened = reader.open(picture, key.view());
+    key.clear();
     if (opened != CodecResult::Ok)
         return reportResult(CodecTask::Extract, opened, picture, reader.openError());
     if (o.fileOut && !reader.holdsCarrier()) {
@@ -684,9 +719,11 @@ int extractText(const CommandInputs& o) {
     // mismatch; a failed read leaves an earlier file as it was. An ordinary text's lines go
     // straight into it; a carrier's once it is open.
     SafeFile save(target.value_or(QString()));
+    // What a picture hid is for its reader alone, as the password file is.
+    save.setNewFileMode(0600);
     if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(*target, save.errorString()));
+        say(Texts::cannotCreateFile(shownFileName(*target), save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
@@ -699,14 +736,26 @@ int extractText(const CommandInputs& o) {
     ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
                           progressWanted(o) && !textOnTerminal);
     bool written = true;
+    // A sealed text's plaintext goes to standard output past stdio, whose buffer would keep
+    // it after the run.
+    bool plainOut = false;
     const auto writeBytes = [&](const char* data, qsizetype n) {
-        if (n > 0)
-            written = written &&
-                      (target ? save.write(data, n) : writeOut(QByteArray::fromRawData(data, n)));
+        if (n <= 0 || !written)
+            return;
+        if (target) {
+            written = save.write(data, n);
+        } else if (plainOut) {
+            const int err = writeAll(STDOUT_FILENO, data, n);
+            errno = err;
+            written = err == 0;
+        } else {
+            written = writeOut(QByteArray::fromRawData(data, n));
+        }
     };
     // Lines are copied into the block in place, with no growing or checks of their own; a
     // line too long for it is written by itself.
     QByteArray block(kBlock, Qt::Uninitialized);
+    const WipedAtEnd blockWiped(block);
     qsizetype used = 0;
     const auto flush = [&] {
         writeBytes(block.constData(), used);
@@ -718,10 +767,11 @@ int extractText(const CommandInputs& o) {
             flush();
             if (most > kBlock) {
                 QByteArray whole;
+                const WipedAtEnd wholeWiped(whole);
                 if (utf8)
                     appendUtf8(line, &whole);
                 else
-                    whole = line;
+                    whole.append(line);
                 whole.append("\r\n", 2);
                 writeBytes(whole.constData(), whole.size());
                 return;
@@ -766,11 +816,22 @@ int extractText(const CommandInputs& o) {
         save.discard();
         return reportResult(CodecTask::Extract, CodecResult::IoError, picture, ioError);
     }
+    if (reader.keptOrdinaryText()) {
+        // Under the password, lines that only began like a carrier's: the user's own text.
+        if (o.fileOut) {
+            save.discard();
+            say(QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out."));
+            return Exit::OtherKind;
+        }
+        for (const QByteArray& l : reader.carrierLines())
+            put(l);
+        flush();
+    }
     if (reader.holdsCarrier()) {
         const CarrierInfo what = reader.inspect();
         if (what.result != OpenResult::Ok) {
             save.discard();
-            return reportCarrierFailure(what.result);
+            return reportCarrierFailure(what.result, what.costs);
         }
         const bool isFile = what.kind != CarrierKind::SealedText;
         if (isFile != bool(o.fileOut)) {
@@ -789,15 +850,20 @@ int extractText(const CommandInputs& o) {
                 return reportCarrierFailure(file.result);
             }
             writeBytes(file.bytes.constData(), file.bytes.size());
+            wipeBytes(file.bytes);
         } else {
             OpenedText text = reader.openText();
             if (text.result != OpenResult::Ok) {
                 save.discard();
                 return reportCarrierFailure(text.result);
             }
+            if (!target) {
+                written = finishOut();
+                plainOut = true;
+            }
             for (QByteArray& l : text.lines) {
                 put(l);
-                l.fill(0);
+                wipeBytes(l);
             }
             flush();
         }
@@ -805,7 +871,7 @@ int extractText(const CommandInputs& o) {
     if (target ? !(written && save.commit()) : !(written && finishOut())) {
         say(QStringLiteral("Ошибка записи %1 \"%2\": %3")
                 .arg(o.fileOut ? QStringLiteral("файла") : QStringLiteral("текста"),
-                     target ? *target : QStringLiteral("стандартный вывод"),
+                     target ? shownFileName(*target) : QStringLiteral("стандартный вывод"),
                      target ? save.errorString() : QString::fromLocal8Bit(strerror(errno))));
         return Exit::FileError;
     }
@@ -832,7 +898,7 @@ int estimateSizes(const CommandInputs& o) {
         TextFacts facts;
         facts.counts = c;
         for (int r = 1; r <= 8; ++r)
-            facts.sizeOverAtDepth[r - 1] = neededPictureSize64(chars, r);
+            facts.sizeOverAtDepth[r - 1] = neededPictureSize(chars, r);
         facts.passwordUpTo = kEstimatePassword;
         return printText(QString::fromUtf8(textJson(facts)));
     }
@@ -848,7 +914,7 @@ int estimateSizes(const CommandInputs& o) {
         out += QStringLiteral("%1 (%2)\t>%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(neededPictureSize64(chars, r)));
+                   .arg(groupDigits(neededPictureSize(chars, r)));
     return printText(out);
 }
 
@@ -872,8 +938,10 @@ int describePicture(const CommandInputs& o) {
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
         return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
+    const CarrierInfo carrier = header == CodecResult::Ok ? carrierOf(picture) : CarrierInfo();
     if (o.json) {
         PictureFacts facts;
+        facts.carrier = carrierFacts(carrier);
         facts.file = picture;
         facts.size = size;
         facts.record = header == CodecResult::Ok;
@@ -887,14 +955,14 @@ int describePicture(const CommandInputs& o) {
         return printText(QString::fromUtf8(pictureJson(facts)));
     }
     QString out;
-    out += QStringLiteral("Файл:\t%1\n").arg(picture);
+    out += QStringLiteral("Файл:\t%1\n").arg(shownFileName(picture));
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
     out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.kindName(), damage.effect());
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
     if (header == CodecResult::Ok)
-        out += carrierLine(picture);
+        out += carrierLine(carrier);
     out +=
         Texts::depthHeading() +
         QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);

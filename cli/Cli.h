@@ -22,6 +22,8 @@ enum Code {
     Damaged = 12,   // a sealed text or file that is damaged, of a later format, or that cannot be
                     // opened here (no memory for its key derivation)
     OtherKind = 13, // a file where a text was asked for, or a text where a file was
+    Unsealed = 14,  // a file carried without sealing, read with a password: anybody could
+                    // have written it
 };
 } // namespace Exit
 

@@ -10,6 +10,23 @@ void defineCommand(QCommandLineParser& parser, const Command& command,
         parser.addPositionalArgument(argument.name, argument.description);
 }
 
+QList<NamedFile> namedFiles(const Command& command, const QCommandLineParser& parser) {
+    QList<NamedFile> files;
+    const QStringList given = parser.positionalArguments();
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        // One too many is most likely a file as well.
+        const CommandArgument* declared =
+            i < command.arguments.size() ? &command.arguments[i] : nullptr;
+        files.append({given[i], declared ? declared->file : FileUse::Read,
+                      declared ? declared->name : QString()});
+    }
+    for (const CommandOption* option : command.options)
+        if (option->file != FileUse::None)
+            for (const QString& value : parser.values(option->key))
+                files.append({value, option->file, QStringLiteral("--") + option->name()});
+    return files;
+}
+
 QString argumentCountMessage(const Command& command) {
     QStringList names;
     for (const CommandArgument& argument : command.arguments)

@@ -4,6 +4,8 @@
 // it. The parser, the usage errors, both helps and the dispatch are made from these alone, so
 // a key is named once, where its command declares it.
 
+#include "cli/StreamsOnFiles.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -19,6 +21,7 @@ struct CommandOption {
     // The message for a value that is refused; nullptr takes any value.
     std::optional<QString> (*refuses)(const QString& value) = nullptr;
     const CommandOption* excludes = nullptr; // the key that cannot be given with this one
+    FileUse file = FileUse::None;            // what the command does with the file its value names
 
     QString name() const { return key.names().constLast(); }
 };
@@ -26,6 +29,7 @@ struct CommandOption {
 struct CommandArgument {
     QString name;
     QString description;
+    FileUse file = FileUse::Read;
 };
 
 // A paragraph of the notes that close the full help; a command's help shows those that
@@ -88,6 +92,10 @@ void defineCommand(QCommandLineParser& parser, const Command& command,
 // The usage error of a parsed line: keys given empty or twice, values refused, keys that
 // exclude each other, the number of arguments, then the command's own rule.
 std::optional<QString> refusalOf(const Command& command, const QCommandLineParser& parser);
+
+// The files that the parsed line names, each with its use; a line the parser refused gives
+// those it found all the same.
+QList<NamedFile> namedFiles(const Command& command, const QCommandLineParser& parser);
 
 // "нужны два аргумента: КАРТИНКА и ТЕКСТ" and the like.
 QString argumentCountMessage(const Command& command);

@@ -65,7 +65,8 @@ const CommandOption kPasswordFileOption{
                            "кодировки (\"-\" - стандартный ввод)"),
             QStringLiteral("ФАЙЛ")},
     .once = true,
-    .excludes = &kNoPasswordOption};
+    .excludes = &kNoPasswordOption,
+    .file = FileUse::Read};
 const CommandOption kPasswordEnvOption{
     .key = {QStringLiteral("password-env"),
             QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до первого CR или LF "
@@ -85,7 +86,8 @@ const CommandOption kToOption{
             QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а картинку "
                            "оставить как есть"),
             QStringLiteral("НОВАЯ.bmp")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Written};
 const CommandOption kForceOption{
     .key = {QStringLiteral("force"), QStringLiteral("с --to: заменить существующий файл")}};
 const CommandOption kYesOption{
@@ -95,7 +97,8 @@ const CommandOption kOutputOption{
     .key = {QStringLiteral("output"),
             QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - стандартный вывод)"),
             QStringLiteral("ФАЙЛ")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Written};
 
 const CommandOption kSealOption{
     .key = {QStringLiteral("seal"), QStringLiteral("запечатать текст или файл настоящим "
@@ -109,13 +112,15 @@ const CommandOption kFileOption{
             QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста (\"-\" - "
                            "стандартный ввод)"),
             QStringLiteral("ДАННЫЕ")},
-    .once = true};
+    .once = true,
+    .file = FileUse::Read};
 const CommandOption kFileOutOption{
     .key = {QStringLiteral("file-out"),
             QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)"),
             QStringLiteral("ФАЙЛ")},
     .once = true,
-    .excludes = &kOutputOption};
+    .excludes = &kOutputOption,
+    .file = FileUse::Written};
 
 // The encoding of the text read, or of the text written out: the same key, told for each.
 CommandOption encodingOption(const QString& help) {
@@ -152,7 +157,8 @@ std::optional<TextEncoding> encodingNamed(const QString& given) {
 std::optional<QString> encodingRefusal(const QString& given) {
     if (encodingNamed(given))
         return std::nullopt;
-    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)").arg(given);
+    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
+        .arg(shownFileName(given));
 }
 
 // The notes that close the full help, each written once, in the order it shows them.
@@ -208,15 +214,26 @@ const HelpNote kPasswordCheckNote{QStringLiteral(
     "например, \"passwoXd\", для \"secret\" - \"secreX\"): текст выходит искаженным,\n"
     "а сообщается, что он прочитан полностью. Берите длинные пароли, проверяйте\n"
     "прочитанный текст, а для важных текстов храните их контрольную сумму сами\n"
-    "(например, sha256sum).\n")};
+    "(например, sha256sum).\n"
+    "Что выдает обычная запись. Без --seal запись выдает по одной картинке, без\n"
+    "всякого известного текста, и пароль, и текст: байт длины пароля, повторенный\n"
+    "в записи пароль и частоты букв текста находят их за доли секунды. Для тайны\n"
+    "нужен --seal, и пароль, которым хоть раз шифровали без --seal, для --seal уже\n"
+    "не годится.\n")};
 const HelpNote kNamesNote{
     QStringLiteral("После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
                    "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
-                   "сообщение показывает как \\xFF.\n"
+                   "сообщение показывает как \\xFF, а управляющий символ - как \\x1B (C1 - его\n"
+                   "двумя байтами UTF-8, \\xC2\\x9B), так что имя не управляет терминалом и не\n"
+                   "разрывает строку сообщения.\n"
                    "Сообщения выводятся на стандартный поток ошибок. Когда это терминал, hide\n"
                    "и extract, которые работают дольше секунды, показывают там ход работы в\n"
                    "процентах (в канал или файл - нет, и нет, пока extract выводит туда сам\n"
                    "текст).\n"
+                   "Стандартный вывод или поток ошибок, открытый на файл самой команды\n"
+                   "(картинку, текст, файл пароля, ДАННЫЕ, а поток ошибок и на --to, --output,\n"
+                   "--file-out; например, 2>>картинка), не принимается: код 2, ничего не\n"
+                   "сделано; если это поток ошибок, сообщения нет.\n"
                    "  -q, --quiet          только ошибки: ни сообщения об успехе, ни хода работы,\n"
                    "                       ни примечаний; итог - в коде завершения.\n")};
 const HelpNote kExitCodesNote{QStringLiteral(
@@ -224,7 +241,8 @@ const HelpNote kExitCodesNote{QStringLiteral(
     "  0  готово\n"
     "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
     "     слишком длинный пароль, незаданная переменная --password-env, вывод extract\n"
-    "     или hide --to на саму картинку, существующий файл --to без --force)\n"
+    "     или hide --to на саму картинку, стандартный вывод или поток ошибок на файл\n"
+    "     команды, существующий файл --to без --force)\n"
     "  3  файл не открывается, не читается или не записывается (картинка, текст, пароль,\n"
     "     вывод), картинка - не обычный файл, ошибка ввода-вывода, или текст не в\n"
     "     UTF-8 при --encoding utf-8, или в тексте символ вне Windows-1251\n"
@@ -240,6 +258,8 @@ const HelpNote kExitCodesNote{QStringLiteral(
     "  12 запечатанный текст или файл поврежден, более новой версии или не открывается\n"
     "     здесь (не хватает памяти на вывод ключа)\n"
     "  13 в картинке файл, а нужен текст (extract без --file-out), или наоборот\n"
+    "  14 в картинке файл без --seal, а задан пароль: пароль его не защищает, записать\n"
+    "     его мог кто угодно; ничего не выведено (взять его можно с --no-password)\n"
     "  128+N прервано сигналом N (Ctrl+C - 130, kill - 143); временные файлы удалены\n")};
 
 const QString kExamplesHeading = QStringLiteral("Примеры:\n");
@@ -247,7 +267,8 @@ const QString kExamplesHeading = QStringLiteral("Примеры:\n");
 const HelpNote* const kNotes[] = {&kPictureNote,       &kTextNote,  &kPasswordNote, &kYesNote,
                                   &kPasswordCheckNote, &kNamesNote, &kExitCodesNote};
 
-const CommandArgument kPictureArgument{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp")};
+const CommandArgument kPictureArgument{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp"),
+                                       FileUse::Picture};
 const CommandArgument kTextArgument{QStringLiteral("ТЕКСТ"),
                                     QStringLiteral("текстовый файл (\"-\" - стандартный ввод)")};
 
@@ -267,7 +288,8 @@ std::optional<QString> passwordRefusal(const CommandLine& line) {
         return QStringLiteral("--%1 и --%2 вместе не указываются")
             .arg(kPasswordEnvOption.name(), kPasswordFileOption.name());
     if (!qEnvironmentVariableIsSet(fileNameBytes(*name).constData()))
-        return QStringLiteral("переменная окружения %1 для --password-env не задана").arg(*name);
+        return QStringLiteral("переменная окружения %1 для --password-env не задана")
+            .arg(shownFileName(*name));
     return std::nullopt;
 }
 
@@ -388,10 +410,11 @@ const Command kHideCommand{
         "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
         "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
         "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
-        "      а файл другого вида (PNG, JPEG) запись портит целиком. Незаметна запись\n"
-        "      только в BMP без сжатия, палитры и масок, 16, 24 или 32 бита на точку\n"
-        "      (например, convert in.png BMP3:out.bmp). Что запись сделает с картинкой,\n"
-        "      говорит info.\n"
+        "      а файл другого вида (PNG, JPEG) запись портит целиком; в 16 битах на точку\n"
+        "      она меняет зеленый цвет, в 32 битах с нулевыми четвертыми байтами -\n"
+        "      прозрачность. Незаметна запись только в BMP без сжатия, палитры и масок,\n"
+        "      24 бита на точку или 32 с ненулевыми четвертыми байтами (например, convert\n"
+        "      in.png BMP3:out.bmp). Что запись сделает с картинкой, говорит info.\n"
         "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
         "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
@@ -405,6 +428,8 @@ const Command kHideCommand{
         "      заменяется только с --force (иначе код 2); сама картинка под любым именем\n"
         "      или ссылкой не принимается (код 2); папка, устройство или канал не\n"
         "      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.\n"
+        "      Копия до конца записи не имеет имени в папке (где файловая система это\n"
+        "      позволяет), так что и kill -9 не оставляет ее там.\n"
         "      С ключом --seal текст сначала запечатывается настоящим шифрованием\n"
         "      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на\n"
         "      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;\n"
@@ -415,7 +440,8 @@ const Command kHideCommand{
     .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kYesOption,
                 &kToOption, &kForceOption, &kTextEncodingOption, &kQuietOption, &kSealOption,
                 &kFileOption},
-    .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте")},
+    .arguments = {{QStringLiteral("КАРТИНКА"), QStringLiteral("картинка .bmp, меняется на месте"),
+                   FileUse::Picture},
                   kTextArgument},
     .notes = {&kPictureNote, &kTextNote, &kPasswordNote, &kPasswordCheckNote, &kNamesNote,
               &kExitCodesNote},
@@ -457,7 +483,13 @@ const Command kExtractCommand{
         "      пароль - код 6, поврежденный текст - код 12, и ничего не выводится.\n"
         "      --file-out ФАЙЛ восстанавливает байты, записанные hide --file, точно как\n"
         "      были, с теми же гарантиями, что и --output (\"-\" - стандартный вывод).\n"
-        "      Файл в картинке без --file-out, как и текст с --file-out, - код 13.\n"),
+        "      Файл в картинке без --file-out, как и текст с --file-out, - код 13. Файл,\n"
+        "      записанный без --seal, пароль не защищает (его мог записать кто угодно): с\n"
+        "      паролем он не выводится, код 14; взять его можно только с --no-password.\n"
+        "      Новый ФАЙЛ создается с правами 600 (существующий сохраняет свои). Пока он\n"
+        "      пишется, имени в папке у него нет, так что и kill -9 не оставляет там\n"
+        "      ничего; на файловой системе без таких файлов (FUSE) это скрытый файл с\n"
+        "      правами 600.\n"),
     .options = {&kPasswordFileOption, &kPasswordEnvOption, &kNoPasswordOption, &kOutputOption,
                 &kFileOutOption, &kOutputEncodingOption, &kQuietOption},
     .arguments = {kPictureArgument},
@@ -497,11 +529,15 @@ const Command kInfoCommand{
         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
         "      файл под встроенным ключом info называет и без пароля.\n"
         "      --json: один объект JSON, числа без разделения разрядов: file (имя; байт\n"
-        "      не из UTF-8 - как \\xFF), file_base64 (точные байты имени), size (байт),\n"
+        "      не из UTF-8 - как \\xFF, управляющие символы - экранами JSON, \\u001b),\n"
+        "      file_base64 (точные байты имени), size (байт),\n"
         "      record (true или false), depth (замещение бит записи, null без нее),\n"
         "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
-        "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
-        "      capacity - 8 объектов {depth, chars}: сколько символов помещается.\n"),
+        "      когда запись испортит картинку и hide спросит), password_up_to (74),\n"
+        "      capacity - 8 объектов {depth, chars}: сколько символов помещается, и\n"
+        "      carrier - null или {kind, payload_bytes, key_passes, key_memory_kib,\n"
+        "      opens}: что несет запись под встроенным ключом и чего стоит вывод ее\n"
+        "      ключа; opens false, когда больше, чем тратит чтение.\n"),
     .options = {&kJsonOption, &kQuietOption},
     .arguments = {kPictureArgument},
     .notes = {&kPictureNote, &kNamesNote, &kExitCodesNote},
@@ -593,7 +629,35 @@ QString unknownOption(const QString& command, const QString& option, const QStri
             }
         }
     }
-    return QStringLiteral("неизвестный ключ \"%1\"").arg(shown);
+    return QStringLiteral("неизвестный ключ \"%1\"").arg(shownFileName(shown));
+}
+
+// 0, or the exit code of a line whose standard output or error is one of its files. Nothing
+// is said where standard error is that file: there is nowhere else to say it, and the exit
+// code tells.
+int refuseStreamOnFile(const QList<NamedFile>& files) {
+    const std::optional<StreamClash> clash = streamOnNamedFile(files);
+    if (!clash)
+        return 0;
+    if (clash->stream == StandardStream::Error)
+        return Exit::Usage;
+    const NamedFile& file = clash->file;
+    const QString notDone = QStringLiteral(": вывод записался бы в него; ничего не сделано");
+    if (file.path == QLatin1String("-"))
+        return usageError(QStringLiteral("стандартный вывод - это тот же файл, что стандартный "
+                                         "ввод (%1)")
+                              .arg(file.label) +
+                          notDone);
+    if (file.use == FileUse::Picture)
+        return usageError(QStringLiteral("стандартный вывод - это сама картинка \"%1\": вывод "
+                                         "записался бы в нее; ничего не сделано")
+                              .arg(shownFileName(file.path)));
+    return usageError(
+        (file.label.isEmpty()
+             ? QStringLiteral("стандартный вывод - это файл \"%1\"").arg(shownFileName(file.path))
+             : QStringLiteral("стандартный вывод - это файл %1 \"%2\"")
+                   .arg(file.label, shownFileName(file.path))) +
+        notDone);
 }
 
 } // namespace
@@ -661,12 +725,22 @@ int runCli(const QStringList& args) {
             return runCaught(kVersionCommand, line);
         if (command || top.isSet(kHelpOption.key))
             return runCaught(kHelpCommand, line);
-        return usageError(QStringLiteral("неизвестная команда \"%1\"").arg(args.first()));
+        // No command to declare them: any word may be a file.
+        QList<NamedFile> words;
+        for (const QString& word : args.mid(1))
+            words.append({word, FileUse::Read, QString()});
+        if (const int code = refuseStreamOnFile(words))
+            return code;
+        return usageError(
+            QStringLiteral("неизвестная команда \"%1\"").arg(shownFileName(args.first())));
     }
 
     QCommandLineParser parser;
     defineCommand(parser, *command, kHelpOption);
     const bool parsed = parser.parse(program + args.mid(1));
+    // Before anything is said, the help and the usage errors too.
+    if (const int code = refuseStreamOnFile(namedFiles(*command, parser)))
+        return code;
     if (parser.isSet(kHelpOption.key))
         return printText(commandHelp(*command));
     if (!parsed) {

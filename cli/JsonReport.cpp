@@ -13,10 +13,44 @@ QJsonValue number(int64_t n) {
     return QJsonValue(qint64(n));
 }
 
+// The writer escapes C0 in strings (\u001b) but leaves DEL and C1 as they are, which some
+// terminals obey; they can stand only inside strings, so each becomes its escape in place.
 QByteArray document(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto b = uint8_t(text[i]);
+        const bool c1 = b == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 &&
+                        uint8_t(text[i + 1]) <= 0x9F;
+        if (b == 0x7F || c1) {
+            const uint8_t code = c1 ? uint8_t(text[++i]) : b;
+            out += "\\u00" + QByteArray::number(code, 16).rightJustified(2, '0');
+        } else {
+            out += char(b);
+        }
+    }
+    return out;
 }
 
+} // namespace
+
+namespace {
+QJsonValue numberOrNull(int64_t n) {
+    return n < 0 ? QJsonValue(QJsonValue::Null) : number(n);
+}
+
+QJsonValue carrierJson(const CarrierFacts& c) {
+    if (c.kind.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    return QJsonObject{
+        {"kind", c.kind},
+        {"payload_bytes", numberOrNull(c.payloadBytes)},
+        {"key_passes", numberOrNull(c.keyPasses)},
+        {"key_memory_kib", numberOrNull(c.keyMemoryKiB)},
+        {"opens", c.opens},
+    };
+}
 } // namespace
 
 QByteArray pictureJson(const PictureFacts& facts) {
@@ -25,7 +59,7 @@ QByteArray pictureJson(const PictureFacts& facts) {
         capacity.append(
             QJsonObject{{"depth", depth}, {"chars", number(facts.charsAtDepth[depth - 1])}});
     QJsonObject object{
-        {"file", shownFileName(facts.file)},
+        {"file", shownRawBytes(facts.file)},
         {"file_base64", QString::fromLatin1(fileNameBytes(facts.file).toBase64())},
         {"size", number(facts.size)},
         {"record", facts.record},
@@ -35,6 +69,7 @@ QByteArray pictureJson(const PictureFacts& facts) {
         {"hide_asks_first", facts.asksFirst},
         {"password_up_to", facts.passwordUpTo},
         {"capacity", capacity},
+        {"carrier", carrierJson(facts.carrier)},
     };
     return document(object);
 }

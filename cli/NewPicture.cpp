@@ -2,9 +2,9 @@
 
 #include "codec/PictureFile.h"
 #include "common/FileName.h"
+#include "common/SafeWrite.h"
 #include "common/WriteAll.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -72,14 +72,15 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
 
     const QByteArray target = fileNameBytes(target_);
     folderPath_ = dirOf(target);
-    const QByteArray base = baseOf(target).left(200);
     folder_ = ::open(folderPath_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return failWrite(errno);
+    // Unnamed until the commit, so that no kill leaves a copy behind; where the file system
+    // makes no such file, named and readable by its owner alone until then.
+    fd_ = openUnnamedFile(folder_, O_RDWR);
     int createError = EEXIST;
-    for (int attempt = 0; attempt < 100 && createError == EEXIST; ++attempt) {
-        temp_ =
-            "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+    for (int attempt = 0; fd_ < 0 && attempt < 100 && createError == EEXIST; ++attempt) {
+        temp_ = temporaryNameOf(target);
         // Armed before the file exists: a signal in between finds nothing to remove.
         if (!removedOnEnd_.arm(folder_, temp_)) {
             createError = EMFILE;
@@ -96,8 +97,7 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
         temp_.clear();
         return failWrite(createError);
     }
-    if (haveMode)
-        ::fchmod(fd_, (coverStat.st_mode & 0777) & ~currentUmask());
+    mode_ = haveMode ? (coverStat.st_mode & 0777) & ~currentUmask() : 0600;
 
     // Block by block: a cover of any size takes one block of memory.
     const int64_t size = source.size();
@@ -121,7 +121,11 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
 }
 
 QString NewPicture::temporaryPath() const {
-    return temp_.isEmpty() ? QString() : fileNameFromBytes(folderPath_ + '/' + temp_);
+    if (fd_ < 0)
+        return QString();
+    if (temp_.isEmpty())
+        return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    return fileNameFromBytes(folderPath_ + '/' + temp_);
 }
 
 NewPicture::Result NewPicture::commit(bool replace) {
@@ -129,11 +133,31 @@ NewPicture::Result NewPicture::commit(bool replace) {
         return failWrite(EBADF);
     if (::fsync(fd_) != 0)
         return failWrite(errno);
+    ::fchmod(fd_, mode_);
+    const QByteArray base = baseOf(fileNameBytes(target_));
+    if (temp_.isEmpty()) {
+        // A link never replaces: NEW made meanwhile is found here, as by a rename that does not
+        // replace. Replacing, the copy is linked under a temporary name and renamed over NEW,
+        // the one moment a kill can leave a name behind, the picture then whole.
+        const int err = linkUnnamedFile(fd_, folder_, base);
+        if (err == EEXIST && !replace) {
+            discard();
+            return Result::Exists;
+        }
+        if (err == EEXIST) {
+            if (const int linked = linkUnderTemporaryName(fd_, folder_, fileNameBytes(target_),
+                                                          removedOnEnd_, &temp_))
+                return failWrite(linked);
+        } else if (err != 0) {
+            return failWrite(err);
+        } else {
+            return finish();
+        }
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         return failWrite(errno);
-    const QByteArray base = baseOf(fileNameBytes(target_));
     if (replace) {
         if (::renameat(folder_, temp_.constData(), folder_, base.constData()) != 0)
             return failWrite(errno);
@@ -146,7 +170,11 @@ NewPicture::Result NewPicture::commit(bool replace) {
         return failWrite(err);
     }
     temp_.clear();
-    // The rename lasts only once the folder is synced; NEW is whole either way.
+    return finish();
+}
+
+NewPicture::Result NewPicture::finish() {
+    // The new name lasts only once the folder is synced; NEW is whole either way.
     const int d = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d >= 0) {
         ::fsync(d);

@@ -1,11 +1,12 @@
 #pragma once
 
 // The file of `hide --to NEW`: the cover copied whole into a temporary file beside NEW, the
-// hide made into that copy, and the copy renamed to NEW only once all of it is on the disk.
-// Until then the temporary file is removed on any failure, and by the ending of a program
-// killed meanwhile (common/EndingSignals.h), so NEW never exists half-made. An existing NEW is
-// replaced only where asked for, and even then never by a rename that races a file made there
-// meanwhile without it.
+// hide made into that copy, and the copy named NEW only once all of it is on the disk. The
+// temporary file has no name (O_TMPFILE) where the file system allows it, so that not even a
+// SIGKILL leaves it behind; elsewhere it is named, mode 0600, removed on any failure and by
+// the ending of a program killed meanwhile (common/EndingSignals.h). NEW never exists
+// half-made. An existing NEW is replaced only where asked for, and even then never by a
+// rename that races a file made there meanwhile without it.
 
 #include "common/EndingSignals.h"
 
@@ -32,11 +33,13 @@ public:
     // regular file or link go).
     Result check(bool replace) const;
     // The cover, read under its shared lock (a hide into it meanwhile is refused), into a new
-    // temporary file with the cover's permissions as the umask allows them.
+    // temporary file, which gets the cover's permissions as the umask allows them at the
+    // commit.
     Result copyFrom(const QString& cover);
-    // The temporary file, for the hide into it.
+    // The temporary file, for the hide into it: a name under /proc/self/fd for one that has
+    // none of its own.
     QString temporaryPath() const;
-    // Synced, renamed to NEW (over an existing one only where `replace`), the folder synced.
+    // Synced, named NEW (over an existing one only where `replace`), the folder synced.
     Result commit(bool replace);
     // Removes the temporary file; NEW stays as it was.
     void discard();
@@ -46,6 +49,7 @@ public:
 
 private:
     Result failWrite(int err);
+    Result finish();
 
     QString target_;
     QByteArray folderPath_;
@@ -53,6 +57,7 @@ private:
     QByteArray temp_; // its name in the folder
     EndingSignals::RemovedOnEnd removedOnEnd_;
     int fd_ = -1;
+    unsigned mode_ = 0600; // what NEW gets at the commit
     CoverFailure coverFailure_ = CoverFailure::None;
     QString error_;
 };

@@ -8,7 +8,7 @@
 #include <cstring>
 
 void say(const QString& text) {
-    const QByteArray bytes = (shownFileName(text) + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes = (shownRawBytes(text) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -28,7 +28,7 @@ bool finishOut() {
 
 int printText(const QString& text) {
     errno = 0;
-    if (!writeOut(shownFileName(text).toUtf8()) || !finishOut()) {
+    if (!writeOut(shownRawBytes(text).toUtf8()) || !finishOut()) {
         const int error = errno;
         say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
                 .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-// One line of a message, its file names shown in UTF-8.
+// One line of a message, in UTF-8; its file names shown with shownFileName().
 void say(const QString& text);
 
 // Says a usage error and where the help is; the exit code of a usage error.

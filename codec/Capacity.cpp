@@ -21,15 +21,7 @@ int computeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars) {
     return depth <= uint64_t(Record::kMaxDepth) ? int(depth) : 0;
 }
 
-int32_t neededPictureSize(int32_t totalChars, int depth) {
-    // Unsigned arithmetic wraps like 32-bit integers, without signed overflow.
-    const auto bits = static_cast<int32_t>(
-        (static_cast<uint32_t>(totalChars) + uint32_t(kEstimateAllowance)) * 8u);
-    return static_cast<int32_t>(static_cast<uint32_t>(bits / depth) +
-                                uint32_t(Record::kFieldsOffset));
-}
-
-int64_t neededPictureSize64(int64_t totalChars, int depth) {
+int64_t neededPictureSize(int64_t totalChars, int depth) {
     return (totalChars + kEstimateAllowance) * 8 / depth + Record::kFieldsOffset;
 }
 

@@ -18,12 +18,9 @@ int computeDepth(int64_t fileSize, int64_t passwordLength, int64_t totalChars);
 inline constexpr int kEstimatePassword = 74;
 
 // The picture size that a text of `totalChars` should exceed to be hidden at `depth` or less
-// with a password of up to 74 characters: ((totalChars + 80) * 8) div depth + 40 + 54, wrapping
-// in signed 32 bits as the estimate window's integers do.
-int32_t neededPictureSize(int32_t totalChars, int depth);
-
-// The same in 64 bits, for texts whose figures 32 bits cannot hold (the command line).
-int64_t neededPictureSize64(int64_t totalChars, int depth);
+// with a password of up to 74 characters: ((totalChars + 80) * 8) div depth + 40 + 54. The
+// estimate window and the command line both show it, for every count up to the largest text.
+int64_t neededPictureSize(int64_t totalChars, int depth);
 
 // The largest character count whose record, with a password of `passwordLength` characters,
 // takes `depth` or less in a file of `fileSize` bytes; 0 when no text fits.

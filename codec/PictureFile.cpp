@@ -16,6 +16,8 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -99,6 +101,40 @@ __attribute__((noinline)) bool guarded(uint8_t* p, int64_t n, void (*work)(uint8
     return true;
 }
 
+// File systems that write every changed block to a new place (btrfs, bcachefs, ZFS).
+bool copiesOnWrite(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    constexpr uint32_t kBtrfs = 0x9123683E;
+    constexpr uint32_t kBcachefs = 0xCA451A4E;
+    constexpr uint32_t kZfs = 0x2FC12FC1;
+    const auto type = uint32_t(fs.f_type);
+    return type == kBtrfs || type == kBcachefs || type == kZfs;
+}
+
+// The free bytes an ordinary user may take; -1 where the file system gives no figures (ramfs).
+int64_t freeBytes(int fd) {
+    struct statvfs vfs {};
+    if (::fstatvfs(fd, &vfs) != 0 || vfs.f_blocks == 0)
+        return -1;
+    return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
+// The bytes of [from, to) that lie in holes, from `hole`, the first of them, on.
+int64_t holeBytes(int fd, int64_t hole, int64_t to) {
+    int64_t total = 0;
+    while (hole >= 0 && hole < to) {
+        const off_t data = ::lseek(fd, off_t(hole), SEEK_DATA);
+        const int64_t end = data < 0 ? to : std::min<int64_t>(data, to);
+        total += end - hole;
+        if (data < 0 || end >= to)
+            break;
+        hole = ::lseek(fd, data, SEEK_HOLE);
+    }
+    return total;
+}
+
 QString noMapText(int error) {
     return QStringLiteral("картинку нельзя отобразить в память для записи: %1")
         .arg(systemText(error));
@@ -108,15 +144,6 @@ QString readOnlyText() {
     return QStringLiteral("Картинка открыта только для чтения.");
 }
 
-QString notRegularText(mode_t mode) {
-    if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не обычный файл");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("это именованный канал, а не обычный файл");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не обычный файл");
-    return QStringLiteral("это не обычный файл");
-}
 } // namespace
 
 namespace PictureFileSeam {
@@ -525,6 +552,44 @@ void PictureFile::writeSlow(int64_t offset, uint8_t value) {
 void PictureFile::willChange(int64_t from, int64_t to) {
     changeFrom_ = std::max<int64_t>(from, 0);
     changeTo_ = std::min(to, size_);
+}
+
+PictureFile::Failure PictureFile::makeRoom(int64_t from, int64_t to) {
+    const auto refused = [this](Failure failure, const QString& reason) {
+        refuse(failure, reason);
+        return failure;
+    };
+    if (!isOpen() || !readWrite_)
+        return refused(Failure::CannotOpen, readOnlyText());
+    // A store dirties a whole page, and the file system gives blocks to the whole page.
+    static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
+    from = std::max<int64_t>(from, 0) / kPage * kPage;
+    to = std::min(size_, (to + kPage - 1) / kPage * kPage);
+    if (from >= to)
+        return Failure::None;
+    int64_t mustBeFree = 0;
+    const off_t hole = ::lseek(fd_, off_t(from), SEEK_HOLE);
+    if (hole >= 0 && int64_t(hole) < to) {
+        // FALLOC_FL_KEEP_SIZE: even a picture that another program cut short meanwhile does not
+        // grow back.
+        int rc = 0;
+        do
+            rc = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, hole, off_t(to - hole));
+        while (rc != 0 && errno == EINTR);
+        const int error = rc == 0 ? 0 : errno;
+        if (error == EOPNOTSUPP || error == ENOSYS)
+            mustBeFree = holeBytes(fd_, hole, to);
+        else if (error == ENOSPC || error == EDQUOT)
+            return refused(Failure::NoSpace, systemText(error));
+        else if (error != 0)
+            return refused(Failure::CannotOpen, systemText(error));
+    }
+    if (copiesOnWrite(fd_))
+        mustBeFree = to - from;
+    const int64_t free = mustBeFree > 0 ? freeBytes(fd_) : -1;
+    if (free >= 0 && free < mustBeFree)
+        return refused(Failure::NoSpace, systemText(ENOSPC));
+    return Failure::None;
 }
 
 bool PictureFile::writeInPlace(int64_t offset, int64_t n, void (*change)(uint8_t*, void*),

@@ -33,6 +33,7 @@ public:
         CannotOpen, // missing, no permission, ...: openError() says why
         NotRegular, // a folder, a device, a FIFO, a socket
         Busy,       // another hide or reading holds the picture
+        NoSpace,    // the disk has no room for the blocks a change needs: openError() says so
     };
 
     PictureFile() = default;
@@ -117,6 +118,14 @@ public:
     // was, so that a picture reported as failed does not hold the change. Nothing is written
     // after an earlier failure.
     void commit(int64_t offset, uint8_t mask, uint8_t bits);
+
+    // Makes sure the disk has the blocks that changing the bytes [from, to) in place needs,
+    // before any of them is changed: the holes of a sparse picture get theirs now (the length
+    // stays as it is), and on a copy-on-write file system, where each changed block goes to a
+    // new place that cannot be asked for ahead, the free space must hold them all. None; or
+    // NoSpace, or CannotOpen for another failure, with openError() set and nothing changed.
+    // A picture with no hole there on a file system that writes in place is not touched.
+    Failure makeRoom(int64_t from, int64_t to);
 
     bool hasError() const { return !error_.isEmpty(); }
     // Writes back what is pending, waits for the disk if anything was written, and closes.

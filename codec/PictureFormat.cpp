@@ -131,6 +131,29 @@ bool embedded(const PictureFormat& f) {
            (f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
 }
 
+bool plainPixels(const PictureFormat& f) {
+    return f.kind == PictureKind::Classic || f.kind == PictureKind::ExtendedHeader ||
+           f.kind == PictureKind::OtherHeader;
+}
+
+bool hasFourthBytes(const PictureFormat& f) {
+    return plainPixels(f) && f.bitsPerPixel == 32;
+}
+
+// One past the last pixel byte; a file cut short is pixels to its end, its last row unfinished.
+int64_t pixelsEnd(const PictureFormat& f) {
+    const int64_t row = (f.width * f.bitsPerPixel + 31) / 32 * 4;
+    return f.rowsInFile < f.rows ? f.fileSize : f.pixelOffset + row * f.rows;
+}
+
+// Whether every fourth byte of the 32-bit pixels in [p, p + n) is 0.
+bool fourthBytesZeroIn(const uint8_t* p, int64_t n) {
+    uint8_t any = 0;
+    for (int64_t i = 3; i < n; i += 4)
+        any |= p[i];
+    return any == 0;
+}
+
 } // namespace
 
 PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
@@ -298,6 +321,10 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
         f.kind = PictureKind::ExtendedHeader;
     else
         f.kind = PictureKind::OtherHeader;
+    if (hasFourthBytes(f) && head.size() >= fileSize)
+        f.fourthBytesZero =
+            fourthBytesZeroIn(reinterpret_cast<const uint8_t*>(head.constData()) + f.pixelOffset,
+                              pixelsEnd(f) - f.pixelOffset);
     return f;
 }
 
@@ -306,7 +333,19 @@ PictureFormat readPictureFormat(PictureFile& picture) {
     QByteArray head(n, Qt::Uninitialized);
     for (int64_t i = 0; i < n; ++i)
         head[qsizetype(i)] = char(picture.read(i));
-    return readPictureFormat(head, picture.size());
+    PictureFormat f = readPictureFormat(head, picture.size());
+    if (!hasFourthBytes(f))
+        return f;
+    // Whole pixels a block, so that each block begins with a pixel's first byte.
+    constexpr int64_t kBlock = int64_t(1) << 20;
+    bool zero = true;
+    for (int64_t at = f.pixelOffset, end = pixelsEnd(f); zero && at < end; at += kBlock) {
+        const int64_t n = std::min(kBlock, end - at);
+        if (!picture.readInPlace(at, n, [&](const uint8_t* p) { zero = fourthBytesZeroIn(p, n); }))
+            zero = false; // unread: nothing is claimed of them
+    }
+    f.fourthBytesZero = zero;
+    return f;
 }
 
 int64_t recordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
@@ -339,6 +378,13 @@ public:
             if (((uint8_t(head_[qsizetype(at)]) ^ (value >> (bit % 8))) & 1) != 0)
                 return true;
         }
+        return false;
+    }
+    // The same for the bytes from, from + stride, ... before to.
+    bool changesEvery(int64_t from, int64_t to, int64_t stride) const {
+        for (int64_t at = from; at < std::min(to, end_); at += stride)
+            if (changes(at, at + 1))
+                return true;
         return false;
     }
 
@@ -378,12 +424,17 @@ HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
     if (f.kind == PictureKind::Compressed) {
         mark(f.pixelOffset, f.fileSize, CompressedData);
     } else {
-        // A file cut short is pixels to its end, its last row unfinished.
-        const int64_t row = (f.width * f.bitsPerPixel + 31) / 32 * 4;
-        const int64_t pixelsEnd = f.rowsInFile < f.rows ? f.fileSize : f.pixelOffset + row * f.rows;
+        const int64_t end = pixelsEnd(f);
         if (f.paletteUsed)
-            mark(f.pixelOffset, pixelsEnd, PixelIndices);
-        mark(pixelsEnd, f.fileSize, IgnoredBytes);
+            mark(f.pixelOffset, end, PixelIndices);
+        // A pixel of 16 bits is 5-5-5 (blue, green, red from bit 0): the low bit of its second
+        // byte is a middle bit of green, 8 of its 31 levels.
+        if (plainPixels(f) && f.bitsPerPixel == 16 &&
+            record.changesEvery(f.pixelOffset + 1, end, 2))
+            d.harms |= GreenBits;
+        if (f.fourthBytesZero && record.changesEvery(f.pixelOffset + 3, end, 4))
+            d.harms |= AlphaAppears;
+        mark(end, f.fileSize, IgnoredBytes);
     }
     return d;
 }
@@ -414,6 +465,10 @@ QString HideDamage::warning() const {
         sentences << Texts::indicesWarning(bitsName(f.bitsPerPixel));
     if (harms & ColourSpace)
         sentences << Texts::colourSpaceWarning();
+    if (harms & GreenBits)
+        sentences << Texts::greenBitsWarning();
+    if (harms & AlphaAppears)
+        sentences << Texts::alphaWarning();
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -473,11 +528,12 @@ QString HideDamage::effect() const {
         spoiled << QStringLiteral("номера цветов точек");
     if (harms & ColourSpace)
         spoiled << QStringLiteral("цветовое пространство");
+    if (harms & GreenBits)
+        spoiled << QStringLiteral("зеленый цвет точек (средний его бит)");
+    if (harms & AlphaAppears)
+        spoiled << QStringLiteral("прозрачность точек (четвертые байты, сейчас нулевые)");
     QStringList harmless;
-    const bool plainPixels = f.kind == PictureKind::Classic ||
-                             f.kind == PictureKind::ExtendedHeader ||
-                             f.kind == PictureKind::OtherHeader;
-    if (plainPixels)
+    if (plainPixels(f) && !(harms & GreenBits))
         harmless << QStringLiteral("младшие биты точек");
     if (harms & IgnoredBytes)
         harmless << QStringLiteral("неиспользуемые поля заголовка");

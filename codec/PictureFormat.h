@@ -1,9 +1,11 @@
 #pragma once
 
-// What kind of picture a file is, told from its headers alone (never a decode), and what a
-// hide would spoil in it. The record always goes from offset 54 on, whatever the picture: only
-// a classic BMP (a 40-byte header, no compression, 16, 24 or 32 bits a pixel) has plain pixels
-// there. Elsewhere the bytes from 54 on may be colour masks, a palette, compressed data, more
+// What kind of picture a file is, told from its headers (never a decode; at 32 bits a pixel
+// also from its pixels' fourth bytes), and what a hide would spoil in it. The record always
+// goes from offset 54 on, whatever the picture: only a classic BMP (a 40-byte header, no
+// compression, 16, 24 or 32 bits a pixel) has plain pixels there, and of those only 24 bits,
+// and 32 with fourth bytes not all 0, change by the low bits of their colours alone.
+// Elsewhere the bytes from 54 on may be colour masks, a palette, compressed data, more
 // header, or no picture at all. Reading a record never looks at any of this.
 
 #include <QString>
@@ -39,16 +41,21 @@ struct PictureFormat {
     bool paletteUsed = false;               // the pixels are indices into it
     int64_t fieldsFrom = 0, fieldsTo = 0;   // header fields after the masks (V4, V5, OS/2 2.x)
     bool colourSpaceUsed = false;           // V4/V5: calibrated colours or a colour profile
+    // 32 bits a pixel, no masks: the fourth byte of every pixel in the file is 0. Readers that
+    // take a non-zero one for alpha then read none. Known only where the pixels were read.
+    bool fourthBytesZero = false;
     // For Compressed: "RLE8", "JPEG", ...; for NotBmp: "PNG", "JPEG", "GIF", ... or empty;
     // for Inconsistent: what contradicts what.
     QString detail;
     QByteArray head; // the first bytes it was read from
 };
 
-// `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter).
+// `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter); where
+// it holds the whole file, the pixels' fourth bytes are read from it too.
 inline constexpr int kHeadBytes = 160;
 PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize);
-// Through a picture that is already open (and locked): its first bytes, nothing written.
+// Through a picture that is already open (and locked): its first bytes and, at 32 bits a
+// pixel, its pixels' fourth bytes up to the first that is not 0; nothing written.
 PictureFormat readPictureFormat(PictureFile& picture);
 
 // One past the last picture byte that the record of such a text can change: the header at
@@ -67,9 +74,12 @@ enum HideHarm : unsigned {
     ColourSpace = 1u << 5,    // calibrated colours or a profile that colour-managed readers use
     HeaderFields = 1u << 6,   // fields of a header whose readers may refuse it changed
     Readability = 1u << 7,    // not a BMP, or a BMP whose headers contradict the file
+    GreenBits = 1u << 8,      // 16 bits (5-5-5): bit 0 of a pixel's second byte is green's bit 3
+    AlphaAppears = 1u << 9,   // 32 bits, fourth bytes all 0: one made 1 is read as alpha
 };
-inline constexpr unsigned kHarmsThatAsk =
-    ColourMasks | CompressedData | PixelIndices | ColourSpace | HeaderFields | Readability;
+inline constexpr unsigned kHarmsThatAsk = ColourMasks | CompressedData | PixelIndices |
+                                          ColourSpace | HeaderFields | Readability | GreenBits |
+                                          AlphaAppears;
 
 struct HideDamage {
     PictureFormat format;

@@ -38,6 +38,9 @@ QString resultText(CodecTask task, CodecResult result, int depth) {
         return Texts::lengthMismatch();
     case CodecResult::PasswordTooLong:
         return passwordTooLongText();
+    case CodecResult::NoSpace:
+        return QStringLiteral("На диске не хватает места для записи в картинку: картинка не "
+                              "изменена.");
     case CodecResult::Stopped:
         // A hide declined writes nothing; an extraction stopped by the user is said by a beep.
         return task == CodecTask::Hide ? QStringLiteral("Картинка не изменена.") : QString();

@@ -3,12 +3,45 @@
 #include "common/Password.h"
 #include "common/TextFile.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+
 QByteArray carrierRecordKey() {
-    return keyOfPassword(QByteArray());
+    return QByteArray(1, kDefaultKey); // no secret: the key of an empty password
 }
 
-QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key) {
-    return beginsCarrier(firstLines) ? carrierRecordKey() : key;
+QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key) {
+    static const QByteArray kBuiltIn = carrierRecordKey();
+    return inspectCarrier(lines).result == OpenResult::Ok ? QByteArrayView(kBuiltIn) : key;
+}
+
+QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key) {
+    // The first two lines tell whether the rest need be looked at; most texts end there.
+    QList<QByteArray> whole;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
+        whole.append(lines.line(i));
+    if (!beginsCarrier(whole))
+        return key;
+    whole.reserve(lines.count());
+    for (qsizetype i = whole.size(); i < lines.count(); ++i)
+        whole.append(lines.line(i));
+    return recordKeyForText(whole, key);
+}
+
+QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key) {
+    // Views into the body, not copies: a carrier may be as large as the record.
+    QList<QByteArray> lines;
+    for (qsizetype from = 0; from < body.size();) {
+        if (lines.size() == 2 && !beginsCarrier(lines))
+            return key;
+        qsizetype end = body.indexOf('\r', from);
+        if (end < 0)
+            end = body.size();
+        lines.append(QByteArray::fromRawData(body.constData() + from, end - from));
+        from = end + 1;
+    }
+    return recordKeyForText(lines, key);
 }
 
 int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
@@ -48,7 +81,7 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
     return out;
 }
 
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
@@ -63,7 +96,7 @@ CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& passwor
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
 }
 
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes, const std::function<bool(int)>& confirm,
                                  const ConfirmPicture& confirmPicture) {
     const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
@@ -75,27 +108,35 @@ CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password
 
 // ---- reading ----
 
-CodecResult ContentsReader::open(const QString& path, const QByteArray& password) {
-    password_ = password;
+CodecResult ContentsReader::open(const QString& path, QByteArrayView password) {
+    password_ = SecretBytes(password);
     lines_.clear();
     peekProgress_.clear();
     given_ = 0;
     carrier_ = false;
+    keptOrdinary_ = false;
     error_.clear();
+    const QByteArray key = carrierRecordKey();
     CodecResult result = reader_.open(path, password);
     if (result == CodecResult::Ok) {
+        underPassword_ = password != key;
         carrier_ = peek();
+        if (!carrier_)
+            password_.clear(); // an ordinary text needs it no more
         return CodecResult::Ok;
     }
+    underPassword_ = false;
     error_ = reader_.openError();
-    const QByteArray key = carrierRecordKey();
-    if (result != CodecResult::PasswordMismatch || password == key)
+    if (result != CodecResult::PasswordMismatch || password == key) {
+        password_.clear();
         return result;
+    }
     result = reader_.open(path, key);
     if (result == CodecResult::Ok && peek()) {
         carrier_ = true;
         return CodecResult::Ok;
     }
+    password_.clear();
     if (result == CodecResult::Ok) {
         // An ordinary text under the built-in key is not what this password opens.
         reader_.close();
@@ -137,8 +178,14 @@ bool ContentsReader::readLine(QByteArray& line) {
         given_ = 0;
         return reader_.readLine(line);
     }
-    if (!reader_.readLine(line))
+    if (!reader_.readLine(line)) {
+        if (underPassword_ && (reader_.outcome() != CodecResult::Ok ||
+                               inspectCarrier(lines_).result != OpenResult::Ok)) {
+            carrier_ = false;
+            keptOrdinary_ = true;
+        }
         return false;
+    }
     lines_.append(line);
     line.clear();
     return true;
@@ -165,7 +212,7 @@ OpenedText ContentsReader::openText() const {
         out.result = OpenResult::Damaged; // a cut carrier
         return out;
     }
-    return ::openText(lines_, password_);
+    return ::openText(lines_, password_.view());
 }
 
 OpenedFile ContentsReader::openFile() const {
@@ -174,7 +221,17 @@ OpenedFile ContentsReader::openFile() const {
         out.result = OpenResult::Damaged;
         return out;
     }
-    return ::openFile(lines_, password_);
+    OpenedFile file = ::openFile(lines_, password_.view());
+    if (file.result == OpenResult::Ok && file.kind == CarrierKind::PlainFile && passwordGiven()) {
+        sodium_memzero(file.bytes.data(), size_t(file.bytes.size()));
+        file.bytes.clear();
+        file.result = OpenResult::Unsealed;
+    }
+    return file;
+}
+
+bool ContentsReader::passwordGiven() const {
+    return password_ != QByteArrayView(carrierRecordKey());
 }
 
 CarrierInfo ContentsReader::inspect() const {
@@ -186,7 +243,7 @@ CarrierInfo ContentsReader::inspect() const {
     return inspectCarrier(lines_);
 }
 
-RecordContents readContents(const QString& path, const QByteArray& password) {
+RecordContents readContents(const QString& path, QByteArrayView password) {
     RecordContents out;
     ContentsReader reader;
     out.result = reader.open(path, password);
@@ -199,6 +256,8 @@ RecordContents readContents(const QString& path, const QByteArray& password) {
     while (reader.readLine(line))
         if (!reader.holdsCarrier())
             out.lines.append(line);
+    if (reader.keptOrdinaryText())
+        out.lines = reader.carrierLines();
     const CodecResult io = reader.close(&out.error);
     out.result = io != CodecResult::Ok ? io : reader.outcome();
     if (!reader.holdsCarrier() || io != CodecResult::Ok)

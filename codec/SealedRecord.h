@@ -11,15 +11,21 @@
 //
 // Reading, with the password typed:
 //   1. the record with the typed password, as an ordinary reading does; a carrier found there
-//      is opened with that same password;
+//      is opened with that same password, but only a sound one: nothing but a sound carrier
+//      goes under the built-in key, so under the password a text that merely begins like one
+//      is the user's own ordinary text;
 //   2. where that is a password mismatch, the record with the built-in key: a carrier found
 //      there is opened with the typed password; an ordinary text found only there is a
 //      password mismatch, as before, and nothing of it is given.
-// Whether a text is a carrier is told by its first two lines, so an ordinary text still goes
-// out line by line as it is read; a carrier's lines are kept until it is opened.
+// Whether a text may be a carrier is told by its first two lines, so an ordinary text still
+// goes out line by line as it is read; a carrier's lines are kept until it is opened.
+//
+// A plain file carrier is only checksummed, and anybody can write one: read while a password
+// was given, it is Unsealed, never given as though the password had protected it.
 
 #include "codec/Carrier.h"
 #include "codec/Record.h"
+#include "common/TextSnapshot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,11 +36,16 @@
 // The record's key for a carrier: the built-in key of an empty password.
 QByteArray carrierRecordKey();
 
-// The record's key for an ordinary hide of a text that begins with `firstLines` (its first
-// two lines, or its only one) under `key`: a text that already is a carrier (the lines shown
-// of a carried file, hidden again) goes under the built-in key as every carrier does, since
-// its known marker line would give `key` away; any other text goes under `key`.
-QByteArray recordKeyForText(const QList<QByteArray>& firstLines, const QByteArray& key);
+// The record's key for an ordinary hide of a text under `key`: a text that is a sound carrier
+// whole, every line, length and checksum as a reading checks them (the lines shown of a
+// carried file, hidden again), goes under the built-in key as every carrier does, since its
+// known marker line would give `key` away. Any other text goes under `key`, one that only
+// begins like a carrier too: under the built-in key anybody could read it, and a reading
+// would call it damaged.
+QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key);
+QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key);
+// The same for a text in the record's form, each line followed by 13.
+QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key);
 
 // The record's character count of the sealed text of a text whose own count is `totalChars`
 // (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
@@ -56,14 +67,14 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const ConfirmPicture& confirmPicture = {});
 
 // `lines` sealed with `password` (not empty).
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int depth)>& confirm = {},
                                   const ConfirmPicture& confirmPicture = {});
 
 // Any bytes: sealed with `password`, or in a plain carrier, which only checks them, when
 // `password` is empty.
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes,
                                  const std::function<bool(int depth)>& confirm = {},
                                  const ConfirmPicture& confirmPicture = {});
@@ -74,7 +85,7 @@ class ContentsReader {
 public:
     // Ok: the record is there and open. PasswordMismatch: no key opens it, or only the built-in
     // key does and it holds an ordinary text. Else as RecordReader::open.
-    CodecResult open(const QString& path, const QByteArray& password);
+    CodecResult open(const QString& path, QByteArrayView password);
     const QString& openError() const { return error_; }
     int depth() const { return reader_.depth(); }
     bool holdsCarrier() const { return carrier_; }
@@ -84,6 +95,10 @@ public:
     // True while the record goes on. An ordinary text's lines come out as RecordReader gives
     // them; a carrier's are kept, and `line` comes back empty.
     bool readLine(QByteArray& line);
+    // Once readLine() has given false: the lines kept as a carrier's turned out to be an
+    // ordinary text under the password typed (holdsCarrier() is then false); they are in
+    // carrierLines(), to be given as any ordinary text.
+    bool keptOrdinaryText() const { return keptOrdinary_; }
     // An ordinary text's lines as RecordReader::readLines() gives them, the ones open() read
     // ahead first; for a carrier, readLine() is the way.
     qsizetype readLines(QByteArray& out, qsizetype most);
@@ -94,9 +109,12 @@ public:
     CodecResult close(QString* error = nullptr) { return reader_.close(error); }
 
     // The carrier read whole, with the password open() was given. A carrier whose record did
-    // not end on its count is Damaged. Each call derives the key again.
+    // not end on its count is Damaged. Each call derives the key again. A plain file is
+    // Unsealed where a password was given, its bytes withheld.
     OpenedText openText() const;
     OpenedFile openFile() const;
+    // A password other than the built-in key was given to open().
+    bool passwordGiven() const;
     // What it is, without the password.
     CarrierInfo inspect() const;
     const QList<QByteArray>& carrierLines() const { return lines_; }
@@ -106,12 +124,14 @@ private:
     bool peek();
 
     RecordReader reader_;
-    QByteArray password_;
+    SecretBytes password_; // for a carrier, until the reader ends
     QString error_;
     QList<QByteArray> lines_; // a carrier's, or an ordinary text's first lines not yet given
     QList<int> peekProgress_; // the progress after each line read ahead
     qsizetype given_ = 0;
     bool carrier_ = false;
+    bool underPassword_ = false; // the record opened with the password typed itself
+    bool keptOrdinary_ = false;
 };
 
 // The whole of what a record holds, in one result.
@@ -119,8 +139,8 @@ struct RecordContents {
     CodecResult result = CodecResult::Ok; // the record's, as RecordReader's
     // NotACarrier: `lines` is an ordinary text (also the lines before a length mismatch). Else
     // the carrier's: Ok with `lines` of a sealed text or `bytes` of a file (`kind` says which),
-    // or why it did not open (WrongPassword, Damaged, NewerFormat, Unavailable). OtherKind is
-    // never given: a file is opened as a file, a sealed text as a text.
+    // or why it did not open (WrongPassword, Damaged, NewerFormat, Unavailable, Unsealed).
+    // OtherKind is never given: a file is opened as a file, a sealed text as a text.
     OpenResult opened = OpenResult::NotACarrier;
     CarrierKind kind = CarrierKind::SealedText;
     int depth = 0;
@@ -128,4 +148,4 @@ struct RecordContents {
     QByteArray bytes;
     QString error;
 };
-RecordContents readContents(const QString& path, const QByteArray& password);
+RecordContents readContents(const QString& path, QByteArrayView password);

@@ -11,6 +11,17 @@ bool isEscape(char16_t c) {
     return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
 }
 
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void appendByte(uint8_t byte, QString* out) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    out->append(QLatin1String("\\x"));
+    out->append(QLatin1Char(kDigits[byte >> 4]));
+    out->append(QLatin1Char(kDigits[byte & 0xF]));
+}
+
 // The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
 // surrogates, nothing past U+10FFFF), or 0.
 int sequenceAt(const uint8_t* p, const uint8_t* end, char32_t* code) {
@@ -129,14 +140,31 @@ bool hasRawBytes(const QString& name) {
 }
 
 QString shownFileName(const QString& name) {
-    if (!hasRawBytes(name))
-        return name;
     QString shown;
     shown.reserve(name.size() + 16);
     for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (isEscape(u)) {
+            appendByte(uint8_t(u - kEscapeBase), &shown);
+        } else if (isControl(u)) {
+            if (u >= 0x80)
+                appendByte(0xC2, &shown);
+            appendByte(uint8_t(u), &shown);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString shownRawBytes(const QString& text) {
+    if (!hasRawBytes(text))
+        return text;
+    QString shown;
+    shown.reserve(text.size() + 16);
+    for (const QChar c : text) {
         if (isEscape(c.unicode()))
-            shown +=
-                QLatin1String("\\x") + QString::number(c.unicode() - kEscapeBase, 16).toUpper();
+            appendByte(uint8_t(c.unicode() - kEscapeBase), &shown);
         else
             shown += c;
     }
@@ -155,6 +183,23 @@ bool fileExists(const QString& name) {
 bool isRegularFile(const QString& name) {
     struct stat st {};
     return statOf(name, &st) && S_ISREG(st.st_mode);
+}
+
+QString notRegularReason(const QString& name) {
+    struct stat st {};
+    if (!statOf(name, &st) || S_ISREG(st.st_mode))
+        return QString();
+    return notRegularText(st.st_mode);
+}
+
+QString notRegularText(unsigned mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не обычный файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это именованный канал, а не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это устройство, а не обычный файл");
+    return QStringLiteral("это не обычный файл");
 }
 
 QByteArray dirOf(const QByteArray& path) {

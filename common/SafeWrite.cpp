@@ -3,13 +3,16 @@
 #include "common/WriteAll.h"
 
 #include "common/FileName.h"
+#include "common/Secret.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,7 +119,80 @@ private:
     bool wasPending_ = false;
 };
 
+mode_t currentUmask() {
+    // Read where the system shows it, since setting it to read it races other threads.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
+
+QByteArray temporaryNameOf(const QByteArray& target) {
+    return "." + baseOf(target).left(200) + "." +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+}
+
+int openUnnamedFile(int folder, int access) {
+#ifdef O_TMPFILE
+    const int fd = ::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // Linked through /proc at the end: where /proc is missing, a named file is the way.
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::access(self, F_OK) == 0)
+        return fd;
+    ::close(fd);
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(access);
+#endif
+    return -1;
+}
+
+int linkUnnamedFile(int fd, int folder, const QByteArray& name) {
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    const int err = errno;
+    if (err == EEXIST)
+        return err;
+    // Without /proc's help, with the privilege it takes.
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return 0;
+    return err;
+}
+
+int linkUnderTemporaryName(int fd, int folder, const QByteArray& target,
+                           EndingSignals::RemovedOnEnd& removed, QByteArray* name) {
+    int err = EMFILE;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = temporaryNameOf(target);
+        // Armed before the name exists: a signal in between finds nothing to remove.
+        if (!removed.arm(folder, *name))
+            break;
+        err = linkUnnamedFile(fd, folder, *name);
+        if (err == 0)
+            return 0;
+        removed.disarm();
+        if (err != EEXIST)
+            break;
+    }
+    name->clear();
+    return err;
+}
 
 SafeFile::SafeFile(const QString& path) : path_(path) {}
 
@@ -210,14 +286,16 @@ bool SafeFile::open() {
     if (exists && ::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
     const QByteArray dir = dirOf(target_);
-    const QByteArray base = baseOf(target_).left(200);
     folder_ = ::open(dir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return fail(errno);
+    // The content is written into a file with no name, linked in only at the commit: even a
+    // kill that no handler sees (SIGKILL, the OOM killer) leaves nothing behind. Where the
+    // file system makes no such file, into a named one that only its owner may read.
+    fd_ = openUnnamedFile(folder_, O_WRONLY);
     int createError = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ =
-            "." + base + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36) + "~";
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+        temp_ = temporaryNameOf(target_);
         // Armed before the file exists: a signal in between finds nothing to remove. Every
         // place taken means as many files being written at once.
         if (!removedOnEnd_.arm(folder_, temp_)) {
@@ -225,7 +303,7 @@ bool SafeFile::open() {
             break;
         }
         fd_ = ::openat(folder_, temp_.constData(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd_ >= 0)
             break;
         createError = errno;
@@ -246,17 +324,20 @@ bool SafeFile::open() {
         failed_ = true;
         return false;
     }
-    if (!exists && newAttributes_) {
-        st.st_mode = newMode_;
-        st.st_uid = newOwner_;
-        st.st_gid = newGroup_;
-    }
-    if (exists || newAttributes_) {
-        // Owner first: changing it would clear set-id bits that the mode brings back.
-        if (::geteuid() == 0 && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-            // the new file keeps root as its owner
-        }
-        ::fchmod(fd_, st.st_mode & 07777);
+    // The permissions and the owner the file will have, given it only at the commit: until
+    // then it holds a part of the content.
+    finalMode_ = (newMode_ & ~currentUmask()) & 07777;
+    setOwner_ = false;
+    if (exists) {
+        finalMode_ = st.st_mode & 07777;
+        setOwner_ = true;
+        finalOwner_ = st.st_uid;
+        finalGroup_ = st.st_gid;
+    } else if (newAttributes_) {
+        finalMode_ = newAttributesMode_ & 07777;
+        setOwner_ = true;
+        finalOwner_ = newOwner_;
+        finalGroup_ = newGroup_;
     }
     way_ = Way::Replace;
     return true;
@@ -281,7 +362,8 @@ bool SafeFile::flushBuffer() {
     if (buffer_.isEmpty())
         return true;
     const bool ok = writeOut(buffer_.constData(), buffer_.size());
-    buffer_.resize(0); // keeps its capacity
+    wipeBytes(buffer_); // what is written may be a sealed text's plaintext
+    buffer_.resize(0);  // keeps its capacity
     return ok;
 }
 
@@ -324,10 +406,29 @@ bool SafeFile::commit() {
         way_ = Way::None;
         return true;
     }
+    // Owner first: changing it would clear set-id bits that the mode brings back.
+    if (setOwner_ && ::geteuid() == 0 && ::fchown(fd_, finalOwner_, finalGroup_) != 0) {
+        // the new file keeps root as its owner
+    }
+    ::fchmod(fd_, finalMode_);
+    const QByteArray base = baseOf(target_);
+    if (temp_.isEmpty()) {
+        // A new file takes its name at once; one that replaces another is linked under a
+        // temporary name first and renamed over it, the one moment a kill can leave a name
+        // behind, the content then whole.
+        int err = linkUnnamedFile(fd_, folder_, base);
+        if (err == EEXIST)
+            err = linkUnderTemporaryName(fd_, folder_, target_, removedOnEnd_, &temp_);
+        if (err != 0) {
+            fail(err);
+            discard();
+            return false;
+        }
+    }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 ||
-        ::renameat(folder_, temp_.constData(), folder_, baseOf(target_).constData()) != 0) {
+    if (::close(fd) != 0 || (!temp_.isEmpty() && ::renameat(folder_, temp_.constData(), folder_,
+                                                            base.constData()) != 0)) {
         fail(errno);
         discard();
         return false;
@@ -358,6 +459,7 @@ void SafeFile::discard() {
         ::unlinkat(folder_, temp_.constData(), 0);
     temp_.clear();
     closeFolder();
+    wipeBytes(buffer_);
     buffer_.clear();
     way_ = Way::None;
 }

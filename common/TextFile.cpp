@@ -3,6 +3,7 @@
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
+#include "common/Secret.h"
 #include "common/Texts.h"
 
 #include <bit>
@@ -196,7 +197,8 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    std::vector<char> block(kBlock);
+    QByteArray block(kBlock, Qt::Uninitialized);
+    const WipedAtEnd wiped(block); // the text may be one to seal
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
         if (n < 0) {
@@ -249,33 +251,61 @@ QByteArray formatText(const TextContent& text) {
     return out;
 }
 
-bool loadTextFile(const QString& path, TextContent* text, QString* error) {
-    const QString shown = shownFileName(path);
+namespace {
+QString tooLargeFileMessage(const QString& path) {
+    return QStringLiteral("Файл \"%1\" не открыт. ").arg(shownFileName(path)) +
+           textTooLargeMessage();
+}
+} // namespace
+
+int openTextFile(const QString& path, QString* error) {
     // O_NONBLOCK: a FIFO nobody writes into must not hang the window at the open.
     int fd = -1;
     do
         fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = QStringLiteral("Не удается открыть файл \"%1\": %2").arg(shown, systemText(errno));
-        return false;
+        *error = QStringLiteral("Не удается открыть файл \"%1\": %2")
+                     .arg(shownFileName(path), systemText(errno));
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > kMaxTextBytes) {
+        ::close(fd);
+        *error = tooLargeFileMessage(path);
+        return -1;
+    }
+    return fd;
+}
+
+bool readTextFile(int fd, const QString& path, LineSplitter& splitter, QString* error) {
+    QString reason;
+    switch (readTextBlocks(fd, splitter, &reason)) {
+    case TextRead::Ok:
+        return true;
+    case TextRead::Failed:
+        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shownFileName(path), reason);
+        return false;
+    case TextRead::TooLarge:
+        *error = tooLargeFileMessage(path);
+        return false;
+    }
+    return false;
+}
+
+bool loadTextFile(const QString& path, TextContent* text, QString* error) {
+    const int fd = openTextFile(path, error);
+    if (fd < 0)
+        return false;
     ListSink sink;
     LineSplitter splitter(sink);
-    QString reason;
-    const TextRead read = readTextBlocks(fd, splitter, &reason);
+    const bool read = readTextFile(fd, path, splitter, error);
     ::close(fd);
-    if (read == TextRead::Failed) {
-        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shown, reason);
+    if (!read)
         return false;
-    }
-    if (read == TextRead::TooLarge) {
-        *error = QStringLiteral("Файл \"%1\" не открыт. ").arg(shown) + textTooLargeMessage();
-        return false;
-    }
     text->endsWithBreak = splitter.finish();
     text->lines = std::move(sink.lines);
     return true;

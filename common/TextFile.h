@@ -94,4 +94,10 @@ QByteArray formatText(const TextContent& text);
 // blocks straight into the lines, refuses a text larger than kMaxTextChars and never waits for
 // a FIFO to be opened by a writer.
 bool loadTextFile(const QString& path, TextContent* text, QString* error);
+// The two halves of loadTextFile, for a reader that takes the lines as they come: the file
+// opened for reading (-1 with the failure worded in *error, also for a regular file larger
+// than any text, refused unread), then read into `splitter` up to its text's end (false with
+// the failure worded in *error). The caller closes the file and calls finish().
+int openTextFile(const QString& path, QString* error);
+bool readTextFile(int fd, const QString& path, LineSplitter& splitter, QString* error);
 bool saveTextFile(const QString& path, const TextContent& text, QString* error);

@@ -59,6 +59,17 @@ inline QString colourSpaceWarning() {
     return QStringLiteral("В заголовке картинки задано ее цветовое пространство, а шифрование "
                           "его сотрет: программы, которые его учитывают, покажут цвета иначе.");
 }
+inline QString greenBitsWarning() {
+    return QStringLiteral("В точке этой картинки 16 бит (5-5-5), и младший бит второго ее байта - "
+                          "средний бит зеленого цвета: шифрование изменит зеленый цвет точек на "
+                          "величину до 66 уровней из 255, и это будет видно.");
+}
+inline QString alphaWarning() {
+    return QStringLiteral("В точке этой картинки 32 бита, и четвертые байты всех точек нулевые: "
+                          "шифрование сделает часть из них ненулевыми, и программы, которые "
+                          "читают ненулевой четвертый байт как прозрачность (с заголовком в 40 "
+                          "байт так делает ImageMagick), покажут картинку почти прозрачной.");
+}
 inline QString headerWarning(const QString& header) {
     return QStringLiteral("У картинки %1, и шифрование изменит его поля: некоторые программы "
                           "могут не открыть картинку.")
@@ -112,12 +123,62 @@ inline QString sealedNewer() {
 inline QString sealingUnavailable() {
     return QStringLiteral("Не хватает памяти на вывод ключа настоящего шифрования.");
 }
+// The key derivation's costs, "3 прохода по 256 МиБ".
+inline QString keyCosts(quint32 passes, quint32 memoryKiB) {
+    const quint32 tens = passes % 100;
+    const quint32 ones = passes % 10;
+    const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("проходов")
+                         : ones == 1              ? QStringLiteral("проход")
+                         : ones >= 2 && ones <= 4 ? QStringLiteral("прохода")
+                                                  : QStringLiteral("проходов");
+    const QString memory = memoryKiB % 1024 == 0 ? QStringLiteral("%1 МиБ").arg(memoryKiB / 1024)
+                                                 : QStringLiteral("%1 КиБ").arg(memoryKiB);
+    return QStringLiteral("%1 %2 по %3").arg(passes).arg(word, memory);
+}
+// A sealed text or file whose key derivation asks more than this build spends on one: at
+// most `mostPasses`, `mostMemoryKiB` and twice the work of its own sealing's costs.
+inline QString sealedTooCostly(quint32 passes, quint32 memoryKiB, quint32 mostPasses,
+                               quint32 mostMemoryKiB, quint32 sealPasses, quint32 sealMemoryKiB) {
+    return QStringLiteral("Запечатанная запись требует на вывод ключа (Argon2id) %1 памяти, а "
+                          "эта программа тратит на него не больше %2 проходов, %3 МиБ памяти и "
+                          "вдвое больше, чем на свое запечатывание (%4): запись не открыта. "
+                          "Так много требует более новая версия программы или чужая картинка, "
+                          "которая хочет занять память и время.")
+        .arg(keyCosts(passes, memoryKiB))
+        .arg(mostPasses)
+        .arg(mostMemoryKiB / 1024)
+        .arg(keyCosts(sealPasses, sealMemoryKiB));
+}
 // A record that carries a file: its lines are shown, the file comes out through the CLI.
 inline QString holdsFile(qint64 bytes) {
     return QStringLiteral("В картинке скрыт файл (%1 байт), а не текст: показаны строки, которые "
                           "его хранят. Извлечь файл можно командой\nzorvel-cli extract КАРТИНКА "
                           "--file-out ФАЙЛ")
         .arg(bytes);
+}
+// A file carried without sealing, read while a password was given: the password does not
+// vouch for it, and neither does its checksum, which anybody can work out.
+inline QString unsealedFile() {
+    return QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и записать его "
+                          "мог кто угодно.");
+}
+inline QString showUnsealedLines() {
+    return QStringLiteral("Показать строки, которые его хранят?");
+}
+// The words after a success that say how the text is protected.
+inline QString hiddenSealed() {
+    return QStringLiteral("Текст запечатан настоящим шифрованием (Argon2id, XChaCha20-Poly1305).");
+}
+inline QString hiddenAsCarrier() {
+    return QStringLiteral("Текст - это строки записи с файлом или запечатанным текстом: они "
+                          "записаны как есть, под встроенным ключом, а не под этим паролем.");
+}
+inline QString extractedSealed() {
+    return QStringLiteral("Дешифрование завершено. Текст был запечатан: пароль верен, текст не "
+                          "изменен (подлинность проверена).");
+}
+inline QString sealedFileVouched() {
+    return QStringLiteral("Файл запечатан: пароль верен, файл не изменен (подлинность проверена).");
 }
 // The two entries of a new password differ.
 inline QString entriesDiffer() {

@@ -50,20 +50,23 @@ EstimateWindow::EstimateWindow(QWidget* parent) : FixedDialog(parent) {
 }
 
 void EstimateWindow::onShow() {
-    const auto shown = [](int64_t count) { return static_cast<int32_t>(count); };
-    const int32_t total = shown(counts_.total);
-    printableValue->setText(groupDigits(shown(counts_.printable)));
-    controlValue->setText(groupDigits(shown(counts_.control)));
-    totalValue->setText(groupDigits(total));
-    linesValue->setText(groupDigits(shown(counts_.lines)));
+    printableValue->setText(groupDigits(counts_.printable));
+    controlValue->setText(groupDigits(counts_.control));
+    totalValue->setText(groupDigits(counts_.total));
+    linesValue->setText(groupDigits(counts_.lines));
+    // A label is read by its name, its caption here: the figure goes with it as the description.
+    for (QLabel* figure : {printableValue, controlValue, totalValue, linesValue})
+        figure->setAccessibleDescription(figure->text());
     estimateGrid->setCell(0, 0, Texts::depthHeading());
     estimateGrid->setCell(1, 0, Texts::sizeHeading());
+    // A text larger than the record's count can hold is refused by the hide.
+    const bool hideable = counts_.total > 0 && counts_.total <= kMaxTextChars;
     for (int r = 1; r <= 8; ++r) {
         estimateGrid->setCell(0, r, Texts::depthName(r));
         estimateGrid->setCell(1, r,
-                              total > 0
-                                  ? QLatin1Char('>') + groupDigits(neededPictureSize(total, r))
-                                  : QStringLiteral("Запись недоступна"));
+                              hideable ? QLatin1Char('>') +
+                                             groupDigits(neededPictureSize(counts_.total, r))
+                                       : QStringLiteral("Запись недоступна"));
     }
     okButton->setFocus();
 }

@@ -19,7 +19,7 @@ class EstimateWindow : public FixedDialog, public Ui::EstimateWindow {
 public:
     explicit EstimateWindow(QWidget* parent = nullptr);
 
-    // The counts the next showing presents; each figure is shown as a signed 32-bit number.
+    // The counts the next showing presents.
     void setCounts(const TextCounts& counts) { counts_ = counts; }
 
     // Handlers.

@@ -88,6 +88,15 @@ const QString kPassword =
 const QString kLength =
     QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
 const QString kExtracted = QStringLiteral("Дешифрование завершено.");
+const QString kExtractedSealed = QStringLiteral(
+    "Дешифрование завершено. Текст был запечатан: пароль верен, текст не изменен (подлинность "
+    "проверена).");
+// The success of a sealed hide at `depth`.
+QString sealedDone(int depth) {
+    return QStringLiteral("Шифрование успешно завершено. Замещение бит: %1\nТекст запечатан "
+                          "настоящим шифрованием (Argon2id, XChaCha20-Poly1305).")
+        .arg(depth);
+}
 
 Box info(const QString& text) {
     return {Sound::Information, MsgKind::Information, MsgButtons::Ok, text};
@@ -180,6 +189,8 @@ private slots:
     void sealedStopWhileShown();
     void fileRecordShowsItsLines_data();
     void fileRecordShowsItsLines();
+    void carrierLookalikesStayUnderThePassword_data();
+    void carrierLookalikesStayUnderThePassword();
 };
 
 // The depth decides whether and how the user is asked; No leaves everything as it was.
@@ -855,8 +866,8 @@ const KeyCosts kCheapSealing{1, 8};
 const QList<QByteArray> kBefore{"what the text area held before"};
 } // namespace
 
-// A sealed hide and its reading give back exactly the lines an unsealed one does, with the
-// same messages.
+// A sealed hide and its reading give back exactly the lines an unsealed one does; both
+// messages say that the text is sealed, the reading's that it is authenticated.
 void TestCipherFlow::sealedRoundTrips_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::newRow("one line") << QList<QByteArray>{"\xD2\xE0\xE9\xED\xE0"};
@@ -873,7 +884,7 @@ void TestCipherFlow::sealedRoundTrips() {
     prepareHide(path, "password");
     FakeHost host;
     hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
-    QCOMPARE(host.messages, Boxes{info(kDone + "2")});
+    QCOMPARE(host.messages, Boxes{info(sealedDone(2))});
     const QStringList frame = host.frame();
     QCOMPARE(frame.mid(0, 2), (QStringList{"center", "lock hiding"}));
     QCOMPARE(frame.mid(frame.size() - 3),
@@ -888,7 +899,7 @@ void TestCipherFlow::sealedRoundTrips() {
     QVERIFY(extract(reader));
     QCOMPARE(reader.text.size(), lines.size());
     QVERIFY(reader.text == lines);
-    QCOMPARE(reader.messages, Boxes{info(kExtracted)});
+    QCOMPARE(reader.messages, Boxes{info(kExtractedSealed)});
     QVERIFY(reader.calls.contains("reset modified"));
 }
 
@@ -936,7 +947,7 @@ void TestCipherFlow::sealedEveryBitFlipRefused() {
     prepareHide(path, "password");
     FakeHost host;
     hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
-    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QCOMPARE(host.messages, Boxes{info(sealedDone(1))});
     const QByteArray sealed = readWhole(path);
     // The header, one bit a byte; then the fields and the text, one bit a byte at depth 1.
     const qsizetype end = 54 + 40 + (1 + 4 + 1 + chars) * 8;
@@ -951,7 +962,7 @@ void TestCipherFlow::sealedEveryBitFlipRefused() {
         const QByteArray where = QByteArray::number(at);
         QVERIFY2(reader.text == kBefore || reader.text.isEmpty(), where);
         QCOMPARE(reader.messages.size(), 1);
-        QVERIFY2(reader.messages.first().text != kExtracted, where);
+        QVERIFY2(!reader.messages.first().text.startsWith(kExtracted), where);
         damaged += reader.messages.first().text == Texts::sealedDamaged();
     }
     QVERIFY(damaged > 0);
@@ -1010,7 +1021,7 @@ void TestCipherFlow::sealingKeepsTheWindowAlive() {
     };
     hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QVERIFY(pumpsBeforeWriting > 0);
-    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QCOMPARE(host.messages, Boxes{info(sealedDone(1))});
 }
 
 // A stop while an opened sealed text goes into the text area ends as a stop of any reading:
@@ -1039,19 +1050,27 @@ void TestCipherFlow::sealedStopWhileShown() {
 }
 
 // A record that carries a file: its lines with a message that names the CLI; a sealed one
-// only to its password.
+// only to its password. A plain one is only checksummed, so anybody could have written it:
+// with a password typed it is said so, and shown only when the user agrees.
 void TestCipherFlow::fileRecordShowsItsLines_data() {
     QTest::addColumn<QByteArray>("password"); // empty: a plain file
     QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("answer"); // to the question about a plain file; -1: none asked
     QTest::addColumn<bool>("shown");
-    QTest::newRow("plain, any password") << QByteArray() << QByteArray("any") << true;
+    QTest::newRow("plain, a password typed, not agreed")
+        << QByteArray() << QByteArray("any") << int(MsgResult::No) << false;
+    QTest::newRow("plain, a password typed, agreed")
+        << QByteArray() << QByteArray("any") << int(MsgResult::Yes) << true;
+    QTest::newRow("plain, no password") << QByteArray() << QByteArray(1, kDefaultKey) << -1 << true;
     QTest::newRow("sealed, its password")
-        << QByteArray("password") << QByteArray("password") << true;
-    QTest::newRow("sealed, passwoXd") << QByteArray("password") << QByteArray("passwoXd") << false;
+        << QByteArray("password") << QByteArray("password") << -1 << true;
+    QTest::newRow("sealed, passwoXd")
+        << QByteArray("password") << QByteArray("passwoXd") << -1 << false;
 }
 void TestCipherFlow::fileRecordShowsItsLines() {
     QFETCH(QByteArray, password);
     QFETCH(QByteArray, typed);
+    QFETCH(int, answer);
     QFETCH(bool, shown);
     SealingSeam::Guard cheap(kCheapSealing);
     const QString path = filePath("file.bmp");
@@ -1062,27 +1081,82 @@ void TestCipherFlow::fileRecordShowsItsLines() {
     prepareHide(path, typed);
     FakeHost reader;
     reader.text = kBefore;
+    if (answer >= 0)
+        reader.answers << MsgResult(answer);
     QCOMPARE(extract(reader), shown);
+    Boxes expected;
+    if (answer >= 0)
+        expected << Box{Sound::Warning, MsgKind::Warning, MsgButtons::YesNo,
+                        QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и "
+                                       "записать его мог кто угодно.\n\rПоказать строки, "
+                                       "которые его хранят?")};
     if (!shown) {
-        QCOMPARE(reader.messages, Boxes{errorBox(kPassword)});
+        if (answer < 0)
+            expected << errorBox(kPassword);
+        QCOMPARE(reader.messages, expected);
         QCOMPARE(reader.text, kBefore);
         return;
     }
-    QCOMPARE(reader.messages, Boxes{info(Texts::holdsFile(1000))});
-    QVERIFY(reader.messages.first().text.contains("--file-out"));
+    expected << info(password.isEmpty()
+                         ? Texts::holdsFile(1000)
+                         : Texts::holdsFile(1000) + QStringLiteral("\nФайл запечатан: пароль "
+                                                                   "верен, файл не изменен "
+                                                                   "(подлинность проверена)."));
+    QCOMPARE(reader.messages, expected);
+    QVERIFY(reader.messages.last().text.contains("--file-out"));
     const QList<QByteArray> carrier = extractLines(path, QByteArray(1, kDefaultKey)).lines;
     QCOMPARE(reader.text, carrier);
 
     // The shown lines hidden again by an ordinary "Шифровать" with the password typed: a
     // carrier still goes under the built-in key, where the marker line gives nothing away, and
-    // it carries the same bytes.
+    // it carries the same bytes; the message says that the password did not go into it.
     FakeHost again;
     hide(again, reader.text);
-    QCOMPARE(again.messages, Boxes{info(kDone + QString::number(first.hide.depth))});
+    QString done = kDone + QString::number(first.hide.depth);
+    if (typed != QByteArray(1, kDefaultKey))
+        done += QStringLiteral("\nТекст - это строки записи с файлом или запечатанным текстом: "
+                               "они записаны как есть, под встроенным ключом, а не под этим "
+                               "паролем.");
+    QCOMPARE(again.messages, Boxes{info(done)});
     const ExtractOutcome raw = extractLines(path, QByteArray(1, kDefaultKey));
     QCOMPARE(raw.result, CodecResult::Ok);
     QCOMPARE(raw.lines, carrier);
     QCOMPARE(openFile(raw.lines, password).bytes, bytes);
+}
+
+// A text that only looks like a carrier: one that is not a sound carrier whole goes under the
+// password as an ordinary text, and comes back whole to that password and to no other key;
+// anybody with the built-in key gets nothing. Lines shown of a sealed file with a line added
+// under them are such a text.
+void TestCipherFlow::carrierLookalikesStayUnderThePassword_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::newRow("a first line that decodes to the magic")
+        << QList<QByteArray>{"WlJWQwEB is how my notes start", "my real secret: PIN 4711"};
+    QTest::newRow("the sealed marker over a broken body")
+        << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "WlJWQwEB, and no body after it", "PIN 4711"};
+    QTest::newRow("the sealed marker over a 76-character base64 line")
+        << QList<QByteArray>{"ZORVEL SEALED TEXT 1", QByteArray(76, 'A'), "PIN 4711"};
+    const QList<QByteArray> sealedFile =
+        sealFile(Fixtures::noise(300, 40), "password").carrier + QList<QByteArray>{"PIN 4711"};
+    QTest::newRow("a sealed file's lines and a line added") << sealedFile;
+}
+void TestCipherFlow::carrierLookalikesStayUnderThePassword() {
+    QFETCH(QList<QByteArray>, lines);
+    SealingSeam::Guard cheap(kCheapSealing);
+    const QString path = filePath("lookalike.bmp");
+    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 41)));
+    prepareHide(path, "password");
+    FakeHost host;
+    hide(host, lines);
+    QCOMPARE(lastHide_, HideResult::Written);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")}); // an ordinary text's
+    QCOMPARE(extractLines(path, QByteArray(1, kDefaultKey)).result, CodecResult::PasswordMismatch);
+
+    FakeHost reader;
+    reader.text = kBefore;
+    QVERIFY(extract(reader));
+    QCOMPARE(reader.messages, Boxes{info(kExtracted)});
+    QCOMPARE(reader.text, lines);
 }
 
 QTEST_GUILESS_MAIN(TestCipherFlow)

@@ -1,12 +1,18 @@
+#include "app/CipherFlow.h"
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
+#include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
+#include "common/Texts.h"
 #include "dialogs/EstimateWindow.h"
+#include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
+#include "tests/support/CarrierFixtures.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -19,8 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 using Lines = QList<QByteArray>;
@@ -30,6 +40,34 @@ namespace {
 QByteArray u(const char* utf8) {
     return toWin1251(QString::fromUtf8(utf8));
 }
+
+// The next real message box answered with the button labelled `button`, its text kept; with
+// `then`, the box that follows it closed with Enter, its text kept too.
+struct RealQuestion {
+    RealQuestion(const QString& button, bool then)
+        : answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                 [this, button](QWidget* w) {
+                     question = qobject_cast<QMessageBox*>(w)->text();
+                     for (auto* b : w->findChildren<QAbstractButton*>())
+                         if (b->text() == button)
+                             QTest::mouseClick(b, Qt::LeftButton);
+                 }) {
+        if (then)
+            next.emplace(
+                [this](QWidget* w) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    return box && answer.ran() && box->text() != question;
+                },
+                [this](QWidget* w) {
+                    result = qobject_cast<QMessageBox*>(w)->text();
+                    QTest::keyClick(w, Qt::Key_Return);
+                });
+    }
+    QString question;
+    QString result;
+    ModalSteps answer;
+    std::optional<ModalSteps> next;
+};
 
 } // namespace
 
@@ -70,6 +108,97 @@ private slots:
     void init() {
         program_->reset(); // any dialog not planned for is cancelled
         passwordDialogs_.clear();
+    }
+
+    // A sealed text's key derivation runs with the progress window up, and "Создать" or
+    // closing ends the wait at once: the window does not wait for the derivation, which goes
+    // on to its end by itself and whose result is dropped. The derivation is held by the test
+    // (CipherFlowSeam) for as long as it needs.
+    void derivationEndsAtOnce_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Создать") << false;
+        QTest::newRow("closing") << true;
+    }
+    void derivationEndsAtOnce() {
+        QFETCH(bool, closing);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("held.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        QCOMPARE(hideSealedText(picture, "password", {"the secret"}).hide.result, CodecResult::Ok);
+        setText({"mine"}, false);
+        struct Gate {
+            QSemaphore open;
+            std::atomic<bool> entered = false;
+            bool released = false; // by a window that went on waiting
+        };
+        const auto gate = std::make_shared<Gate>();
+        CipherFlowSeam::setOpeningHold([gate] {
+            gate->entered = true;
+            gate->open.acquire();
+        });
+        bool progressShown = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!gate->entered)
+                return;
+            poll.stop();
+            progressShown = progressWindow->isVisible();
+            if (closing)
+                mainWindow->close();
+            else
+                QTest::mouseClick(mainWindow->newButton, Qt::LeftButton);
+            // A window that still waits pumps again, and lets the derivation end here rather
+            // than hang.
+            QTimer::singleShot(0, [gate] {
+                gate->released = true;
+                gate->open.release();
+            });
+        });
+        poll.start();
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher(); // back while the derivation is still held
+        const bool stillHeld = !gate->released;
+        if (stillHeld)
+            gate->open.release();
+        CipherFlowSeam::clear();
+        QVERIFY(stillHeld);
+        QVERIFY(progressShown);
+        QVERIFY(!progressWindow->isVisible());
+        QCOMPARE(mainWindow->isVisible(), !closing);
+        QCOMPARE(doc().count(), closing ? 1 : 0); // "Создать" emptied it; nothing was shown
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        QVERIFY(mainWindow->pictureKey().isEmpty());
+        for (const Box& box : takeBoxes())
+            QVERIFY2(box.text != Texts::extractedSealed(), qPrintable(box.text));
+        if (closing) {
+            program_->restart();
+            return;
+        }
+        checkIdle();
+    }
+
+    // A picture whose sealed text asks more than a reading spends: refused in the window too,
+    // with its costs named, and the text area keeps what it had.
+    void tooCostlyInTheWindow() {
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("costly.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        const QList<QByteArray> carrier = CarrierFixtures::withCosts(
+            sealText({"the secret"}, "password").carrier, KeyCosts{4, 4096 * 1024});
+        QCOMPARE(hideLines(picture, carrierRecordKey(), carrier).result, CodecResult::Ok);
+        setText({"mine"}, false);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("4 прохода по 4096 МиБ памяти")),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(doc().lines(), Lines{"mine"});
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        checkIdle();
     }
 
     void newCommand_data() {
@@ -256,40 +385,23 @@ private slots:
             text << QByteArray(50, char('a' + i % 26));
         setText(text);
         MessageSeam::clear();
-        QString question;
-        QString result;
-        ModalSteps answer([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                          [&](QWidget* w) {
-                              question = qobject_cast<QMessageBox*>(w)->text();
-                              for (auto* b : w->findChildren<QAbstractButton*>())
-                                  if (b->text() == button)
-                                      QTest::mouseClick(b, Qt::LeftButton);
-                          });
         // After a yes, the result comes up in a box of its own.
-        std::optional<ModalSteps> done;
-        if (written)
-            done.emplace(
-                [&](QWidget* w) {
-                    auto* box = qobject_cast<QMessageBox*>(w);
-                    return box && answer.ran() && box->text() != question;
-                },
-                [&](QWidget* w) {
-                    result = qobject_cast<QMessageBox*>(w)->text();
-                    QTest::keyClick(w, Qt::Key_Return);
-                });
+        RealQuestion asked(button, written);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
         mainWindow->encryptAs();
         MessageSeam::enable();
-        QVERIFY(answer.ran());
-        QVERIFY(!answer.leftOpen());
-        QCOMPARE(question, QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
-                                          "точку), и шифрование изменит эти номера: точки станут "
-                                          "совсем других цветов.\nВсе равно продолжать?"));
+        QVERIFY(asked.answer.ran());
+        QVERIFY(!asked.answer.leftOpen());
+        QCOMPARE(asked.question,
+                 QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
+                                "точку), и шифрование изменит эти номера: точки станут "
+                                "совсем других цветов.\nВсе равно продолжать?"));
         QCOMPARE(mainWindow->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)
-            QCOMPARE(result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+            QCOMPARE(asked.result,
+                     QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
         checkIdle();
     }
 
@@ -331,7 +443,8 @@ private slots:
         answerNextModal(this, &passwordDialogs_, QStringLiteral("password"), true, true);
         mainWindow->encryptAs();
         QCOMPARE(takeBoxes().last().text,
-                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1\nТекст запечатан "
+                                "настоящим шифрованием (Argon2id, XChaCha20-Poly1305)."));
         QCOMPARE(extractLines(picture, QByteArray(1, kDefaultKey)).lines.first(),
                  QByteArray("ZORVEL SEALED TEXT 1"));
 
@@ -352,7 +465,9 @@ private slots:
         mainWindow->openCipher();
         QCOMPARE(doc().lines(), text);
         QVERIFY(!doc().modified());
-        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        QCOMPARE(takeBoxes().last().text,
+                 QStringLiteral("Дешифрование завершено. Текст был запечатан: пароль верен, "
+                                "текст не изменен (подлинность проверена)."));
         checkIdle();
 
         // "Шифровать" writes it back sealed again, with no dialog.
@@ -365,6 +480,200 @@ private slots:
         const RecordContents back = readContents(picture, "password");
         QCOMPARE(back.opened, OpenResult::Ok);
         QCOMPARE(back.lines.size(), text.size() + 1);
+    }
+
+    // "Шифровать как..." opens with sealing on exactly when the text in the window came sealed:
+    // after a sealed text was opened (also when a later opening failed and left it there), not
+    // after "Создать", a text file, or an ordinary record.
+    void sealingBoxFollowsTheText_data() {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("a sealed text opened") << "sealed" << true;
+        QTest::newRow("a sealed text opened, then a wrong password elsewhere")
+            << "sealed, then failed" << true;
+        QTest::newRow("a sealed text opened, then Создать") << "sealed, then new" << false;
+        QTest::newRow("a sealed text opened, then a text file") << "sealed, then file" << false;
+        QTest::newRow("an ordinary record opened") << "ordinary" << false;
+    }
+    void sealingBoxFollowsTheText() {
+        QFETCH(QString, after);
+        QFETCH(bool, checked);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const Lines text{u("Тайна"), "PIN 4711"};
+        const QString picture = path("follows.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        if (after == "ordinary")
+            QCOMPARE(hideLines(picture, "password", text).result, CodecResult::Ok);
+        else
+            QCOMPARE(hideSealedText(picture, "password", text).hide.result, CodecResult::Ok);
+        const QString other = path("other.bmp");
+        QVERIFY(writeWhole(other, pictureBytes(4000)));
+        QCOMPARE(hideLines(other, "other", {"other"}).result, CodecResult::Ok);
+        setText({}, false);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), text);
+        if (after == "sealed, then failed") {
+            FileDialogSeam::queue(other);
+            answerPassword(QStringLiteral("wrong"));
+            mainWindow->openCipher();
+            QCOMPARE(doc().lines(), text);
+        } else if (after == "sealed, then new") {
+            mainWindow->newText();
+            setText(text);
+        } else if (after == "sealed, then file") {
+            QVERIFY(writeWhole(path("plain.txt"), crLfLines(text)));
+            FileDialogSeam::queue(path("plain.txt"));
+            mainWindow->openText();
+            QCOMPARE(doc().lines(), text);
+        }
+        takeBoxes();
+
+        bool shownChecked = !checked;
+        FileDialogSeam::queue(picture);
+        ModalSteps dialog([](QWidget* w) { return qobject_cast<HidePasswordDialog*>(w); },
+                          [&](QWidget* w) {
+                              shownChecked =
+                                  qobject_cast<HidePasswordDialog*>(w)->sealCheck->isChecked();
+                              QTest::keyClick(w, Qt::Key_Escape);
+                          });
+        mainWindow->encryptAs();
+        QVERIFY(dialog.ran());
+        QCOMPARE(shownChecked, checked);
+    }
+
+    // A text that came sealed, written back with the sealing box cleared in the real dialog:
+    // asked first, since the ordinary scrambling gives the text and the password away. No
+    // writes nothing; Yes writes an ordinary record; left checked, it goes back sealed.
+    void unsealingASealedTextIsAskedFirst_data() {
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::newRow("left checked") << false << -1;
+        QTest::newRow("cleared, then No") << true << int(MsgResult::No);
+        QTest::newRow("cleared, then Yes") << true << int(MsgResult::Yes);
+    }
+    void unsealingASealedTextIsAskedFirst() {
+        QFETCH(bool, clear);
+        QFETCH(int, answer);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const Lines text{u("Тайна"), "PIN 4711"};
+        const QString picture = path("downgrade.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        QCOMPARE(hideSealedText(picture, "password", text).hide.result, CodecResult::Ok);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), text);
+        takeBoxes();
+        const QByteArray before = readWhole(picture);
+
+        FileDialogSeam::queue(picture);
+        ModalSteps dialog([](QWidget* w) { return qobject_cast<HidePasswordDialog*>(w); },
+                          [&](QWidget* w) {
+                              auto* d = qobject_cast<HidePasswordDialog*>(w);
+                              if (clear)
+                                  QTest::mouseClick(d->sealCheck, Qt::LeftButton);
+                              QTest::keyClicks(d->passwordEdit, QStringLiteral("password"));
+                              QTest::keyClick(d->passwordEdit, Qt::Key_Return);
+                              QTest::keyClicks(d->confirmEdit, QStringLiteral("password"));
+                              QTest::keyClick(d->confirmEdit, Qt::Key_Return);
+                          });
+        if (answer >= 0)
+            MessageSeam::queue(MsgResult(answer));
+        mainWindow->encryptAs();
+        QVERIFY(dialog.ran());
+        const Boxes boxes = takeBoxes();
+        if (answer >= 0) {
+            QVERIFY(!boxes.isEmpty());
+            QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
+            QCOMPARE(boxes[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(boxes[0].text,
+                     QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан "
+                                    "без настоящего шифрования: по картинке тогда можно узнать и "
+                                    "текст, и пароль. Записать его незапечатанным?"));
+        }
+        const RecordContents back = readContents(picture, "password");
+        QCOMPARE(back.lines, text);
+        if (answer == int(MsgResult::No)) {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY(readWhole(picture) == before);
+            return;
+        }
+        QCOMPARE(back.opened, answer < 0 ? OpenResult::Ok : OpenResult::NotACarrier);
+        QVERIFY(readWhole(picture) != before);
+        QCOMPARE(boxes.last().text.contains(QStringLiteral("Текст запечатан")), answer < 0);
+    }
+
+    // A sealed file opened (its lines shown), a line added under them, "Шифровать": the text is
+    // no carrier any more, so it goes under the password as an ordinary one, and comes back
+    // whole to it, while the built-in key reads nothing.
+    void sealedFileLinesWithALineAddedComeBack() {
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("file-plus.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(20000)));
+        QCOMPARE(hideFileBytes(picture, "password", noiseBytes(600, 5)).hide.result,
+                 CodecResult::Ok);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        const Lines carrier = doc().lines();
+        QCOMPARE(carrier.first(), QByteArray("ZORVEL SEALED FILE 1"));
+        takeBoxes();
+
+        doc().add("my note under it");
+        MessageSeam::queue(MsgResult::Yes);
+        mainWindow->encrypt();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        QCOMPARE(extractLines(picture, QByteArray(1, kDefaultKey)).result,
+                 CodecResult::PasswordMismatch);
+
+        doc().clear();
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), carrier + Lines{"my note under it"});
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+    }
+
+    // A plain file read with a password, in the real box: it says that the file is not sealed
+    // and could have been written by anyone, and No shows nothing; Yes shows its lines.
+    void unsealedFileIsShownOnlyWhenAgreed_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("No") << "&No" << false;
+        QTest::newRow("Yes") << "&Yes" << true;
+    }
+    void unsealedFileIsShownOnlyWhenAgreed() {
+        QFETCH(QString, button);
+        QFETCH(bool, shown);
+        const QString picture = path("plain-file.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(20000)));
+        QCOMPARE(hideFileBytes(picture, QByteArray(), noiseBytes(600, 6)).hide.result,
+                 CodecResult::Ok);
+        setText({"mine"}, false);
+        MessageSeam::clear();
+        RealQuestion asked(button, shown);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        MessageSeam::enable();
+        QVERIFY(asked.answer.ran());
+        QVERIFY(!asked.answer.leftOpen());
+        QCOMPARE(asked.question,
+                 QStringLiteral("Файл в картинке не запечатан: пароль его не защищает, и "
+                                "записать его мог кто угодно.\nПоказать строки, "
+                                "которые его хранят?"));
+        if (!shown) {
+            QCOMPARE(doc().lines(), Lines{"mine"});
+            QVERIFY(mainWindow->pictureFileName().isEmpty());
+        } else {
+            QCOMPARE(asked.result, Texts::holdsFile(600));
+            QCOMPARE(doc().lines().first(), QByteArray("ZORVEL FILE 1"));
+        }
+        checkIdle();
     }
 
     void wrongPasswordForgetsThePicture() {
@@ -453,6 +762,66 @@ private slots:
         QVERIFY(doc().modified());
         QCOMPARE(mainWindow->textFileName(), file);
         QCOMPARE(doc().count(), 2000);
+    }
+
+    // A name that would retitle, clear or split a terminal is shown with its control characters
+    // as \xHH in the caption and in every box that names it, as the command line shows it.
+    void namesThatDriveTheTerminal_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("the caption of an opened text") << "caption";
+        QTest::newRow("a file to be replaced") << "replace";
+        QTest::newRow("the picture written into again") << "again";
+        QTest::newRow("a text that cannot be written") << "unwritable";
+    }
+    void namesThatDriveTheTerminal() {
+        QFETCH(QString, what);
+        const QByteArray folder = QFile::encodeName(program_->path());
+        const QByteArray stem = folder + "/\x1B]0;pwned\x07\x1B[2J\n\xC2\x9B\x7Fx";
+        const QString shownStem =
+            program_->path() + QStringLiteral("/\\x1B]0;pwned\\x07\\x1B[2J\\x0A\\xC2\\x9B\\x7Fx");
+        const auto name = [&](const char* suffix) { return fileNameFromBytes(stem + suffix); };
+        QString box;
+        QString expected;
+        if (what == "caption") {
+            QVERIFY(writeWhole(name(".txt"), "a line\r\n"));
+            FileDialogSeam::queue(name(".txt"));
+            mainWindow->openText();
+            QCOMPARE(doc().lines(), Lines{"a line"});
+            QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + shownStem + ".txt");
+            return;
+        }
+        if (what == "replace") {
+            QVERIFY(writeWhole(name(".txt"), "old"));
+            setText({"new"});
+            MessageSeam::queue(MsgResult::No);
+            FileDialogSeam::queue(name(".txt"));
+            mainWindow->saveTextAs();
+            expected =
+                QStringLiteral("Файл \"%1.txt\" уже существует. Заменить его?").arg(shownStem);
+        } else if (what == "again") {
+            hideInto("plain.bmp", {"first"}, QStringLiteral("pw"));
+            QVERIFY(QFile::rename(path("plain.bmp"), name(".bmp")));
+            mainWindow->setCurrentPicture(name(".bmp"));
+            takeBoxes();
+            setText({"second"});
+            MessageSeam::queue(MsgResult::No);
+            FileDialogSeam::queue(QString()); // then "Шифровать как..." is cancelled
+            mainWindow->encrypt();
+            expected = QStringLiteral("Записать в \"%1.bmp\"?").arg(shownStem);
+        } else {
+            mainWindow->setTextFileName(name(".gone/text.txt"));
+            setText({"unsaved"});
+            mainWindow->saveButton->click(); // through the event loop's error report
+            expected =
+                QStringLiteral("Не удается создать файл \"%1.gone/text.txt\"").arg(shownStem);
+        }
+        const Boxes boxes = takeBoxes();
+        QVERIFY(!boxes.isEmpty());
+        box = boxes.first().text;
+        QVERIFY2(box.startsWith(expected), qPrintable(box));
+        for (const QChar c : box)
+            QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r'),
+                     qPrintable(box));
     }
 
     void failedSaveInsideTheQuestionStopsTheCommand() {

@@ -90,6 +90,49 @@ private slots:
         QCOMPARE(doc().lines(), Lines{"hidden on a full disk"});
     }
 
+    // A sparse picture on a full disk, which a longer text would need new blocks of: refused
+    // before anything is written, in the program's words, and the old text reads as before.
+    void sparsePictureOnAFullDisk() {
+        SmallDisk disk("256k");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here");
+        const QString picture = disk.path("sparse.bmp");
+        const qint64 size = 400000;
+        {
+            QFile f(picture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray whole = withClassicHeader(QByteArray(int(size), '\0'));
+            QCOMPARE(f.write(whole.left(4096)), qint64(4096));
+            QVERIFY(f.resize(size));
+        }
+        doc().setLines({"the old text"}, true);
+        FileDialogSeam::queue(picture);
+        answerNextModal(this, &modals_, "pw");
+        mainWindow->encryptAs();
+        QVERIFY(
+            takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
+        QVERIFY(disk.fill());
+        const QByteArray before = readWhole(picture);
+        Lines longer;
+        for (int i = 0; i < 300; ++i)
+            longer << QByteArray(100, char('a' + i % 26));
+        doc().setLines(longer, true);
+        MessageSeam::queue(MsgResult::Yes); // write into the same picture?
+        mainWindow->encrypt();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].kind, MsgKind::Warning);
+        QCOMPARE(boxes[1].text, QStringLiteral("На диске не хватает места для записи в картинку: "
+                                               "картинка не изменена."));
+        checkProgramGoesOn();
+        QCOMPARE(readWhole(picture), before);
+        doc().clear();
+        FileDialogSeam::queue(picture);
+        answerNextModal(this, &modals_, "pw");
+        mainWindow->openCipher();
+        QCOMPARE(doc().lines(), Lines{"the old text"});
+    }
+
     void pictureVanishesWhileThePasswordIsAsked_data() {
         QTest::addColumn<bool>("hiding");
         QTest::addColumn<bool>("folderInItsPlace");

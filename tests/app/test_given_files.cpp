@@ -166,7 +166,7 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // none: the file is not made
         QTest::addColumn<bool>("asksPassword");
         QTest::addColumn<Lines>("lines");
-        QTest::addColumn<QString>("caption"); // after "Зорвел: "; "*" for the file's path
+        QTest::addColumn<QString>("caption"); // after "Зорвел: "; "*" for the file's path, shown
         QTest::addColumn<QString>("message");
         QTest::newRow("picture, read back") << QByteArray("holiday.dat") << QByteArray() << true
                                             << Lines{kHidden} << "безымянный" << QString();
@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(password.asked(), asksPassword);
         QCOMPARE(mainWindow->document().lines(), lines);
         QCOMPARE(mainWindow->windowTitle(),
-                 QStringLiteral("Зорвел: ") + (caption == QLatin1String("*") ? file : caption));
+                 QStringLiteral("Зорвел: ") +
+                     (caption == QLatin1String("*") ? shownFileName(file) : caption));
         const Boxes boxes = takeBoxes();
         if (message.isEmpty()) {
             QVERIFY(!mainWindow->document().modified());
@@ -220,6 +221,60 @@ private slots:
         }
         // no dialog of the commands was shown
         QCOMPARE(FileDialogSeam::takeUses().size(), 0);
+    }
+
+    // A name that is there but is no regular file is said to be so, given or dropped, as a
+    // text or by its ".bmp" as a picture; a FIFO nobody writes into is never waited for.
+    void givenNoRegularFile_data() {
+        QTest::addColumn<QByteArray>("name"); // in the test's folder; empty: /dev/zero
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("reason");
+        const QString fifo = QStringLiteral("это именованный канал, а не обычный файл");
+        const QString folder = QStringLiteral("это папка, а не обычный файл");
+        const QString device = QStringLiteral("это устройство, а не обычный файл");
+        for (const bool dropped : {false, true}) {
+            const char* how = dropped ? "dropped" : "given";
+            QTest::addRow("%s FIFO", how) << QByteArray("pipe") << "fifo" << dropped << fifo;
+            QTest::addRow("%s FIFO named .bmp", how)
+                << QByteArray("pipe.bmp") << "fifo" << dropped << fifo;
+            QTest::addRow("%s folder", how)
+                << QByteArray("folder") << "folder" << dropped << folder;
+            QTest::addRow("%s /dev/zero", how) << QByteArray() << "device" << dropped << device;
+        }
+    }
+    void givenNoRegularFile() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, dropped);
+        QFETCH(QString, reason);
+        const QString file = name.isEmpty() ? QStringLiteral("/dev/zero") : path(name);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(makeFifo(file));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(file));
+        const PasswordAnswer password;
+        Boxes boxes;
+        if (dropped) {
+            std::unique_ptr<QMimeData> data(uriList(file));
+            QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+            QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the box comes after the drop
+            QTest::qWait(0);
+        } else {
+            mainWindow->openGivenFile(file);
+        }
+        boxes += takeBoxes();
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(QFile::remove(file));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(file));
+        QVERIFY(!password.asked());
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MsgKind::Error);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.").arg(file, reason));
+        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
     }
 
     // A changed text is asked about first, for a picture as for a text; Cancel leaves it.

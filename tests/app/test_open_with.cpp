@@ -81,6 +81,9 @@ private slots:
             << Args{"letter.txt"} << QByteArray("letter.txt") << "*";
         QTest::newRow("text named without UTF-8")
             << Args{"\xFF\xFE.txt"} << QByteArray("\xFF\xFE.txt") << "*";
+        QTest::newRow("text named with a terminal's escapes and a line break")
+            << Args{"\x1B]0;pwned\x07\n\xC2\x9B.txt"}
+            << QByteArray("\x1B]0;pwned\x07\n\xC2\x9B.txt") << "*";
         QTest::newRow("a name like an option after --")
             << Args{"--", "-letter.txt"} << QByteArray("-letter.txt") << "*";
         QTest::newRow("only the first file counts")
@@ -97,10 +100,10 @@ private slots:
         if (!file.isEmpty())
             QVERIFY(writeRaw(folder.filePath(file),
                              file.endsWith(".txt") ? QByteArray("text\r\n") : picture()));
+        // A byte that is no UTF-8 is shown as \xFF, as every message shows it.
         const QString title = window == QLatin1String("*")
-                                  ? QString::fromUtf8((QStringLiteral("Зорвел: ") +
-                                                       fileNameFromBytes(folder.filePath(file)))
-                                                          .toUtf8())
+                                  ? QStringLiteral("Зорвел: ") +
+                                        shownFileName(fileNameFromBytes(folder.filePath(file)))
                                   : window;
         const std::unique_ptr<ProgramRun> run = start(folder.path(), args);
         QVERIFY(run->started());

@@ -248,8 +248,8 @@ private slots:
         QTest::addColumn<int>("sig");
         QTest::addColumn<uint32_t>("moment");
         for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-            QTest::addRow("SIG%s, temporary file made", sigabbrev_np(sig))
-                << sig << uint32_t(IN_CREATE);
+            QTest::addRow("SIG%s, the copy made, with no name yet", sigabbrev_np(sig))
+                << sig << uint32_t(IN_OPEN);
             QTest::addRow("SIG%s, first block written", sigabbrev_np(sig))
                 << sig << uint32_t(IN_MODIFY);
             QTest::addRow("SIG%s, the hide into the copy done, not yet renamed", sigabbrev_np(sig))
@@ -267,7 +267,7 @@ private slots:
                        {"hide", cover(true), text(), "--no-password", "--to", folder + "/new.bmp"});
         QVERIFY(run.started());
         QVERIFY(watch.waitFor(
-            moment, [](const QByteArray& name) { return isTemporaryOf(name, "new.bmp"); },
+            moment, [](const QByteArray& name) { return isBeingWritten(name, "new.bmp"); },
             [&] { return run.ended(); }));
         const bool landed = run.signalWhereItIs(sig);
         const int status = run.wait();

@@ -248,19 +248,21 @@ private slots:
     }
 
     // SIGINT, SIGTERM or SIGHUP at a moment of the write of --output, as the kernel reports it:
-    // the temporary file made, its first block written, it closed (complete, not yet renamed),
-    // or renamed into place. Whatever the moment, no temporary file stays, the output is the
-    // old text whole or the new one whole, and the program ends of the signal, which a shell
-    // reads as 128 + its number.
+    // the file being written opened (it has no name yet), its first block written, it given
+    // its permissions (complete, not yet in place), linked under a temporary name, or renamed
+    // into place. Whatever the moment, no temporary file stays, the output is the old text
+    // whole or the new one whole, and the program ends of the signal, which a shell reads as
+    // 128 + its number.
     void signalDuringTheOutput_data() {
         QTest::addColumn<int>("sig");
         QTest::addColumn<uint32_t>("moment");
         const struct {
             const char* name;
             uint32_t mask;
-        } moments[] = {{"temporary file made", IN_CREATE},
+        } moments[] = {{"being written, opened", IN_OPEN},
                        {"first block written", IN_MODIFY},
-                       {"complete, not yet renamed", IN_CLOSE_WRITE},
+                       {"complete, given its permissions", IN_ATTRIB},
+                       {"linked under a temporary name", IN_CREATE},
                        {"renamed into place", IN_MOVED_TO}};
         for (const int sig : {SIGINT, SIGTERM, SIGHUP})
             for (const auto& m : moments)
@@ -282,7 +284,11 @@ private slots:
         QVERIFY(watch.waitFor(
             moment,
             [&](const QByteArray& name) {
-                return renamed ? name == "out.txt" : isTemporaryOf(name, "out.txt");
+                if (renamed)
+                    return name == "out.txt";
+                if (moment == IN_CREATE)
+                    return isTemporaryOf(name, "out.txt");
+                return isBeingWritten(name, "out.txt");
             },
             [&] { return run.ended(); }));
         const bool landed = run.signalWhereItIs(sig);

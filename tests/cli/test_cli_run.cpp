@@ -2,9 +2,12 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
+#include "common/Texts.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/RecordFixtures.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -559,6 +562,44 @@ private slots:
         QCOMPARE(readWhole(picture), before);
     }
 
+    // A picture that ImageMagick made black and `cp --sparse=always` made sparse, on a full
+    // small disk: a hide that needs blocks it has not got is refused before the old record is
+    // touched (exit 3, the disk's reason), and the old text reads as before.
+    void sparsePictureOnAFullDisk() {
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        SmallDisk disk("256k");
+        if (!disk.mounted())
+            QSKIP("cannot mount a small file system here");
+        const QString made = filePath("black.bmp");
+        QString error;
+        QVERIFY2(convert({"-size", "400x300", "xc:black", "BMP3:" + made}, &error),
+                 qPrintable(error));
+        const QString picture = disk.path("sparse.bmp");
+        QProcess cp;
+        cp.start("cp", {"--sparse=always", made, picture});
+        QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(picture).constData(), &st), 0);
+        QVERIFY(st.st_blocks * 512 < st.st_size / 2);
+        QCOMPARE(
+            runCli({"hide", picture, fixtureText("old.txt", "the old text\n"), "--no-password"})
+                .code,
+            0);
+        QVERIFY(disk.fill());
+        const QByteArray before = readWhole(picture);
+        const QString longer = fixtureText("longer.txt", QByteArray(50000, 'x') + "\n");
+        const Result r = runCli({"hide", picture, longer, "--no-password"});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains("На диске не хватает места для записи в картинку: картинка не "
+                                "изменена.") &&
+                     r.err.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains("потерян"), qPrintable(r.err));
+        QCOMPARE(readWhole(picture), before);
+        QCOMPARE(runCli({"extract", picture, "--no-password"}).out, QByteArray("the old text\r\n"));
+    }
+
     // A full disk behind standard output is an output failure, not a success.
     void fullStandardOutput() {
         if (!QFile::exists("/dev/full"))
@@ -730,6 +771,62 @@ private slots:
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split('\n');
         QVERIFY2(lines.contains(line), r.out.constData());
+    }
+
+    // Pictures that look like the classic kinds but are not invisible: `info` says what a hide
+    // spoils there, and a hide without a terminal asks, is refused and writes nothing. A real
+    // alpha (every fourth byte 255) only moves by its low bits.
+    void plainPixelsThatShow_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("fourth"); // 32 bits: every pixel's fourth byte
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("warning"); // empty: the hide asks nothing
+        QTest::newRow("16 bits 5-5-5")
+            << 16 << 0
+            << "обычный BMP, 16 бит на точку; шифрование испортит зеленый цвет точек (средний его "
+               "бит)"
+            << Texts::greenBitsWarning();
+        QTest::newRow("32 bits, every fourth byte 0")
+            << 32 << 0
+            << "обычный BMP, 32 бита на точку; шифрование испортит прозрачность точек (четвертые "
+               "байты, сейчас нулевые); без вреда меняет младшие биты точек"
+            << Texts::alphaWarning();
+        QTest::newRow("32 bits, every fourth byte 255")
+            << 32 << 255
+            << "обычный BMP, 32 бита на точку; шифрование незаметно: меняет только младшие биты "
+               "точек"
+            << QString();
+    }
+    void plainPixelsThatShow() {
+        QFETCH(int, bits);
+        QFETCH(int, fourth);
+        QFETCH(QString, line);
+        QFETCH(QString, warning);
+        Fixtures::Bmp b;
+        b.bits = bits;
+        b.width = 100;
+        b.height = 50;
+        QByteArray bytes = b.bytes();
+        if (bits == 32)
+            for (qsizetype at = 54 + 3; at < bytes.size(); at += 4)
+                bytes[at] = char(fourth);
+        const QString picture = filePath("plain.bmp");
+        QVERIFY(writeWhole(picture, bytes));
+        const Result info = runCli({"info", picture});
+        QCOMPARE(info.code, 0);
+        QVERIFY2(QString::fromUtf8(info.out).split('\n').contains(
+                     QStringLiteral("Вид картинки:\t") + line),
+                 info.out.constData());
+        const Result hide =
+            runCli({"hide", picture, fixtureText("plain.txt", "a short note\n"), "--no-password"});
+        if (warning.isEmpty()) {
+            QCOMPARE(hide.code, 0);
+            return;
+        }
+        QCOMPARE(hide.code, 8);
+        QVERIFY2(hide.err.startsWith(warning + QStringLiteral("\nВсе равно продолжать?\n")),
+                 qPrintable(hide.err));
+        QCOMPARE(readWhole(picture), bytes);
     }
 
     // Into a picture whose format a hide would spoil: without a terminal only --yes goes on,

@@ -3,6 +3,8 @@
 // the outputs that must stay whole.
 
 #include "codec/Carrier.h"
+#include "codec/Record.h"
+#include "tests/support/CarrierFixtures.h"
 #include "tests/support/Child.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
@@ -12,12 +14,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cmath>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(KeyCosts)
 
 namespace {
 
@@ -75,6 +81,70 @@ private slots:
     }
     void cleanup() {
         emptyFolder(dir_.path(), [](const QString& p) { return p.endsWith("small.bmp"); });
+    }
+
+    // A sealed text whose header asks for more than a reading spends, as a stranger's
+    // picture may: refused with its costs named before any key is derived (under a data limit
+    // far below them, a derivation would have failed for memory), and shown by info, which
+    // shows a sound one's costs too.
+    void costsAReadingSpends_data() {
+        QTest::addColumn<KeyCosts>("costs");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sealing's own")
+            << kSealingCosts << true << QStringLiteral("3 прохода по 256 МиБ");
+        QTest::newRow("4 passes over 4 GiB")
+            << KeyCosts{4, 4096 * 1024} << false << QStringLiteral("4 прохода по 4096 МиБ");
+        QTest::newRow("21 passes over 64 MiB")
+            << KeyCosts{21, 64 * 1024} << false << QStringLiteral("21 проход по 64 МиБ");
+    }
+    void costsAReadingSpends() {
+        QFETCH(KeyCosts, costs);
+        QFETCH(bool, opens);
+        QFETCH(QString, shown);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QList<QByteArray> carrier =
+            CarrierFixtures::withCosts(sealText({"the secret"}, "password").carrier, costs);
+        QVERIFY(writeWhole(path("carrier.txt"), crLfLines(carrier)));
+        QVERIFY(QFile::copy(path("small.bmp"), path("costly.bmp")));
+        QVERIFY(cli({"hide", path("costly.bmp"), path("carrier.txt"), "--no-password"}).code == 0);
+
+        const Result info = cli({"info", path("costly.bmp")});
+        QCOMPARE(info.code, 0);
+        QVERIFY2(QString::fromUtf8(info.out).contains(QStringLiteral("Вывод ключа:\tArgon2id, ") +
+                                                      shown),
+                 info.out.constData());
+        QCOMPARE(QString::fromUtf8(info.out).contains(QStringLiteral("не открывается")), !opens);
+        const QJsonObject json =
+            QJsonDocument::fromJson(cli({"info", "--json", path("costly.bmp")}).out)
+                .object()
+                .value("carrier")
+                .toObject();
+        QCOMPARE(json.value("kind").toString(), QStringLiteral("sealed_text"));
+        QCOMPARE(json.value("key_passes").toInteger(), qint64(costs.passes));
+        QCOMPARE(json.value("key_memory_kib").toInteger(), qint64(costs.memoryKiB));
+        QCOMPARE(json.value("opens").toBool(), opens);
+
+        ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__) // whose own mappings do not fit under a data-size limit
+        if (!opens)
+            limits.dataSize = qint64(192) << 20; // less than sealing's own costs
+#endif
+        const Result read = cli({"extract", path("costly.bmp"), "--password-file",
+                                 passwordFile("password"), "--output", path("out.txt")},
+                                {}, limits);
+        if (opens) {
+            // Its header's key check is the cheap costs' own: another key, a wrong password.
+            QCOMPARE(read.code, 6);
+            return;
+        }
+        QCOMPARE(read.code, 12);
+        QVERIFY2(read.err.contains(QStringLiteral("требует на вывод ключа (Argon2id) ") + shown +
+                                   QStringLiteral(" памяти")),
+                 qPrintable(read.err));
+        QVERIFY2(read.err.contains(QStringLiteral("не больше 6 проходов, 512 МиБ памяти")),
+                 qPrintable(read.err));
+        QVERIFY(!QFile::exists(path("out.txt")));
     }
 
     void roundTrips_data() {
@@ -282,7 +352,8 @@ private slots:
 
     // A carrier's lines given as an ordinary text with a password (a carried file's lines saved
     // from the program and hidden again) go under the built-in key, where their known marker
-    // line gives the password nothing away, and still carry the same bytes.
+    // line gives the password nothing away, and still carry the same bytes: to --no-password,
+    // since that is all that protects them.
     void carrierTextGoesUnderTheBuiltInKey() {
         const QByteArray data = noiseBytes(1000, 41);
         const SealOutcome wrapped = wrapFile(data);
@@ -296,14 +367,109 @@ private slots:
         QVERIFY2(
             QString::fromUtf8(info.out).contains(QStringLiteral("файл без пароля, 1 000 байт")),
             info.out.constData());
-        const Result back = cli({"extract", path("small.bmp"), "--password-file", pw, "--file-out",
-                                 path("carried.bin")});
+        const Result back =
+            cli({"extract", path("small.bmp"), "--no-password", "--file-out", path("carried.bin")});
         QVERIFY2(back.code == 0, qPrintable(back.err));
         QVERIFY(readWhole(path("carried.bin")) == data);
     }
 
+    // A sealed file replaced by a plain one of somebody else's bytes (its checksum is no key:
+    // anybody works it out), under the built-in key or, by one who knows the password, under
+    // the password: extracted with the password, it is refused with exit 14 and nothing is
+    // written, an earlier file stays as it was; only --no-password takes it.
+    void unsealedFileIsNotTakenForTheSealedOne_data() {
+        QTest::addColumn<bool>("underThePassword");
+        QTest::addColumn<bool>("earlierFile");
+        for (const bool under : {false, true})
+            for (const bool earlier : {false, true})
+                QTest::addRow("%s, %s", under ? "under the password" : "under the built-in key",
+                              earlier ? "over an earlier file" : "no earlier file")
+                    << under << earlier;
+    }
+    void unsealedFileIsNotTakenForTheSealedOne() {
+        QFETCH(bool, underThePassword);
+        QFETCH(bool, earlierFile);
+        const QString pw = passwordFile("password");
+        QVERIFY(writeWhole(path("data.bin"), noiseBytes(2000, 42)));
+        QVERIFY(cli({"hide", path("small.bmp"), "--file", path("data.bin"), "--seal",
+                     "--password-file", pw})
+                    .code == 0);
+        const QByteArray forged = QByteArrayLiteral("the forger's own bytes\x00\x01");
+        QVERIFY(writeWhole(path("forged.bin"), forged));
+        if (underThePassword) {
+            QCOMPARE(hideLines(path("small.bmp"), "password", wrapFile(forged).carrier).result,
+                     CodecResult::Ok);
+        } else {
+            QVERIFY(cli({"hide", path("small.bmp"), "--file", path("forged.bin")}).code == 0);
+        }
+        const QString out = path("out.bin");
+        if (earlierFile)
+            QVERIFY(writeWhole(out, "earlier"));
+        const Result r =
+            cli({"extract", path("small.bmp"), "--password-file", pw, "--file-out", out});
+        QCOMPARE(r.code, 14);
+        QVERIFY2(r.err.contains(QStringLiteral("Файл в картинке не запечатан: пароль его не "
+                                               "защищает, и записать его мог кто угодно.")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains("--no-password"), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("Файл восстановлен.")));
+        QVERIFY(r.out.isEmpty());
+        if (earlierFile)
+            QCOMPARE(readWhole(out), QByteArray("earlier"));
+        else
+            QVERIFY(!QFile::exists(out));
+        // To standard output just the same.
+        const Result toStdout =
+            cli({"extract", path("small.bmp"), "--password-file", pw, "--file-out", "-"});
+        QCOMPARE(toStdout.code, 14);
+        QVERIFY(toStdout.out.isEmpty());
+
+        if (underThePassword)
+            return; // not under the built-in key: --no-password finds no record of its own
+        const Result asked =
+            cli({"extract", path("small.bmp"), "--no-password", "--file-out", out});
+        QVERIFY2(asked.code == 0, qPrintable(asked.err));
+        QCOMPARE(readWhole(out), forged);
+    }
+
+    // Texts that only begin like a carrier: hidden with a password, they go under it as the
+    // ordinary texts they are. The right password reads them back whole; the built-in key,
+    // which anybody has, finds no record of its own.
+    void carrierLookalikesStayUnderThePassword_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a first line that decodes to the magic")
+            << QByteArray("WlJWQwEB is how my notes start\r\nmy real secret: PIN 4711\r\n");
+        QTest::newRow("the sealed marker over a broken body")
+            << QByteArray("ZORVEL SEALED TEXT 1\r\nWlJWQwEB, and no body after it\r\n"
+                          "my real secret: PIN 4711\r\n");
+        QTest::newRow("the sealed marker over a 76-character base64 line") << QByteArray(
+            "ZORVEL SEALED TEXT 1\r\n" + QByteArray(76, 'Q') + "\r\nmy real secret: PIN 4711\r\n");
+        QTest::newRow("a sealed text's lines and one added")
+            << QByteArray(sealText({"inner"}, "password").carrier.join("\r\n") +
+                          "\r\nmy real secret: PIN 4711\r\n");
+    }
+    void carrierLookalikesStayUnderThePassword() {
+        QFETCH(QByteArray, text);
+        QVERIFY(writeWhole(path("t.txt"), text));
+        const QString pw = passwordFile("password");
+        const Result hidden =
+            cli({"hide", path("small.bmp"), path("t.txt"), "--password-file", pw, "--yes"});
+        QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
+        const Result back = cli({"extract", path("small.bmp"), "--password-file", pw});
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        QVERIFY(back.err.contains(QStringLiteral("Дешифрование завершено.")));
+        QCOMPARE(back.out, text);
+        const Result anybody = cli({"extract", path("small.bmp"), "--no-password"});
+        QCOMPARE(anybody.code, 6);
+        QVERIFY(!anybody.out.contains("PIN 4711"));
+        const Result info = cli({"info", path("small.bmp")});
+        QVERIFY(!QString::fromUtf8(info.out).contains(QStringLiteral("Содержимое записи")));
+    }
+
     // The same guarantees as --output: a write that fails leaves the old file whole.
-    void failedFileOutKeepsTheOldFile_data() { addWriteFailureRows("file"); }
+    void failedFileOutKeepsTheOldFile_data() {
+        addWriteFailureRows("file");
+    }
     void failedFileOutKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);

@@ -1,13 +1,14 @@
 // zorvel-cli's standard streams as a shell sets them up: a hide that reads an endless or huge
 // pipe stops as soon as the text can no longer fit in the picture, in memory near the
-// picture's room; an extract whose standard output is the picture itself is refused before
-// anything is written. Every run is the real program, in a session of its own.
+// picture's room; a command whose standard output or error is one of its own files is refused
+// before anything is written. Every run is the real program, in a session of its own.
 
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/RawNames.h"
 
 #include <QCryptographicHash>
+#include <QMap>
 #include <QTest>
 #include <algorithm>
 #include <fcntl.h>
@@ -40,6 +41,23 @@ QByteArray digest(const QByteArray& path) {
     return hash.result().toHex();
 }
 
+// Every file of a folder with its bytes: what a run left there, new files included.
+QMap<QByteArray, QByteArray> filesIn(const QByteArray& dir) {
+    QMap<QByteArray, QByteArray> files;
+    for (const QByteArray& name : rawEntries(dir))
+        files.insert(name, readRaw(dir + '/' + name));
+    return files;
+}
+
+// zorvel-cli run by a real shell in `dir`, with `redirections` after its arguments.
+ProgramResult inShell(const QByteArray& dir, const QList<QByteArray>& args,
+                      const QByteArray& redirections) {
+    return runProgram("/bin/sh",
+                      QList<QByteArray>{"-c", "cd \"$1\" && shift && exec \"$@\" " + redirections,
+                                        "sh", dir, kCli} +
+                          args);
+}
+
 } // namespace
 
 class TestCliStreams : public QObject {
@@ -48,6 +66,122 @@ class TestCliStreams : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // A stream the shell opened on the picture, the text, the password file or an output, under
+    // its name or a link: refused with exit 2 before anything is read or written, every file
+    // as it was. Where standard error is that file nothing is said, for anything said would
+    // go into it; where standard output is, the reason goes to standard error.
+    void streamOnAFileOfTheCommand_data() {
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::addColumn<QByteArray>("redirections");
+        QTest::addColumn<bool>("silent");
+        const QList<QByteArray> hide{"hide", "p.bmp", "t.txt", "--no-password"};
+        const QList<QByteArray> extract{"extract", "p.bmp", "--no-password"};
+        QTest::newRow("hide, 2<> the picture") << hide << QByteArray("2<>p.bmp") << true;
+        QTest::newRow("hide, 2>> the picture") << hide << QByteArray("2>>p.bmp") << true;
+        QTest::newRow("hide, 2>> a link to the picture")
+            << hide << QByteArray("2>>link.bmp") << true;
+        QTest::newRow("hide, 1<> the picture") << hide << QByteArray("1<>p.bmp") << false;
+        QTest::newRow("hide, 2>> the text") << hide << QByteArray("2>>t.txt") << true;
+        QTest::newRow("hide, 2>> the password file")
+            << QList<QByteArray>{"hide", "p.bmp", "t.txt", "--password-file", "k.txt"}
+            << QByteArray("2>>k.txt") << true;
+        QTest::newRow("hide --file, 2>> the data")
+            << QList<QByteArray>{"hide", "p.bmp", "--file", "t.txt"} << QByteArray("2>>t.txt")
+            << true;
+        QTest::newRow("hide --to --force, 2>> the new picture")
+            << hide + QList<QByteArray>{"--to", "n.bmp", "--force"} << QByteArray("2>>n.bmp")
+            << true;
+        QTest::newRow("extract, 2>> the picture") << extract << QByteArray("2>>p.bmp") << true;
+        QTest::newRow("extract --output, 2>> the output")
+            << extract + QList<QByteArray>{"--output", "o.txt"} << QByteArray("2>>o.txt") << true;
+        QTest::newRow("extract --file-out, 2<> the output")
+            << extract + QList<QByteArray>{"--file-out", "o.txt"} << QByteArray("2<>o.txt") << true;
+        QTest::newRow("info --json, >> the picture")
+            << QList<QByteArray>{"info", "--json", "p.bmp"} << QByteArray(">>p.bmp") << false;
+        QTest::newRow("info, 2>> the picture")
+            << QList<QByteArray>{"info", "p.bmp"} << QByteArray("2>>p.bmp") << true;
+        QTest::newRow("info, both streams >> the picture")
+            << QList<QByteArray>{"info", "p.bmp"} << QByteArray(">>p.bmp 2>&1") << true;
+        QTest::newRow("estimate, >> the text")
+            << QList<QByteArray>{"estimate", "t.txt"} << QByteArray(">>t.txt") << false;
+        QTest::newRow("estimate of standard input, 2>> the file it is")
+            << QList<QByteArray>{"estimate", "-"} << QByteArray("<t.txt 2>>t.txt") << true;
+        QTest::newRow("a usage error, 2>> the picture")
+            << QList<QByteArray>{"info", "p.bmp", "--bogus"} << QByteArray("2>>p.bmp") << true;
+        QTest::newRow("the help, >> the picture")
+            << QList<QByteArray>{"info", "p.bmp", "--help"} << QByteArray(">>p.bmp") << false;
+        QTest::newRow("an unknown command, 2>> the picture")
+            << QList<QByteArray>{"hdie", "p.bmp"} << QByteArray("2>>p.bmp") << true;
+    }
+    void streamOnAFileOfTheCommand() {
+        QFETCH(QList<QByteArray>, args);
+        QFETCH(QByteArray, redirections);
+        QFETCH(bool, silent);
+        RawTempDir dir;
+        QVERIFY(writeRaw(dir.filePath("p.bmp"), pictureBytes(20000)));
+        QVERIFY(writeRaw(dir.filePath("t.txt"), kText));
+        QCOMPARE(runProgram(kCli,
+                            {"hide", dir.filePath("p.bmp"), dir.filePath("t.txt"), "--no-password"})
+                     .code,
+                 0);
+        QVERIFY(writeRaw(dir.filePath("t.txt"), "another text\n"));
+        QVERIFY(writeRaw(dir.filePath("k.txt"), "secret\n"));
+        QVERIFY(writeRaw(dir.filePath("o.txt"), "an earlier output\r\n"));
+        QVERIFY(writeRaw(dir.filePath("n.bmp"), pictureBytes(20000)));
+        QCOMPARE(::symlink("p.bmp", dir.filePath("link.bmp").constData()), 0);
+        const QMap<QByteArray, QByteArray> before = filesIn(dir.path());
+
+        const ProgramResult r = inShell(dir.path(), args, redirections);
+        QVERIFY2(r.code == 2, r.err.constData());
+        QCOMPARE(filesIn(dir.path()), before);
+        QCOMPARE(r.out, QByteArray());
+        if (silent)
+            QCOMPARE(r.err, QByteArray());
+        else
+            QVERIFY2(r.err.contains("стандартный вывод - это ") &&
+                         r.err.contains("ничего не сделано"),
+                     r.err.constData());
+        QCOMPARE(runProgram(kCli, {"extract", dir.filePath("p.bmp"), "--no-password"}).out,
+                 kExtracted);
+    }
+
+    // A stream that cannot write, or that goes elsewhere, takes what it always did.
+    void streamsElsewhereAreWritten_data() {
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::addColumn<QByteArray>("redirections");
+        QTest::addColumn<QByteArray>("log");
+        QTest::newRow("hide, 2< the picture")
+            << QList<QByteArray>{"hide", "p.bmp", "t.txt", "--no-password"} << QByteArray("2<p.bmp")
+            << QByteArray();
+        QTest::newRow("hide, 2>> a log beside the picture")
+            << QList<QByteArray>{"hide", "p.bmp", "t.txt", "--no-password"}
+            << QByteArray("2>>log.txt") << QByteArray("Шифрование успешно завершено.");
+        QTest::newRow("extract --output /dev/stdout, both streams >> a log")
+            << QList<QByteArray>{"extract", "p.bmp", "--no-password", "--output", "/dev/stdout"}
+            << QByteArray(">>log.txt 2>&1") << kExtracted + "Дешифрование завершено.\n";
+    }
+    void streamsElsewhereAreWritten() {
+        QFETCH(QList<QByteArray>, args);
+        QFETCH(QByteArray, redirections);
+        QFETCH(QByteArray, log);
+        RawTempDir dir;
+        QVERIFY(writeRaw(dir.filePath("p.bmp"), pictureBytes(20000)));
+        QVERIFY(writeRaw(dir.filePath("t.txt"), kText));
+        QVERIFY(writeRaw(dir.filePath("log.txt"), "earlier\n"));
+        if (args.first() == "extract")
+            QCOMPARE(runProgram(kCli, {"hide", dir.filePath("p.bmp"), dir.filePath("t.txt"),
+                                       "--no-password"})
+                         .code,
+                     0);
+        const ProgramResult r = inShell(dir.path(), args, redirections);
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(runProgram(kCli, {"extract", dir.filePath("p.bmp"), "--no-password"}).out,
+                 kExtracted);
+        const QByteArray written = readRaw(dir.filePath("log.txt"));
+        QVERIFY2(written.startsWith("earlier\n") && written.mid(8).startsWith(log),
+                 written.constData());
+    }
 
     void hideBoundedByThePicture_data() {
         QTest::addColumn<QByteArray>("input");

@@ -8,34 +8,36 @@
 class TestCapacity : public QObject {
     Q_OBJECT
 private slots:
-    // The sizes the estimate window shows for depths 1 to 8.
+    // The sizes the estimate window and `zorvel-cli estimate` show for depths 1 to 8, up to
+    // the largest text, whose figures 32 bits do not hold.
     void estimateSize_data() {
-        QTest::addColumn<int>("total");
-        QTest::addColumn<QList<int>>("sizes");
-        QTest::newRow("one character") << 1 << QList<int>{742, 418, 310, 256, 223, 202, 186, 175};
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::newRow("one character")
+            << qint64(1) << QList<qint64>{742, 418, 310, 256, 223, 202, 186, 175};
         QTest::newRow("hundred characters")
-            << 100 << QList<int>{1534, 814, 574, 454, 382, 334, 299, 274};
+            << qint64(100) << QList<qint64>{1534, 814, 574, 454, 382, 334, 299, 274};
         QTest::newRow("12345 characters")
-            << 12345 << QList<int>{99494, 49794, 33227, 24944, 19974, 16660, 14294, 12519};
+            << qint64(12345)
+            << QList<qint64>{99494, 49794, 33227, 24944, 19974, 16660, 14294, 12519};
+        QTest::newRow("300000001 characters, past 2^31 bits")
+            << qint64(300000001) << QList<qint64>{2400000742, 1200000418, 800000310, 600000256,
+                                                  480000223,  400000202,  342857329, 300000175};
+        QTest::newRow("the largest text")
+            << qint64(2147483647) << QList<qint64>{17179869910, 8589935002, 5726623366, 4294967548,
+                                                   3435974057,  2863311730, 2454267210, 2147483821};
     }
     void estimateSize() {
-        QFETCH(int, total);
-        QFETCH(QList<int>, sizes);
+        QFETCH(qint64, total);
+        QFETCH(QList<qint64>, sizes);
         for (int r = 1; r <= 8; ++r)
             QCOMPARE(neededPictureSize(total, r), sizes[r - 1]);
     }
 
-    // 32-bit wrap as in the window, instead of undefined overflow.
-    void estimateSizeWrapsInThirtyTwoBits() {
-        const int32_t total = 300000000; // (total + 80) * 8 passes 2^31
-        const int32_t bits = int32_t(uint32_t(total + 80) * 8u);
-        QCOMPARE(neededPictureSize(total, 1), int32_t(uint32_t(bits) + 94u));
-        QVERIFY(neededPictureSize(total, 1) < 0);
-    }
-
     // A picture of S(r) bytes takes the text at depth r or less with a 74-character password.
     void estimateSizeMatchesTheDepthRule() {
-        for (int total : {3, 100, 12345, 1000000})
+        for (int64_t total : {int64_t(3), int64_t(100), int64_t(12345), int64_t(1000000),
+                              int64_t(300000001), int64_t(2147483647)})
             for (int r = 1; r <= 8; ++r) {
                 const int depth = computeDepth(neededPictureSize(total, r), 74, total);
                 QVERIFY2(depth >= 1 && depth <= r,

@@ -29,6 +29,16 @@ QByteArray asHidden(QByteArray masks) {
     return masks;
 }
 
+// Every pixel's fourth byte set to `value` in a 32-bit picture without masks (the fixture's
+// pattern has them all non-zero).
+QByteArray withFourthBytes(const QByteArray& file, char value) {
+    QByteArray b = file;
+    const int64_t pixels = uint8_t(b[10]) | uint8_t(b[11]) << 8;
+    for (int64_t at = pixels + 3; at < b.size(); at += 4)
+        b[qsizetype(at)] = value;
+    return b;
+}
+
 Fixtures::Bmp classic(int bits = 24) {
     Fixtures::Bmp b;
     b.bits = bits;
@@ -77,6 +87,8 @@ private slots:
     void recordEndIsTheLastByteAHideChanges_data();
     void recordEndIsTheLastByteAHideChanges();
     void readThroughTheOpenPicture();
+    void fourthBytesReadThroughTheOpenPicture_data();
+    void fourthBytesReadThroughTheOpenPicture();
 };
 
 void TestPictureFormat::kinds_data() {
@@ -243,6 +255,28 @@ void TestPictureFormat::damage_data() {
     row("masks as an earlier hide left them", withMasks(40, 3, 16, asHidden(masks565())).bytes(),
         all, 0);
 
+    // 16 bits a pixel are 5-5-5: bit 0 of the second byte is green's bit 3 of 5.
+    row("16 bits 5-5-5", classic(16).bytes(), all, GreenBits, Texts::greenBitsWarning());
+    row("16 bits in a V5 header", header(124, 16).bytes(), all, IgnoredBytes | GreenBits,
+        Texts::greenBitsWarning());
+    row("16 bits in a V5 header, the record ends before the pixels", header(124, 16).bytes(), 138,
+        IgnoredBytes);
+    row("16 bits with an OS/2 1.x header", header(12, 16).bytes(), all, GreenBits,
+        Texts::greenBitsWarning());
+    // 32 bits a pixel: fourth bytes all 0 read as no alpha, until a hide makes one of them 1.
+    const QByteArray noAlpha = withFourthBytes(classic(32).bytes(), '\0');
+    row("32 bits, every fourth byte 0", noAlpha, all, AlphaAppears, Texts::alphaWarning());
+    const QByteArray noAlphaV5 = withFourthBytes(header(124, 32).bytes(), '\0');
+    row("32 bits in a V5 header, every fourth byte 0", noAlphaV5, all, IgnoredBytes | AlphaAppears,
+        Texts::alphaWarning());
+    row("32 bits, every fourth byte 0, the record ends before the pixels", noAlphaV5, 138,
+        IgnoredBytes);
+    row("32 bits, every fourth byte 255: a real alpha moves by its low bits",
+        withFourthBytes(classic(32).bytes(), '\xFF'), all, 0);
+    QByteArray oneAlpha = noAlpha;
+    oneAlpha[54 + 4 * 31 + 3] = 1;
+    row("32 bits, only the last fourth byte not 0", oneAlpha, all, 0);
+
     const QByteArray palette8 = classic(8).bytes(); // pixels at 1078
     row("8 bits, the record ends in the palette", palette8, pixels(palette8), PaletteLowBits);
     row("8 bits, the record reaches the first index", palette8, pixels(palette8) + 1,
@@ -288,7 +322,7 @@ void TestPictureFormat::damage() {
     QFETCH(qint64, recordEnd);
     QFETCH(uint, harms);
     QFETCH(QString, warning);
-    const PictureFormat f = readPictureFormat(file.left(kHeadBytes), file.size());
+    const PictureFormat f = readPictureFormat(file, file.size());
     const HideDamage d = damageOfHide(f, recordEnd < 0 ? file.size() : recordEnd, 1);
     QCOMPARE(d.harms, harms);
     QCOMPARE(d.asksFirst(), !warning.isEmpty());
@@ -397,6 +431,33 @@ void TestPictureFormat::readThroughTheOpenPicture() {
     QVERIFY(d.harms & ColourMasks);
     QCOMPARE(picture.close(), QString());
     QCOMPARE(readWhole(path), bytes);
+}
+
+// Through the open picture the fourth bytes are read block by block: one that is not 0 in
+// the last pixel of a picture larger than a block is found, and the headers alone say nothing.
+void TestPictureFormat::fourthBytesReadThroughTheOpenPicture_data() {
+    QTest::addColumn<bool>("lastSet");
+    QTest::newRow("all 0") << false;
+    QTest::newRow("the last one 1") << true;
+}
+
+void TestPictureFormat::fourthBytesReadThroughTheOpenPicture() {
+    QFETCH(bool, lastSet);
+    Fixtures::Bmp b = classic(32);
+    b.width = 1000;
+    b.height = 400; // 1.6 MB of pixels
+    QByteArray bytes = withFourthBytes(b.bytes(), '\0');
+    if (lastSet)
+        bytes[bytes.size() - 1] = 1;
+    const QString path = dir_.filePath("alpha.bmp");
+    QVERIFY(writeWhole(path, bytes));
+    PictureFile picture;
+    QVERIFY(picture.open(path, PictureFile::Access::ReadOnly));
+    const HideDamage d = damageOfHide(picture, 2, 20, 1);
+    QCOMPARE(picture.close(), QString());
+    QCOMPARE(d.format.fourthBytesZero, !lastSet);
+    QCOMPARE(d.asksFirst(), !lastSet);
+    QVERIFY(!readPictureFormat(bytes.left(kHeadBytes), bytes.size()).fourthBytesZero);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFormat)

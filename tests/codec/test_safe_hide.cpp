@@ -317,28 +317,67 @@ private slots:
         QVERIFY(!headerIsRecord(path));
     }
 
-    // A sparse picture on a full disk: a store into a hole finds no block to go to. The hide
-    // fails with the disk's own words, not as a picture cut short, and leaves no record.
+    // A sparse picture (as truncate or a download tool make them) on a full disk: the blocks
+    // the record needs are asked for before the old record is made unreadable. Where the disk
+    // has them not, nothing is written and the old text stays; where the record lies in blocks
+    // the picture already has, a full disk is no obstacle. On btrfs every changed block goes
+    // to a new place, holes or not: the free space must hold them all.
+    void sparsePictureOnAFullDisk_data() {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("sparse");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<CodecResult>("result");
+        QTest::newRow("sparse, the new record past the old one's blocks")
+            << QByteArray("tmpfs") << 1000 << true << true << CodecResult::NoSpace;
+        QTest::newRow("sparse, the new record within the old one's blocks")
+            << QByteArray("tmpfs") << 3 << true << true << CodecResult::Ok;
+        QTest::newRow("no holes, the whole picture")
+            << QByteArray("tmpfs") << 1000 << false << true << CodecResult::Ok;
+        QTest::newRow("btrfs, no holes, full")
+            << QByteArray("btrfs") << 1000 << false << true << CodecResult::NoSpace;
+        QTest::newRow("btrfs, sparse, full")
+            << QByteArray("btrfs") << 1000 << true << true << CodecResult::NoSpace;
+        QTest::newRow("btrfs, no holes, room left")
+            << QByteArray("btrfs") << 1000 << false << false << CodecResult::Ok;
+    }
     void sparsePictureOnAFullDisk() {
-        SmallDisk disk("256k");
+        QFETCH(QByteArray, kind);
+        QFETCH(int, lines);
+        QFETCH(bool, sparse);
+        QFETCH(bool, full);
+        QFETCH(CodecResult, result);
+        // btrfs takes no less than about 110 MiB.
+        SmallDisk disk(kind == "tmpfs" ? "2m" : "128M", kind.constData());
         if (!disk.mounted())
-            QSKIP("cannot mount a small file system here");
+            QSKIP("cannot mount a small file system of that kind here");
         const QString path = disk.path("sparse.bmp");
-        const Lines text = manyLines(1000, 300, 19);
-        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1);
+        const Lines old = manyLines(4, 40, 18);
+        const Lines longest = manyLines(1000, 300, 19);
+        const Lines text = longest.mid(0, lines);
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(longest), 1);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.write(Fixtures::noise(4096, 20)) == 4096); // the header's page holds data
+            QVERIFY(f.write(Fixtures::noise(sparse ? 4096 : size, 20)) == (sparse ? 4096 : size));
             QVERIFY(f.resize(size));
         }
-        QVERIFY(size > 512 * 1024); // more than the disk could ever hold
-        QVERIFY(disk.fill());
+        QCOMPARE(hideLines(path, "pw", old).result, CodecResult::Ok);
+        if (full)
+            QVERIFY(disk.fill());
+        const QByteArray before = readWhole(path);
         const HideOutcome out = hideLines(path, "pw", text);
-        QCOMPARE(out.result, CodecResult::IoError);
-        QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(out.result, result);
         QCOMPARE(QFileInfo(path).size(), size);
-        QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
+        const ExtractOutcome back = extractLines(path, "pw");
+        QCOMPARE(back.result, CodecResult::Ok);
+        if (result == CodecResult::NoSpace) {
+            QCOMPARE(out.error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+            QCOMPARE(readWhole(path), before);
+            QCOMPARE(back.lines, old);
+        } else {
+            QCOMPARE(back.lines, text);
+        }
     }
 
     // Cut short while it is read: the reason, not an unknown error.

@@ -95,7 +95,7 @@ private slots:
     // Each way a record can be written, read with each kind of password typed.
     void readingOrder_data() {
         QTest::addColumn<QByteArray>("recordKey"); // empty: the built-in key
-        QTest::addColumn<QString>("holds");        // "text", "sealed", "file", "cut sealed"
+        QTest::addColumn<QString>("holds"); // "text", "sealed", "file", "cut sealed", "lookalike"
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<CodecResult>("result");
         QTest::addColumn<OpenResult>("opened");
@@ -132,8 +132,20 @@ private slots:
         QTest::newRow("ordinary text, none typed")
             << QByteArray("password") << "text" << key << CodecResult::PasswordMismatch
             << OpenResult::NotACarrier << false;
-        QTest::newRow("plain file, any password")
-            << key << "file" << QByteArray("whatever") << CodecResult::Ok << OpenResult::Ok << true;
+        QTest::newRow("plain file, a password typed: anybody could have written it")
+            << key << "file" << QByteArray("whatever") << CodecResult::Ok << OpenResult::Unsealed
+            << false;
+        QTest::newRow("plain file under the password itself, the password typed")
+            << QByteArray("password") << "file" << QByteArray("password") << CodecResult::Ok
+            << OpenResult::Unsealed << false;
+        QTest::newRow("plain file, none typed")
+            << key << "file" << key << CodecResult::Ok << OpenResult::Ok << true;
+        QTest::newRow("a text that only begins like a carrier, under its password")
+            << QByteArray("password") << "lookalike" << QByteArray("password") << CodecResult::Ok
+            << OpenResult::NotACarrier << true;
+        QTest::newRow("a text that only begins like a carrier, under the built-in key")
+            << key << "lookalike" << QByteArray("password") << CodecResult::Ok
+            << OpenResult::Damaged << false;
     }
     void readingOrder() {
         QFETCH(QByteArray, recordKey);
@@ -151,6 +163,8 @@ private slots:
                 written.removeAt(2);
         } else if (holds == "file") {
             written = wrapFile(QByteArray("\x00\x01 bytes", 8)).carrier;
+        } else if (holds == "lookalike") {
+            written = {"ZORVEL SEALED TEXT 1", QByteArray(76, 'A'), kSecret};
         }
         QVERIFY(writeWhole(picture_, pictureFor(totalCharsOf(written), 8)));
         QCOMPARE(hideLines(picture_, recordKey, written).result, CodecResult::Ok);
@@ -161,8 +175,69 @@ private slots:
         QCOMPARE(!back.lines.isEmpty() || !back.bytes.isEmpty(), given);
         if (given && holds == "text")
             QVERIFY(back.lines == text);
+        if (given && holds == "lookalike")
+            QVERIFY(back.lines == written);
         if (given && holds == "sealed")
             QVERIFY(back.lines == manyLines(20, 10));
+    }
+
+    // Which texts an ordinary hide puts under the built-in key: only a sound carrier whole,
+    // whichever way the text is handed over. Whatever the key, the reading with the password
+    // never calls the record damaged, and a text that is no carrier comes back as it went.
+    void keyOfAnOrdinaryHide_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<bool>("carrier");
+        const QList<QByteArray> sealed = sealText({kSecret}, "password").carrier;
+        const QList<QByteArray> plain = wrapFile(Fixtures::noise(200, 12)).carrier;
+        QVERIFY(sealed.size() >= 3 && plain.size() >= 3);
+        QTest::newRow("an ordinary text") << QList<QByteArray>{kSecret, "two"} << false;
+        QTest::newRow("a first line that decodes to the magic")
+            << QList<QByteArray>{"WlJWQwEB is how my notes start", "my real secret: PIN 4711"}
+            << false;
+        QTest::newRow("only a line that decodes to the magic")
+            << QList<QByteArray>{"WlJWQwEBxxxx"} << false;
+        QTest::newRow("the sealed marker over a broken body")
+            << QList<QByteArray>{"ZORVEL SEALED TEXT 1", "WlJWQwEB, and no body after it", kSecret}
+            << false;
+        QTest::newRow("the plain marker over a 76-character base64 line")
+            << QList<QByteArray>{"ZORVEL FILE 1", QByteArray(76, 'A'), kSecret} << false;
+        QTest::newRow("a sealed text's lines") << sealed << true;
+        QTest::newRow("a plain file's lines") << plain << true;
+        QTest::newRow("a sealed text's lines, a line added")
+            << sealed + QList<QByteArray>{"x"} << false;
+        QList<QByteArray> cut = sealed;
+        cut.removeAt(1);
+        QTest::newRow("a sealed text's lines, a body line lost") << cut << false;
+        QList<QByteArray> changed = plain;
+        changed[2][5] = changed[2][5] == 'A' ? 'B' : 'A';
+        QTest::newRow("a plain file's lines, a character changed") << changed << false;
+        QList<QByteArray> later = sealed;
+        later[0] = "ZORVEL SEALED TEXT 2";
+        QTest::newRow("a later version's marker") << later << false;
+    }
+    void keyOfAnOrdinaryHide() {
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(bool, carrier);
+        const QByteArray key("password");
+        const QByteArray expected = carrier ? carrierRecordKey() : key;
+        QCOMPARE(recordKeyForText(lines, key), expected);
+        QCOMPARE(recordKeyForText(TextSnapshot(lines), key), expected);
+        QByteArray body;
+        for (const QByteArray& l : lines)
+            body += l + '\r';
+        QCOMPARE(recordKeyForBody(body, key), expected);
+
+        QVERIFY(writeWhole(picture_, pictureFor(totalCharsOf(lines), 8)));
+        QCOMPARE(hideLines(picture_, expected, lines).result, CodecResult::Ok);
+        const RecordContents back = readContents(picture_, key);
+        QCOMPARE(back.result, CodecResult::Ok);
+        QVERIFY(back.opened != OpenResult::Damaged);
+        if (!carrier) {
+            QCOMPARE(back.opened, OpenResult::NotACarrier);
+            QCOMPARE(back.lines, lines);
+            QCOMPARE(readContents(picture_, carrierRecordKey()).result,
+                     CodecResult::PasswordMismatch);
+        }
     }
 
     // Whatever a single bit of the picture's record changes, the reading refuses it: no
@@ -282,7 +357,9 @@ private slots:
         QVERIFY(writeWhole(picture_, pictureFor(carrierTotalChars(kind, bytes.size()))));
         const CarrierHideOutcome hidden = hideFileBytes(picture_, password, bytes);
         QCOMPARE(hidden.hide.result, CodecResult::Ok);
-        const RecordContents back = readContents(picture_, password.isEmpty() ? "any" : password);
+        // A plain file is read with no password: with one, it is Unsealed (readingOrder).
+        const RecordContents back =
+            readContents(picture_, password.isEmpty() ? carrierRecordKey() : password);
         QCOMPARE(back.result, CodecResult::Ok);
         QCOMPARE(back.opened, OpenResult::Ok);
         QCOMPARE(back.kind, kind);

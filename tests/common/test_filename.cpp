@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 // File names as bytes: every name goes to a QString and back unchanged, names that are UTF-8
-// come out as the toolkit decodes them, and what a message shows is UTF-8.
+// come out as the toolkit decodes them, and what a message shows is UTF-8 on one line, with no
+// control character a terminal would obey.
 class TestFileName : public QObject {
     Q_OBJECT
 private slots:
@@ -36,6 +37,21 @@ private slots:
             << QByteArray("\xED\xB2\x80") << false << "\\xED\\xB2\\x80";
         QTest::newRow("past U+10FFFF")
             << QByteArray("\xF4\x90\x80\x80") << false << "\\xF4\\x90\\x80\\x80";
+        QTest::newRow("a terminal's title and a clear screen")
+            << QByteArray("\x1B]0;pwned\x07\x1B[2J.bmp") << true
+            << "\\x1B]0;pwned\\x07\\x1B[2J.bmp";
+        QTest::newRow("line breaks and a tab")
+            << QByteArray("a\nb\rc\td") << true << "a\\x0Ab\\x0Dc\\x09d";
+        QTest::newRow("NUL's neighbour and DEL") << QByteArray("\x01\x7F") << true << "\\x01\\x7F";
+        QTest::newRow("C1 CSI and NEL as UTF-8") << QByteArray("\xC2\x9B"
+                                                               "2J\xC2\x85")
+                                                 << true
+                                                 << "\\xC2\\x9B"
+                                                    "2J\\xC2\\x85";
+        QTest::newRow("the same bytes alone, not UTF-8")
+            << QByteArray("\x9B\x85") << false << "\\x9B\\x85";
+        QTest::newRow("U+00A0 after C1 is no control")
+            << QByteArray("\xC2\xA0") << true << "\u00A0";
     }
     void names() {
         QFETCH(QByteArray, bytes);
@@ -48,14 +64,19 @@ private slots:
             QCOMPARE(name, QString::fromUtf8(bytes));
         QCOMPARE(shownFileName(name), shown);
         QCOMPARE(lossyFileName(name), QFile::decodeName(bytes));
+        // A whole message keeps its own line breaks and controls; only the bytes go.
+        QCOMPARE(shownRawBytes("\n\x1B" + name), "\n\x1B" + shownRawBytes(name));
+        QVERIFY(!hasRawBytes(shownRawBytes(name)));
     }
 
     // Any bytes at all, drawn mostly from pieces of UTF-8 and bytes that break it: the name
-    // comes back byte for byte, and its shown form is UTF-8 that decodes without a loss.
+    // comes back byte for byte, and its shown form is UTF-8 that decodes without a loss and
+    // holds no control character.
     void anyBytesComeBack() {
         const QList<QByteArray> pieces = {"a",        "/",    ".",    " ",        "\xD0\x96",
                                           "\xE2\x82", "\xAC", "\xFF", "\x80",     "\xF0\x9F\x98",
-                                          "\x80",     "\xED", "\xBF", "\xC3\xA9", "\xF4\x8F"};
+                                          "\x80",     "\xED", "\xBF", "\xC3\xA9", "\xF4\x8F",
+                                          "\x1B",     "\n",   "\x7F", "\xC2\x9B", "\xC2"};
         QRandomGenerator gen(16);
         for (int round = 0; round < 5000; ++round) {
             QByteArray bytes;
@@ -68,6 +89,9 @@ private slots:
             const QByteArray shown = shownFileName(name).toUtf8();
             QCOMPARE(fileNameBytes(fileNameFromBytes(shown)), shown);
             QVERIFY(!hasRawBytes(fileNameFromBytes(shown)));
+            for (const QChar c : QString::fromUtf8(shown))
+                QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F),
+                         shown.constData());
         }
     }
 

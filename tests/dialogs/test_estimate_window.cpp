@@ -58,21 +58,31 @@ private slots:
     }
 
     void sizesPerDepth_data() {
-        QTest::addColumn<int>("total");
+        QTest::addColumn<qint64>("total");
         QTest::addColumn<QStringList>("column1");
         const QString off = QStringLiteral("Запись недоступна");
-        QTest::newRow("empty text") << 0 << QStringList(8, off);
-        QTest::newRow("negative count") << -5 << QStringList(8, off);
-        QTest::newRow("one character")
-            << 1 << QStringList{">742", ">418", ">310", ">256", ">223", ">202", ">186", ">175"};
+        QTest::newRow("empty text") << qint64(0) << QStringList(8, off);
+        QTest::newRow("negative count") << qint64(-5) << QStringList(8, off);
+        QTest::newRow("one character") << qint64(1) << QStringList{">742", ">418", ">310", ">256",
+                                                                   ">223", ">202", ">186", ">175"};
         QTest::newRow("100 characters")
-            << 100 << QStringList{">1 534", ">814", ">574", ">454", ">382", ">334", ">299", ">274"};
+            << qint64(100)
+            << QStringList{">1 534", ">814", ">574", ">454", ">382", ">334", ">299", ">274"};
         QTest::newRow("12345 characters")
-            << 12345 << QStringList{">99 494", ">49 794", ">33 227", ">24 944",
-                                    ">19 974", ">16 660", ">14 294", ">12 519"};
+            << qint64(12345) << QStringList{">99 494", ">49 794", ">33 227", ">24 944",
+                                            ">19 974", ">16 660", ">14 294", ">12 519"};
+        QTest::newRow("300000001 characters")
+            << qint64(300000001)
+            << QStringList{">2 400 000 742", ">1 200 000 418", ">800 000 310", ">600 000 256",
+                           ">480 000 223",   ">400 000 202",   ">342 857 329", ">300 000 175"};
+        QTest::newRow("the largest text")
+            << qint64(2147483647)
+            << QStringList{">17 179 869 910", ">8 589 935 002", ">5 726 623 366", ">4 294 967 548",
+                           ">3 435 974 057",  ">2 863 311 730", ">2 454 267 210", ">2 147 483 821"};
+        QTest::newRow("one past the largest text") << qint64(2147483648) << QStringList(8, off);
     }
     void sizesPerDepth() {
-        QFETCH(int, total);
+        QFETCH(qint64, total);
         QFETCH(QStringList, column1);
         TextCounts counts;
         counts.total = total;

@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -162,7 +164,7 @@ private slots:
             QVERIFY(!hideDialog_->sealCheck->isChecked());
             toggle();
             // A mnemonic presses the box as a click would, a moment later; the typing goes on
-            // in the field, as the box takes no focus.
+            // in the field, as the box takes the focus only from Tab.
             QTRY_VERIFY(hideDialog_->sealCheck->isChecked());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
             // Empty entries with sealing on: said at once, nothing accepted.
@@ -197,6 +199,27 @@ private slots:
         QVERIFY(takeBoxes().isEmpty());
     }
 
+    // Hovering over the sealing box or its note says why a password once used without
+    // sealing must never seal: the ordinary record gives it away from the picture alone.
+    void hideDialogWarnsOfAPasswordUsedUnsealed() {
+        const QString warning =
+            QStringLiteral("Пароль, которым хоть раз шифровали без этой отметки, для настоящего "
+                           "шифрования не годится: по той картинке его можно узнать.");
+        const bool closed = closedByModal(hideDialog_, [&] {
+            for (QWidget* w : {static_cast<QWidget*>(hideDialog_->sealCheck),
+                               static_cast<QWidget*>(hideDialog_->sealNoteLabel)}) {
+                const QPoint at(4, 4);
+                QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+                QApplication::sendEvent(w, &help);
+                QTRY_VERIFY(QToolTip::isVisible());
+                QCOMPARE(QToolTip::text(), warning);
+                QToolTip::hideText();
+            }
+            QTest::mouseClick(hideDialog_->cancelButton, Qt::LeftButton);
+        });
+        QVERIFY(closed);
+    }
+
     void hideDialogEnterInFirstFieldOnlyMoves() {
         hideDialog_->show();
         QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
@@ -210,12 +233,19 @@ private slots:
         QVERIFY(!hideDialog_->acceptedPassword());
     }
 
-    // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
+    // Tab order: the two fields, the sealing box, "Продолжить >", then "Отмена"; Space ticks
+    // the box, Enter presses a focused button.
     void hideDialogTabOrderAndEnterOnButtons() {
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->sealCheck);
+            pressKey(hideDialog_, Qt::Key_Space);
+            QVERIFY(hideDialog_->sealCheck->isChecked());
+            pressKey(hideDialog_, Qt::Key_Space);
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
             pressKey(hideDialog_, Qt::Key_Tab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
             pressKey(hideDialog_, Qt::Key_Tab);

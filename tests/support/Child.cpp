@@ -33,6 +33,11 @@ bool applyChildLimits(const ChildLimits& limits) {
         if (::setrlimit(RLIMIT_DATA, &limit) != 0)
             return false;
     }
+    if (limits.cores) {
+        const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &limit) != 0)
+            return false;
+    }
     if (limits.asNobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         return false;
@@ -88,6 +93,14 @@ ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArra
     return out;
 }
 
+void standAlone() {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+}
+
 int shellStatus(int status) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
@@ -129,11 +142,7 @@ ProgramRun::ProgramRun(const QString& program, const QStringList& args, const Ch
     pid_ = ::fork();
     if (pid_ != 0)
         return;
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
+    standAlone();
     if ((!dir.isEmpty() && ::chdir(dir.constData()) != 0) || !applyChildLimits(limits))
         ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());

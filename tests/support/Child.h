@@ -18,6 +18,7 @@ struct ChildLimits {
     qint64 fileSize = -1;  // RLIMIT_FSIZE in bytes; -1 for none
     bool asNobody = false; // drop to the user and group kNobody (tests/support/Files.h)
     qint64 dataSize = -1;  // RLIMIT_DATA in bytes, anonymous mappings included; -1 for none
+    bool cores = false;    // RLIMIT_CORE unlimited, as `ulimit -c unlimited` sets it
 };
 
 // For a child about to run a program (QProcess::setChildProcessModifier): the default signal
@@ -38,6 +39,10 @@ ChildOutcome runInChild(const ChildLimits& limits, const std::function<QByteArra
 // The argument vector of an exec: pointers into `words` (which must outlive it), ended by a
 // null. Made before a fork, since the child may allocate nothing before the exec.
 std::vector<char*> execArgv(std::vector<QByteArray>& words);
+
+// For a child about to run a program: a session of its own (so no terminal), its standard
+// input, output and error on /dev/null. Safe between fork and exec.
+void standAlone();
 
 // How a wait status reads in a shell's $?: the exit code, or 128 + the signal's number.
 int shellStatus(int status);

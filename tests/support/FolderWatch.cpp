@@ -53,3 +53,16 @@ bool FolderWatch::waitFor(uint32_t mask, const std::function<bool(const QByteArr
 bool isTemporaryOf(const QByteArray& name, const QByteArray& target) {
     return name.startsWith("." + target + ".") && name.endsWith('~');
 }
+
+bool isUnnamedFile(const QByteArray& name) {
+    if (name.size() < 2 || name[0] != '#')
+        return false;
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
+bool isBeingWritten(const QByteArray& name, const QByteArray& target) {
+    return isUnnamedFile(name) || isTemporaryOf(name, target);
+}

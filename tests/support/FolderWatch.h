@@ -30,3 +30,8 @@ private:
 
 // A name that SafeFile gives the temporary file of `target` ("out.txt": ".out.txt.XXXX~").
 bool isTemporaryOf(const QByteArray& name, const QByteArray& target);
+// The name under which inotify reports a file with none of its own (O_TMPFILE): "#" and its
+// inode's number. It reports the file's opening, writes and closing, but not its making.
+bool isUnnamedFile(const QByteArray& name);
+// The file that a write of `target` fills before it takes the name: unnamed or temporary.
+bool isBeingWritten(const QByteArray& name, const QByteArray& target);

@@ -18,6 +18,7 @@ const QList<Recipe>& recipes() {
         {"classic 24", false, {}, "BMP3:"},
         {"classic 32", true, {"-define", "bmp3:alpha=true"}, "BMP3:"},
         {"V5 24", false, {}, "BMP:"},
+        {"V4 24", false, {"-define", "bmp:format=bmp4"}, "BMP:"},
         {"V5 32 alpha", true, {}, "BMP:"},
         {"RGB565", false, {"-define", "bmp:subtype=RGB565"}, "BMP:"},
         {"RLE8", false, {"-type", "Palette", "-compress", "RLE"}, "BMP3:"},

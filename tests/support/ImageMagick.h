@@ -15,9 +15,9 @@ bool convert(const QStringList& args, QString* error);
 bool convertOutput(const QStringList& args, QByteArray* out, QString* error);
 
 // The kinds by name, each with the convert arguments that make it from the source:
-//   "classic 24", "classic 32" (with alpha), "V5 24", "V5 32 alpha" (bit fields), "RGB565",
-//   "RLE8", "palette 1", "palette 4", "palette 8", "V5 palette 4", "OS/2 24", "OS/2 palette 8",
-//   "PNG", "JPEG" (the last two a real PNG and JPEG, whatever the name).
+//   "classic 24", "classic 32" (with alpha), "V5 24", "V4 24", "V5 32 alpha" (bit fields),
+//   "RGB565", "RLE8", "palette 1", "palette 4", "palette 8", "V5 palette 4", "OS/2 24", "OS/2
+//   palette 8", "PNG", "JPEG" (the last two a real PNG and JPEG, whatever the name).
 QStringList pictureKinds();
 // Makes the picture of `kind` at `path` (the source is made beside it the first time).
 bool makePicture(const QString& kind, const QString& path, QString* error);

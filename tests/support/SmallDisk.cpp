@@ -1,16 +1,37 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
-SmallDisk::SmallDisk(const char* size) {
-    const QByteArray options = QByteArrayLiteral("size=") + size;
-    mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
-                                         "tmpfs", 0, options.constData()) == 0;
+namespace {
+bool ran(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
+
+SmallDisk::SmallDisk(const char* size, const char* kind) {
+    if (!dir_.isValid())
+        return;
+    if (qstrcmp(kind, "tmpfs") == 0) {
+        const QByteArray options = QByteArrayLiteral("size=") + size;
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                           options.constData()) == 0;
+        return;
+    }
+    // The loop device goes with the unmount (mount sets it to clear itself).
+    const QString image = image_.filePath(QStringLiteral("disk.img"));
+    mounted_ = image_.isValid() && ran("truncate", {"-s", size, image}) &&
+               ran(QStringLiteral("mkfs.") + kind, {"-q", image}) &&
+               ran("mount", {"-o", "loop", "-t", kind, image, dir_.path()});
 }
 
 SmallDisk::~SmallDisk() {

@@ -1,15 +1,16 @@
 #pragma once
 
-// A small file system of its own (tmpfs) mounted on a fresh temporary folder for the life of
-// the object, to be filled up; unmounted again at the end. mounted() is false where the
-// machine does not allow it: skip with that reason.
+// A small file system of its own mounted on a fresh temporary folder for the life of the
+// object, to be filled up; unmounted again at the end. A tmpfs, or a file system of another
+// kind ("btrfs") made in an image file beside it and mounted through a loop device.
+// mounted() is false where the machine does not allow it: skip with that reason.
 
 #include <QString>
 #include <QTemporaryDir>
 
 class SmallDisk {
 public:
-    explicit SmallDisk(const char* size = "64k");
+    explicit SmallDisk(const char* size = "64k", const char* kind = "tmpfs");
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
@@ -21,6 +22,7 @@ public:
     bool makeReadOnly();
 
 private:
+    QTemporaryDir image_; // the image file of a file system that is not a tmpfs
     QTemporaryDir dir_;
     bool mounted_ = false;
 };
