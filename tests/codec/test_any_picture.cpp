@@ -197,12 +197,28 @@ class TestAnyPicture : public QObject {
         if (QFileInfo::exists(path("source.png")))
             return;
         QString error;
-        QVERIFY2(
-            convert({"-size", "67x41", "gradient:red-blue", "(", "-size", "41x67",
-                     "gradient:yellow-black", "-rotate", "90", ")", "-compose", "Screen",
-                     "-composite", "-attenuate", "0.3", "+noise", "Gaussian", path("source.png")},
-                    &error),
-            qPrintable(error));
+        QVERIFY2(convert({"-size",
+                          "67x41",
+                          "gradient:red-blue",
+                          "(",
+                          "-size",
+                          "41x67",
+                          "gradient:yellow-black",
+                          "-rotate",
+                          "90",
+                          ")",
+                          "-compose",
+                          "Screen",
+                          "-composite",
+                          "-seed",
+                          "1",
+                          "-attenuate",
+                          "0.3",
+                          "+noise",
+                          "Gaussian",
+                          path("source.png")},
+                         &error),
+                 qPrintable(error));
         QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
                           "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
                          &error),
@@ -286,7 +302,18 @@ class TestAnyPicture : public QObject {
         if (kind == "huge GIF") {
             QByteArray gif = readWhole(make("small.gif", {"GIF:"}, QString(), false));
             gif.replace(6, 4, QByteArray("\xFF\xFF\xFF\xFF", 4)); // the logical screen
-            const qsizetype image = gif.indexOf(',');             // the image descriptor
+            // The image descriptor: after the colour table and the extensions' sub-blocks.
+            qsizetype image = 13;
+            if (uint8_t(gif[10]) & 0x80)
+                image += 3 << ((uint8_t(gif[10]) & 7) + 1);
+            while (image < gif.size() && gif[image] == '!') {
+                image += 2;
+                while (image < gif.size() && gif[image] != '\0')
+                    image += uint8_t(gif[image]) + 1;
+                ++image;
+            }
+            if (image + 9 > gif.size() || gif[image] != ',')
+                return QByteArray();
             gif.replace(image + 5, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
             return gif;
         }
@@ -470,9 +497,9 @@ private slots:
         QTest::newRow("a PNG whose text claims 738 MB")
             << "PNG text bomb" << PictureError::Damaged << true;
         QTest::newRow("a JPEG of 65000 x 65000") << "huge JPEG" << PictureError::TooLarge << true;
-        // The toolkit's readers of these refuse such a header themselves, as damaged.
+        QTest::newRow("a GIF of 65535 x 65535") << "huge GIF" << PictureError::TooLarge << true;
+        // The toolkit's BMP reader refuses such a header itself, as damaged.
         QTest::newRow("a BMP of 10^10 pixels") << "huge BMP" << PictureError::Damaged << true;
-        QTest::newRow("a GIF of 65535 x 65535") << "huge GIF" << PictureError::Damaged << true;
     }
 
     void refused() {

@@ -217,12 +217,28 @@ class TestPngPicture : public QObject {
         if (QFileInfo::exists(path("source.png")))
             return;
         QString error;
-        QVERIFY2(
-            convert({"-size", "67x41", "gradient:red-blue", "(", "-size", "41x67",
-                     "gradient:yellow-black", "-rotate", "90", ")", "-compose", "Screen",
-                     "-composite", "-attenuate", "0.3", "+noise", "Gaussian", path("source.png")},
-                    &error),
-            qPrintable(error));
+        QVERIFY2(convert({"-size",
+                          "67x41",
+                          "gradient:red-blue",
+                          "(",
+                          "-size",
+                          "41x67",
+                          "gradient:yellow-black",
+                          "-rotate",
+                          "90",
+                          ")",
+                          "-compose",
+                          "Screen",
+                          "-composite",
+                          "-seed",
+                          "1",
+                          "-attenuate",
+                          "0.3",
+                          "+noise",
+                          "Gaussian",
+                          path("source.png")},
+                         &error),
+                 qPrintable(error));
         QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
                           "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
                          &error),
