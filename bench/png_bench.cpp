@@ -240,8 +240,9 @@ int main(int argc, char** argv) {
     if (!optipng.isEmpty()) {
         std::vector<double> wall, cpu;
         for (int r = 0; r < runs; ++r) {
-            const Bench::Run run = Bench::spawn({optipng.toStdString(), "-quiet", "-o1", "-force",
-                                                 "-clobber", "-out", optipngOut, source});
+            std::remove(optipngOut.c_str()); // it will not write over a file, or backs it up
+            const Bench::Run run = Bench::spawn(
+                {optipng.toStdString(), "-quiet", "-o1", "-force", "-out", optipngOut, source});
             wall.push_back(run.wall);
             cpu.push_back(run.cpu);
         }
