@@ -43,14 +43,19 @@ QString convertProgram() {
 }
 
 bool convert(const QStringList& args, QString* error) {
-    ProgramCall call;
-    call.timeoutMs = 60000;
+    QByteArray ignored;
+    return convertOutput(args, &ignored, error);
+}
+
+bool convertOutput(const QStringList& args, QByteArray* out, QString* error) {
     const ProgramResult r =
-        runProgram(QFile::encodeName(convertProgram()), utf8Arguments(args), call);
-    if (r.code == 0)
-        return true;
-    *error = r.code == 127 || r.timedOut ? QStringLiteral("convert did not run") : r.err;
-    return false;
+        runProgram(QFile::encodeName(convertProgram()), utf8Arguments(args), {.timeoutMs = 60000});
+    if (r.code != 0) {
+        *error = r.code == 127 || r.timedOut ? QStringLiteral("convert did not run") : r.err;
+        return false;
+    }
+    *out = r.out;
+    return true;
 }
 
 QStringList pictureKinds() {
