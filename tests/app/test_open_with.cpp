@@ -24,7 +24,7 @@ QByteArray picture() {
 class TestOpenWith : public QObject {
     Q_OBJECT
     XServer x_;
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
     // The program started in `folder` with `args` (real names) and `environment` added.
     std::unique_ptr<ProgramRun> start(const QByteArray& folder, const QList<QByteArray>& args,
@@ -66,7 +66,6 @@ private slots:
         if (!x_.start())
             QSKIP(qPrintable(x_.error()));
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
     }
 
     void argument_data() {

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,7 +56,7 @@ const QByteArray kVim = "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %
 class TestDesktop : public QObject {
     Q_OBJECT
     QTemporaryDir prefix_; // the installation
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
     QString installed(const QString& path) const { return prefix_.filePath(path); }
 
@@ -65,7 +64,6 @@ private slots:
     void initTestCase() {
         QVERIFY(prefix_.isValid());
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
         QVERIFY(run(QStringLiteral(CMAKE_COMMAND),
                     {"--install", QStringLiteral(BUILD_DIR), "--prefix", prefix_.path()}));
     }

@@ -26,14 +26,13 @@ const QSize kDesign(544, 375);
 class TestPrivateIniProgram : public QObject {
     Q_OBJECT
     XServer x_;
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
 private slots:
     void initTestCase() {
         if (!x_.start())
             QSKIP(qPrintable(x_.error()));
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
     }
 
     void startAndClose_data() {
