@@ -211,39 +211,12 @@ class TestPngPicture : public QObject {
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // The colourful source of 67 x 41 pixels (rows of an odd length, passes of Adam7 that do
-    // not fill evenly), noise at 16 bits so that low bits and low bytes all vary; and the same
-    // with an alpha that runs from opaque to wholly transparent.
+    // The small sources with and without alpha (makeOddSources), made once.
     void makeSources() {
         if (QFileInfo::exists(path("source.png")))
             return;
         QString error;
-        QVERIFY2(convert({"-size",
-                          "67x41",
-                          "gradient:red-blue",
-                          "(",
-                          "-size",
-                          "41x67",
-                          "gradient:yellow-black",
-                          "-rotate",
-                          "90",
-                          ")",
-                          "-compose",
-                          "Screen",
-                          "-composite",
-                          "-seed",
-                          "1",
-                          "-attenuate",
-                          "0.3",
-                          "+noise",
-                          "Gaussian",
-                          path("source.png")},
-                         &error),
-                 qPrintable(error));
-        QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
-                          "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
-                         &error),
-                 qPrintable(error));
+        QVERIFY2(makeOddSources(dir_.path(), &error), qPrintable(error));
     }
 
     Decoding magickDecoding(const QString& file) {

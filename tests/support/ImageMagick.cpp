@@ -88,3 +88,31 @@ bool makePicture(const QString& kind, const QString& path, QString* error) {
     *error = QStringLiteral("no such kind: ") + kind;
     return false;
 }
+
+bool makeOddSources(const QString& folder, QString* error) {
+    const QString source = folder + QStringLiteral("/source.png");
+    return convert({"-size",
+                    "67x41",
+                    "gradient:red-blue",
+                    "(",
+                    "-size",
+                    "41x67",
+                    "gradient:yellow-black",
+                    "-rotate",
+                    "90",
+                    ")",
+                    "-compose",
+                    "Screen",
+                    "-composite",
+                    "-seed",
+                    "1",
+                    "-attenuate",
+                    "0.3",
+                    "+noise",
+                    "Gaussian",
+                    source},
+                   error) &&
+           convert({source, "(", "-size", "67x41", "gradient:white-none", ")", "-compose",
+                    "CopyOpacity", "-composite", folder + QStringLiteral("/source-alpha.png")},
+                   error);
+}
