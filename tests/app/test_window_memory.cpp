@@ -15,7 +15,6 @@
 #include "tests/support/ProgramWindows.h"
 
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTest>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,16 +22,6 @@
 namespace {
 
 constexpr char kMask = 0x55;
-
-// Letters drawn at the start, masked.
-QByteArray maskedWord(int length) {
-    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QByteArray word;
-    for (int i = 0; i < length; ++i)
-        word +=
-            char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)] ^ kMask);
-    return word;
-}
 
 // Writes `masked` unmasked, a byte a call, so that no buffer of this process holds it whole.
 bool writeUnmasked(const QString& path, const QByteArray& before, const QByteArray& masked,
@@ -126,8 +115,8 @@ private slots:
         if (const QString why = coresUnavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         program_.emplace();
-        password_ = maskedWord(20);
-        plaintext_ = maskedWord(32);
+        password_ = secretWord(20, kMask);
+        plaintext_ = secretWord(32, kMask);
         QVERIFY(writeUnmasked(path("pw"), {}, password_, "\n"));
         QVERIFY(writeUnmasked(path("text.txt"), "first line\r\n", plaintext_, "\r\nlast\r\n"));
         QString error;

@@ -7,22 +7,8 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Letters and digits drawn at the start: no copy of them is anywhere in the program's files.
-QByteArray randomWord(int length) {
-    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QByteArray word;
-    for (int i = 0; i < length; ++i)
-        word += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-    return word;
-}
-
-} // namespace
 
 class TestCliMemory : public QObject {
     Q_OBJECT
@@ -41,8 +27,8 @@ private slots:
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
-        password_ = randomWord(20);
-        plaintext_ = "secret note " + randomWord(24);
+        password_ = secretWord(20);
+        plaintext_ = "secret note " + secretWord(24);
         QVERIFY(writeWhole(path("pw"), password_ + '\n'));
         QVERIFY(writeWhole(path("text.txt"), "first line\r\n" + plaintext_ + "\r\nlast line\r\n"));
         QVERIFY(writeWhole(path("data.bin"), plaintext_));

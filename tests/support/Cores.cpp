@@ -4,6 +4,7 @@
 #include "tests/support/Process.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <fstream>
 #include <linux/capability.h>
@@ -122,6 +123,15 @@ qint64 occurrences(const QString& path, const QByteArray& needle) {
         block = block.right(std::min(keep, block.size()));
     }
     return count;
+}
+
+QByteArray secretWord(int length, char mask) {
+    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QByteArray word;
+    for (int i = 0; i < length; ++i)
+        word +=
+            char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)] ^ mask);
+    return word;
 }
 
 QList<QByteArray> memoryForms(const QByteArray& win1251) {

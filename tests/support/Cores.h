@@ -35,5 +35,10 @@ QString coreOfProcess(pid_t pid, const QString& corePath, bool everyMapping = tr
 // file cannot be read.
 qint64 occurrences(const QString& path, const QByteArray& needle);
 
+// A secret to look for in a core: `length` letters and digits drawn at random, so that no copy
+// of them is anywhere in the program's files, each XOR `mask` as it is drawn, so that a test
+// that counts its own memory never holds the word itself.
+QByteArray secretWord(int length, char mask = 0);
+
 // The forms a text takes in a Qt program's memory: its Windows-1251 bytes and their UTF-16.
 QList<QByteArray> memoryForms(const QByteArray& win1251);
