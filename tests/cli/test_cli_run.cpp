@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -393,9 +392,7 @@ private slots:
         QVERIFY2(convert({"-size", "400x300", "xc:black", "BMP3:" + made}, &error),
                  qPrintable(error));
         const QString picture = disk.path("sparse.bmp");
-        QCOMPARE(runProgram(QFile::encodeName(QStandardPaths::findExecutable("cp")),
-                            utf8Arguments({"--sparse=always", made, picture}))
-                     .code,
+        QCOMPARE(runProgram(toolPath("cp"), utf8Arguments({"--sparse=always", made, picture})).code,
                  0);
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(picture).constData(), &st), 0);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -33,13 +32,9 @@ _zorvel_cli || exit 1
 printf '%s\n' "${COMPREPLY[@]}"
 )";
 
-QByteArray bash() {
-    return QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("bash")));
-}
-
 Offer complete(const QString& folder, const QStringList& words) {
     const ProgramResult r =
-        runProgram(bash(),
+        runProgram(toolPath(QStringLiteral("bash")),
                    utf8Arguments(QStringList{QStringLiteral("--norc"),
                                              QStringLiteral("--noprofile"), QStringLiteral("-c"),
                                              QLatin1String(kScript), QStringLiteral("bash")} +
@@ -111,7 +106,7 @@ QStringList keysIn(const QString& roff) {
 // An interactive bash on a terminal of its own, where Tab is pressed as a person presses it.
 std::unique_ptr<PtyChild> interactiveBash(const QString& folder) {
     const QByteArray where = QFile::encodeName(folder);
-    const QByteArray program = bash();
+    const QByteArray program = toolPath(QStringLiteral("bash"));
     return std::make_unique<PtyChild>(
         [where, program] {
             if (chdir(where.constData()) != 0)

@@ -35,13 +35,12 @@ QStringList gdbStart(bool everyMapping) {
 }
 
 QString runGdb(const QStringList& args, QByteArray* output, bool everyMapping = true) {
-    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    const QByteArray gdb = toolPath(QStringLiteral("gdb"));
     ProgramCall call;
     call.environment = {"DEBUGINFOD_URLS"};
     call.errorsWithOutput = true;
     call.timeoutMs = 300000; // a run under gdb takes the program's time, the key derivation too
-    const ProgramResult r =
-        runProgram(QFile::encodeName(gdb), utf8Arguments(gdbStart(everyMapping) + args), call);
+    const ProgramResult r = runProgram(gdb, utf8Arguments(gdbStart(everyMapping) + args), call);
     if (r.timedOut)
         return QStringLiteral("gdb did not finish");
     if (r.code == 126 || r.code == 127 || gdb.isEmpty())

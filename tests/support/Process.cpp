@@ -3,6 +3,8 @@
 #include "common/FileName.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -150,6 +152,10 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
     result.peakKiB = usage.ru_maxrss;
     result.err = QString::fromUtf8(result.errBytes);
     return result;
+}
+
+QByteArray toolPath(const QString& name) {
+    return QFile::encodeName(QStandardPaths::findExecutable(name));
 }
 
 QList<QByteArray> utf8Arguments(const QStringList& args) {

@@ -27,6 +27,9 @@ struct ProgramResult {
 // (common/FileName.h) as its bytes.
 QList<QByteArray> utf8Arguments(const QStringList& args);
 
+// A tool by its name, as the PATH finds it; empty when it is not there.
+QByteArray toolPath(const QString& name);
+
 // `args` come after the program's name.
 ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
                          const ProgramCall& call = {});
