@@ -3,6 +3,7 @@
 
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
 #include <QDir>
@@ -39,12 +40,14 @@ QString tool(const char* name) {
 std::optional<QString>
 run(const QString& program, const QStringList& args,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(environment);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    QList<QByteArray> variables;
+    for (const QString& v : environment.toStringList())
+        variables << QFile::encodeName(v);
+    const ProgramResult r = runProgram(QFile::encodeName(program), utf8Arguments(args),
+                                       {.environment = variables, .environmentAlone = true});
+    if (r.code != 0)
         return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(r.out);
 }
 
 // An editor of plain text as a distribution would register it.

@@ -118,14 +118,14 @@ void tellParent(const QByteArray& bytes) {
 }
 
 ExecImage::ExecImage(const QByteArray& program, const QList<QByteArray>& args,
-                     const QList<QByteArray>& changes) {
+                     const QList<QByteArray>& changes, bool alone) {
     words_.push_back(program);
     words_.insert(words_.end(), args.begin(), args.end());
     for (QByteArray& w : words_)
         argv_.push_back(w.data());
     argv_.push_back(nullptr);
     // A variable given replaces the test's own of that name: the first of two would win.
-    for (char** e = environ; *e; ++e) {
+    for (char** e = environ; *e && !alone; ++e) {
         const QByteArray entry(*e);
         const QByteArray name = entry.left(entry.indexOf('='));
         const bool changed = std::any_of(changes.begin(), changes.end(), [&](const QByteArray& c) {
@@ -166,7 +166,7 @@ ProgramRun::ProgramRun(const QString& program, const QStringList& args, const Pr
     QList<QByteArray> words;
     for (const QString& a : args)
         words << fileNameBytes(a);
-    const ExecImage image(fileNameBytes(program), words, call.environment);
+    const ExecImage image(fileNameBytes(program), words, call.environment, call.environmentAlone);
     const QByteArray dir = fileNameBytes(call.folder);
     int out[2] = {-1, -1};
     if (call.pipeStdout && ::pipe2(out, O_CLOEXEC) != 0)

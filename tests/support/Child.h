@@ -48,11 +48,11 @@ void tellParent(const QByteArray& bytes);
 
 // A program's arguments and environment, made before a fork: between the fork and the exec a
 // child may allocate nothing. `environment` holds "NAME=value" to set (in place of the test's
-// own NAME) and "NAME" to unset.
+// own NAME) and "NAME" to unset; with `alone`, it is all the program gets.
 class ExecImage {
 public:
     ExecImage(const QByteArray& program, const QList<QByteArray>& args,
-              const QList<QByteArray>& environment = {});
+              const QList<QByteArray>& environment = {}, bool alone = false);
     ExecImage(const ExecImage&) = delete;
     ExecImage& operator=(const ExecImage&) = delete;
 
@@ -81,6 +81,7 @@ struct ProgramCall {
     ChildLimits limits = {};            // a child that cannot take them exits with 126
     QString folder = {};                // where it starts; the test's own current folder when empty
     QList<QByteArray> environment = {}; // "NAME=value" to set, "NAME" to unset
+    bool environmentAlone = false;      // `environment` is all it gets, not the test's
     QByteArray input = {};              // standard input, closed after it (to its end only)
     bool endless = false;               // `input` over and over, for as long as the program reads
     int stdoutFd = -1;                  // standard output onto this descriptor

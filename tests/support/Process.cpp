@@ -28,7 +28,7 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
                          const ProgramCall& call) {
     ProgramResult result;
     // Made before the fork: between fork and exec only calls that allocate nothing.
-    const ExecImage image(program, args, call.environment);
+    const ExecImage image(program, args, call.environment, call.environmentAlone);
     const QByteArray dir = fileNameBytes(call.folder);
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
