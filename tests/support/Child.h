@@ -76,7 +76,7 @@ int shellStatus(int status);
 // How a program is started by a test, to its end (runProgram, tests/support/Process.h) or in
 // the background (ProgramRun): in a session of its own, so with no terminal to ask on, its
 // signals as above, under `limits`, its arguments, folder and environment as real names
-// (common/FileName.h), bytes that are not UTF-8 included.
+// (common/FileName.h), bytes that are not UTF-8 included. A timeoutMs of -1 sets no bound.
 struct ProgramCall {
     ChildLimits limits = {};            // a child that cannot take them exits with 126
     QString folder = {};                // where it starts; the test's own current folder when empty

@@ -101,7 +101,9 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
             closeFd(in[1]);
         }
         pollfd p[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        const int wait = result.timedOut ? -1 : int(std::max<qint64>(deadline.remainingTime(), 0));
+        const int wait = result.timedOut || deadline.isForever()
+                             ? -1
+                             : int(std::max<qint64>(deadline.remainingTime(), 0));
         const int ready = ::poll(p, 3, wait);
         if (ready < 0 && errno == EINTR)
             continue;
