@@ -141,7 +141,7 @@ int readPasswordFile(const QString& path, SecretBytes* password) {
             code = Exit::FileError;
             break;
         }
-        if (n == 0 || c == '\r' || c == '\n')
+        if (n == 0 || endsPasswordLine(c))
             break;
         password->append(c);
         c = 0;
@@ -198,13 +198,9 @@ int takePassword(const CommandInputs& o, bool confirm, SecretBytes* key) {
     if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
     } else if (o.passwordEnv) {
-        // The file's rule: the bytes up to the first line end. The environment's own copy
-        // stays where the system put it.
+        // The environment's own copy stays where the system put it.
         const char* value = ::getenv(fileNameBytes(*o.passwordEnv).constData());
-        const QByteArrayView all(value == nullptr ? "" : value);
-        const qsizetype end = std::min(all.indexOf('\n') < 0 ? all.size() : all.indexOf('\n'),
-                                       all.indexOf('\r') < 0 ? all.size() : all.indexOf('\r'));
-        typed = SecretBytes(all.first(end));
+        typed = SecretBytes(passwordLine(value == nullptr ? "" : value));
     } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
     }
