@@ -7,15 +7,15 @@
 #include <QByteArray>
 #include <QString>
 
-// Removes every character with a code of 32 or less from both ends.
-QByteArray trimText(const QByteArray& text);
+// `text` without the characters with a code of 32 or less at either end.
+QByteArrayView trimText(QByteArrayView text);
 
 // True when every character has a code of 32 or less (an empty line too).
 bool isBlankLine(const QByteArray& line);
 
 // Upper-cases Windows-1251 text the way the Russian locale does: Latin and Cyrillic letters,
 // "ё" to "Ё" and the other Cyrillic letters of the code page included.
-QByteArray upperText(const QByteArray& text);
+QByteArray upperText(QByteArrayView text);
 
 // Windows-1251 bytes to Unicode. Every one of the 256 codes has its own character.
 QString toUnicode(const QByteArray& text);

@@ -88,7 +88,7 @@ private slots:
     void trim() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, trimmed);
-        QCOMPARE(trimText(text), trimmed);
+        QCOMPARE(trimText(text).toByteArray(), trimmed);
     }
 };
 
