@@ -1,6 +1,7 @@
 #include "codec/Record.h"
 
 #include "codec/BitRuns.h"
+#include "common/Password.h"
 
 #include <algorithm>
 #include <bit>
@@ -45,13 +46,14 @@ CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uin
         return CodecResult::PasswordTooLong;
     if (!file_.open(path, PictureFile::Access::ReadWrite))
         return openFailureOf(file_);
-    depth_ = computeDepth(file_.size(), password.size(), totalChars);
+    SecretBytes key = keyOfPassword(password);
+    depth_ = computeDepth(file_.size(), key.size(), totalChars);
     if (depth_ == 0) {
         file_.close();
         return CodecResult::TooSmall;
     }
-    password_ = SecretBytes(password);
-    keys_ = KeyStream(password);
+    password_ = std::move(key);
+    keys_ = KeyStream(password_.view());
     totalChars_ = totalChars;
     terminated_ = false;
     // From the header's first byte, which the hide changes first, to the record's end.
@@ -151,7 +153,8 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
         file_.close();
         return CodecResult::NotARecord;
     }
-    keys_ = KeyStream(password);
+    const SecretBytes key = keyOfPassword(password);
+    keys_ = KeyStream(key.view());
     cursor_ = startCursor(file_);
     depth_ = readHeader(file_, cursor_);
     if (depth_ == 0) {
@@ -167,9 +170,10 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     for (int i = 0; i < 4; ++i)
         count_ |= uint32_t(getByte(file_, cursor_, keys_.next(), depth)) << (8 * i);
     bool match = true;
-    const qsizetype passwordSize = password.size();
+    const qsizetype passwordSize = key.size();
     for (qsizetype k = 1; k <= passwordSize; ++k) // every echo byte is read, also after a mismatch
-        if (getByte(file_, cursor_, keys_.next(), depth) != uint8_t(password[passwordSize - k]))
+        if (getByte(file_, cursor_, keys_.next(), depth) !=
+            uint8_t(key.constData()[passwordSize - k]))
             match = false;
     if (!match || passwordSize != storedLength) {
         keys_.clear();

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 QByteArray carrierRecordKey() {
-    return QByteArray(1, kDefaultKey); // no secret: the key of an empty password
+    return keyOfPassword({}).view().toByteArray(); // no secret: the key of an empty password
 }
 
 QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key) {
