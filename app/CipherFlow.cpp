@@ -6,6 +6,7 @@
 #include "codec/Record.h"
 #include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
+#include "common/Password.h"
 #include "common/Secret.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
@@ -113,8 +114,7 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
-    // The built-in key of an empty password is no secret to seal with.
-    if (sealed && (key.isEmpty() || key == builtIn)) {
+    if (sealed && !canSealWith(key)) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
         return HideResult::NotWritten;
     }

@@ -58,8 +58,8 @@ bool costsAccepted(const KeyCosts& costs);
 
 enum class SealResult {
     Ok,
-    EmptyPassword,  // an empty password is no secret; the caller passes the one typed, never
-                    // the built-in key that stands for an empty one
+    EmptyPassword,  // the empty password, or the built-in key that stands for it: no secret
+                    // (canSealWith)
     LineNotAllowed, // a line holds a 0, a 10 or a 13, which no line of the record holds
     TooLarge,       // the carrier would have more characters than the record can count
     Unavailable,    // no memory for the key derivation, or the library could not start

@@ -51,17 +51,24 @@ int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
     return carrierTotalChars(CarrierKind::SealedText, totalChars - 1 + lineCount);
 }
 
+namespace {
+// A carrier refused before the picture is opened.
+CarrierHideOutcome notSealed(SealResult why) {
+    CarrierHideOutcome out;
+    out.sealed = why;
+    out.hide.result = CodecResult::Stopped;
+    return out;
+}
+} // namespace
+
 CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const std::function<SealOutcome()>& make,
                                const std::function<bool(int)>& confirm,
                                const ConfirmPicture& confirmPicture) {
+    if (carrierChars > kMaxTextChars)
+        return notSealed(SealResult::TooLarge);
     CarrierHideOutcome out;
     HideOutcome& hide = out.hide;
-    if (carrierChars > kMaxTextChars) {
-        out.sealed = SealResult::TooLarge;
-        hide.result = CodecResult::Stopped;
-        return out;
-    }
     SealOutcome carrier;
     HideWatcher watcher;
     watcher.ready = [&] {
@@ -85,12 +92,8 @@ CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
-    if (password.isEmpty()) {
-        CarrierHideOutcome out;
-        out.sealed = SealResult::EmptyPassword;
-        out.hide.result = CodecResult::Stopped;
-        return out;
-    }
+    if (!canSealWith(password))
+        return notSealed(SealResult::EmptyPassword);
     return hideCarrier(
         path, carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)),
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
@@ -100,6 +103,8 @@ CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes, const std::function<bool(int)>& confirm,
                                  const ConfirmPicture& confirmPicture) {
     const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
+    if (kind == CarrierKind::SealedFile && !canSealWith(password))
+        return notSealed(SealResult::EmptyPassword);
     return hideCarrier(
         path, carrierTotalChars(kind, bytes.size()),
         [&] { return password.isEmpty() ? wrapFile(bytes) : sealFile(bytes, password); }, confirm,

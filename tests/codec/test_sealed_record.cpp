@@ -309,19 +309,25 @@ private slots:
     // What cannot be sealed leaves the picture as it was.
     void failuresLeaveThePicture_data() {
         QTest::addColumn<SealResult>("failure");
-        QTest::newRow("an empty password") << SealResult::EmptyPassword;
-        QTest::newRow("no memory for the key derivation") << SealResult::Unavailable;
-        QTest::newRow("a carrier of another size than announced") << SealResult::TooLarge;
+        QTest::addColumn<QByteArray>("password"); // for EmptyPassword
+        QTest::newRow("an empty password") << SealResult::EmptyPassword << QByteArray();
+        QTest::newRow("the built-in key of an empty password")
+            << SealResult::EmptyPassword << carrierRecordKey();
+        QTest::newRow("no memory for the key derivation")
+            << SealResult::Unavailable << QByteArray();
+        QTest::newRow("a carrier of another size than announced")
+            << SealResult::TooLarge << QByteArray();
     }
     void failuresLeaveThePicture() {
         QFETCH(SealResult, failure);
+        QFETCH(QByteArray, password);
         const QList<QByteArray> lines{kSecret};
         freshPicture(lines);
         QCOMPARE(hideLines(picture_, "old", {"old text"}).result, CodecResult::Ok);
         const QByteArray before = readWhole(picture_);
         CarrierHideOutcome out;
         if (failure == SealResult::EmptyPassword) {
-            out = hideSealedText(picture_, QByteArray(), lines);
+            out = hideSealedText(picture_, password, lines);
         } else {
             const int64_t chars = sealedTotalChars(totalCharsOf(lines), lines.size());
             out = hideCarrier(picture_, chars, [&] {
