@@ -472,6 +472,12 @@ int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes) {
     return recordChars(1 + bodyLines, markerOf(kind).size() + chars);
 }
 
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
+    // Each line's length + 1 in the text's count, + 2 in the payload.
+    const int64_t payload = lineCount == 0 ? 0 : totalChars - 1 + lineCount;
+    return carrierTotalChars(CarrierKind::SealedText, payload);
+}
+
 int64_t textPayloadBytes(const QList<QByteArray>& lines) {
     int64_t n = 0;
     for (const QByteArray& line : lines)

@@ -126,7 +126,11 @@ bool beginsCarrier(const QList<QByteArray>& firstLines);
 // The record's character count (1, plus each line's length + 1) of the carrier of a payload
 // of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.
 int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes);
-// The payload of a sealed text of these lines: each line's length + 2.
+// The record's character count of the carrier that seals a text whose own count is
+// `totalChars` (totalCharsOf) in `lineCount` lines: the figure that the depth, the size check
+// and the estimate take when sealing is on, and the one a sealed hide writes.
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount);
+// The payload of a sealed text of these lines, each line and a CR LF: its length + 2 each.
 int64_t textPayloadBytes(const QList<QByteArray>& lines);
 
 // Test seam: sealing with other key costs, so that tests of large texts do not spend their

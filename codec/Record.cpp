@@ -66,8 +66,7 @@ CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uin
 }
 
 int64_t RecordWriter::recordEnd() const {
-    const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
-    return Record::kFieldsOffset + (bits + depth_ - 1) / depth_;
+    return ::recordEnd(password_.size(), totalChars_, depth_);
 }
 
 void RecordWriter::writeHeader(const std::function<void()>& whileWaiting) {

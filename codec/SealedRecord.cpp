@@ -44,13 +44,6 @@ QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key) {
     return recordKeyForText(lines, key);
 }
 
-int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
-    if (totalChars <= 0)
-        return 0;
-    // Each line's length + 1 in the record's count, + 2 in the payload.
-    return carrierTotalChars(CarrierKind::SealedText, totalChars - 1 + lineCount);
-}
-
 namespace {
 // A carrier refused before the picture is opened.
 CarrierHideOutcome notSealed(SealResult why) {
@@ -95,7 +88,7 @@ CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
     if (!canSealWith(password))
         return notSealed(SealResult::EmptyPassword);
     return hideCarrier(
-        path, carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)),
+        path, sealedTotalChars(totalCharsOf(lines), lines.size()),
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
 }
 

@@ -47,11 +47,6 @@ QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key);
 // The same for a text in the record's form, each line followed by 13.
 QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key);
 
-// The record's character count of the sealed text of a text whose own count is `totalChars`
-// (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
-// check and the estimate take when sealing is on. 0 for an empty text.
-int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount);
-
 struct CarrierHideOutcome {
     HideOutcome hide;                   // Stopped also when the carrier could not be made
     SealResult sealed = SealResult::Ok; // why it could not

@@ -199,8 +199,7 @@ private slots:
         for (qsizetype i = 1; i + 1 < c.size(); ++i)
             QCOMPARE(c[i].size(), L::kLineChars);
         QVERIFY(c.last().size() >= 1 && c.last().size() <= L::kLineChars);
-        QCOMPARE(totalCharsOf(c),
-                 carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)));
+        QCOMPARE(totalCharsOf(c), sealedTotalChars(totalCharsOf(lines), lines.size()));
         // The payload is exactly the lines each followed by CR LF, and nothing of it shows.
         QCOMPARE(bodyOf(c).size(), L::kSealedHeaderSize + crLfLines(lines).size() + L::kTagSize);
         if (!lines.isEmpty() && lines.first().size() >= 4)

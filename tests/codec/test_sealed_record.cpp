@@ -43,9 +43,9 @@ class TestSealedRecord : public QObject {
 
     // A fresh picture large enough for `lines` sealed.
     void freshPicture(const QList<QByteArray>& lines) {
-        QVERIFY(writeWhole(picture_, pictureFor(carrierTotalChars(CarrierKind::SealedText,
-                                                                  textPayloadBytes(lines)) +
-                                                totalCharsOf(lines))));
+        QVERIFY(writeWhole(
+            picture_,
+            pictureFor(sealedTotalChars(totalCharsOf(lines), lines.size()) + totalCharsOf(lines))));
     }
 
 private slots:
