@@ -108,7 +108,7 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
     // carrier's: the depth, the size check and the questions go by that.
     const QByteArray builtIn = carrierRecordKey();
     const QByteArrayView recordKey =
-        sealed ? QByteArrayView(builtIn) : recordKeyForText(lines, key);
+        sealed ? QByteArrayView(builtIn) : recordKeyForText(linesOf(lines), key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());

@@ -503,7 +503,8 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, QByt
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        out.hide = hideWithProgress(into, o, recordKeyForBody(text.body, key), text.body);
+        out.hide =
+            hideWithProgress(into, o, recordKeyForText(linesOfBody(text.body), key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the

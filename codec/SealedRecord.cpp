@@ -11,37 +11,41 @@ QByteArray carrierRecordKey() {
     return keyOfPassword({}).view().toByteArray(); // no secret: the key of an empty password
 }
 
-QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key) {
+QByteArrayView recordKeyForText(const NextLine& nextLine, QByteArrayView key) {
     static const QByteArray kBuiltIn = carrierRecordKey();
+    // The first two lines tell whether the rest need be looked at; most texts end there.
+    QList<QByteArray> lines;
+    QByteArray line;
+    while (lines.size() < 2 && nextLine(line))
+        lines.append(line);
+    if (!beginsCarrier(lines))
+        return key;
+    while (nextLine(line))
+        lines.append(line);
     return inspectCarrier(lines).result == OpenResult::Ok ? QByteArrayView(kBuiltIn) : key;
 }
 
-QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key) {
-    // The first two lines tell whether the rest need be looked at; most texts end there.
-    QList<QByteArray> whole;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
-        whole.append(lines.line(i));
-    if (!beginsCarrier(whole))
-        return key;
-    whole.reserve(lines.count());
-    for (qsizetype i = whole.size(); i < lines.count(); ++i)
-        whole.append(lines.line(i));
-    return recordKeyForText(whole, key);
+NextLine linesOf(const TextSnapshot& text) {
+    return [text, next = qsizetype(0)](QByteArray& line) mutable {
+        if (next == text.count())
+            return false;
+        line = text.line(next++);
+        return true;
+    };
 }
 
-QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key) {
+NextLine linesOfBody(const QByteArray& body) {
     // Views into the body, not copies: a carrier may be as large as the record.
-    QList<QByteArray> lines;
-    for (qsizetype from = 0; from < body.size();) {
-        if (lines.size() == 2 && !beginsCarrier(lines))
-            return key;
+    return [&body, from = qsizetype(0)](QByteArray& line) mutable {
+        if (from >= body.size())
+            return false;
         qsizetype end = body.indexOf('\r', from);
         if (end < 0)
             end = body.size();
-        lines.append(QByteArray::fromRawData(body.constData() + from, end - from));
+        line = QByteArray::fromRawData(body.constData() + from, end - from);
         from = end + 1;
-    }
-    return recordKeyForText(lines, key);
+        return true;
+    };
 }
 
 namespace {

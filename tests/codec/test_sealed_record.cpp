@@ -4,6 +4,7 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
+#include "common/Text8.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
@@ -220,12 +221,17 @@ private slots:
         QFETCH(bool, carrier);
         const QByteArray key("password");
         const QByteArray expected = carrier ? carrierRecordKey() : key;
-        QCOMPARE(recordKeyForText(lines, key), expected);
-        QCOMPARE(recordKeyForText(TextSnapshot(lines), key), expected);
+        QCOMPARE(recordKeyForText(linesOf(lines), key), expected);
+        // As the window's text area holds it, and as zorvel-cli reads it.
+        QStringList shown;
+        for (const QByteArray& l : lines)
+            shown << toUnicode(l);
+        const TextSnapshot typed(shown.join(QChar(0x2029)), lines.size());
+        QCOMPARE(recordKeyForText(linesOf(typed), key), expected);
         QByteArray body;
         for (const QByteArray& l : lines)
             body += l + '\r';
-        QCOMPARE(recordKeyForBody(body, key), expected);
+        QCOMPARE(recordKeyForText(linesOfBody(body), key), expected);
 
         QVERIFY(writeWhole(picture_, pictureFor(totalCharsOf(lines), 8)));
         QCOMPARE(hideLines(picture_, expected, lines).result, CodecResult::Ok);
