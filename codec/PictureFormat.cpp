@@ -9,11 +9,109 @@
 
 namespace {
 
-uint32_t u16(const QByteArray& h, int at) {
-    return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8;
+// The headers' little-endian fields one after another from `at`. A field that does not lie
+// wholly inside both the bytes and [at, limit) reads as 0: a header gives only the fields its
+// size covers.
+class Fields {
+public:
+    Fields(const QByteArray& bytes, int64_t at, int64_t limit)
+        : bytes_(bytes), at_(at), limit_(std::min<int64_t>(limit, bytes.size())) {}
+
+    uint32_t u8() { return take(1); }
+    uint32_t u16() { return take(2); }
+    uint32_t u32() { return take(4); }
+    int32_t i32() { return int32_t(take(4)); }
+
+private:
+    uint32_t take(int n) {
+        uint32_t value = 0;
+        if (at_ + n <= limit_)
+            for (int i = 0; i < n; ++i)
+                value |= uint32_t(uint8_t(bytes_[qsizetype(at_ + i)])) << (8 * i);
+        at_ += n;
+        return value;
+    }
+
+    const QByteArray& bytes_;
+    int64_t at_;
+    int64_t limit_;
+};
+
+// The file header (BITMAPFILEHEADER), 14 bytes from the file's start.
+struct BmpFileHeader {
+    uint32_t type = 0;     // kBmpType
+    uint32_t fileSize = 0; // as stored; readers go by the file's real size
+    uint32_t reserved = 0;
+    uint32_t pixelOffset = 0; // where the pixels begin
+};
+constexpr int64_t kFileHeaderSize = 14;
+constexpr uint32_t kBmpType = 0x4D42; // "BM"
+
+// The info header that follows it, whose first field is its own size. Windows' 40 bytes
+// (BITMAPINFOHEADER), grown by V2 to V5, and OS/2 2.x's 16 to 64 bytes share one layout; the
+// 12 bytes of OS/2 1.x hold 16-bit sizes and nothing after the depth.
+struct BmpInfoHeader {
+    uint32_t size = 0;
+    int32_t width = 0;
+    int32_t height = 0; // negative: the rows run from the top down
+    uint32_t planes = 0;
+    uint32_t bitCount = 0;
+    uint32_t compression = 0; // from a size of 20 on
+    uint32_t imageSize = 0;
+    int32_t xPixelsPerMetre = 0;
+    int32_t yPixelsPerMetre = 0;
+    uint32_t coloursUsed = 0; // from 36 on; 0: as many as the depth has
+    uint32_t coloursImportant = 0;
+    uint32_t redMask = 0, greenMask = 0, blueMask = 0; // V2 (52) on
+    uint32_t alphaMask = 0;                            // V3 (56) on
+    uint32_t colourSpaceType = 0;                      // V4 (108) and V5 (124)
+    uint8_t endpointsAndGammas[48] = {};               // V4 and V5: 36 bytes, then 12
+};
+// Where the fields after a 40-byte header lie in the file: the colour masks, then the V4 and
+// V5 colour space.
+constexpr int64_t kMasksAt = kFileHeaderSize + 40;
+constexpr int64_t kColourSpaceAt = kFileHeaderSize + 56;
+
+BmpFileHeader readFileHeader(const QByteArray& head) {
+    Fields in(head, 0, kFileHeaderSize);
+    BmpFileHeader h;
+    h.type = in.u16();
+    h.fileSize = in.u32();
+    h.reserved = in.u32();
+    h.pixelOffset = in.u32();
+    return h;
 }
-uint32_t u32(const QByteArray& h, int at) {
-    return u16(h, at) | u16(h, at + 2) << 16;
+
+// Up to `size` bytes of the info header, which `head` need not hold whole.
+BmpInfoHeader readInfoHeader(const QByteArray& head, int64_t size) {
+    Fields in(head, kFileHeaderSize, kFileHeaderSize + size);
+    BmpInfoHeader h;
+    h.size = in.u32();
+    if (size == 12) {
+        h.width = int32_t(in.u16());
+        h.height = int32_t(in.u16());
+        h.planes = in.u16();
+        h.bitCount = in.u16();
+        return h;
+    }
+    h.width = in.i32();
+    h.height = in.i32();
+    h.planes = in.u16();
+    h.bitCount = in.u16();
+    h.compression = in.u32();
+    h.imageSize = in.u32();
+    h.xPixelsPerMetre = in.i32();
+    h.yPixelsPerMetre = in.i32();
+    h.coloursUsed = in.u32();
+    h.coloursImportant = in.u32();
+    h.redMask = in.u32();
+    h.greenMask = in.u32();
+    h.blueMask = in.u32();
+    h.alphaMask = in.u32();
+    h.colourSpaceType = in.u32();
+    for (uint8_t& b : h.endpointsAndGammas)
+        b = uint8_t(in.u8());
+    return h;
 }
 
 bool starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
@@ -160,39 +258,33 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     PictureFormat f;
     f.fileSize = fileSize;
     f.head = head.left(kHeadBytes);
-    if (!starts(head, "BM", 2)) {
+    if (readFileHeader(head).type != kBmpType) {
         f.detail = magicName(head);
         return f;
     }
     const QString tooShort = QStringLiteral("файл короче заголовков BMP");
-    if (fileSize < 18 || head.size() < 18) {
+    constexpr int64_t kSizeEnd = kFileHeaderSize + 4; // the info header's own size field
+    if (fileSize < kSizeEnd || head.size() < kSizeEnd) {
         f.detail = tooShort;
         return f;
     }
-    f.headerSize = int(std::min<uint32_t>(u32(head, 14), 1u << 30));
+    f.headerSize = int(std::min<uint32_t>(Fields(head, kFileHeaderSize, kSizeEnd).u32(), 1u << 30));
     const Family family = familyOf(f.headerSize);
-    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    const int64_t headerEnd = kFileHeaderSize + int64_t(f.headerSize);
     if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
         return contradiction(f, QStringLiteral("заголовок %1").arg(bytesName(f.headerSize)));
     if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
         f.detail = tooShort;
         return f;
     }
-    f.pixelOffset = u32(head, 10);
-    int64_t colours = 0; // the palette's entries as the header gives them, 0: by the depth
-    if (family == Family::Os2v1) {
-        f.width = u16(head, 18);
-        f.height = u16(head, 20);
-        f.bitsPerPixel = int(u16(head, 24));
-    } else {
-        f.width = int32_t(u32(head, 18));
-        f.height = int32_t(u32(head, 22));
-        f.bitsPerPixel = int(u16(head, 28));
-        if (f.headerSize >= 20)
-            f.compression = u32(head, 30);
-        if (f.headerSize >= 36)
-            colours = u32(head, 46);
-    }
+    const BmpFileHeader file = readFileHeader(head);
+    const BmpInfoHeader info = readInfoHeader(head, f.headerSize);
+    f.pixelOffset = file.pixelOffset;
+    f.width = info.width;
+    f.height = info.height;
+    f.bitsPerPixel = int(info.bitCount);
+    f.compression = info.compression;
+    const int64_t colours = info.coloursUsed; // the palette's entries, 0: by the depth
     if (f.width <= 0 || f.height == 0)
         return contradiction(f, QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height));
 
@@ -255,22 +347,22 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     if (masks || (!os2 && f.headerSize >= 52)) {
         const int64_t count = f.headerSize >= 56 || f.compression == kAlphaBitFields ? 4 : 3;
         if (masks) {
-            f.masksFrom = 54;
-            f.masksTo = 54 + 4 * count;
+            f.masksFrom = kMasksAt;
+            f.masksTo = kMasksAt + 4 * count;
         }
         if (f.headerSize == 40)
             tableFrom = f.masksTo;
     }
     if (f.headerSize == 108 || f.headerSize == 124) {
-        f.fieldsFrom = 70;
+        f.fieldsFrom = kColourSpaceAt;
         f.fieldsTo = headerEnd;
-        const uint32_t space = u32(head, 70);
-        bool calibrated = false;
-        for (int at = 74; at < 122 && !calibrated; ++at)
-            calibrated = head[at] != 0;
+        const uint32_t space = info.colourSpaceType;
+        const bool calibrated =
+            std::any_of(std::begin(info.endpointsAndGammas), std::end(info.endpointsAndGammas),
+                        [](uint8_t b) { return b != 0; });
         f.colourSpaceUsed = space == kLinked || space == kEmbedded || (space == 0 && calibrated);
     } else if (family == Family::Os2v2 || family == Family::Unknown) {
-        f.fieldsFrom = std::max<int64_t>(54, f.masksTo);
+        f.fieldsFrom = std::max<int64_t>(kMasksAt, f.masksTo);
         f.fieldsTo = std::max(f.fieldsFrom, headerEnd);
     }
 
@@ -409,11 +501,12 @@ HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
         if (from < to && record.changes(from, to))
             d.harms |= harm;
     };
-    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    const int64_t headerEnd = kFileHeaderSize + int64_t(f.headerSize);
     if (f.masksTo > f.masksFrom)
         mark(f.masksFrom, f.masksTo, ColourMasks);
     else if (familyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
-        mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
+        mark(kMasksAt, std::min(headerEnd, kColourSpaceAt),
+             IgnoredBytes); // masks plain pixels ignore
     if (f.headerSize == 108 || f.headerSize == 124)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
     else
