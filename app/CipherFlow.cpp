@@ -4,12 +4,13 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
 #include "common/Secret.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "texts/PictureText.h"
+#include "texts/ResultText.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,21 +60,6 @@ template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     return result.get();
 }
 
-QString carrierFailure(OpenResult result, const KeyCosts& costs = {}) {
-    switch (result) {
-    case OpenResult::TooCostly:
-        return Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
-                                      kSealingCosts.passes, kSealingCosts.memoryKiB);
-    case OpenResult::WrongPassword:
-        return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
-    case OpenResult::NewerFormat:
-        return Texts::sealedNewer();
-    case OpenResult::Unavailable:
-        return Texts::sealingUnavailable();
-    default:
-        return Texts::sealedDamaged();
-    }
-}
 } // namespace
 
 namespace CipherFlowSeam {
@@ -130,8 +116,8 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
         damageOfHide(writer.file(), recordKey.size(), uint32_t(recordChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                     damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
-            MsgResult::Yes) {
+                     Texts::pictureWarning(damage) + QStringLiteral("\n\r") +
+                         Texts::goOnAnyway()) != MsgResult::Yes) {
         writer.cancel();
         return HideResult::NotWritten;
     }
@@ -283,7 +269,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
                  const ExtractionStop& stop, CarrierKind* kind) {
     auto opening = std::make_shared<Opening>();
     if (reader.outcome() != CodecResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(OpenResult::Damaged)); // a cut carrier
+        warn(host, MsgKind::Error, carrierFailureInWindow(OpenResult::Damaged)); // a cut carrier
         return false;
     }
     opening->lines = reader.carrierLines();
@@ -295,7 +281,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
     const CarrierInfo what = opening->info;
     *kind = what.kind;
     if (what.result != OpenResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(what.result, what.costs));
+        warn(host, MsgKind::Error, carrierFailureInWindow(what.result, what.costs));
         return false;
     }
     // Anybody can write a plain file: with a password typed, it is shown only when asked for.
@@ -307,14 +293,14 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
     QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
         if (opening->text.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(opening->text.result));
+            warn(host, MsgKind::Error, carrierFailureInWindow(opening->text.result));
             return false;
         }
         shown = std::move(opening->text.lines);
     } else if (what.kind == CarrierKind::SealedFile) {
         // A sealed file is shown only to its password, as a sealed text would be.
         if (opening->file.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(opening->file.result));
+            warn(host, MsgKind::Error, carrierFailureInWindow(opening->file.result));
             return false;
         }
     }

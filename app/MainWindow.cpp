@@ -16,7 +16,7 @@
 #include "common/Pump.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "texts/Texts.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"

@@ -24,6 +24,8 @@ struct TextContent {
 inline constexpr int64_t kMaxTextBytes = 2 * (kMaxTextChars - 1);
 // "Текст слишком большой: ..." with the limit.
 QString textTooLargeMessage();
+// "Не удается создать файл ..." with the name as shown and the reason.
+QString cannotCreateFileMessage(const QString& shownName, const QString& reason);
 
 // The first CR or LF in [p, end), or end.
 const char* findLineBreak(const char* p, const char* end);

@@ -3,7 +3,7 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
-#include "common/Texts.h"
+#include "texts/Texts.h"
 
 #include <utility>
 

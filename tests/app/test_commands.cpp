@@ -8,7 +8,7 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Text8.h"
-#include "common/Texts.h"
+#include "texts/Texts.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"

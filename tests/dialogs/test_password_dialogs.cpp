@@ -1,6 +1,6 @@
 #include "common/MessageBox.h"
 #include "common/Text8.h"
-#include "common/Texts.h"
+#include "texts/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"

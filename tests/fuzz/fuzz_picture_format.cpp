@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "codec/PictureFormat.h"
+#include "texts/PictureText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         last = end;
         if (f.kind == PictureKind::Classic)
             FUZZ_CHECK(!d.asksFirst());
-        FUZZ_CHECK(d.warning().isEmpty() == !d.asksFirst());
-        FUZZ_CHECK(!d.kindName().isEmpty() && !d.effect().isEmpty());
+        FUZZ_CHECK(Texts::pictureWarning(d).isEmpty() == !d.asksFirst());
+        FUZZ_CHECK(!Texts::pictureKind(d).isEmpty() && !Texts::hideEffect(d).isEmpty());
     }
     return 0;
 }
