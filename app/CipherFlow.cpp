@@ -86,7 +86,7 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
         return HideResult::NotWritten;
     }
-    if (bodyChars == 0) {
+    if (isEmptyText(bodyChars)) {
         warn(host, MsgKind::Warning, Texts::emptyText());
         return HideResult::NotWritten;
     }

@@ -524,7 +524,7 @@ void MainWindow::saveTextAs() {
 
 void MainWindow::encryptAs() {
     const MeasuredText text = measureText(document_);
-    if (text.counts.total == 0) {
+    if (isEmptyText(text.counts.total)) {
         ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
@@ -561,7 +561,7 @@ void MainWindow::encrypt() {
         return;
     }
     const MeasuredText text = measureText(document_);
-    if (text.counts.total == 0) {
+    if (isEmptyText(text.counts.total)) {
         ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }

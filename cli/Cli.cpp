@@ -111,7 +111,7 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
                 .arg(shownName(path)));
         return Exit::FileError;
     }
-    if (in->counts.total == 0) {
+    if (isEmptyText(in->counts.total)) {
         say(Texts::emptyText());
         return Exit::EmptyText;
     }
