@@ -1,7 +1,7 @@
 #include "dialogs/ExtractPasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "texts/Texts.h"
 
 #include <utility>

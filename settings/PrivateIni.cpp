@@ -1,7 +1,7 @@
 #include "settings/PrivateIni.h"
 
 #include "common/SafeWrite.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QFile>
 #include <QFileInfo>

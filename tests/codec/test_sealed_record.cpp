@@ -4,7 +4,7 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 

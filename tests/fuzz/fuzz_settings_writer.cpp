@@ -20,7 +20,7 @@
 // of a cut-short rewrite); from the front: section, key, value, then the old content.
 
 #include "FuzzSupport.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 
 #include <QList>

@@ -1,6 +1,8 @@
 #pragma once
 
-// 8-bit text helpers. The program's texts are Windows-1251 bytes; the widgets speak Unicode.
+// The code page of every text the program keeps: Windows-1251 bytes, a character a byte, to
+// and from the widgets' Unicode, and what goes by those bytes' codes (trimming, blank lines,
+// upper case).
 
 #include "common/Secret.h"
 

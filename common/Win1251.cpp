@@ -1,4 +1,4 @@
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include "common/CommandFailure.h"
 
