@@ -1,5 +1,6 @@
 #include "codec/PictureFormat.h"
 
+#include "codec/BmpHeaders.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
 
@@ -7,111 +8,6 @@
 #include <iterator>
 
 namespace {
-
-// The headers' little-endian fields one after another from `at`. A field that does not lie
-// wholly inside both the bytes and [at, limit) reads as 0: a header gives only the fields its
-// size covers.
-class Fields {
-public:
-    Fields(const QByteArray& bytes, int64_t at, int64_t limit)
-        : bytes_(bytes), at_(at), limit_(std::min<int64_t>(limit, bytes.size())) {}
-
-    uint32_t u8() { return take(1); }
-    uint32_t u16() { return take(2); }
-    uint32_t u32() { return take(4); }
-    int32_t i32() { return int32_t(take(4)); }
-
-private:
-    uint32_t take(int n) {
-        uint32_t value = 0;
-        if (at_ + n <= limit_)
-            for (int i = 0; i < n; ++i)
-                value |= uint32_t(uint8_t(bytes_[qsizetype(at_ + i)])) << (8 * i);
-        at_ += n;
-        return value;
-    }
-
-    const QByteArray& bytes_;
-    int64_t at_;
-    int64_t limit_;
-};
-
-// The file header (BITMAPFILEHEADER), 14 bytes from the file's start.
-struct BmpFileHeader {
-    uint32_t type = 0;     // kBmpType
-    uint32_t fileSize = 0; // as stored; readers go by the file's real size
-    uint32_t reserved = 0;
-    uint32_t pixelOffset = 0; // where the pixels begin
-};
-constexpr int64_t kFileHeaderSize = 14;
-constexpr uint32_t kBmpType = 0x4D42; // "BM"
-
-// The info header that follows it, whose first field is its own size. Windows' 40 bytes
-// (BITMAPINFOHEADER), grown by V2 to V5, and OS/2 2.x's 16 to 64 bytes share one layout; the
-// 12 bytes of OS/2 1.x hold 16-bit sizes and nothing after the depth.
-struct BmpInfoHeader {
-    uint32_t size = 0;
-    int32_t width = 0;
-    int32_t height = 0; // negative: the rows run from the top down
-    uint32_t planes = 0;
-    uint32_t bitCount = 0;
-    uint32_t compression = 0; // from a size of 20 on
-    uint32_t imageSize = 0;
-    int32_t xPixelsPerMetre = 0;
-    int32_t yPixelsPerMetre = 0;
-    uint32_t coloursUsed = 0; // from 36 on; 0: as many as the depth has
-    uint32_t coloursImportant = 0;
-    uint32_t redMask = 0, greenMask = 0, blueMask = 0; // V2 (52) on
-    uint32_t alphaMask = 0;                            // V3 (56) on
-    uint32_t colourSpaceType = 0;                      // V4 (108) and V5 (124)
-    uint8_t endpointsAndGammas[48] = {};               // V4 and V5: 36 bytes, then 12
-};
-// Where the fields after a 40-byte header lie in the file: the colour masks, then the V4 and
-// V5 colour space.
-constexpr int64_t kMasksAt = kFileHeaderSize + 40;
-constexpr int64_t kColourSpaceAt = kFileHeaderSize + 56;
-
-BmpFileHeader readFileHeader(const QByteArray& head) {
-    Fields in(head, 0, kFileHeaderSize);
-    BmpFileHeader h;
-    h.type = in.u16();
-    h.fileSize = in.u32();
-    h.reserved = in.u32();
-    h.pixelOffset = in.u32();
-    return h;
-}
-
-// Up to `size` bytes of the info header, which `head` need not hold whole.
-BmpInfoHeader readInfoHeader(const QByteArray& head, int64_t size) {
-    Fields in(head, kFileHeaderSize, kFileHeaderSize + size);
-    BmpInfoHeader h;
-    h.size = in.u32();
-    if (size == 12) {
-        h.width = int32_t(in.u16());
-        h.height = int32_t(in.u16());
-        h.planes = in.u16();
-        h.bitCount = in.u16();
-        return h;
-    }
-    h.width = in.i32();
-    h.height = in.i32();
-    h.planes = in.u16();
-    h.bitCount = in.u16();
-    h.compression = in.u32();
-    h.imageSize = in.u32();
-    h.xPixelsPerMetre = in.i32();
-    h.yPixelsPerMetre = in.i32();
-    h.coloursUsed = in.u32();
-    h.coloursImportant = in.u32();
-    h.redMask = in.u32();
-    h.greenMask = in.u32();
-    h.blueMask = in.u32();
-    h.alphaMask = in.u32();
-    h.colourSpaceType = in.u32();
-    for (uint8_t& b : h.endpointsAndGammas)
-        b = uint8_t(in.u8());
-    return h;
-}
 
 bool starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
     return head.size() >= at + n && std::equal(magic, magic + n, head.constData() + at);
@@ -200,30 +96,30 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     PictureFormat f;
     f.fileSize = fileSize;
     f.head = head.left(kHeadBytes);
-    if (readFileHeader(head).type != kBmpType) {
+    if (readBmpFileHeader(head).type != kBmpType) {
         f.other = formatByMagic(head);
         return f;
     }
-    constexpr int64_t kSizeEnd = kFileHeaderSize + 4; // the info header's own size field
+    constexpr int64_t kSizeEnd = kBmpFileHeaderSize + 4; // the info header's own size field
     if (fileSize < kSizeEnd || head.size() < kSizeEnd) {
         f.other = OtherFormat::CutBmp;
         return f;
     }
-    f.headerSize = int(std::min<uint32_t>(Fields(head, kFileHeaderSize, kSizeEnd).u32(), 1u << 30));
+    f.headerSize = int(std::min<uint32_t>(readBmpInfoHeaderSize(head), 1u << 30));
     const Family family = headerFamily(f.headerSize);
-    const int64_t headerEnd = kFileHeaderSize + int64_t(f.headerSize);
+    const int64_t headerEnd = kBmpFileHeaderSize + int64_t(f.headerSize);
     if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
         return contradiction(f, Contradiction::HeaderSize);
     if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
         f.other = OtherFormat::CutBmp;
         return f;
     }
-    const BmpFileHeader file = readFileHeader(head);
-    const BmpInfoHeader info = readInfoHeader(head, f.headerSize);
+    const BmpFileHeader file = readBmpFileHeader(head);
+    const BmpInfoHeader info = readBmpInfoHeader(head, f.headerSize);
     f.pixelOffset = file.pixelOffset;
     f.width = info.width;
     f.height = info.height;
-    f.bitsPerPixel = int(info.bitCount);
+    f.bitsPerPixel = int(info.bitsPerPixel);
     f.compression = info.compression;
     f.paletteColours = info.coloursUsed;
     if (f.width <= 0 || f.height == 0)
@@ -286,14 +182,14 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     if (masks || (!os2 && f.headerSize >= 52)) {
         const int64_t count = f.headerSize >= 56 || f.compression == kAlphaBitFields ? 4 : 3;
         if (masks) {
-            f.masksFrom = kMasksAt;
-            f.masksTo = kMasksAt + 4 * count;
+            f.masksFrom = kBmpMasksAt;
+            f.masksTo = kBmpMasksAt + 4 * count;
         }
         if (f.headerSize == 40)
             tableFrom = f.masksTo;
     }
     if (f.headerSize == 108 || f.headerSize == 124) {
-        f.fieldsFrom = kColourSpaceAt;
+        f.fieldsFrom = kBmpColourSpaceAt;
         f.fieldsTo = headerEnd;
         const uint32_t space = info.colourSpaceType;
         const bool calibrated =
@@ -301,7 +197,7 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
                         [](uint8_t b) { return b != 0; });
         f.colourSpaceUsed = space == kLinked || space == kEmbedded || (space == 0 && calibrated);
     } else if (family == Family::Os2v2 || family == Family::Unknown) {
-        f.fieldsFrom = std::max<int64_t>(kMasksAt, f.masksTo);
+        f.fieldsFrom = std::max<int64_t>(kBmpMasksAt, f.masksTo);
         f.fieldsTo = std::max(f.fieldsFrom, headerEnd);
     }
 
@@ -443,11 +339,11 @@ HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
         if (from < to && record.changes(from, to))
             d.harms |= harm;
     };
-    const int64_t headerEnd = kFileHeaderSize + int64_t(f.headerSize);
+    const int64_t headerEnd = kBmpFileHeaderSize + int64_t(f.headerSize);
     if (f.masksTo > f.masksFrom)
         mark(f.masksFrom, f.masksTo, ColourMasks);
     else if (headerFamily(f.headerSize) == Family::Windows && f.headerSize >= 52)
-        mark(kMasksAt, std::min(headerEnd, kColourSpaceAt),
+        mark(kBmpMasksAt, std::min(headerEnd, kBmpColourSpaceAt),
              IgnoredBytes); // masks plain pixels ignore
     if (f.headerSize == 108 || f.headerSize == 124)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);

@@ -1,7 +1,7 @@
 #include "texts/PictureText.h"
 
+#include "codec/BmpHeaders.h"
 #include "codec/Capacity.h"
-#include "codec/Record.h"
 #include "texts/Texts.h"
 
 #include <QStringList>
@@ -140,8 +140,7 @@ QString kindOf(const PictureFormat& f) {
     const QString header = QStringLiteral("заголовок ") + headerName(f.headerSize);
     switch (f.kind) {
     case PictureKind::Classic:
-        // Right after a classic picture's headers is where the record begins.
-        if (f.pixelOffset != Record::kHeaderOffset)
+        if (f.pixelOffset != kBmpClassicPixelOffset)
             return QStringLiteral("обычный BMP, %1, точки со смещения %2")
                 .arg(bits)
                 .arg(f.pixelOffset);
