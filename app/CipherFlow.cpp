@@ -25,17 +25,6 @@ const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
                    "картинка не изменена.");
 
-// The character count of the record that holds `lines`: 1 plus each line's size + 1; 0 for
-// no lines.
-int64_t recordCharsOf(const TextSnapshot& lines) {
-    if (lines.count() == 0)
-        return 0;
-    int64_t chars = 1;
-    for (qsizetype i = 0; i < lines.count(); ++i)
-        chars += lines.lineSize(i) + 1;
-    return chars;
-}
-
 // A picture that holds no record of this password is an error; one that cannot be used now is a
 // warning.
 MsgKind boxKindOf(CodecResult result) {
@@ -81,7 +70,7 @@ void clear() {
 
 HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed) {
-    const int64_t bodyChars = recordCharsOf(lines);
+    const int64_t bodyChars = totalCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
         return HideResult::NotWritten;
