@@ -7,8 +7,7 @@
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
@@ -20,6 +19,7 @@
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
+#include "texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

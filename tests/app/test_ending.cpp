@@ -8,7 +8,7 @@
 
 #include "app/CipherFlow.h"
 #include "app/MainWindow.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
 #include "common/Password.h"
@@ -100,7 +100,7 @@ int runScenario(const QByteArray& scenario) {
                     mainWindow->extractionStop());
     } else if (scenario.startsWith("hide")) {
         mainWindow->document().setLines(hiddenLines(), true);
-        const MeasuredText measured = measureText(mainWindow->document());
+        const MeasuredDocument measured = measureDocument(mainWindow->document());
         mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
         raiseAtFirstPump(SIGTERM, [windowOpen] {
