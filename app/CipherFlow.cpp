@@ -8,9 +8,9 @@
 #include "common/Password.h"
 #include "common/Secret.h"
 #include "common/TextFile.h"
-#include "texts/PictureText.h"
-#include "texts/ResultText.h"
-#include "texts/Texts.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 
 #include <algorithm>
 #include <chrono>

@@ -23,7 +23,7 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <QAction>
 #include <QApplication>

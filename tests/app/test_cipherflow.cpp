@@ -7,7 +7,7 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"

@@ -5,7 +5,7 @@
 // into the real password dialog or written to the files the real zorvel-cli hides.
 
 #include "app/MainWindow.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Drive.h"

@@ -2,7 +2,7 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 #include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
