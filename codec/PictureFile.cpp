@@ -645,8 +645,10 @@ bool PictureFile::map(int64_t offset, int64_t n) {
     if (noMap_ || hasError())
         return false;
     dropMap();
-    static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
-    const int64_t start = offset / kPage * kPage;
+    // A picture written in large pieces sits in the page cache in folios of up to 2 MiB, and a
+    // map that begins inside one makes every page of it fault on its own, each fault walking
+    // all the folio's blocks: several times the work of a map that begins on a folio's edge.
+    const int64_t start = offset / kMapAlign * kMapAlign;
     const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
     void* p =
         ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(start));

@@ -142,6 +142,7 @@ public:
     static constexpr int64_t kMaxWindow = int64_t(1) << 20;
     static constexpr int64_t kFirstWindow = int64_t(4) << 10;
     static constexpr int64_t kMapWindow = int64_t(8) << 20; // mapped at a time
+    static constexpr int64_t kMapAlign = int64_t(2) << 20;  // where a map may begin
 
 private:
     uint8_t readSlow(int64_t offset);
