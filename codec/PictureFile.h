@@ -16,6 +16,7 @@
 // open for writing, shared when for reading, so that two hides, or a hide and a reading,
 // never work on one picture at once.
 
+#include "common/ReadBuffer.h"
 #include "common/SeamGuard.h"
 
 #include <QString>
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 class PictureFile {
 public:
@@ -171,7 +171,7 @@ private:
     bool readWrite_ = false;
     bool wrote_ = false; // something went to the file since the last wait for the disk
     int64_t size_ = 0;
-    std::vector<uint8_t> buf_;
+    ReadBuffer<uint8_t> buf_;
     int64_t start_ = 0;     // file offset of buf_[0]
     int64_t length_ = 0;    // valid bytes in buf_
     bool writable_ = false; // the window was read whole, so it may be written back

@@ -2,6 +2,7 @@
 
 #include "common/Estimate.h"
 #include "common/FileName.h"
+#include "common/ReadBuffer.h"
 #include "common/SafeWrite.h"
 #include "common/Texts.h"
 
@@ -12,7 +13,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -196,7 +196,7 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    std::vector<char> block(kBlock);
+    ReadBuffer<char> block(kBlock);
     for (;;) {
         const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
         if (n < 0) {
