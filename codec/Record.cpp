@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- writer ----
 
 namespace {
@@ -268,6 +272,56 @@ qsizetype RecordReader::readLines(QByteArray& out, qsizetype most) {
             return end(false);
         }
         const int64_t limit = aheadAt_ + text;
+#if defined(__SSE2__)
+        // Sixteen values a step, stored before they are looked at: a step with no 13 and no 0
+        // in it is done by that store, and a line's end puts its LF in and starts the next
+        // step on the line after it. The unsteady lengths of short lines cost a call and a
+        // choice of copy each the other way.
+        if (limit - aheadAt_ >= 16) {
+            const uint8_t* const from = ahead_.data() + aheadAt_;
+            const uint8_t* const lastStep = ahead_.data() + limit - 16;
+            // Each value takes a byte of the lines and a 13 two, and a step stores 16 at once.
+            char* const first = room(2 * (limit - aheadAt_) + 16);
+            const qsizetype firstAt = used;
+            const uint8_t* p = from;
+            char* o = first;
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i zero = _mm_setzero_si128();
+            const auto taken = [&] {
+                aheadAt_ += p - from;
+                read_ += uint64_t(p - from);
+                used = firstAt + (o - first);
+            };
+            while (p <= lastStep) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), x);
+                const auto stops = unsigned(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, zero))));
+                if (stops == 0) {
+                    p += 16;
+                    o += 16;
+                    continue;
+                }
+                const int k = std::countr_zero(stops);
+                const bool terminator = p[k] == 0;
+                p += k + 1;
+                if (terminator) {
+                    taken();
+                    return end(read_ == count_);
+                }
+                o[k + 1] = '\n';
+                o += k + 2;
+                ++lines;
+                lineStart = firstAt + (o - first);
+                if (lineStart >= most) {
+                    taken();
+                    out.resize(used);
+                    return lines;
+                }
+            }
+            taken();
+        }
+#endif
         while (aheadAt_ < limit) {
             const int64_t stop = nextStop(aheadAt_, limit);
             const int64_t n = stop - aheadAt_;

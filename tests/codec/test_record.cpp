@@ -925,6 +925,27 @@ void TestRecord::linesInBlocks_data() {
         before.append(lines[i]);
     QTest::newRow("count used up inside a line of a later stretch")
         << body << qint64(cut) << bad << before;
+
+    // Lines around the 16 values the block form looks at a time, ends at every place in them.
+    const QList<QByteArray> around = {QByteArray(15, 'a'),
+                                      QByteArray(16, 'b'),
+                                      {},
+                                      {},
+                                      QByteArray(17, 'c'),
+                                      QByteArray(31, 'd'),
+                                      QByteArray(32, 'e'),
+                                      "f",
+                                      QByteArray(33, 'g')};
+    const QByteArray aroundBody = around.join('\r') + '\r';
+    QTest::newRow("lines of 15 to 33 characters and empty ones")
+        << aroundBody + '\0' << qint64(aroundBody.size() + 1) << ok << around;
+    const QByteArray early = QByteArray(20, 'h') + '\r' + QByteArray(10, 'i') + '\0';
+    QTest::newRow("terminator inside a step, long before the count")
+        << early + QByteArray(40, 'z') << qint64(early.size() + 40) << bad
+        << QList<QByteArray>{QByteArray(20, 'h')};
+    const QByteArray twoLong = QByteArray(50, 'j') + '\r' + QByteArray(50, 'k') + "\r\0";
+    QTest::newRow("count used up inside a step")
+        << twoLong << qint64(51 + 20) << bad << QList<QByteArray>{QByteArray(50, 'j')};
 }
 
 void TestRecord::linesInBlocks() {
