@@ -725,6 +725,12 @@ bool PictureFile::map(int64_t offset, int64_t n) {
 }
 
 void PictureFile::dropMap() {
+    // What was changed through the map starts on its way to the disk while the rest is being
+    // changed; the wait for the disk that must come before the record is made valid is the
+    // shorter for it, and pages on their way out are let go of more cheaply than dirty ones.
+    if (map_ && readWrite_ && writableTo_ > mapStart_)
+        ::sync_file_range(fd_, off_t(mapStart_), off_t(writableTo_ - mapStart_),
+                          SYNC_FILE_RANGE_WRITE);
     if (map_)
         ::munmap(map_, size_t(mapLength_));
     map_ = nullptr;
