@@ -6,14 +6,19 @@
 #include "codec/Record.h"
 #include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
+#include "common/Secret.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <thread>
 
 namespace {
+std::function<void()> openingHold;
+
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
                    "картинка не изменена.");
@@ -53,8 +58,11 @@ template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     return result.get();
 }
 
-QString carrierFailure(OpenResult result) {
+QString carrierFailure(OpenResult result, const KeyCosts& costs = {}) {
     switch (result) {
+    case OpenResult::TooCostly:
+        return Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
+                                      kSealingCosts.passes, kSealingCosts.memoryKiB);
     case OpenResult::WrongPassword:
         return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
     case OpenResult::NewerFormat:
@@ -73,13 +81,18 @@ void setPumpIntervalMs(int ms) {
     ::setPumpIntervalMs(ms);
 }
 
+void setOpeningHold(std::function<void()> hold) {
+    openingHold = std::move(hold);
+}
+
 void clear() {
     ::setPumpIntervalMs(-1);
+    openingHold = nullptr;
 }
 
 } // namespace CipherFlowSeam
 
-HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed) {
     const int64_t bodyChars = recordCharsOf(lines);
     if (bodyChars != totalChars) {
@@ -92,14 +105,16 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, const QByteArr
     }
     // Sealed, the record holds the carrier under the built-in key, and its count is the
     // carrier's: the depth, the size check and the questions go by that.
-    const QByteArray recordKey = sealed ? carrierRecordKey() : recordKeyForText(lines, key);
+    const QByteArray builtIn = carrierRecordKey();
+    const QByteArrayView recordKey =
+        sealed ? QByteArrayView(builtIn) : recordKeyForText(lines, key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
     // The built-in key of an empty password is no secret to seal with.
-    if (sealed && (key.isEmpty() || key == carrierRecordKey())) {
+    if (sealed && (key.isEmpty() || key == builtIn)) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
         return HideResult::NotWritten;
     }
@@ -215,15 +230,72 @@ bool handOver(CipherFlowHost& host, const QList<QByteArray>& lines, const Extrac
     return feed.finish();
 }
 
+// A carrier's opening, on a thread of its own: the key derivation takes about half a second,
+// and a stranger's picture may ask for more. The thread owns what it works on, so that the
+// window can stop waiting at once ("Создать", closing) and drop the result; the password and
+// whatever plaintext the thread made are wiped as the last of its owners ends.
+struct Opening {
+    QList<QByteArray> lines; // the carrier, read whole
+    SecretBytes password;
+    CarrierInfo info;
+    OpenedText text;
+    OpenedFile file;
+    std::promise<void> done;
+    ~Opening() {
+        for (QByteArray& line : text.lines)
+            wipeBytes(line);
+        wipeBytes(file.bytes);
+    }
+};
+
+// The carrier of `opening` inspected and, where it opens with the password, opened, with the
+// window alive meanwhile. False when `stop` was requested first: the thread goes on to its
+// end by itself, and what it makes is dropped.
+bool openWhilePumping(CipherFlowHost& host, const std::shared_ptr<Opening>& opening,
+                      const ExtractionStop& stop) {
+    std::future<void> done = opening->done.get_future();
+    std::thread([opening, hold = openingHold] {
+        Opening& o = *opening;
+        if (hold)
+            hold();
+        o.info = inspectCarrier(o.lines);
+        if (o.info.result == OpenResult::Ok && o.info.kind == CarrierKind::SealedText)
+            o.text = openText(o.lines, o.password.view());
+        else if (o.info.result == OpenResult::Ok && o.info.kind == CarrierKind::SealedFile)
+            o.file = openFile(o.lines, o.password.view());
+        o.password.clear();
+        o.done.set_value();
+    }).detach();
+    while (done.wait_for(std::chrono::milliseconds(pumpIntervalMs())) !=
+           std::future_status::ready) {
+        host.showProgress();
+        host.pump();
+        if (stop.requested())
+            return false;
+    }
+    return true;
+}
+
 // Opens the carrier that `reader` has read whole and shows it: a sealed text as its lines, a
 // file as the lines that hold it with a message that says so. Nothing is shown of one that
 // does not open. The decoding and the key derivation run off the window's thread.
-bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const ExtractionStop& stop,
-                 CarrierKind* kind) {
-    const CarrierInfo what = whilePumping(host, [&reader] { return reader.inspect(); });
+bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayView key,
+                 const ExtractionStop& stop, CarrierKind* kind) {
+    auto opening = std::make_shared<Opening>();
+    if (reader.outcome() != CodecResult::Ok) {
+        warn(host, MsgKind::Error, carrierFailure(OpenResult::Damaged)); // a cut carrier
+        return false;
+    }
+    opening->lines = reader.carrierLines();
+    opening->password = SecretBytes(key);
+    if (!openWhilePumping(host, opening, stop)) {
+        host.beep();
+        return true;
+    }
+    const CarrierInfo what = opening->info;
     *kind = what.kind;
     if (what.result != OpenResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(what.result));
+        warn(host, MsgKind::Error, carrierFailure(what.result, what.costs));
         return false;
     }
     // Anybody can write a plain file: with a password typed, it is shown only when asked for.
@@ -234,26 +306,25 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const Extra
         return false;
     QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
-        OpenedText text = whilePumping(host, [&reader] { return reader.openText(); });
-        if (text.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(text.result));
+        if (opening->text.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(opening->text.result));
             return false;
         }
-        shown = std::move(text.lines);
+        shown = std::move(opening->text.lines);
     } else if (what.kind == CarrierKind::SealedFile) {
         // A sealed file is shown only to its password, as a sealed text would be.
-        const OpenedFile file = whilePumping(host, [&reader] { return reader.openFile(); });
-        if (file.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(file.result));
+        if (opening->file.result != OpenResult::Ok) {
+            warn(host, MsgKind::Error, carrierFailure(opening->file.result));
             return false;
         }
     }
+    opening.reset();
     const QList<QByteArray>& lines =
         what.kind == CarrierKind::SealedText ? shown : reader.carrierLines();
     host.clearLines();
     const bool whole = handOver(host, lines, stop);
     for (QByteArray& line : shown)
-        line.fill(0);
+        wipeBytes(line);
     if (!whole) {
         host.beep();
         host.clearLines();
@@ -269,7 +340,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, const Extra
 }
 } // namespace
 
-bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray& key,
+bool extractText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                  ExtractionStop& stop, bool* sealedText) {
     ContentsReader reader;
     if (const CodecResult opened = reader.open(picture, key); opened != CodecResult::Ok) {
@@ -320,7 +391,7 @@ bool extractText(CipherFlowHost& host, const QString& picture, const QByteArray&
     }
     if (reader.holdsCarrier() && io == CodecResult::Ok && !stopped) {
         CarrierKind kind = CarrierKind::PlainFile;
-        const bool opened = showCarrier(host, reader, stop, &kind);
+        const bool opened = showCarrier(host, reader, key, stop, &kind);
         if (sealedText)
             *sealedText = opened && kind == CarrierKind::SealedText;
         host.closeProgress();

@@ -1,5 +1,6 @@
 #include "app/Document.h"
 
+#include "common/Secret.h"
 #include "common/Text8.h"
 
 #include <QPlainTextEdit>
@@ -76,8 +77,11 @@ void Document::addLines(const QList<QByteArray>& lines) {
     // A text that does not end with a line break gets one before the new lines.
     if (count() > 0 && !endsWithBreak())
         text += QChar(u'\n');
+    // The lines may be a sealed text's: no copy of ours outlives the edit.
     for (const QByteArray& l : lines) {
-        text += toUnicode(l);
+        QString piece = toUnicode(l);
+        text += piece;
+        wipeBytes(piece);
         text += QChar(u'\n');
     }
     // Lines added by the program are not the user's edits to undo; without the undo record a
@@ -87,6 +91,7 @@ void Document::addLines(const QList<QByteArray>& lines) {
     QTextCursor cursor(doc());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
+    wipeBytes(text);
     doc()->setUndoRedoEnabled(undo);
     doc()->setModified(true);
 }

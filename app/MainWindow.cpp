@@ -21,6 +21,7 @@
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormKit.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -82,6 +83,8 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey command) {
         return {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S)};
     case QKeySequence::Quit:
         return {QKeySequence(Qt::ControlModifier | Qt::Key_Q)};
+    case QKeySequence::HelpContents:
+        return {QKeySequence(Qt::Key_F1)};
     default:
         return {};
     }
@@ -215,6 +218,9 @@ void MainWindow::createMenu() {
 
     helpMenu = bar->addMenu(QStringLiteral("&Справка"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    actionManual = item(helpMenu, "actionManual", QStringLiteral("&Руководство"), Picture::Manual,
+                        standardKeys(QKeySequence::HelpContents));
+    aboutSeparator = separator(helpMenu, "aboutSeparator");
     actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
 }
 
@@ -321,9 +327,14 @@ void MainWindow::setTextFileName(const QString& fileName) {
     updateCaption();
 }
 
-void MainWindow::setCurrentPicture(const QString& fileName, const QByteArray& key) {
+void MainWindow::setCurrentPicture(const QString& fileName, QByteArrayView key) {
     pictureFileName_ = fileName;
-    pictureKey_ = key;
+    pictureKey_ = SecretBytes(key);
+}
+
+void MainWindow::dropPicture() {
+    pictureFileName_.clear();
+    pictureKey_.clear();
 }
 
 QSize MainWindow::outerSize() const {
@@ -392,6 +403,7 @@ void MainWindow::connectCommands() {
     on(actionQuit, &MainWindow::quit);
     on(actionFont, &MainWindow::chooseFont);
     on(actionEstimate, &MainWindow::showEstimate);
+    on(actionManual, &MainWindow::showManual);
     on(actionAbout, &MainWindow::showAbout);
 }
 
@@ -417,7 +429,7 @@ void MainWindow::newText() {
         return;
     document_.clear();
     setTextFileName(QString());
-    pictureFileName_.clear();
+    dropPicture();
     sealing_ = false;
     extractionStop_.request();
 }
@@ -466,7 +478,7 @@ void MainWindow::loadText(const QString& path) {
         document_.removeFinalBreak();
     document_.setModified(false);
     setTextFileName(path);
-    pictureFileName_.clear();
+    dropPicture();
     sealing_ = false;
     saveTextDialog.setFileName(textFileName_);
 }
@@ -523,7 +535,7 @@ void MainWindow::encryptAs() {
     if (!chosenFileExists(picture))
         return;
     // A text that came sealed goes back sealed unless the user says otherwise, twice.
-    const std::optional<QByteArray> password = hidePasswordDialog->ask(sealing_);
+    const std::optional<SecretBytes> password = hidePasswordDialog->ask(sealing_);
     if (!password)
         return;
     if (sealing_ && !hidePasswordDialog->sealChosen() &&
@@ -532,15 +544,15 @@ void MainWindow::encryptAs() {
                                  "настоящего шифрования: по картинке тогда можно узнать и текст, "
                                  "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
     sealing_ = hidePasswordDialog->sealChosen();
     hideIntoCurrentPicture(text);
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
-    if (hideText(*this, pictureFileName_, pictureKey_, text.lines, text.counts.total, sealing_) ==
-        HideResult::PictureTooSmall)
-        pictureFileName_.clear();
+    if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
+                 sealing_) == HideResult::PictureTooSmall)
+        dropPicture();
 }
 
 void MainWindow::encrypt() {
@@ -576,20 +588,20 @@ void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
-    const std::optional<QByteArray> password = extractPasswordDialog->ask();
+    const std::optional<SecretBytes> password = extractPasswordDialog->ask();
     if (!password)
         return;
-    setCurrentPicture(picture, keyOfPassword(*password));
+    setCurrentPicture(picture, keyOfPassword(password->view()).view());
     // "Шифровать" then writes the text back as it came: sealed if it was. A reading that
     // fails leaves the text, and what is known of it, as they were.
     bool cameSealed = false;
-    if (extractText(*this, pictureFileName_, pictureKey_, extractionStop_, &cameSealed)) {
+    if (extractText(*this, pictureFileName_, pictureKey_.view(), extractionStop_, &cameSealed)) {
         sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
         savePictureDialog.setFileName(pictureFileName_);
     } else {
-        pictureFileName_.clear();
+        dropPicture();
     }
 }
 
@@ -692,6 +704,15 @@ void MainWindow::showEstimate() {
     estimateWindow->exec();
 }
 
+// Not modal: the manual stays open beside the work it explains.
+void MainWindow::showManual() {
+    if (helpWindow == nullptr)
+        helpWindow = new HelpWindow(installedManualFolder(), this);
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+}
+
 void MainWindow::showAbout() {
     aboutWindow->exec();
 }
@@ -703,10 +724,12 @@ void MainWindow::quit() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool closing = false;
     runHandler([&] { closing = startupClosing_.acceptClosing(); });
-    if (closing)
+    if (closing) {
+        dropPicture();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---- what hiding and extracting use of the window ----

@@ -8,6 +8,7 @@
 #include "app/FileDialogs.h"
 #include "app/StartupClosing.h"
 #include "app/StartupClosingHost.h"
+#include "common/Secret.h"
 
 #include <QMainWindow>
 
@@ -18,6 +19,7 @@ class QMenu;
 class QToolButton;
 class TextArea;
 class FontDialog;
+class HelpWindow;
 struct MeasuredText;
 
 class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
@@ -36,6 +38,7 @@ public:
     void encryptAs();
     void chooseFont();
     void showEstimate();
+    void showManual();
     void showAbout();
     void quit();
 
@@ -61,6 +64,7 @@ public:
     FileDialog openPictureDialog;
     FileDialog savePictureDialog;
     FontDialog* fontDialog;
+    HelpWindow* helpWindow = nullptr; // made at its first showing; it keeps its place after
 
     // CipherFlowHost
     void clearLines() override;
@@ -113,6 +117,8 @@ public:
     QAction* estimateSeparator;
     QAction* actionEstimate;
     QMenu* helpMenu;
+    QAction* actionManual;
+    QAction* aboutSeparator;
     QAction* actionAbout;
 
     // The tool bar: a button for each of eight commands, driven by the command's action.
@@ -143,8 +149,10 @@ public:
     // The current picture, which "Шифровать" writes to without asking for a password, with the
     // key of the password it was last hidden or read with; empty when there is none.
     const QString& pictureFileName() const { return pictureFileName_; }
-    const QByteArray& pictureKey() const { return pictureKey_; }
-    void setCurrentPicture(const QString& fileName, const QByteArray& key = QByteArray());
+    QByteArrayView pictureKey() const { return pictureKey_.view(); }
+    void setCurrentPicture(const QString& fileName, QByteArrayView key = {});
+    // No current picture any more, and its key wiped.
+    void dropPicture();
 
     StartupClosing& startupClosing() { return startupClosing_; }
 
@@ -183,7 +191,7 @@ private:
     Document document_;
     QString textFileName_;
     QString pictureFileName_;
-    QByteArray pictureKey_;
+    SecretBytes pictureKey_;
     ExtractionStop extractionStop_;
     StartupClosing startupClosing_;
     QSize wantedOuter_;

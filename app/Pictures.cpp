@@ -227,6 +227,25 @@ constexpr Grid kExit = {
     "kk..............",
 };
 
+constexpr Grid kManual = {
+    "................",
+    "..kkkkkkkkkkk...",
+    ".knnnnnnnnnnnk..",
+    ".knnnnwwwnnnnk..",
+    ".knnnwwnwwnnnk..",
+    ".knnnnnnwwnnnk..",
+    ".knnnnnwwnnnnk..",
+    ".knnnnwwnnnnnk..",
+    ".knnnnwwnnnnnk..",
+    ".knnnnnnnnnnnk..",
+    ".knnnnwwnnnnnk..",
+    ".knnnnnnnnnnnk..",
+    ".kkkkkkkkkkkkk..",
+    ".kwwwwwwwwwwwk..",
+    "..kkkkkkkkkkkk..",
+    "................",
+};
+
 constexpr Grid kAbout = {
     "....kkk.........",
     ".kk.kdk.kk......",
@@ -257,6 +276,7 @@ static_assert(wellFormed(kEncryptAs));
 static_assert(wellFormed(kEstimate));
 static_assert(wellFormed(kFont));
 static_assert(wellFormed(kExit));
+static_assert(wellFormed(kManual));
 static_assert(wellFormed(kAbout));
 
 const Grid* gridOf(Picture picture) {
@@ -281,6 +301,8 @@ const Grid* gridOf(Picture picture) {
         return &kFont;
     case Picture::Exit:
         return &kExit;
+    case Picture::Manual:
+        return &kManual;
     case Picture::About:
         return &kAbout;
     }

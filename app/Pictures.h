@@ -14,6 +14,7 @@ enum class Picture {
     Estimate,   // pocket calculator
     Font,       // letter A
     Exit,       // open door
+    Manual,     // a book with a question mark
     About,      // a pair of gear wheels
 };
 

@@ -1,10 +1,31 @@
 #include "app/Toolkit.h"
 
 #include "common/ErrorReport.h"
+#include "common/ProgramId.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+namespace {
+
+// A screen reader names the program by its application object, which the toolkit would name
+// after the application name, the machine's id; the user knows it as "Зорвел".
+class ProgramAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? applicationTitle() : QAccessibleApplication::text(t);
+    }
+};
+
+QAccessibleInterface* programAccessible(const QString&, QObject* object) {
+    return object != nullptr && object == QCoreApplication::instance() ? new ProgramAccessible
+                                                                       : nullptr;
+}
+
+} // namespace
 
 bool loadToolkitTranslations() {
     static QTranslator* loaded = nullptr;
@@ -22,10 +43,16 @@ bool loadToolkitTranslations() {
 }
 
 void setUpToolkit() {
-    // The application name is what the window manager and the task bar show for the program
-    // (the class of its windows). A display name of its own would not do: the toolkit appends
-    // it to every window title on X11, and the captions are given exactly.
-    QApplication::setApplicationName(applicationTitle());
-    QGuiApplication::setDesktopFileName(QStringLiteral("zorvel"));
+    // The application name is the class of the program's windows on X11, which shells match
+    // to the desktop file's StartupWMClass; the desktop file name is the Wayland app_id. Both
+    // are the one id. No display name is set: the toolkit would append it to every window
+    // title, and the captions are given exactly.
+    QApplication::setApplicationName(QString::fromLatin1(kProgramId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kProgramId));
+    static bool factoryInstalled = false;
+    if (!factoryInstalled) {
+        QAccessible::installFactory(programAccessible);
+        factoryInstalled = true;
+    }
     loadToolkitTranslations();
 }

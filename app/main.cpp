@@ -5,6 +5,7 @@
 #include "app/Toolkit.h"
 #include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
+#include "common/ProcessGuard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,13 +29,42 @@ public:
     }
 };
 
-// "--version" among the options (those before "--") is answered before the application
-// object exists, so it needs no display. -1 when not asked.
-int answerVersion(int argc, char* argv[]) {
+// What --help prints.
+const char kUsage[] =
+    "Использование:\n"
+    "  zorvel [--desktop] [ФАЙЛ]\n"
+    "  zorvel [--desktop] -- ФАЙЛ\n"
+    "  zorvel --help | --version\n"
+    "\n"
+    "Зорвел прячет текст, зашифрованный паролем, в младших битах картинки .bmp и читает\n"
+    "его обратно.\n"
+    "\n"
+    "ФАЙЛ открывается сразу: картинка (файл BMP или любой *.bmp) - как \"Открыть шифр\",\n"
+    "с вопросом о пароле, любой другой файл - как текст (\"Открыть\").\n"
+    "\n"
+    "Ключи:\n"
+    "  --desktop    запуск из меню рабочего стола: настройки (private.ini) хранятся\n"
+    "               в $XDG_CONFIG_HOME/zorvel, иначе в ~/.config/zorvel\n"
+    "  -h, --help   вывести эту справку и завершиться\n"
+    "  --version    вывести версию и завершиться\n"
+    "  --           дальше только имена файлов\n"
+    "Принимаются и стандартные ключи Qt, например -platform ИМЯ.\n"
+    "\n"
+    "Руководство: меню \"Справка\" (F1) и man zorvel; для сценариев - zorvel-cli --help.\n";
+
+// "--version" or "--help" among the options (those before "--") is answered before the
+// application object exists, so it needs no display; the first of them counts. -1 when
+// neither is asked.
+int answerBeforeToolkit(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--version") != 0)
+        const char* answer = nullptr;
+        if (std::strcmp(argv[i], "--version") == 0)
+            answer = "zorvel " ZORVEL_VERSION "\n";
+        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            answer = kUsage;
+        else
             continue;
-        if (std::fputs("zorvel " ZORVEL_VERSION "\n", stdout) >= 0 && std::fflush(stdout) == 0)
+        if (std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0)
             return 0;
         std::fprintf(stderr, "zorvel: ошибка записи в стандартный вывод: %s\n",
                      std::strerror(errno));
@@ -71,7 +101,8 @@ StartRequest readArguments(int argc, char* argv[], const std::vector<char*>& aft
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (const int answered = answerVersion(argc, argv); answered >= 0)
+    guardProcess();
+    if (const int answered = answerBeforeToolkit(argc, argv); answered >= 0)
         return answered;
     EndingSignals::ignoreFileSizeLimitSignal();
     // Before anything else: a signal from now on waits for the event loop.

@@ -17,9 +17,11 @@
 #include "common/FileName.h"
 #include "common/Password.h"
 #include "common/SafeWrite.h"
+#include "common/Secret.h"
 #include "common/Text8.h"
 #include "common/TextFile.h"
 #include "common/Texts.h"
+#include "common/WriteAll.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -116,7 +118,7 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
 }
 
 // The first line of a password file, up to CR or LF, as bytes. 0, or the exit code.
-int readPasswordFile(const QString& path, QByteArray* password) {
+int readPasswordFile(const QString& path, SecretBytes* password) {
     const int fd = openInput(path);
     if (fd < 0) {
         say(QStringLiteral("Не удается открыть файл пароля \"%1\": %2")
@@ -135,7 +137,6 @@ int readPasswordFile(const QString& path, QByteArray* password) {
         if (n < 0) {
             say(QStringLiteral("Ошибка чтения файла пароля \"%1\": %2")
                     .arg(shownName(path), systemText(errno)));
-            password->fill(0);
             password->clear();
             code = Exit::FileError;
             break;
@@ -143,6 +144,7 @@ int readPasswordFile(const QString& path, QByteArray* password) {
         if (n == 0 || c == '\r' || c == '\n')
             break;
         password->append(c);
+        c = 0;
         if (password->size() > Record::kMaxPassword)
             break;
     }
@@ -152,37 +154,34 @@ int readPasswordFile(const QString& path, QByteArray* password) {
 }
 
 // A password typed on the terminal, converted from the terminal's UTF-8.
-int askPassword(bool confirm, QByteArray* password) {
+int askPassword(bool confirm, SecretBytes* password) {
     if (!Terminal::available())
         return usageError(QStringLiteral("пароль не задан, а терминала, чтобы его спросить, "
                                          "нет: укажите --password-file ФАЙЛ или --no-password"));
     const QString notEntered = QStringLiteral("пароль не введен");
     for (int attempt = 0; attempt < 3; ++attempt) {
-        QByteArray first;
+        SecretBytes first;
         if (!Terminal::readSecret(confirm ? QStringLiteral("Введите пароль шифрования: ")
                                           : QStringLiteral("Введите пароль: "),
                                   &first))
             return usageError(notEntered);
         if (confirm) {
-            QByteArray second;
+            SecretBytes second;
             if (!Terminal::readSecret(QStringLiteral("Повторите ввод: "), &second))
                 return usageError(notEntered);
-            if (first != second) {
-                first.fill(0);
-                second.fill(0);
+            if (first != second.view()) {
                 say(Texts::entriesDiffer());
                 continue;
             }
-            second.fill(0);
         }
         QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text = decoder.decode(first);
-        first.fill(0);
+        QString text = decoder.decode(first.view());
+        first.clear();
         qsizetype bad = -1;
-        *password = toWin1251(text, &bad);
-        text.fill(QChar(0));
+        *password = toWin1251Secret(text, &bad);
+        wipeBytes(text);
         if (decoder.hasError() || bad >= 0) {
-            password->fill(0);
+            password->clear();
             return usageError(QStringLiteral("в пароле есть символ, которого нет в "
                                              "Windows-1251"));
         }
@@ -192,29 +191,20 @@ int askPassword(bool confirm, QByteArray* password) {
     return Exit::WrongPassword;
 }
 
-// A password leaves no copy in freed memory.
-void forget(QByteArray* password) {
-    password->fill(0);
-    password->clear();
-}
-
 // Sets *key from the chosen source, with the program's empty-password rule.
-int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
-    QByteArray typed;
+int takePassword(const CommandInputs& o, bool confirm, SecretBytes* key) {
+    SecretBytes typed;
     int code = 0;
     if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
     } else if (o.passwordEnv) {
-        // The file's rule: the bytes up to the first line end.
-        typed = qgetenv(fileNameBytes(*o.passwordEnv).constData());
-        const qsizetype end = typed.indexOf('\n') < 0 ? typed.indexOf('\r')
-                              : typed.indexOf('\r') < 0
-                                  ? typed.indexOf('\n')
-                                  : std::min(typed.indexOf('\n'), typed.indexOf('\r'));
-        if (end >= 0) {
-            std::fill(typed.begin() + end, typed.end(), '\0');
-            typed.truncate(end);
-        }
+        // The file's rule: the bytes up to the first line end. The environment's own copy
+        // stays where the system put it.
+        const char* value = ::getenv(fileNameBytes(*o.passwordEnv).constData());
+        const QByteArrayView all(value == nullptr ? "" : value);
+        const qsizetype end = std::min(all.indexOf('\n') < 0 ? all.size() : all.indexOf('\n'),
+                                       all.indexOf('\r') < 0 ? all.size() : all.indexOf('\r'));
+        typed = SecretBytes(all.first(end));
     } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
     }
@@ -236,10 +226,10 @@ int takePassword(const CommandInputs& o, bool confirm, QByteArray* key) {
                 : QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, "
                                  "который не защищает текст; если нужен он, укажите "
                                  "--no-password"));
-    *key = keyOfPassword(typed);
-    typed.fill(0);
+    *key = keyOfPassword(typed.view());
+    typed.clear();
     if (key->size() > Record::kMaxPassword) {
-        forget(key);
+        key->clear();
         return usageError(passwordTooLongUsage());
     }
     return 0;
@@ -361,7 +351,7 @@ int64_t pictureSize(const QString& path) {
 
 // The codec's one-call hide, with the questions asked here and a progress line for a long
 // text.
-HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, const QByteArray& key,
+HideOutcome hideWithProgress(const QString& path, const CommandInputs& o, QByteArrayView key,
                              const QByteArray& body) {
     std::optional<ProgressLine> progress;
     HideWatcher watcher;
@@ -422,12 +412,16 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
         code = Exit::TooSmall;
     } else {
         constexpr qsizetype kBlock = qsizetype(1) << 20;
+        // The bytes may be sealed: the buffer grows without leaving old copies behind.
+        if (S_ISREG(st.st_mode))
+            reserveWiping(*bytes, qsizetype(st.st_size) + kBlock);
         for (;;) {
             const qsizetype had = bytes->size();
             if (int64_t(had) > room) {
                 code = Exit::TooSmall;
                 break;
             }
+            reserveWiping(*bytes, std::max(had + kBlock, 2 * had));
             bytes->resize(had + kBlock);
             const ssize_t n = ::read(fd, bytes->data() + had, size_t(kBlock));
             bytes->resize(had + std::max<qsizetype>(n, 0));
@@ -445,6 +439,8 @@ int readData(const QString& path, int64_t room, QByteArray* bytes) {
     }
     if (fd != STDIN_FILENO)
         ::close(fd);
+    if (code != 0)
+        wipeBytes(*bytes);
     if (code == Exit::TooSmall) {
         bytes->clear();
         say(resultText(CodecTask::Hide, CodecResult::TooSmall));
@@ -470,9 +466,14 @@ int reportSealFailure(SealResult result) {
     }
 }
 
-// Why a carrier did not open, said; the exit code.
-int reportCarrierFailure(OpenResult result) {
+// Why a carrier did not open, said, with the costs it stores where those are why; the exit
+// code.
+int reportCarrierFailure(OpenResult result, const KeyCosts& costs = {}) {
     switch (result) {
+    case OpenResult::TooCostly:
+        say(Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
+                                   kSealingCosts.passes, kSealingCosts.memoryKiB));
+        return Exit::Damaged;
     case OpenResult::WrongPassword:
         say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
         return Exit::WrongPassword;
@@ -497,12 +498,12 @@ int reportCarrierFailure(OpenResult result) {
 }
 
 // The hide itself into `into`: the text as it is, the text sealed, or a file's bytes.
-CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, const QByteArray& key,
+CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, QByteArrayView key,
                                TextInput& text, const QByteArray& bytes) {
     const auto confirm = [&](int depth) { return confirmDepth(o, depth); };
     const auto confirmFormat = [&](const HideDamage& damage) { return confirmPicture(o, damage); };
     if (o.file)
-        return hideFileBytes(into, o.seal ? key : QByteArray(), bytes, confirm, confirmFormat);
+        return hideFileBytes(into, o.seal ? key : QByteArrayView(), bytes, confirm, confirmFormat);
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
@@ -513,29 +514,34 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, cons
     // password typed.
     QList<QByteArray> lines = text.body.split('\r');
     lines.removeLast(); // after the last line's end
+    wipeBytes(text.body);
     text.body.clear();
     out = hideSealedText(into, key, lines, confirm, confirmFormat);
     for (QByteArray& line : lines)
-        line.fill(0);
+        wipeBytes(line);
     return out;
 }
 
-// What a carrier under the built-in key is, which anyone can tell without a password; nothing
-// for a record under a password or for an ordinary text.
-QString carrierLine(const QString& picture) {
+// What a carrier under the built-in key is, which anyone can tell without a password;
+// NotACarrier for a record under a password or for an ordinary text.
+CarrierInfo carrierOf(const QString& picture) {
     ContentsReader reader;
     if (reader.open(picture, carrierRecordKey()) != CodecResult::Ok)
-        return QString();
+        return CarrierInfo();
     QByteArray line;
     while (reader.holdsCarrier() && reader.readLine(line)) {
     }
     reader.close();
-    if (!reader.holdsCarrier())
+    return reader.holdsCarrier() ? reader.inspect() : CarrierInfo();
+}
+
+QString carrierLine(const CarrierInfo& what) {
+    if (what.result == OpenResult::NotACarrier)
         return QString();
-    const CarrierInfo what = reader.inspect();
     QString text;
     switch (what.result) {
     case OpenResult::Ok:
+    case OpenResult::TooCostly:
         text = what.kind == CarrierKind::SealedText
                    ? QStringLiteral("запечатанный текст, %1 байт; открывается паролем")
                : what.kind == CarrierKind::SealedFile
@@ -543,6 +549,17 @@ QString carrierLine(const QString& picture) {
                                     "(extract --file-out)")
                    : QStringLiteral("файл без пароля, %1 байт (extract --file-out)");
         text = text.arg(groupDigits(what.payloadBytes));
+        if (what.kind != CarrierKind::PlainFile)
+            text += QStringLiteral("\nВывод ключа:\tArgon2id, %1%2")
+                        .arg(Texts::keyCosts(what.costs.passes, what.costs.memoryKiB),
+                             what.result == OpenResult::TooCostly
+                                 ? QStringLiteral(" - больше, чем эта программа тратит "
+                                                  "(не больше %1 проходов, %2 МиБ и вдвое "
+                                                  "больше своего запечатывания): не "
+                                                  "открывается")
+                                       .arg(kMostPasses)
+                                       .arg(kMostMemoryKiB / 1024)
+                                 : QString());
         break;
     case OpenResult::NewerFormat:
         text = QStringLiteral("запечатанная запись более новой версии");
@@ -552,6 +569,33 @@ QString carrierLine(const QString& picture) {
         break;
     }
     return QStringLiteral("Содержимое записи:\t%1\n").arg(text);
+}
+
+CarrierFacts carrierFacts(const CarrierInfo& what) {
+    CarrierFacts facts;
+    switch (what.result) {
+    case OpenResult::NotACarrier:
+        return facts;
+    case OpenResult::Ok:
+    case OpenResult::TooCostly:
+        facts.kind = what.kind == CarrierKind::SealedText   ? QStringLiteral("sealed_text")
+                     : what.kind == CarrierKind::SealedFile ? QStringLiteral("sealed_file")
+                                                            : QStringLiteral("plain_file");
+        facts.payloadBytes = what.payloadBytes;
+        if (what.kind != CarrierKind::PlainFile) {
+            facts.keyPasses = what.costs.passes;
+            facts.keyMemoryKiB = what.costs.memoryKiB;
+        }
+        facts.opens = what.result == OpenResult::Ok;
+        break;
+    case OpenResult::NewerFormat:
+        facts.kind = QStringLiteral("newer");
+        break;
+    default:
+        facts.kind = QStringLiteral("damaged");
+        break;
+    }
+    return facts;
 }
 
 } // namespace
@@ -579,7 +623,7 @@ int hideText(const CommandInputs& o) {
         return code;
     }
     // Unsealed, a file goes under the built-in key: no password is asked for it.
-    QByteArray key;
+    SecretBytes key;
     if (!o.file || o.seal)
         if (const int code = takePassword(o, true, &key))
             return code;
@@ -593,7 +637,7 @@ int hideText(const CommandInputs& o) {
         case NewPicture::Result::Ok:
             break;
         case NewPicture::Result::CoverFailed:
-            forget(&key);
+            key.clear();
             return reportResult(CodecTask::Hide,
                                 copy->coverFailure() == NewPicture::CoverFailure::Busy
                                     ? CodecResult::Busy
@@ -602,13 +646,15 @@ int hideText(const CommandInputs& o) {
                                     : CodecResult::OpenFailed,
                                 picture, copy->errorString());
         default:
-            forget(&key);
+            key.clear();
             return newPictureNotWritten(o, picture, copy->errorString());
         }
         into = copy->temporaryPath();
     }
-    const CarrierHideOutcome content = hideContent(into, o, key, text, bytes);
-    forget(&key);
+    const CarrierHideOutcome content = hideContent(into, o, key.view(), text, bytes);
+    key.clear();
+    wipeBytes(text.body);
+    wipeBytes(bytes);
     if (content.sealed != SealResult::Ok) {
         if (copy)
             copy->discard();
@@ -655,12 +701,12 @@ int extractText(const CommandInputs& o) {
         return usageError(QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст "
                                          "записался бы на ее место")
                               .arg(keyName, shownFileName(*target), shownFileName(picture)));
-    QByteArray key;
+    SecretBytes key;
     if (const int code = takePassword(o, false, &key))
         return code;
     ContentsReader reader;
-    const CodecResult opened = reader.open(picture, key);
-    forget(&key);
+    const CodecResult opened = reader.open(picture, key.view());
+    key.clear();
     if (opened != CodecResult::Ok)
         return reportResult(CodecTask::Extract, opened, picture, reader.openError());
     if (o.fileOut && !reader.holdsCarrier()) {
@@ -690,14 +736,26 @@ int extractText(const CommandInputs& o) {
     ProgressLine progress(QStringLiteral("Дешифрование"), reader.count(),
                           progressWanted(o) && !textOnTerminal);
     bool written = true;
+    // A sealed text's plaintext goes to standard output past stdio, whose buffer would keep
+    // it after the run.
+    bool plainOut = false;
     const auto writeBytes = [&](const char* data, qsizetype n) {
-        if (n > 0)
-            written = written &&
-                      (target ? save.write(data, n) : writeOut(QByteArray::fromRawData(data, n)));
+        if (n <= 0 || !written)
+            return;
+        if (target) {
+            written = save.write(data, n);
+        } else if (plainOut) {
+            const int err = writeAll(STDOUT_FILENO, data, n);
+            errno = err;
+            written = err == 0;
+        } else {
+            written = writeOut(QByteArray::fromRawData(data, n));
+        }
     };
     // Lines are copied into the block in place, with no growing or checks of their own; a
     // line too long for it is written by itself.
     QByteArray block(kBlock, Qt::Uninitialized);
+    const WipedAtEnd blockWiped(block);
     qsizetype used = 0;
     const auto flush = [&] {
         writeBytes(block.constData(), used);
@@ -709,10 +767,11 @@ int extractText(const CommandInputs& o) {
             flush();
             if (most > kBlock) {
                 QByteArray whole;
+                const WipedAtEnd wholeWiped(whole);
                 if (utf8)
                     appendUtf8(line, &whole);
                 else
-                    whole = line;
+                    whole.append(line);
                 whole.append("\r\n", 2);
                 writeBytes(whole.constData(), whole.size());
                 return;
@@ -772,7 +831,7 @@ int extractText(const CommandInputs& o) {
         const CarrierInfo what = reader.inspect();
         if (what.result != OpenResult::Ok) {
             save.discard();
-            return reportCarrierFailure(what.result);
+            return reportCarrierFailure(what.result, what.costs);
         }
         const bool isFile = what.kind != CarrierKind::SealedText;
         if (isFile != bool(o.fileOut)) {
@@ -791,15 +850,20 @@ int extractText(const CommandInputs& o) {
                 return reportCarrierFailure(file.result);
             }
             writeBytes(file.bytes.constData(), file.bytes.size());
+            wipeBytes(file.bytes);
         } else {
             OpenedText text = reader.openText();
             if (text.result != OpenResult::Ok) {
                 save.discard();
                 return reportCarrierFailure(text.result);
             }
+            if (!target) {
+                written = finishOut();
+                plainOut = true;
+            }
             for (QByteArray& l : text.lines) {
                 put(l);
-                l.fill(0);
+                wipeBytes(l);
             }
             flush();
         }
@@ -874,8 +938,10 @@ int describePicture(const CommandInputs& o) {
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
         return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
+    const CarrierInfo carrier = header == CodecResult::Ok ? carrierOf(picture) : CarrierInfo();
     if (o.json) {
         PictureFacts facts;
+        facts.carrier = carrierFacts(carrier);
         facts.file = picture;
         facts.size = size;
         facts.record = header == CodecResult::Ok;
@@ -896,7 +962,7 @@ int describePicture(const CommandInputs& o) {
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");
     if (header == CodecResult::Ok)
-        out += carrierLine(picture);
+        out += carrierLine(carrier);
     out +=
         Texts::depthHeading() +
         QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(kEstimatePassword);

@@ -533,8 +533,11 @@ const Command kInfoCommand{
         "      file_base64 (точные байты имени), size (байт),\n"
         "      record (true или false), depth (замещение бит записи, null без нее),\n"
         "      kind (вид картинки), effect (что сделает запись), hide_asks_first (true,\n"
-        "      когда запись испортит картинку и hide спросит), password_up_to (74) и\n"
-        "      capacity - 8 объектов {depth, chars}: сколько символов помещается.\n"),
+        "      когда запись испортит картинку и hide спросит), password_up_to (74),\n"
+        "      capacity - 8 объектов {depth, chars}: сколько символов помещается, и\n"
+        "      carrier - null или {kind, payload_bytes, key_passes, key_memory_kib,\n"
+        "      opens}: что несет запись под встроенным ключом и чего стоит вывод ее\n"
+        "      ключа; opens false, когда больше, чем тратит чтение.\n"),
     .options = {&kJsonOption, &kQuietOption},
     .arguments = {kPictureArgument},
     .notes = {&kPictureNote, &kNamesNote, &kExitCodesNote},

@@ -35,6 +35,24 @@ QByteArray document(const QJsonObject& object) {
 
 } // namespace
 
+namespace {
+QJsonValue numberOrNull(int64_t n) {
+    return n < 0 ? QJsonValue(QJsonValue::Null) : number(n);
+}
+
+QJsonValue carrierJson(const CarrierFacts& c) {
+    if (c.kind.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    return QJsonObject{
+        {"kind", c.kind},
+        {"payload_bytes", numberOrNull(c.payloadBytes)},
+        {"key_passes", numberOrNull(c.keyPasses)},
+        {"key_memory_kib", numberOrNull(c.keyMemoryKiB)},
+        {"opens", c.opens},
+    };
+}
+} // namespace
+
 QByteArray pictureJson(const PictureFacts& facts) {
     QJsonArray capacity;
     for (int depth = 1; depth <= 8; ++depth)
@@ -51,6 +69,7 @@ QByteArray pictureJson(const PictureFacts& facts) {
         {"hide_asks_first", facts.asksFirst},
         {"password_up_to", facts.passwordUpTo},
         {"capacity", capacity},
+        {"carrier", carrierJson(facts.carrier)},
     };
     return document(object);
 }

@@ -10,6 +10,15 @@
 #include <array>
 #include <cstdint>
 
+// What `info` tells of a carrier that anyone can read, without a password.
+struct CarrierFacts {
+    QString kind;              // sealed_text, sealed_file, plain_file, newer, damaged; empty: none
+    int64_t payloadBytes = -1; // -1 where unknown
+    int64_t keyPasses = -1;    // the key derivation's costs, sealed kinds only
+    int64_t keyMemoryKiB = -1;
+    bool opens = false; // its costs are within what this build spends
+};
+
 struct PictureFacts {
     QString file; // as given: a name that is no UTF-8 keeps its bytes (common/FileName.h)
     int64_t size = 0;
@@ -20,6 +29,7 @@ struct PictureFacts {
     bool asksFirst = false;                // a hide would spoil the picture and asks first
     std::array<int64_t, 8> charsAtDepth{}; // [0] for 1 bit a byte
     int passwordUpTo = 0;                  // the password length the figures allow for
+    CarrierFacts carrier;
 };
 
 struct TextFacts {

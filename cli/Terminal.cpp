@@ -25,7 +25,7 @@ public:
     void write(const QByteArray& bytes) { writeAll(fd_, bytes.constData(), bytes.size()); }
 
     // One line, byte by byte: nothing typed after the line end is taken from the terminal.
-    bool readLine(QByteArray* line) {
+    template <typename Bytes> bool readLine(Bytes* line) {
         line->clear();
         for (;;) {
             char c = 0;
@@ -52,7 +52,7 @@ bool available() {
     return Tty().ok();
 }
 
-bool readSecret(const QString& prompt, QByteArray* typed) {
+bool readSecret(const QString& prompt, SecretBytes* typed) {
     Tty tty;
     if (!tty.ok())
         return false;

@@ -4,6 +4,8 @@
 // echo and the yes-or-no before a visible change of the picture. Standard input and output may
 // be redirected meanwhile; the terminal is opened by itself.
 
+#include "common/Secret.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +18,7 @@ bool available();
 // The terminal's settings are put back also when the program ends of a signal meanwhile
 // (Ctrl+C, kill), by the ending that main() sets up (common/EndingSignals.h). False when there
 // is no terminal or it was closed (end of input).
-bool readSecret(const QString& prompt, QByteArray* typed);
+bool readSecret(const QString& prompt, SecretBytes* typed);
 
 // Shows `question` and reads one line with echo on. False when there is no terminal.
 bool readLine(const QString& question, QByteArray* answer);

@@ -4,8 +4,9 @@
 // docs/record-format.md tells where the bits go and which key each value takes.
 
 #include "codec/PictureFile.h"
+#include "common/Secret.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <algorithm>
 #include <cstdint>
 
@@ -69,16 +70,26 @@ public:
     // The longest stretch of keys run() hands out at once.
     static constexpr int kRun = 4096;
 
-    KeyStream() : KeyStream(QByteArray()) {}
-    explicit KeyStream(const QByteArray& password) {
+    KeyStream() : KeyStream(QByteArrayView()) {}
+    explicit KeyStream(QByteArrayView password) {
         // No password scrambles with the character 0 everywhere.
-        const QByteArray key = password.isEmpty() ? QByteArray(1, '\0') : password;
+        const char zero = '\0';
+        const QByteArrayView key = password.isEmpty() ? QByteArrayView(&zero, 1) : password;
         length_ = int(key.size());
         // The password over and over, so that a stretch from any position is one pointer;
         // the positions go round in a whole number of passwords at least kRun long, so that
         // a step of up to kRun keys wraps with one subtraction.
         cycle_ = (kRun + length_ - 1) / length_ * length_;
-        keys_ = key.repeated((cycle_ + kRun) / length_ + 1);
+        const int copies = (cycle_ + kRun) / length_ + 1;
+        keys_.reserve(qsizetype(copies) * length_);
+        for (int i = 0; i < copies; ++i)
+            keys_.append(key);
+    }
+    // Wipes the keys; the stream is then of no use until it is made again.
+    void clear() {
+        keys_.clear();
+        at_ = 0;
+        past_ = false;
     }
     int keyIndex() const { return past_ ? length_ + 1 : at_ % length_ + 1; }
     void setKeyIndex(int index) {
@@ -111,7 +122,9 @@ public:
 private:
     const uint8_t* keys() const { return reinterpret_cast<const uint8_t*>(keys_.constData()); }
 
-    QByteArray keys_; // its own copy: a pointer into the caller's bytes could dangle
+    // Its own copy, a pointer into the caller's bytes could dangle; it is the password many
+    // times over, so it is wiped like the password.
+    SecretBytes keys_;
     int length_ = 1;
     int cycle_ = 1;
     int at_ = 0; // keyIndex() - 1, counted on round the cycle

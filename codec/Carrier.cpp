@@ -174,37 +174,37 @@ const unsigned char* uchars(const QByteArray& b) {
 }
 
 // BLAKE2b of the marker line and `n` bytes, as the header checksum and the plain file's
-// checksum take it.
-void checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
-              const unsigned char* data, size_t n) {
+// checksum take it. False where the library refused, and then *out is no checksum.
+[[nodiscard]] bool checksum(unsigned char* out, size_t outSize, const QByteArray& marker,
+                            const unsigned char* data, size_t n) {
     crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, outSize);
-    crypto_generichash_update(&state, uchars(marker), size_t(marker.size()));
-    crypto_generichash_update(&state, data, n);
-    crypto_generichash_final(&state, out, outSize);
+    return crypto_generichash_init(&state, nullptr, 0, outSize) == 0 &&
+           crypto_generichash_update(&state, uchars(marker), size_t(marker.size())) == 0 &&
+           crypto_generichash_update(&state, data, n) == 0 &&
+           crypto_generichash_final(&state, out, outSize) == 0;
 }
 
 // The master key from the password and the stored salt and costs, then the cipher key and the
-// key check from the master key. False when the derivation could not get its memory.
-bool deriveKeys(const QByteArray& password, const unsigned char* salt, const KeyCosts& costs,
+// key check from the master key. False when the derivation could not get its memory, or the
+// library refused a step.
+bool deriveKeys(QByteArrayView password, const unsigned char* salt, const KeyCosts& costs,
                 Secret<kCipherKeySize>& cipherKey, Secret<L::kKeyCheckSize>& keyCheck) {
     Secret<kMasterKeySize> master;
-    if (crypto_pwhash(master.bytes, sizeof master.bytes, password.constData(),
-                      size_t(password.size()), salt, costs.passes, size_t(costs.memoryKiB) * 1024,
+    if (crypto_pwhash(master.bytes, sizeof master.bytes, password.data(), size_t(password.size()),
+                      salt, costs.passes, size_t(costs.memoryKiB) * 1024,
                       crypto_pwhash_ALG_ARGON2ID13) != 0)
         return false;
-    crypto_kdf_derive_from_key(cipherKey.bytes, sizeof cipherKey.bytes, kCipherKeyId, kKeyContext,
-                               master.bytes);
-    crypto_kdf_derive_from_key(keyCheck.bytes, sizeof keyCheck.bytes, kKeyCheckId, kKeyContext,
-                               master.bytes);
-    return true;
+    return crypto_kdf_derive_from_key(cipherKey.bytes, sizeof cipherKey.bytes, kCipherKeyId,
+                                      kKeyContext, master.bytes) == 0 &&
+           crypto_kdf_derive_from_key(keyCheck.bytes, sizeof keyCheck.bytes, kKeyCheckId,
+                                      kKeyContext, master.bytes) == 0;
 }
 
 QByteArray associatedData(const QByteArray& marker, const QByteArray& body) {
     return marker + QByteArray::fromRawData(body.constData(), L::kSealedHeaderSize);
 }
 
-// The marker line, then the body as base64 lines.
+// The marker line, then the body as base64 lines; none where the library refused.
 QList<QByteArray> encodeLines(const QByteArray& marker, const QByteArray& body) {
     QList<QByteArray> lines;
     lines.reserve(1 + (body.size() + L::kLineBytes - 1) / L::kLineBytes);
@@ -212,7 +212,9 @@ QList<QByteArray> encodeLines(const QByteArray& marker, const QByteArray& body) 
     char buf[L::kLineChars + 1];
     for (qsizetype at = 0; at < body.size(); at += L::kLineBytes) {
         const size_t n = size_t(std::min<qsizetype>(L::kLineBytes, body.size() - at));
-        sodium_bin2base64(buf, sizeof buf, uchars(body) + at, n, sodium_base64_VARIANT_ORIGINAL);
+        if (sodium_bin2base64(buf, sizeof buf, uchars(body) + at, n,
+                              sodium_base64_VARIANT_ORIGINAL) == nullptr)
+            return {};
         lines.append(QByteArray(
             buf, qsizetype(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL) - 1)));
     }
@@ -290,13 +292,20 @@ Body readBody(const QList<QByteArray>& lines) {
         return fail(OpenResult::Damaged);
     if (isSealed(*kind)) {
         unsigned char sum[L::kHeaderSumSize];
-        checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt);
+        if (!checksum(sum, sizeof sum, b.marker, head, L::kHeaderSumAt))
+            return fail(OpenResult::Unavailable);
         if (std::memcmp(sum, head + L::kHeaderSumAt, sizeof sum) != 0)
             return fail(OpenResult::Damaged);
         b.costs.passes = uint32_t(readLe(head + L::kPassesAt, 4));
         b.costs.memoryKiB = uint32_t(readLe(head + L::kMemoryAt, 4));
-        if (head[L::kDerivationAt] != L::kArgon2id13 || !costsAccepted(b.costs))
+        if (head[L::kDerivationAt] != L::kArgon2id13 || !costsPlausible(b.costs))
             return fail(OpenResult::Damaged);
+        if (!costsAccepted(b.costs)) {
+            // Told with what it asks, and nothing decoded or allocated for it.
+            b.result = OpenResult::TooCostly;
+            b.marker.clear();
+            return b;
+        }
     }
 
     b.bytes = QByteArray(qsizetype(bodySize), Qt::Uninitialized);
@@ -313,7 +322,8 @@ Body readBody(const QList<QByteArray>& lines) {
     if (!isSealed(*kind)) {
         unsigned char sum[L::kPlainSumSize];
         const int64_t summed = bodySize - L::kPlainSumSize;
-        checksum(sum, sizeof sum, b.marker, uchars(b.bytes), size_t(summed));
+        if (!checksum(sum, sizeof sum, b.marker, uchars(b.bytes), size_t(summed)))
+            return fail(OpenResult::Unavailable);
         if (std::memcmp(sum, uchars(b.bytes) + summed, sizeof sum) != 0)
             return fail(OpenResult::Damaged);
     }
@@ -322,7 +332,7 @@ Body readBody(const QList<QByteArray>& lines) {
 }
 
 // Decrypts a sealed body in place. Ok leaves the payload in b.bytes from the header's end.
-OpenResult unseal(Body& b, const QByteArray& password) {
+OpenResult unseal(Body& b, QByteArrayView password) {
     if (password.isEmpty())
         return OpenResult::WrongPassword; // sealing never takes one
     if (!sodiumReady())
@@ -346,7 +356,7 @@ OpenResult unseal(Body& b, const QByteArray& password) {
 
 // Seals `payloadBytes` that `fill` writes into the buffer it is given.
 template <typename Fill>
-SealOutcome seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& password,
+SealOutcome seal(CarrierKind kind, int64_t payloadBytes, QByteArrayView password,
                  const Fill& fill) {
     SealOutcome out;
     if (password.isEmpty()) {
@@ -383,17 +393,26 @@ SealOutcome seal(CarrierKind kind, int64_t payloadBytes, const QByteArray& passw
         return out;
     }
     std::memcpy(body + L::kKeyCheckAt, keyCheck.bytes, L::kKeyCheckSize);
-    checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt);
+    if (!checksum(body + L::kHeaderSumAt, L::kHeaderSumSize, marker, body, L::kHeaderSumAt)) {
+        out.result = SealResult::Unavailable;
+        return out;
+    }
 
     // The plaintext goes straight into the place of its ciphertext and is encrypted there, so
     // no copy of it is left behind.
     unsigned char* payload = body + L::kSealedHeaderSize;
     fill(payload);
     const QByteArray ad = associatedData(marker, bodyBytes);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(payload, nullptr, payload, uint64_t(payloadBytes),
-                                               uchars(ad), uint64_t(ad.size()), nullptr,
-                                               body + L::kNonceAt, cipherKey.bytes);
+    if (crypto_aead_xchacha20poly1305_ietf_encrypt(
+            payload, nullptr, payload, uint64_t(payloadBytes), uchars(ad), uint64_t(ad.size()),
+            nullptr, body + L::kNonceAt, cipherKey.bytes) != 0) {
+        sodium_memzero(payload, size_t(payloadBytes)); // still the plaintext
+        out.result = SealResult::Unavailable;
+        return out;
+    }
     out.carrier = encodeLines(marker, bodyBytes);
+    if (out.carrier.isEmpty())
+        out.result = SealResult::Unavailable;
     return out;
 }
 
@@ -431,9 +450,15 @@ bool beginsCarrier(const QList<QByteArray>& firstLines) {
     return recognise(firstLines.mid(0, 2)) != OpenResult::NotACarrier;
 }
 
+bool costsPlausible(const KeyCosts& costs) {
+    return costs.passes >= kLeastCosts.passes && costs.passes <= kMostStoredPasses &&
+           costs.memoryKiB >= kLeastCosts.memoryKiB && costs.memoryKiB <= kMostStoredMemoryKiB &&
+           uint64_t(costs.passes) * costs.memoryKiB <= kMostStoredWorkKiB;
+}
+
 bool costsAccepted(const KeyCosts& costs) {
-    return costs.passes >= kLeastCosts.passes && costs.passes <= kMostPasses &&
-           costs.memoryKiB >= kLeastCosts.memoryKiB && costs.memoryKiB <= kMostMemoryKiB &&
+    return costsPlausible(costs) && costs.passes <= kMostPasses &&
+           costs.memoryKiB <= kMostMemoryKiB &&
            uint64_t(costs.passes) * costs.memoryKiB <= kMostWorkKiB;
 }
 
@@ -453,7 +478,7 @@ int64_t textPayloadBytes(const QList<QByteArray>& lines) {
     return n;
 }
 
-SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password) {
+SealOutcome sealText(const QList<QByteArray>& lines, QByteArrayView password) {
     const int64_t payloadBytes = textPayloadBytes(lines);
     // A text too large for the record is refused by its size, before its lines are read.
     if (!password.isEmpty() &&
@@ -476,7 +501,7 @@ SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password)
     });
 }
 
-SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password) {
+SealOutcome sealFile(const QByteArray& bytes, QByteArrayView password) {
     return seal(CarrierKind::SealedFile, bytes.size(), password, [&bytes](unsigned char* to) {
         std::memcpy(to, bytes.constData(), size_t(bytes.size()));
     });
@@ -502,12 +527,17 @@ SealOutcome wrapFile(const QByteArray& bytes) {
     writeLe(body + L::kLengthAt, uint64_t(bytes.size()), 8);
     std::memcpy(body + L::kPlainHeaderSize, bytes.constData(), size_t(bytes.size()));
     const int64_t summed = L::kPlainHeaderSize + bytes.size();
-    checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed));
+    if (!checksum(body + summed, L::kPlainSumSize, marker, body, size_t(summed))) {
+        out.result = SealResult::Unavailable;
+        return out;
+    }
     out.carrier = encodeLines(marker, bodyBytes);
+    if (out.carrier.isEmpty())
+        out.result = SealResult::Unavailable;
     return out;
 }
 
-OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedText openText(const QList<QByteArray>& carrier, QByteArrayView password) {
     OpenedText out;
     if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
@@ -530,7 +560,7 @@ OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password
     return out;
 }
 
-OpenedFile openFile(const QList<QByteArray>& carrier, const QByteArray& password) {
+OpenedFile openFile(const QList<QByteArray>& carrier, QByteArrayView password) {
     OpenedFile out;
     if (!sodiumReady()) {
         out.result = OpenResult::Unavailable;
@@ -563,7 +593,7 @@ CarrierInfo inspectCarrier(const QList<QByteArray>& lines) {
     }
     const Body b = readBody(lines);
     info.result = b.result;
-    if (b.result == OpenResult::Ok) {
+    if (b.result == OpenResult::Ok || b.result == OpenResult::TooCostly) {
         info.kind = b.kind;
         info.payloadBytes = b.payloadBytes;
         info.costs = b.costs;

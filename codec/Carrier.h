@@ -38,13 +38,22 @@ struct KeyCosts {
 // What sealing uses: about half a second and 256 MiB on the machine it was chosen on.
 inline constexpr KeyCosts kSealingCosts{3, 256 * 1024};
 
-// What an opener accepts from a carrier, so that a later version can raise the costs while a
-// damaged or hostile carrier cannot make it allocate or spin without end: libsodium's
-// minimums up to 4 GiB, 32 passes, and 16 GiB passes in all (about 20 times sealing's costs).
+// What a carrier may store at all: libsodium's minimums up to 4 GiB, 32 passes and 16 GiB
+// passes in all. Costs outside these are no carrier's: damage.
 inline constexpr KeyCosts kLeastCosts{1, 8};
-inline constexpr uint32_t kMostPasses = 32;
-inline constexpr uint32_t kMostMemoryKiB = 4u * 1024 * 1024;
-inline constexpr uint64_t kMostWorkKiB = uint64_t(16) * 1024 * 1024;
+inline constexpr uint32_t kMostStoredPasses = 32;
+inline constexpr uint32_t kMostStoredMemoryKiB = 4u * 1024 * 1024;
+inline constexpr uint64_t kMostStoredWorkKiB = uint64_t(16) * 1024 * 1024;
+bool costsPlausible(const KeyCosts& costs);
+
+// What an opener spends: twice sealing's memory, twice its passes and twice its work (passes
+// times memory) at most. The key is derived before the password can be checked, so these are
+// what anyone who hands over a picture can make a reading spend, whatever password is typed;
+// a later build may still raise the costs somewhat and be read here.
+inline constexpr uint32_t kMostPasses = 2 * kSealingCosts.passes;
+inline constexpr uint32_t kMostMemoryKiB = 2 * kSealingCosts.memoryKiB;
+inline constexpr uint64_t kMostWorkKiB =
+    2 * uint64_t(kSealingCosts.passes) * kSealingCosts.memoryKiB;
 bool costsAccepted(const KeyCosts& costs);
 
 enum class SealResult {
@@ -65,6 +74,7 @@ enum class OpenResult {
                    // the reverse
     NewerFormat,   // a marker of a later version of the format, over body lines
     Unavailable,   // no memory for the stored costs, or the library could not start
+    TooCostly,     // a sound header whose costs are past what an opener spends (costsAccepted)
     Unsealed,      // a plain file read while a password was given: no password vouches for
                    // it, anybody could have written it (ContentsReader::openFile)
 };
@@ -86,16 +96,16 @@ struct OpenedFile {
 };
 
 // The lines (Windows-1251, each without its line end) sealed with `password`.
-SealOutcome sealText(const QList<QByteArray>& lines, const QByteArray& password);
+SealOutcome sealText(const QList<QByteArray>& lines, QByteArrayView password);
 // The lines that sealText() was given. A file carrier gives OtherKind.
-OpenedText openText(const QList<QByteArray>& carrier, const QByteArray& password);
+OpenedText openText(const QList<QByteArray>& carrier, QByteArrayView password);
 
 // Any bytes, sealed with `password` (not empty), or in a plain carrier that only checks them.
-SealOutcome sealFile(const QByteArray& bytes, const QByteArray& password);
+SealOutcome sealFile(const QByteArray& bytes, QByteArrayView password);
 SealOutcome wrapFile(const QByteArray& bytes);
 // The bytes of a sealed or plain file carrier; `password` is not used for a plain one. A
 // sealed text gives OtherKind.
-OpenedFile openFile(const QList<QByteArray>& carrier, const QByteArray& password);
+OpenedFile openFile(const QList<QByteArray>& carrier, QByteArrayView password);
 
 // What a text is, without a password and without deriving a key: Ok with the kind, the
 // payload's length and, for a sealed one, the stored costs; NotACarrier, Damaged or

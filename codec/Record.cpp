@@ -44,8 +44,7 @@ int readHeader(PictureFile& file, Cursor& cursor) {
 }
 } // namespace
 
-CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
-                               uint32_t totalChars) {
+CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uint32_t totalChars) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
     if (!file_.open(path, PictureFile::Access::ReadWrite))
@@ -55,8 +54,8 @@ CodecResult RecordWriter::open(const QString& path, const QByteArray& password,
         file_.close();
         return CodecResult::TooSmall;
     }
-    password_ = password;
-    keys_ = KeyStream(password_);
+    password_ = SecretBytes(password);
+    keys_ = KeyStream(password);
     totalChars_ = totalChars;
     terminated_ = false;
     // From the header's first byte, which the hide changes first, to the record's end.
@@ -93,7 +92,7 @@ void RecordWriter::writeFields() {
     for (int i = 0; i < 4; ++i)
         putByte(file_, cursor_, uint8_t(totalChars_ >> (8 * i)), keys_.next(), depth);
     for (qsizetype k = password_.size() - 1; k >= 0; --k)
-        putByte(file_, cursor_, uint8_t(password_.at(k)), keys_.next(), depth);
+        putByte(file_, cursor_, uint8_t(password_.constData()[k]), keys_.next(), depth);
 }
 
 void RecordWriter::writeLine(const QByteArray& line) {
@@ -130,15 +129,23 @@ CodecResult RecordWriter::close(QString* error, const std::function<void()>& whi
         file_.commit(Record::kHeaderOffset, 1, uint8_t(Record::kSignature[0]));
         terminated_ = false;
     }
+    password_.clear();
+    keys_.clear();
     const QString text = file_.close();
     if (error)
         *error = text;
     return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
 }
 
+void RecordWriter::cancel() {
+    password_.clear();
+    keys_.clear();
+    file_.close();
+}
+
 // ---- reader ----
 
-CodecResult RecordReader::open(const QString& path, const QByteArray& password) {
+CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
     // Nothing is written while reading, so a read-only picture gives its text back.
@@ -148,11 +155,11 @@ CodecResult RecordReader::open(const QString& path, const QByteArray& password) 
         file_.close();
         return CodecResult::NotARecord;
     }
-    password_ = password;
-    keys_ = KeyStream(password_);
+    keys_ = KeyStream(password);
     cursor_ = startCursor(file_);
     depth_ = readHeader(file_, cursor_);
     if (depth_ == 0) {
+        keys_.clear();
         file_.close();
         return CodecResult::NotARecord;
     }
@@ -164,11 +171,12 @@ CodecResult RecordReader::open(const QString& path, const QByteArray& password) 
     for (int i = 0; i < 4; ++i)
         count_ |= uint32_t(getByte(file_, cursor_, keys_.next(), depth)) << (8 * i);
     bool match = true;
-    const qsizetype passwordSize = password_.size();
+    const qsizetype passwordSize = password.size();
     for (qsizetype k = 1; k <= passwordSize; ++k) // every echo byte is read, also after a mismatch
-        if (getByte(file_, cursor_, keys_.next(), depth) != uint8_t(password_.at(passwordSize - k)))
+        if (getByte(file_, cursor_, keys_.next(), depth) != uint8_t(password[passwordSize - k]))
             match = false;
     if (!match || passwordSize != storedLength) {
+        keys_.clear();
         file_.close();
         return CodecResult::PasswordMismatch;
     }
@@ -421,6 +429,7 @@ CodecResult RecordReader::outcome() const {
 }
 
 CodecResult RecordReader::close(QString* error) {
+    keys_.clear();
     const QString text = file_.close();
     if (error)
         *error = text;
@@ -429,7 +438,7 @@ CodecResult RecordReader::close(QString* error) {
 
 // ---- one-call forms ----
 
-HideOutcome hideRecord(const QString& path, const QByteArray& password, int64_t totalChars,
+HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t totalChars,
                        const std::function<void(RecordWriter&)>& text,
                        const std::function<bool(int)>& confirm,
                        const ConfirmPicture& confirmPicture, const HideWatcher& watcher) {
@@ -466,8 +475,8 @@ HideOutcome hideRecord(const QString& path, const QByteArray& password, int64_t 
     return out;
 }
 
-HideOutcome hideLines(const QString& path, const QByteArray& password,
-                      const QList<QByteArray>& lines, const std::function<bool(int)>& confirm,
+HideOutcome hideLines(const QString& path, QByteArrayView password, const QList<QByteArray>& lines,
+                      const std::function<bool(int)>& confirm,
                       const ConfirmPicture& confirmPicture) {
     return hideRecord(
         path, password, totalCharsOf(lines),
@@ -478,7 +487,7 @@ HideOutcome hideLines(const QString& path, const QByteArray& password,
         confirm, confirmPicture);
 }
 
-HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
                      const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
                      const HideWatcher& watcher) {
     return hideRecord(
@@ -499,7 +508,7 @@ HideOutcome hideBody(const QString& path, const QByteArray& password, const QByt
         confirm, confirmPicture, watcher);
 }
 
-ExtractOutcome extractLines(const QString& path, const QByteArray& password,
+ExtractOutcome extractLines(const QString& path, QByteArrayView password,
                             const std::function<bool(const QByteArray&)>& onLine) {
     ExtractOutcome out;
     RecordReader reader;

@@ -8,6 +8,7 @@
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
+#include "common/Secret.h"
 #include "common/TextMeasure.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ public:
     // disk once it has made the old record unreadable. TooSmall, OpenFailed, NotRegular, Busy,
     // PasswordTooLong, NoSpace: the picture is closed again (or never opened) and its bytes
     // untouched; openError() tells why it could not be opened.
-    CodecResult open(const QString& path, const QByteArray& password, uint32_t totalChars);
+    CodecResult open(const QString& path, QByteArrayView password, uint32_t totalChars);
     const QString& openError() const { return file_.openError(); }
     int depth() const { return depth_; }
 
@@ -69,7 +70,7 @@ public:
     // while the body goes to the disk (see PictureFile::sync).
     CodecResult close(QString* error = nullptr, const std::function<void()>& whileWaiting = {});
     // Closes without having written anything (the user backed out).
-    void cancel() { file_.close(); }
+    void cancel();
 
     // The picture's own headers, to be looked at before anything is written.
     PictureFile& file() { return file_; }
@@ -78,7 +79,7 @@ private:
     int64_t recordEnd() const; // the file offset after the record's last byte
 
     PictureFile file_;
-    QByteArray password_;
+    SecretBytes password_;
     uint32_t totalChars_ = 0;
     int depth_ = 0;
     Cursor cursor_;
@@ -94,7 +95,7 @@ public:
     // Ok, or OpenFailed, NotRegular, Busy, NotARecord, PasswordMismatch, PasswordTooLong
     // with the picture closed again. The picture is opened for reading only, with a shared
     // lock: readings go together, a hide waits for none of them and is refused.
-    CodecResult open(const QString& path, const QByteArray& password);
+    CodecResult open(const QString& path, QByteArrayView password);
     const QString& openError() const { return file_.openError(); }
     int depth() const { return depth_; }
     uint32_t count() const { return count_; }
@@ -133,7 +134,6 @@ private:
     bool endText(QByteArray& line, bool atCount);
 
     PictureFile file_;
-    QByteArray password_;
     KeyStream keys_;
     Cursor cursor_;
     int depth_ = 0;
@@ -159,8 +159,7 @@ struct HideOutcome {
 // `confirmPicture`, where given, is asked before it when the hide would spoil the picture's
 // look or readability (HideDamage::asksFirst), and may back out the same way.
 using ConfirmPicture = std::function<bool(const HideDamage& damage)>;
-HideOutcome hideLines(const QString& path, const QByteArray& password,
-                      const QList<QByteArray>& lines,
+HideOutcome hideLines(const QString& path, QByteArrayView password, const QList<QByteArray>& lines,
                       const std::function<bool(int depth)>& confirm = {},
                       const ConfirmPicture& confirmPicture = {});
 // What a caller that shows a hide's progress is told, each where given. With `bodyWritten`
@@ -175,13 +174,13 @@ struct HideWatcher {
 };
 // The same for a text held in the record's form, each line's characters followed by 13 (so
 // its count is body.size() + 1), which needs no copy of its own.
-HideOutcome hideBody(const QString& path, const QByteArray& password, const QByteArray& body,
+HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
                      const std::function<bool(int depth)>& confirm = {},
                      const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
 // The one order of every hide: open the picture for `totalChars` characters, ask, let
 // `watcher` back out, then the header, the fields, the text that `text` writes through the
 // writer (lines or body, to the count), the terminator and the close.
-HideOutcome hideRecord(const QString& path, const QByteArray& password, int64_t totalChars,
+HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t totalChars,
                        const std::function<void(RecordWriter& writer)>& text,
                        const std::function<bool(int depth)>& confirm = {},
                        const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
@@ -194,7 +193,7 @@ struct ExtractOutcome {
 };
 // `onLine`, when given, sees each line as it is read and may stop the run by returning false
 // (result Stopped, the lines so far kept).
-ExtractOutcome extractLines(const QString& path, const QByteArray& password,
+ExtractOutcome extractLines(const QString& path, QByteArrayView password,
                             const std::function<bool(const QByteArray& line)>& onLine = {});
 
 // The header alone, for tools that tell whether a picture carries a record without a password:

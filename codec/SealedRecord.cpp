@@ -8,14 +8,15 @@
 #include <algorithm>
 
 QByteArray carrierRecordKey() {
-    return keyOfPassword(QByteArray());
+    return QByteArray(1, kDefaultKey); // no secret: the key of an empty password
 }
 
-QByteArray recordKeyForText(const QList<QByteArray>& lines, const QByteArray& key) {
-    return inspectCarrier(lines).result == OpenResult::Ok ? carrierRecordKey() : key;
+QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key) {
+    static const QByteArray kBuiltIn = carrierRecordKey();
+    return inspectCarrier(lines).result == OpenResult::Ok ? QByteArrayView(kBuiltIn) : key;
 }
 
-QByteArray recordKeyForText(const TextSnapshot& lines, const QByteArray& key) {
+QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key) {
     // The first two lines tell whether the rest need be looked at; most texts end there.
     QList<QByteArray> whole;
     for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
@@ -28,7 +29,7 @@ QByteArray recordKeyForText(const TextSnapshot& lines, const QByteArray& key) {
     return recordKeyForText(whole, key);
 }
 
-QByteArray recordKeyForBody(const QByteArray& body, const QByteArray& key) {
+QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key) {
     // Views into the body, not copies: a carrier may be as large as the record.
     QList<QByteArray> lines;
     for (qsizetype from = 0; from < body.size();) {
@@ -80,7 +81,7 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
     return out;
 }
 
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
@@ -95,7 +96,7 @@ CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& passwor
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
 }
 
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes, const std::function<bool(int)>& confirm,
                                  const ConfirmPicture& confirmPicture) {
     const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
@@ -107,8 +108,8 @@ CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password
 
 // ---- reading ----
 
-CodecResult ContentsReader::open(const QString& path, const QByteArray& password) {
-    password_ = password;
+CodecResult ContentsReader::open(const QString& path, QByteArrayView password) {
+    password_ = SecretBytes(password);
     lines_.clear();
     peekProgress_.clear();
     given_ = 0;
@@ -120,17 +121,22 @@ CodecResult ContentsReader::open(const QString& path, const QByteArray& password
     if (result == CodecResult::Ok) {
         underPassword_ = password != key;
         carrier_ = peek();
+        if (!carrier_)
+            password_.clear(); // an ordinary text needs it no more
         return CodecResult::Ok;
     }
     underPassword_ = false;
     error_ = reader_.openError();
-    if (result != CodecResult::PasswordMismatch || password == key)
+    if (result != CodecResult::PasswordMismatch || password == key) {
+        password_.clear();
         return result;
+    }
     result = reader_.open(path, key);
     if (result == CodecResult::Ok && peek()) {
         carrier_ = true;
         return CodecResult::Ok;
     }
+    password_.clear();
     if (result == CodecResult::Ok) {
         // An ordinary text under the built-in key is not what this password opens.
         reader_.close();
@@ -206,7 +212,7 @@ OpenedText ContentsReader::openText() const {
         out.result = OpenResult::Damaged; // a cut carrier
         return out;
     }
-    return ::openText(lines_, password_);
+    return ::openText(lines_, password_.view());
 }
 
 OpenedFile ContentsReader::openFile() const {
@@ -215,7 +221,7 @@ OpenedFile ContentsReader::openFile() const {
         out.result = OpenResult::Damaged;
         return out;
     }
-    OpenedFile file = ::openFile(lines_, password_);
+    OpenedFile file = ::openFile(lines_, password_.view());
     if (file.result == OpenResult::Ok && file.kind == CarrierKind::PlainFile && passwordGiven()) {
         sodium_memzero(file.bytes.data(), size_t(file.bytes.size()));
         file.bytes.clear();
@@ -225,7 +231,7 @@ OpenedFile ContentsReader::openFile() const {
 }
 
 bool ContentsReader::passwordGiven() const {
-    return password_ != carrierRecordKey();
+    return password_ != QByteArrayView(carrierRecordKey());
 }
 
 CarrierInfo ContentsReader::inspect() const {
@@ -237,7 +243,7 @@ CarrierInfo ContentsReader::inspect() const {
     return inspectCarrier(lines_);
 }
 
-RecordContents readContents(const QString& path, const QByteArray& password) {
+RecordContents readContents(const QString& path, QByteArrayView password) {
     RecordContents out;
     ContentsReader reader;
     out.result = reader.open(path, password);

@@ -42,10 +42,10 @@ QByteArray carrierRecordKey();
 // known marker line would give `key` away. Any other text goes under `key`, one that only
 // begins like a carrier too: under the built-in key anybody could read it, and a reading
 // would call it damaged.
-QByteArray recordKeyForText(const QList<QByteArray>& lines, const QByteArray& key);
-QByteArray recordKeyForText(const TextSnapshot& lines, const QByteArray& key);
+QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key);
+QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key);
 // The same for a text in the record's form, each line followed by 13.
-QByteArray recordKeyForBody(const QByteArray& body, const QByteArray& key);
+QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key);
 
 // The record's character count of the sealed text of a text whose own count is `totalChars`
 // (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
@@ -67,14 +67,14 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const ConfirmPicture& confirmPicture = {});
 
 // `lines` sealed with `password` (not empty).
-CarrierHideOutcome hideSealedText(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int depth)>& confirm = {},
                                   const ConfirmPicture& confirmPicture = {});
 
 // Any bytes: sealed with `password`, or in a plain carrier, which only checks them, when
 // `password` is empty.
-CarrierHideOutcome hideFileBytes(const QString& path, const QByteArray& password,
+CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes,
                                  const std::function<bool(int depth)>& confirm = {},
                                  const ConfirmPicture& confirmPicture = {});
@@ -85,7 +85,7 @@ class ContentsReader {
 public:
     // Ok: the record is there and open. PasswordMismatch: no key opens it, or only the built-in
     // key does and it holds an ordinary text. Else as RecordReader::open.
-    CodecResult open(const QString& path, const QByteArray& password);
+    CodecResult open(const QString& path, QByteArrayView password);
     const QString& openError() const { return error_; }
     int depth() const { return reader_.depth(); }
     bool holdsCarrier() const { return carrier_; }
@@ -124,7 +124,7 @@ private:
     bool peek();
 
     RecordReader reader_;
-    QByteArray password_;
+    SecretBytes password_; // for a carrier, until the reader ends
     QString error_;
     QList<QByteArray> lines_; // a carrier's, or an ordinary text's first lines not yet given
     QList<int> peekProgress_; // the progress after each line read ahead
@@ -148,4 +148,4 @@ struct RecordContents {
     QByteArray bytes;
     QString error;
 };
-RecordContents readContents(const QString& path, const QByteArray& password);
+RecordContents readContents(const QString& path, QByteArrayView password);

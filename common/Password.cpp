@@ -1,5 +1,6 @@
 #include "common/Password.h"
 
-QByteArray keyOfPassword(const QByteArray& password) {
-    return password.isEmpty() ? QByteArray(1, kDefaultKey) : password;
+SecretBytes keyOfPassword(QByteArrayView password) {
+    const char builtIn = kDefaultKey;
+    return SecretBytes(password.isEmpty() ? QByteArrayView(&builtIn, 1) : password);
 }

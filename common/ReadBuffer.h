@@ -5,12 +5,20 @@
 // a 1 MiB buffer 16 bytes past a page's start, as the allocator hands out large blocks).
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
+inline constexpr std::size_t kReadAlign = 64;
+
+// The first place in `p` (which has kReadAlign - 1 bytes to spare) to read into.
+inline char* alignedForReading(char* p) {
+    return p + (-reinterpret_cast<std::uintptr_t>(p) & (kReadAlign - 1));
+}
+
 template <class T> struct ReadAllocator {
     using value_type = T;
-    static constexpr std::align_val_t kAlign{64};
+    static constexpr std::align_val_t kAlign{kReadAlign};
 
     ReadAllocator() = default;
     template <class U> ReadAllocator(const ReadAllocator<U>&) {}

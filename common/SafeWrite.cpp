@@ -3,6 +3,7 @@
 #include "common/WriteAll.h"
 
 #include "common/FileName.h"
+#include "common/Secret.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -361,7 +362,8 @@ bool SafeFile::flushBuffer() {
     if (buffer_.isEmpty())
         return true;
     const bool ok = writeOut(buffer_.constData(), buffer_.size());
-    buffer_.resize(0); // keeps its capacity
+    wipeBytes(buffer_); // what is written may be a sealed text's plaintext
+    buffer_.resize(0);  // keeps its capacity
     return ok;
 }
 
@@ -457,6 +459,7 @@ void SafeFile::discard() {
         ::unlinkat(folder_, temp_.constData(), 0);
     temp_.clear();
     closeFolder();
+    wipeBytes(buffer_);
     buffer_.clear();
     way_ = Way::None;
 }

@@ -1,6 +1,8 @@
 #include "common/Sound.h"
 
+#include "common/ErrorReport.h"
 #include "common/MessageBox.h"
+#include "common/ProgramId.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,9 +46,11 @@ ca_context* openWith(const char* driver) {
     ca_context* c = nullptr;
     if (ca_context_create(&c) != CA_SUCCESS)
         return nullptr;
-    const QByteArray name = QGuiApplication::applicationDisplayName().toUtf8();
-    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, name.isEmpty() ? "Zorvel" : name.data(),
-                            CA_PROP_APPLICATION_ID, "zorvel", nullptr);
+    // The sound server lists the program under its title, and matches it to its desktop file by
+    // the id.
+    const QByteArray name = applicationTitle().toUtf8();
+    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, name.data(), CA_PROP_APPLICATION_ID,
+                            kProgramId, nullptr);
     if (ca_context_set_driver(c, driver) != CA_SUCCESS || ca_context_open(c) != CA_SUCCESS) {
         ca_context_destroy(c);
         return nullptr;

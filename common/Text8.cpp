@@ -104,6 +104,23 @@ QByteArray toWin1251(QStringView text, qsizetype* badIndex) {
     return result;
 }
 
+SecretBytes toWin1251Secret(QStringView text, qsizetype* badIndex) {
+    const auto& t = tables();
+    SecretBytes result;
+    result.resize(text.size());
+    *badIndex = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const uint8_t b = t.toByte[u];
+        if (b == 0 && u != 0) {
+            *badIndex = i;
+            return SecretBytes();
+        }
+        result.data()[i] = static_cast<char>(b);
+    }
+    return result;
+}
+
 QByteArray toWin1251(QStringView text) {
     qsizetype bad = -1;
     QByteArray result = toWin1251(text, &bad);

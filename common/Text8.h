@@ -2,6 +2,8 @@
 
 // 8-bit text helpers. The program's texts are Windows-1251 bytes; the widgets speak Unicode.
 
+#include "common/Secret.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,8 @@ QByteArray toWin1251(QStringView text, qsizetype* badIndex);
 // The same for text that must fit (the program's own texts, text already checked): a character
 // the code page cannot hold throws a CommandFailure instead of shortening the text.
 QByteArray toWin1251(QStringView text);
+// The same for a password: into its owner, nothing left behind when a character is refused.
+SecretBytes toWin1251Secret(QStringView text, qsizetype* badIndex);
 
 // The index of the first character of `text` that Windows-1251 cannot hold, or -1.
 qsizetype findNonWin1251(QStringView text);

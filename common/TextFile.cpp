@@ -4,6 +4,7 @@
 #include "common/FileName.h"
 #include "common/ReadBuffer.h"
 #include "common/SafeWrite.h"
+#include "common/Secret.h"
 #include "common/Texts.h"
 
 #include <bit>
@@ -196,9 +197,11 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    ReadBuffer<char> block(kBlock);
+    QByteArray block(kBlock + kReadAlign, Qt::Uninitialized);
+    const WipedAtEnd wiped(block); // the text may be one to seal
+    char* const at = alignedForReading(block.data());
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
+        const ssize_t n = ::read(fd, at, size_t(kBlock));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -214,7 +217,7 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
         }
         if (n == 0)
             break;
-        const bool more = splitter.feed(block.data(), qsizetype(n));
+        const bool more = splitter.feed(at, qsizetype(n));
         if (splitter.totalChars() > maxChars)
             return TextRead::TooLarge;
         if (!more || splitter.sink().stopped())

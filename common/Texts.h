@@ -123,6 +123,32 @@ inline QString sealedNewer() {
 inline QString sealingUnavailable() {
     return QStringLiteral("Не хватает памяти на вывод ключа настоящего шифрования.");
 }
+// The key derivation's costs, "3 прохода по 256 МиБ".
+inline QString keyCosts(quint32 passes, quint32 memoryKiB) {
+    const quint32 tens = passes % 100;
+    const quint32 ones = passes % 10;
+    const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("проходов")
+                         : ones == 1              ? QStringLiteral("проход")
+                         : ones >= 2 && ones <= 4 ? QStringLiteral("прохода")
+                                                  : QStringLiteral("проходов");
+    const QString memory = memoryKiB % 1024 == 0 ? QStringLiteral("%1 МиБ").arg(memoryKiB / 1024)
+                                                 : QStringLiteral("%1 КиБ").arg(memoryKiB);
+    return QStringLiteral("%1 %2 по %3").arg(passes).arg(word, memory);
+}
+// A sealed text or file whose key derivation asks more than this build spends on one: at
+// most `mostPasses`, `mostMemoryKiB` and twice the work of its own sealing's costs.
+inline QString sealedTooCostly(quint32 passes, quint32 memoryKiB, quint32 mostPasses,
+                               quint32 mostMemoryKiB, quint32 sealPasses, quint32 sealMemoryKiB) {
+    return QStringLiteral("Запечатанная запись требует на вывод ключа (Argon2id) %1 памяти, а "
+                          "эта программа тратит на него не больше %2 проходов, %3 МиБ памяти и "
+                          "вдвое больше, чем на свое запечатывание (%4): запись не открыта. "
+                          "Так много требует более новая версия программы или чужая картинка, "
+                          "которая хочет занять память и время.")
+        .arg(keyCosts(passes, memoryKiB))
+        .arg(mostPasses)
+        .arg(mostMemoryKiB / 1024)
+        .arg(keyCosts(sealPasses, sealMemoryKiB));
+}
 // A record that carries a file: its lines are shown, the file comes out through the CLI.
 inline QString holdsFile(qint64 bytes) {
     return QStringLiteral("В картинке скрыт файл (%1 байт), а не текст: показаны строки, которые "

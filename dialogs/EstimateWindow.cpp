@@ -54,6 +54,9 @@ void EstimateWindow::onShow() {
     controlValue->setText(groupDigits(counts_.control));
     totalValue->setText(groupDigits(counts_.total));
     linesValue->setText(groupDigits(counts_.lines));
+    // A label is read by its name, its caption here: the figure goes with it as the description.
+    for (QLabel* figure : {printableValue, controlValue, totalValue, linesValue})
+        figure->setAccessibleDescription(figure->text());
     estimateGrid->setCell(0, 0, Texts::depthHeading());
     estimateGrid->setCell(1, 0, Texts::sizeHeading());
     // A text larger than the record's count can hold is refused by the hide.

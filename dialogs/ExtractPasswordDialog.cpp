@@ -4,6 +4,8 @@
 #include "common/Text8.h"
 #include "common/Texts.h"
 
+#include <utility>
+
 ExtractPasswordDialog* extractPasswordDialog = nullptr;
 
 ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(parent) {
@@ -18,9 +20,18 @@ ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(pare
     connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
 }
 
-std::optional<QByteArray> ExtractPasswordDialog::ask() {
+std::optional<SecretBytes> ExtractPasswordDialog::ask() {
     exec();
-    return accepted_;
+    return std::exchange(accepted_, std::nullopt);
+}
+
+std::optional<QByteArray> ExtractPasswordDialog::acceptedPassword() const {
+    return accepted_ ? std::optional(accepted_->view().toByteArray()) : std::nullopt;
+}
+
+void ExtractPasswordDialog::hideEvent(QHideEvent* event) {
+    wipeField(passwordEdit);
+    FixedDialog::hideEvent(event);
 }
 
 void ExtractPasswordDialog::onShow() {
@@ -45,12 +56,12 @@ void ExtractPasswordDialog::showForgotten() {
 
 void ExtractPasswordDialog::acceptPassword() {
     qsizetype bad = -1;
-    const QByteArray typed = toWin1251(passwordEdit->text(), &bad);
+    SecretBytes typed = toWin1251Secret(passwordEdit->text(), &bad);
     if (bad >= 0) { // the validator keeps this out; never accept a shortened password
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
         passwordEdit->setFocus();
         return;
     }
-    accepted_ = typed;
+    accepted_ = std::move(typed);
     close();
 }

@@ -3,6 +3,7 @@
 // Password entry before extracting: typed once and taken as it is; the extraction finds out
 // whether it is the right one.
 
+#include "common/Secret.h"
 #include "dialogs/FormKit.h"
 #include "ui_ExtractPasswordDialog.h"
 
@@ -17,9 +18,11 @@ public:
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
     // without one.
-    std::optional<QByteArray> ask();
-    // What the last showing accepted; nothing while it is shown or when it accepted none.
-    const std::optional<QByteArray>& acceptedPassword() const { return accepted_; }
+    // The password is handed over: the dialog keeps no copy.
+    std::optional<SecretBytes> ask();
+    // A copy of what the last showing accepted, for a look at it; nothing while it is shown
+    // or when it accepted none.
+    std::optional<QByteArray> acceptedPassword() const;
 
     // Handlers; the key handler sets `key` to 0 to consume the key.
     void onShow() override;
@@ -27,8 +30,12 @@ public:
     void showForgotten();
     void acceptPassword();
 
+protected:
+    // The fields are wiped as the dialog goes, whichever way it is closed.
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    std::optional<QByteArray> accepted_;
+    std::optional<SecretBytes> accepted_;
 };
 
 extern ExtractPasswordDialog* extractPasswordDialog;

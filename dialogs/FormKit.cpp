@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -265,6 +266,18 @@ void makeEnterPressButtons(QWidget* form) {
 QValidator::State Win1251Validator::validate(QString& input, int& pos) const {
     Q_UNUSED(pos);
     return isWin1251(input) ? Acceptable : Invalid;
+}
+
+void wipeField(QLineEdit* edit) {
+    const qsizetype length = edit->text().size();
+    if (length > 0) {
+        // Selected and typed over in one edit: the field's own buffer, which has room for the
+        // text, takes the spaces in place of the characters. No copy of the text may be held
+        // meanwhile, or the edit would go into a fresh buffer.
+        edit->selectAll();
+        edit->insert(QString(length, QLatin1Char(' ')));
+    }
+    edit->clear();
 }
 
 FixedDialog::FixedDialog(QWidget* parent) : ShowHandler(parent) {}

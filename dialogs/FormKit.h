@@ -12,6 +12,7 @@
 
 class QFont;
 class QKeyEvent;
+class QLineEdit;
 
 // The windows' face "MS Sans Serif" and the faces that stand in where it is missing, before
 // the system's general fallback, which is much wider and would overrun the fixed layouts:
@@ -86,6 +87,11 @@ public:
 // 13 for Enter; a handler that sets the character to 0 consumes the key. Keys that type no
 // such character go to the target unseen.
 void onKeyPress(QWidget* target, std::function<void(char&)> handler);
+
+// Empties a password field after writing over its text where the field keeps it: a plain
+// clear() would leave the characters in the memory it frees. What the toolkit copied on the
+// way in (each key's event, the shorter buffers the field outgrew) is out of reach.
+void wipeField(QLineEdit* edit);
 
 // Runs the window's onShow() each time the program shows it; a show that comes from the window
 // system (spontaneous) is none.

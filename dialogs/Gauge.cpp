@@ -8,23 +8,20 @@ const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+Gauge::Gauge(QWidget* parent) : QProgressBar(parent) {
     // Presses on the gauge are its own: they must not reach the panel and start a drag.
     setAttribute(Qt::WA_NoMousePropagation);
+    setRange(0, 100);
+    setValue(0); // the toolkit's bar starts below its range, showing nothing
 }
 
 void Gauge::setProgress(int percent) {
-    const int p = std::clamp(percent, 0, 100);
-    if (p == progress_)
-        return;
-    progress_ = p;
-    // A screen reader reads the figure the bar shows.
-    setAccessibleDescription(text());
-    update();
+    // The toolkit's bar ignores a value outside its range; the gauge shows the nearest end.
+    setValue(std::clamp(percent, 0, 100));
 }
 
 QString Gauge::text() const {
-    return QString::number(progress_) + QLatin1Char('%');
+    return QString::number(value()) + QLatin1Char('%');
 }
 
 void Gauge::paintEvent(QPaintEvent*) {
@@ -33,7 +30,7 @@ void Gauge::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.fillRect(inner, kSilver);
-    const int filled = inner.width() * progress_ / 100;
+    const int filled = inner.width() * value() / 100;
     const QRect bar(inner.left(), inner.top(), filled, inner.height());
     p.fillRect(bar, kNavy);
 

@@ -4,6 +4,8 @@
 #include "common/Text8.h"
 #include "common/Texts.h"
 
+#include <utility>
+
 HidePasswordDialog* hidePasswordDialog = nullptr;
 
 HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
@@ -22,11 +24,21 @@ HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
     connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
-std::optional<QByteArray> HidePasswordDialog::ask(bool sealFirst) {
+std::optional<SecretBytes> HidePasswordDialog::ask(bool sealFirst) {
     sealFirst_ = sealFirst;
     exec();
     sealFirst_ = false;
-    return accepted_;
+    return std::exchange(accepted_, std::nullopt);
+}
+
+std::optional<QByteArray> HidePasswordDialog::acceptedPassword() const {
+    return accepted_ ? std::optional(accepted_->view().toByteArray()) : std::nullopt;
+}
+
+void HidePasswordDialog::hideEvent(QHideEvent* event) {
+    wipeField(passwordEdit);
+    wipeField(confirmEdit);
+    FixedDialog::hideEvent(event);
 }
 
 void HidePasswordDialog::onShow() {
@@ -61,12 +73,12 @@ void HidePasswordDialog::acceptPassword() {
     // should anything else get in, it is an input error, never a shorter password.
     qsizetype bad1 = -1;
     qsizetype bad2 = -1;
-    const QByteArray first = toWin1251(passwordEdit->text(), &bad1);
-    const QByteArray second = toWin1251(confirmEdit->text(), &bad2);
-    if (bad1 >= 0 || bad2 >= 0 || first != second) {
+    SecretBytes first = toWin1251Secret(passwordEdit->text(), &bad1);
+    const SecretBytes second = toWin1251Secret(confirmEdit->text(), &bad2);
+    if (bad1 >= 0 || bad2 >= 0 || first != second.view()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
-        passwordEdit->clear();
-        confirmEdit->clear();
+        wipeField(passwordEdit);
+        wipeField(confirmEdit);
         passwordEdit->setFocus();
         return;
     }
@@ -76,6 +88,6 @@ void HidePasswordDialog::acceptPassword() {
         return;
     }
     sealChosen_ = sealCheck->isChecked();
-    accepted_ = first;
+    accepted_ = std::move(first);
     close();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/ProgressWindow.h"
 
+#include "common/ErrorReport.h"
+
 #include <QMouseEvent>
 
 ProgressWindow* progressWindow = nullptr;
@@ -7,6 +9,9 @@ ProgressWindow* progressWindow = nullptr;
 ProgressWindow::ProgressWindow(QWidget* parent) : ShowHandler(parent) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setupUi(this);
+    // Never drawn, since the window has no frame, but task switchers and screen readers name
+    // the window by it; without one the toolkit would give it the program's id.
+    setWindowTitle(applicationTitle());
     applyFormFont(this);
     setFixedSize(size()); // from ProgressWindow.ui
     panel->installEventFilter(this);

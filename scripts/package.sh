@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian binary package and checks it: the programs answer with the package's
-# version, and desktop-file-validate, appstreamcli and lintian find no error and no warning.
+# version, desktop-file-validate and appstreamcli find no error and no warning, and lintian,
+# pedantic and experimental tags included, finds nothing at all.
 # Installs the missing Debian packages first, as scripts/setup.sh does. The package's path is
 # the last line printed.
 # Usage: scripts/package.sh   (ZORVEL_PACKAGE_DIR: where to build, build-package/ by default)
@@ -27,13 +28,9 @@ mkdir -p "$source"
 tar -C "$root" --exclude-vcs --exclude-vcs-ignores --exclude='./build*' -cf - . |
     tar -C "$source" -xf -
 cp -a packaging/debian "$source/debian"
-cat >"$source/debian/changelog" <<EOF
-zorvel ($version) unstable; urgency=medium
-
-  * Release $version.
-
- -- The Zorvel developers <zorvel@example.org>  $(LC_ALL=C date -R -u -d "$released")
-EOF
+# The Debian changelog tells the release history, whose newest release must be this one.
+cmake -DNOTES=CHANGELOG.md -DFORMAT=debian -DOUTPUT="$source/debian/changelog" \
+    -DVERSION="$version" -DDATE="$released" -P packaging/ReleaseNotes.cmake
 
 # The tests are run by scripts/test.sh, not a second time here. debhelper prints every
 # compiler command: they go to a log, shown only when the build fails.
@@ -62,7 +59,11 @@ done
 said=$(desktop-file-validate "$contents"/usr/share/applications/*.desktop 2>&1) || failed=1
 [ -z "$said" ] || { echo "$said"; failed=1; }
 appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.xml || failed=1
-lintian --fail-on error,warning "$deb" || failed=1
+said=$(lintian --display-info --pedantic --display-experimental \
+    --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || failed=1
+# As root lintian says so first; that is no finding about the package.
+said=$(printf '%s\n' "$said" | grep -v '^running with root privileges is not recommended!$' || true)
+[ -z "$said" ] || { echo "$said"; failed=1; }
 if [ "$failed" -ne 0 ]; then
     echo "The package $deb did not pass its checks." >&2
     exit 1

@@ -1,3 +1,4 @@
+#include "app/CipherFlow.h"
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
 #include "codec/Carrier.h"
@@ -10,6 +11,8 @@
 #include "common/Texts.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/HidePasswordDialog.h"
+#include "dialogs/ProgressWindow.h"
+#include "tests/support/CarrierFixtures.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -22,8 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 using Lines = QList<QByteArray>;
@@ -101,6 +108,97 @@ private slots:
     void init() {
         program_->reset(); // any dialog not planned for is cancelled
         passwordDialogs_.clear();
+    }
+
+    // A sealed text's key derivation runs with the progress window up, and "Создать" or
+    // closing ends the wait at once: the window does not wait for the derivation, which goes
+    // on to its end by itself and whose result is dropped. The derivation is held by the test
+    // (CipherFlowSeam) for as long as it needs.
+    void derivationEndsAtOnce_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Создать") << false;
+        QTest::newRow("closing") << true;
+    }
+    void derivationEndsAtOnce() {
+        QFETCH(bool, closing);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("held.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        QCOMPARE(hideSealedText(picture, "password", {"the secret"}).hide.result, CodecResult::Ok);
+        setText({"mine"}, false);
+        struct Gate {
+            QSemaphore open;
+            std::atomic<bool> entered = false;
+            bool released = false; // by a window that went on waiting
+        };
+        const auto gate = std::make_shared<Gate>();
+        CipherFlowSeam::setOpeningHold([gate] {
+            gate->entered = true;
+            gate->open.acquire();
+        });
+        bool progressShown = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!gate->entered)
+                return;
+            poll.stop();
+            progressShown = progressWindow->isVisible();
+            if (closing)
+                mainWindow->close();
+            else
+                QTest::mouseClick(mainWindow->newButton, Qt::LeftButton);
+            // A window that still waits pumps again, and lets the derivation end here rather
+            // than hang.
+            QTimer::singleShot(0, [gate] {
+                gate->released = true;
+                gate->open.release();
+            });
+        });
+        poll.start();
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher(); // back while the derivation is still held
+        const bool stillHeld = !gate->released;
+        if (stillHeld)
+            gate->open.release();
+        CipherFlowSeam::clear();
+        QVERIFY(stillHeld);
+        QVERIFY(progressShown);
+        QVERIFY(!progressWindow->isVisible());
+        QCOMPARE(mainWindow->isVisible(), !closing);
+        QCOMPARE(doc().count(), closing ? 1 : 0); // "Создать" emptied it; nothing was shown
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        QVERIFY(mainWindow->pictureKey().isEmpty());
+        for (const Box& box : takeBoxes())
+            QVERIFY2(box.text != Texts::extractedSealed(), qPrintable(box.text));
+        if (closing) {
+            program_->restart();
+            return;
+        }
+        checkIdle();
+    }
+
+    // A picture whose sealed text asks more than a reading spends: refused in the window too,
+    // with its costs named, and the text area keeps what it had.
+    void tooCostlyInTheWindow() {
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("costly.bmp");
+        QVERIFY(writeWhole(picture, pictureBytes(8000)));
+        const QList<QByteArray> carrier = CarrierFixtures::withCosts(
+            sealText({"the secret"}, "password").carrier, KeyCosts{4, 4096 * 1024});
+        QCOMPARE(hideLines(picture, carrierRecordKey(), carrier).result, CodecResult::Ok);
+        setText({"mine"}, false);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow->openCipher();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("4 прохода по 4096 МиБ памяти")),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(doc().lines(), Lines{"mine"});
+        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        checkIdle();
     }
 
     void newCommand_data() {

@@ -99,11 +99,12 @@ int runScenario(const QByteArray& scenario) {
     program.start(folder);
     SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
     CipherFlowSeam::Guard pumpEveryLine(0);
-    const QByteArray key = keyOfPassword(QByteArray());
+    const SecretBytes key = keyOfPassword(QByteArray());
     if (scenario == "extraction") {
         mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         raiseAtFirstPump(SIGTERM);
-        extractText(*mainWindow, mainWindow->pictureFileName(), key, mainWindow->extractionStop());
+        extractText(*mainWindow, mainWindow->pictureFileName(), key.view(),
+                    mainWindow->extractionStop());
     } else if (scenario.startsWith("hide")) {
         mainWindow->document().setLines(hiddenLines(), true);
         const MeasuredText measured = measureText(mainWindow->document());
@@ -113,7 +114,7 @@ int runScenario(const QByteArray& scenario) {
             if (windowOpen)
                 aboutWindow->exec();
         });
-        hideText(*mainWindow, mainWindow->pictureFileName(), key, measured.lines,
+        hideText(*mainWindow, mainWindow->pictureFileName(), key.view(), measured.lines,
                  measured.counts.total);
     } else if (scenario == "save") {
         mainWindow->document().setLines(savedLines(), true);

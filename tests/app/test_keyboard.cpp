@@ -8,6 +8,7 @@
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Text8.h"
+#include "dialogs/HelpWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
@@ -21,7 +22,17 @@
 namespace {
 
 // What a command shows first when it runs on an untitled, unchanged, non-empty text.
-enum class Evidence { FileDialog, Cleared, Font, Modal, Closed };
+enum class Evidence { FileDialog, Cleared, Font, Modal, Manual, Closed };
+
+// The manual's window came up, not modal; hidden again for the next step.
+bool manualShownAndHidden() {
+    HelpWindow* window = mainWindow->helpWindow;
+    if (window == nullptr || !QTest::qWaitFor([window] { return window->isVisible(); }))
+        return false;
+    const bool titled = window->windowTitle() == QStringLiteral("Зорвел: руководство");
+    window->hide();
+    return titled && QApplication::activeModalWidget() == nullptr;
+}
 
 QStringList fileDialogTitles() {
     QStringList titles;
@@ -86,6 +97,8 @@ private slots:
             << QKeyCombination(ctrl, Qt::Key_T) << Evidence::Font << QString();
         QTest::newRow("Ctrl+M estimate")
             << QKeyCombination(ctrl, Qt::Key_M) << Evidence::Modal << "EstimateWindow";
+        QTest::newRow("F1 manual")
+            << QKeyCombination(Qt::NoModifier, Qt::Key_F1) << Evidence::Manual << QString();
         QTest::newRow("Ctrl+Q quit")
             << QKeyCombination(ctrl, Qt::Key_Q) << Evidence::Closed << QString();
     }
@@ -117,6 +130,9 @@ private slots:
             break;
         case Evidence::Modal:
             QTRY_VERIFY(modal->ran());
+            break;
+        case Evidence::Manual:
+            QVERIFY(manualShownAndHidden());
             break;
         case Evidence::Closed:
             QTRY_VERIFY(!mainWindow->isVisible());
@@ -153,6 +169,9 @@ private slots:
         QTest::newRow("Alt+С, О: about") << QKeyCombination(alt, Qt::Key(u'С')) << "helpMenu"
                                          << "о"
                                          << "AboutWindow";
+        QTest::newRow("Alt+С, Р: manual") << QKeyCombination(alt, Qt::Key(u'С')) << "helpMenu"
+                                          << "р"
+                                          << "manual";
     }
     void menuLetters() {
         QFETCH(QKeyCombination, menuKeys);
@@ -174,6 +193,8 @@ private slots:
         typeText(popup, letter);
         if (modal)
             QTRY_VERIFY(window->ran());
+        else if (evidence == QLatin1String("manual"))
+            QVERIFY(manualShownAndHidden());
         else
             QCOMPARE(fileDialogTitles(), QStringList{evidence});
         QVERIFY(QApplication::activePopupWidget() == nullptr);

@@ -2,6 +2,7 @@
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Text8.h"
+#include "dialogs/ProgressWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 
@@ -68,10 +69,15 @@ private slots:
         QVERIFY(!mainWindow->document().modified());
     }
 
-    // The desktop knows the program as "Зорвел", and no window title gets anything appended.
+    // The desktop matches the windows to the desktop file by the one id; the user still reads
+    // "Зорвел", and no window title gets anything appended.
     void programName() {
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Зорвел"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral(ZORVEL_APP_ID));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZORVEL_APP_ID));
+        QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name),
+                 QStringLiteral("Зорвел"));
         QCOMPARE(mainWindow->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(progressWindow->windowTitle(), QStringLiteral("Зорвел"));
         // No display name of its own is set, which on X11 the toolkit would append to every
         // window title: the display name is still the one that follows the application name.
         const QString name = QCoreApplication::applicationName();
@@ -185,7 +191,7 @@ private slots:
         QCOMPARE(seen, (QStringList{"Файл", "Создать", "Открыть", "Сохранить", "Сохранить как...",
                                     "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
-                                    "О программе..."}));
+                                    "Руководство", "-", "О программе..."}));
         QCOMPARE(mainWindow->actionEncryptAs->objectName(), QStringLiteral("actionEncryptAs"));
         QCOMPARE(mainWindow->control("actionEstimate"), mainWindow->actionEstimate);
     }

@@ -4,6 +4,7 @@
 
 #include "codec/Carrier.h"
 #include "codec/Record.h"
+#include "tests/support/CarrierFixtures.h"
 #include "tests/support/Child.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
@@ -13,12 +14,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cmath>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(KeyCosts)
 
 namespace {
 
@@ -76,6 +81,70 @@ private slots:
     }
     void cleanup() {
         emptyFolder(dir_.path(), [](const QString& p) { return p.endsWith("small.bmp"); });
+    }
+
+    // A sealed text whose header asks for more than a reading spends, as a stranger's
+    // picture may: refused with its costs named before any key is derived (under a data limit
+    // far below them, a derivation would have failed for memory), and shown by info, which
+    // shows a sound one's costs too.
+    void costsAReadingSpends_data() {
+        QTest::addColumn<KeyCosts>("costs");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sealing's own")
+            << kSealingCosts << true << QStringLiteral("3 прохода по 256 МиБ");
+        QTest::newRow("4 passes over 4 GiB")
+            << KeyCosts{4, 4096 * 1024} << false << QStringLiteral("4 прохода по 4096 МиБ");
+        QTest::newRow("21 passes over 64 MiB")
+            << KeyCosts{21, 64 * 1024} << false << QStringLiteral("21 проход по 64 МиБ");
+    }
+    void costsAReadingSpends() {
+        QFETCH(KeyCosts, costs);
+        QFETCH(bool, opens);
+        QFETCH(QString, shown);
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QList<QByteArray> carrier =
+            CarrierFixtures::withCosts(sealText({"the secret"}, "password").carrier, costs);
+        QVERIFY(writeWhole(path("carrier.txt"), crLfLines(carrier)));
+        QVERIFY(QFile::copy(path("small.bmp"), path("costly.bmp")));
+        QVERIFY(cli({"hide", path("costly.bmp"), path("carrier.txt"), "--no-password"}).code == 0);
+
+        const Result info = cli({"info", path("costly.bmp")});
+        QCOMPARE(info.code, 0);
+        QVERIFY2(QString::fromUtf8(info.out).contains(QStringLiteral("Вывод ключа:\tArgon2id, ") +
+                                                      shown),
+                 info.out.constData());
+        QCOMPARE(QString::fromUtf8(info.out).contains(QStringLiteral("не открывается")), !opens);
+        const QJsonObject json =
+            QJsonDocument::fromJson(cli({"info", "--json", path("costly.bmp")}).out)
+                .object()
+                .value("carrier")
+                .toObject();
+        QCOMPARE(json.value("kind").toString(), QStringLiteral("sealed_text"));
+        QCOMPARE(json.value("key_passes").toInteger(), qint64(costs.passes));
+        QCOMPARE(json.value("key_memory_kib").toInteger(), qint64(costs.memoryKiB));
+        QCOMPARE(json.value("opens").toBool(), opens);
+
+        ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__) // whose own mappings do not fit under a data-size limit
+        if (!opens)
+            limits.dataSize = qint64(192) << 20; // less than sealing's own costs
+#endif
+        const Result read = cli({"extract", path("costly.bmp"), "--password-file",
+                                 passwordFile("password"), "--output", path("out.txt")},
+                                {}, limits);
+        if (opens) {
+            // Its header's key check is the cheap costs' own: another key, a wrong password.
+            QCOMPARE(read.code, 6);
+            return;
+        }
+        QCOMPARE(read.code, 12);
+        QVERIFY2(read.err.contains(QStringLiteral("требует на вывод ключа (Argon2id) ") + shown +
+                                   QStringLiteral(" памяти")),
+                 qPrintable(read.err));
+        QVERIFY2(read.err.contains(QStringLiteral("не больше 6 проходов, 512 МиБ памяти")),
+                 qPrintable(read.err));
+        QVERIFY(!QFile::exists(path("out.txt")));
     }
 
     void roundTrips_data() {
@@ -398,7 +467,9 @@ private slots:
     }
 
     // The same guarantees as --output: a write that fails leaves the old file whole.
-    void failedFileOutKeepsTheOldFile_data() { addWriteFailureRows("file"); }
+    void failedFileOutKeepsTheOldFile_data() {
+        addWriteFailureRows("file");
+    }
     void failedFileOutKeepsTheOldFile() {
         QFETCH(bool, large);
         QFETCH(bool, fullDisk);

@@ -9,6 +9,7 @@
 #include "codec/CarrierLayout.h"
 #include "codec/Record.h"
 #include "common/Password.h"
+#include "tests/support/CarrierFixtures.h"
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
@@ -21,9 +22,11 @@
 
 namespace L = CarrierLayout;
 
+Q_DECLARE_METATYPE(KeyCosts)
+
 const char* nameOf(OpenResult r) {
     static const char* const kNames[] = {"Ok",        "NotACarrier", "WrongPassword", "Damaged",
-                                         "OtherKind", "NewerFormat", "Unavailable"};
+                                         "OtherKind", "NewerFormat", "Unavailable",   "TooCostly"};
     return kNames[int(r)];
 }
 
@@ -50,39 +53,10 @@ const QByteArray kRecordKey(1, kDefaultKey); // the record's key of a carrier
 const QByteArray kSecret("\xD2\xE0\xE9\xED\xE0");
 const QByteArray kEmptyBelow("\xCF\xF3\xF1\xF2\xE0\xFF \xF1\xF2\xF0\xEE\xEA\xE0 \xED\xE8\xE6\xE5");
 
-// The body lines decoded with the toolkit's own base64, which shares no code with the carrier.
-QByteArray bodyOf(const QList<QByteArray>& carrier) {
-    QByteArray b64;
-    for (qsizetype i = 1; i < carrier.size(); ++i)
-        b64 += carrier[i];
-    return QByteArray::fromBase64(b64);
-}
-
-QList<QByteArray> carrierOf(const QByteArray& marker, const QByteArray& body) {
-    const QByteArray b64 = body.toBase64();
-    QList<QByteArray> lines{marker};
-    for (qsizetype at = 0; at < b64.size(); at += L::kLineChars)
-        lines << b64.mid(at, L::kLineChars);
-    return lines;
-}
-
-// After a change to a sealed header: its checksum made good again, so that the change
-// reaches the checks behind it.
-void mendHeaderSum(const QByteArray& marker, QByteArray& body) {
-    crypto_generichash_state s;
-    crypto_generichash_init(&s, nullptr, 0, L::kHeaderSumSize);
-    crypto_generichash_update(&s, reinterpret_cast<const unsigned char*>(marker.constData()),
-                              size_t(marker.size()));
-    crypto_generichash_update(&s, reinterpret_cast<const unsigned char*>(body.constData()),
-                              L::kHeaderSumAt);
-    crypto_generichash_final(&s, reinterpret_cast<unsigned char*>(body.data()) + L::kHeaderSumAt,
-                             L::kHeaderSumSize);
-}
-
-void putLe(QByteArray& body, int at, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i, v >>= 8)
-        body[at + i] = char(v & 0xFF);
-}
+using CarrierFixtures::bodyOf;
+using CarrierFixtures::carrierOf;
+using CarrierFixtures::mendHeaderSum;
+using CarrierFixtures::putLe;
 
 // The lines as the record's body holds them, each ended by 13, and back as its reader takes
 // them: a 13 ends a line, a 0 ends the text and drops the line it ends.
@@ -294,6 +268,43 @@ private slots:
         QCOMPARE(opened.lines, QList<QByteArray>{kSecret});
     }
 
+    // What a reading spends is bounded by what this build seals with: a stranger's header
+    // that asks more is refused before any key is derived, with its costs told; costs no
+    // carrier can store are damage.
+    void costsAReadingSpends_data() {
+        QTest::addColumn<KeyCosts>("costs");
+        QTest::addColumn<OpenResult>("result");
+        const uint32_t mib = 1024;
+        QTest::newRow("sealing's own") << kSealingCosts << OpenResult::WrongPassword;
+        QTest::newRow("twice the memory") << KeyCosts{3, 512 * mib} << OpenResult::WrongPassword;
+        QTest::newRow("twice the passes") << KeyCosts{6, 256 * mib} << OpenResult::WrongPassword;
+        QTest::newRow("twice the memory and twice the passes")
+            << KeyCosts{6, 512 * mib} << OpenResult::TooCostly;
+        QTest::newRow("a KiB past twice the memory")
+            << KeyCosts{1, 512 * mib + 1} << OpenResult::TooCostly;
+        QTest::newRow("seven passes over 8 KiB") << KeyCosts{7, 8} << OpenResult::TooCostly;
+        QTest::newRow("4 passes over 4 GiB") << KeyCosts{4, 4096 * mib} << OpenResult::TooCostly;
+        QTest::newRow("past what a carrier may store")
+            << KeyCosts{1, 4096 * mib + 1} << OpenResult::Damaged;
+        QTest::newRow("no passes") << KeyCosts{0, 256 * mib} << OpenResult::Damaged;
+    }
+    void costsAReadingSpends() {
+        QFETCH(KeyCosts, costs);
+        QFETCH(OpenResult, result);
+        const QList<QByteArray> carrier =
+            CarrierFixtures::withCosts(sealText({kSecret}, "password").carrier, costs);
+        const CarrierInfo info = inspectCarrier(carrier);
+        // Told without a password; the costs with it where they are why it will not open.
+        QCOMPARE(info.result, result == OpenResult::WrongPassword ? OpenResult::Ok : result);
+        if (result != OpenResult::Damaged)
+            QCOMPARE(info.costs, costs);
+        // The header's key check is the cheap costs' own: any accepted costs give another key,
+        // which is a wrong password; refused ones never reach the derivation.
+        QCOMPARE(openText(carrier, "password").result, result);
+        QCOMPARE(openFile(carrier, "password").result,
+                 result == OpenResult::WrongPassword ? OpenResult::OtherKind : result);
+    }
+
     // Costs within the bounds that the machine cannot meet: told as such, for sealing and
     // opening alike, in a process whose memory is held short.
     void noMemoryForTheCosts() {
@@ -308,7 +319,8 @@ private slots:
         carrier = carrierOf(carrier.first(), body);
         QCOMPARE(inspectCarrier(carrier).result, OpenResult::Ok);
 
-        const ChildOutcome child = runInChild({.dataSize = qint64(1) << 30}, [&] {
+        // Half of what the costs ask for.
+        const ChildOutcome child = runInChild({.dataSize = qint64(kMostMemoryKiB) << 9}, [&] {
             const OpenedText opened = openText(carrier, "password");
             SealingSeam::setKeyCosts({1, kMostMemoryKiB});
             const SealOutcome sealed = sealText({kSecret}, "password");

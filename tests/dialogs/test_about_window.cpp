@@ -54,6 +54,36 @@ private slots:
         QVERIFY(MessageSeam::takeEvents().isEmpty());
     }
 
+    // The texts the window is made for, and the version and licence beside them.
+    void texts_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("purpose") << "purposeLine"
+                                 << "Программа позволяет";
+        QTest::newRow("store") << "storeLine"
+                               << "сохранять (и читать) текстовые";
+        QTest::newRow("bmp") << "bmpLine"
+                             << "данные в файлы типа \"*.bmp\",";
+        QTest::newRow("protection") << "protectionLine"
+                                    << "при этом есть возможность";
+        QTest::newRow("password") << "passwordLine"
+                                  << "защиты паролем.";
+        QTest::newRow("thanks") << "thanksLine"
+                                << "Благодарю за использование";
+        QTest::newRow("product") << "productLine"
+                                 << "моего продукта.";
+        QTest::newRow("version and licence")
+            << "versionLine" << QStringLiteral("Версия %1, лицензия MIT").arg(EXPECTED_VERSION);
+    }
+    void texts() {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("О программе \"Зорвел\""));
+        const auto* label = form_->findChild<QLabel*>(line);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+    }
+
     // The labels are laid out in fixed places: each must fit inside the panel.
     void linesFitThePanel() {
         form_->show();

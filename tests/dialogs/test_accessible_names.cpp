@@ -61,6 +61,21 @@ private slots:
         QTest::newRow("extract: forgot") << "extract"
                                          << "forgotButton"
                                          << "Забыли...";
+        QTest::newRow("estimate: printable figure") << "estimate"
+                                                    << "printableValue"
+                                                    << "Печатные символы";
+        QTest::newRow("estimate: control figure") << "estimate"
+                                                  << "controlValue"
+                                                  << "Управляющие символы";
+        QTest::newRow("estimate: total figure") << "estimate"
+                                                << "totalValue"
+                                                << "Всего символов";
+        QTest::newRow("estimate: lines figure") << "estimate"
+                                                << "linesValue"
+                                                << "Всего текстовых строк";
+        QTest::newRow("hide: real encryption") << "hide"
+                                               << "sealCheck"
+                                               << "Настоящее шифрование";
         QTest::newRow("estimate: grid") << "estimate"
                                         << "estimateGrid"
                                         << "Какую картинку взять для записи";
@@ -84,12 +99,38 @@ private slots:
         QCOMPARE(accessibleName(c), name);
     }
 
-    void gaugeReadsItsFigure() {
+    // Each figure of the estimate goes with its caption, the figure shown now, not the last.
+    void estimateFiguresGoWithTheirCaptions() {
+        EstimateWindow window;
+        for (const int64_t lines : {3, 1234}) {
+            window.setCounts({lines * 10, lines + 1, lines * 11 + 1, lines});
+            window.show();
+            const QString shown = groupDigits(int32_t(lines));
+            QCOMPARE(window.linesValue->text(), shown);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.linesValue);
+            QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Всего текстовых строк"));
+            QCOMPARE(face->text(QAccessible::Description), shown);
+            QCOMPARE(accessibleName(window.totalValue), QStringLiteral("Всего символов"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(window.totalValue)
+                         ->text(QAccessible::Description),
+                     groupDigits(int32_t(lines * 11 + 1)));
+            window.hide();
+        }
+    }
+
+    // The gauge is announced as a progress bar, with the value it shows and its range.
+    void gaugeIsAProgressBar() {
         ProgressWindow window;
         window.setProgress(40);
-        QCOMPARE(
-            QAccessible::queryAccessibleInterface(window.gauge)->text(QAccessible::Description),
-            QStringLiteral("40%"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.gauge);
+        QCOMPARE(face->role(), QAccessible::ProgressBar);
+        QAccessibleValueInterface* value = face->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toInt(), 40);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        window.setProgress(250);
+        QCOMPARE(value->currentValue().toInt(), 100);
     }
 
     // A control added later without a name is caught too: every one that takes the focus.

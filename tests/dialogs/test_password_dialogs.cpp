@@ -164,7 +164,7 @@ private slots:
             QVERIFY(!hideDialog_->sealCheck->isChecked());
             toggle();
             // A mnemonic presses the box as a click would, a moment later; the typing goes on
-            // in the field, as the box takes no focus.
+            // in the field, as the box takes the focus only from Tab.
             QTRY_VERIFY(hideDialog_->sealCheck->isChecked());
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
             // Empty entries with sealing on: said at once, nothing accepted.
@@ -233,12 +233,19 @@ private slots:
         QVERIFY(!hideDialog_->acceptedPassword());
     }
 
-    // Tab order: the two fields, "Продолжить >", then "Отмена"; Enter presses a focused button.
+    // Tab order: the two fields, the sealing box, "Продолжить >", then "Отмена"; Space ticks
+    // the box, Enter presses a focused button.
     void hideDialogTabOrderAndEnterOnButtons() {
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            pressKey(hideDialog_, Qt::Key_Tab);
+            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->sealCheck);
+            pressKey(hideDialog_, Qt::Key_Space);
+            QVERIFY(hideDialog_->sealCheck->isChecked());
+            pressKey(hideDialog_, Qt::Key_Space);
+            QVERIFY(!hideDialog_->sealCheck->isChecked());
             pressKey(hideDialog_, Qt::Key_Tab);
             QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
             pressKey(hideDialog_, Qt::Key_Tab);

@@ -26,7 +26,7 @@ private slots:
             << MakeWindow([] { return new ExtractPasswordDialog; }) << QSize(170, 90) << true;
         QTest::newRow("progress") << MakeWindow([] { return new ProgressWindow; }) << QSize(505, 41)
                                   << false;
-        QTest::newRow("about") << MakeWindow([] { return new AboutWindow; }) << QSize(243, 197)
+        QTest::newRow("about") << MakeWindow([] { return new AboutWindow; }) << QSize(243, 213)
                                << true;
         QTest::newRow("estimate") << MakeWindow([] { return new EstimateWindow; })
                                   << QSize(301, 382) << true;

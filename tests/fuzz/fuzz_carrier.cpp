@@ -38,7 +38,8 @@ QList<QByteArray> linesOfRecord(const std::string& body) {
 }
 
 bool needsNoKey(OpenResult r) {
-    return r == OpenResult::NotACarrier || r == OpenResult::Damaged || r == OpenResult::NewerFormat;
+    return r == OpenResult::NotACarrier || r == OpenResult::Damaged ||
+           r == OpenResult::NewerFormat || r == OpenResult::TooCostly;
 }
 
 void read(const QByteArray& password, const QList<QByteArray>& lines) {

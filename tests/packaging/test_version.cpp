@@ -1,5 +1,6 @@
-// Both programs tell their version when started as they are from a shell with no display at
-// all: no DISPLAY, no WAYLAND_DISPLAY and no QT_QPA_PLATFORM.
+// Both programs tell their version, and the program with its window its usage, when started
+// as they are from a shell with no display at all: no DISPLAY, no WAYLAND_DISPLAY and no
+// QT_QPA_PLATFORM.
 
 #include <QProcess>
 #include <QTest>
@@ -70,20 +71,54 @@ private slots:
         QCOMPARE(r.code, 0);
     }
 
-    // Without the answer coming first, the same start fails: the environment really has no
-    // display. After "--" the word is a file name, so the window is wanted.
-    void withoutTheKeyTheWindowNeedsADisplay() {
-        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI),
-                                     {QStringLiteral("--"), QStringLiteral("--version")});
-        QVERIFY(!r.finished || r.code != 0);
-        QVERIFY(!r.out.contains(EXPECTED_VERSION));
+    // The usage names every key the program takes, and the ways to the rest.
+    void guiPrintsItsUsage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("-h") << QStringList{"-h"};
+        QTest::newRow("after a file") << QStringList{"picture.bmp", "--help"};
+        QTest::newRow("before --version: the first counts") << QStringList{"--help", "--version"};
+    }
+    void guiPrintsItsUsage() {
+        QFETCH(QStringList, args);
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), args);
+        QVERIFY(r.finished);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QString out = QString::fromUtf8(r.out);
+        QVERIFY2(out.startsWith(QStringLiteral("Использование:\n  zorvel ")), r.out.constData());
+        for (const char* key : {"--desktop", "-h, --help", "--version", "--  ", "ФАЙЛ", "F1",
+                                "man zorvel", "zorvel-cli --help"})
+            QVERIFY2(out.contains(QString::fromUtf8(key)), key);
+        QVERIFY(!out.contains(QLatin1String(EXPECTED_VERSION)));
     }
 
-    void aVersionThatCannotBeWrittenIsAFailure_data() { printsItsVersion_data(); }
-    void aVersionThatCannotBeWrittenIsAFailure() {
+    // Without the answer coming first, the same start fails: the environment really has no
+    // display. After "--" the word is a file name, so the window is wanted.
+    void withoutTheKeyTheWindowNeedsADisplay_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("--version") << QStringLiteral("--version");
+        QTest::newRow("--help") << QStringLiteral("--help");
+    }
+    void withoutTheKeyTheWindowNeedsADisplay() {
+        QFETCH(QString, key);
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), {QStringLiteral("--"), key});
+        QVERIFY(!r.finished || r.code != 0);
+        QVERIFY(!r.out.contains(EXPECTED_VERSION));
+        QVERIFY(!r.out.contains("Использование"));
+    }
+
+    void anAnswerThatCannotBeWrittenIsAFailure_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("the program's version") << QStringLiteral(ZORVEL_GUI) << "--version";
+        QTest::newRow("the program's usage") << QStringLiteral(ZORVEL_GUI) << "--help";
+        QTest::newRow("the companion's version") << QStringLiteral(ZORVEL_CLI) << "--version";
+    }
+    void anAnswerThatCannotBeWrittenIsAFailure() {
         QFETCH(QString, program);
-        const Run r =
-            withoutDisplay(program, {QStringLiteral("--version")}, QStringLiteral("/dev/full"));
+        QFETCH(QString, key);
+        const Run r = withoutDisplay(program, {key}, QStringLiteral("/dev/full"));
         QVERIFY(r.finished);
         QVERIFY(r.code != 0);
         QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("стандартный вывод")),

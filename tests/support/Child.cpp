@@ -33,6 +33,11 @@ bool applyChildLimits(const ChildLimits& limits) {
         if (::setrlimit(RLIMIT_DATA, &limit) != 0)
             return false;
     }
+    if (limits.cores) {
+        const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &limit) != 0)
+            return false;
+    }
     if (limits.asNobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         return false;

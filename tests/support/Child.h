@@ -18,6 +18,7 @@ struct ChildLimits {
     qint64 fileSize = -1;  // RLIMIT_FSIZE in bytes; -1 for none
     bool asNobody = false; // drop to the user and group kNobody (tests/support/Files.h)
     qint64 dataSize = -1;  // RLIMIT_DATA in bytes, anonymous mappings included; -1 for none
+    bool cores = false;    // RLIMIT_CORE unlimited, as `ulimit -c unlimited` sets it
 };
 
 // For a child about to run a program (QProcess::setChildProcessModifier): the default signal

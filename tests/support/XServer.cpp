@@ -133,6 +133,22 @@ QSize XServer::size(uint32_t window) {
     return s;
 }
 
+QList<QByteArray> XServer::wmClass(uint32_t window) {
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
+        nullptr);
+    QByteArray bytes;
+    if (prop)
+        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(prop)),
+                           xcb_get_property_value_length(prop));
+    std::free(prop);
+    // Each half ends with its own zero byte.
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes.isEmpty() ? QList<QByteArray>{} : bytes.split('\0');
+}
+
 bool XServer::requestClose(uint32_t window) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;

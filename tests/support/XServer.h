@@ -4,6 +4,7 @@
 // separate process, and what a window manager would do to its windows: find the one a
 // process shows, read its size, and ask it to close as the frame's close button does.
 
+#include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QSize>
@@ -29,6 +30,8 @@ public:
     // The mapped top-level window of process `pid`, or 0; waits up to `ms` for it to appear.
     uint32_t waitForWindow(qint64 pid, int ms);
     QSize size(uint32_t window);
+    // The two halves of the window's WM_CLASS, instance and class, as the bytes it holds.
+    QList<QByteArray> wmClass(uint32_t window);
     // The titles of the mapped top-level windows of process `pid`, and the window among them
     // whose title is `title`, waited for up to `ms` (0 when none came).
     QStringList titles(qint64 pid);

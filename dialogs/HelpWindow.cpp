@@ -1,0 +1,67 @@
+#include "dialogs/HelpWindow.h"
+
+#include "ui_HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextBrowser>
+#include <QUrl>
+
+QString installedManualFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" ZORVEL_MANUAL_FROM_BIN));
+}
+
+QString manualPage(const QString& folder, const QStringList& languages) {
+    const QDir dir(folder);
+    for (const QString& language : languages) {
+        const QString code = language.section(QLatin1Char('-'), 0, 0).toLower();
+        if (code.isEmpty() || code == QLatin1String("c"))
+            continue;
+        const QString page = dir.filePath(code + QStringLiteral(".html"));
+        if (QFileInfo(page).isFile())
+            return page;
+    }
+    return dir.filePath(QStringLiteral("ru.html"));
+}
+
+HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::HelpWindow>()),
+      folder_(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->browser, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
+
+    const QString page = manualPage(folder_, QLocale().uiLanguages());
+    if (QFileInfo(page).isFile()) {
+        ui_->browser->setSource(QUrl::fromLocalFile(page));
+    } else {
+        ui_->browser->setPlainText(
+            QStringLiteral("Руководство не найдено: %1\n\nОно ставится вместе с программой; "
+                           "краткая справка есть и в \"man zorvel\".")
+                .arg(QDir::toNativeSeparators(page)));
+    }
+}
+
+HelpWindow::~HelpWindow() = default;
+
+QTextBrowser* HelpWindow::browser() const {
+    return ui_->browser;
+}
+
+QPushButton* HelpWindow::closeButton() const {
+    return ui_->closeButton;
+}
+
+void HelpWindow::follow(const QUrl& link) {
+    const QUrl target = ui_->browser->source().resolved(link);
+    if (!target.isLocalFile())
+        return;
+    const QString file = QDir::cleanPath(target.toLocalFile());
+    if (!file.startsWith(folder_ + QLatin1Char('/')) || !QFileInfo(file).isFile())
+        return;
+    ui_->browser->setSource(target);
+}

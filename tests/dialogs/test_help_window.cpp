@@ -1,0 +1,148 @@
+// The manual's window: the page it opens for the user's languages, the links it follows (only
+// within the manual), a manual that is not installed, and the manual itself.
+
+#include "dialogs/HelpWindow.h"
+#include "tests/support/Drive.h"
+#include "tests/support/Files.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+const QString kManual = QStringLiteral(MANUAL_FOLDER);
+
+// A page with a link inside it, one to a second page of the manual, and one out of it.
+const QByteArray kLinkedPage = "<html><head><title>Страница</title></head><body>"
+                               "<p><a href=\"https://example.org/\">наружу</a></p>"
+                               "<p><a href=\"second.html\">вторая</a></p>"
+                               "<p><a href=\"#end\">в конец</a></p>"
+                               "<p><a name=\"end\"></a>конец</p></body></html>";
+
+// Moves the keyboard to the next link of the page and follows it, as Tab and Enter do.
+void followNextLink(QTextBrowser* browser) {
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Russian is there always; another language is read where its page is installed.
+    void pageForTheLanguages_data() {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("pages"); // besides ru.html
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Russian") << QStringList{"ru-RU"} << QStringList{} << "ru.html";
+        QTest::newRow("English without its page")
+            << QStringList{"en-US", "en"} << QStringList{} << "ru.html";
+        QTest::newRow("English with its page")
+            << QStringList{"en-US", "en"} << QStringList{"en.html"} << "en.html";
+        QTest::newRow("the first language that has a page")
+            << QStringList{"de-DE", "en-GB", "ru"} << QStringList{"en.html"} << "en.html";
+        QTest::newRow("the C locale") << QStringList{"C"} << QStringList{"en.html"} << "ru.html";
+        QTest::newRow("no language at all") << QStringList{} << QStringList{"en.html"} << "ru.html";
+    }
+    void pageForTheLanguages() {
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString& page : pages + QStringList{"ru.html"})
+            QVERIFY(writeWhole(folder.filePath(page), "<html></html>"));
+        QCOMPARE(manualPage(folder.path(), languages), folder.filePath(expected));
+    }
+
+    void opensTheManual() {
+        HelpWindow window(kManual);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Зорвел: руководство"));
+        QCOMPARE(window.browser()->source(), QUrl::fromLocalFile(kManual + "/ru.html"));
+        QCOMPARE(window.browser()->documentTitle(), QStringLiteral("Зорвел: руководство"));
+        QVERIFY(window.browser()->toPlainText().contains(QStringLiteral("F1")));
+        QVERIFY(window.isVisible());
+        pressKey(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        window.show();
+        QTest::mouseClick(window.closeButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Within the page and to another page of the manual; a link out of it stays where it is.
+    void followsOnlyTheManualsOwnLinks() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(writeWhole(folder.filePath("ru.html"), kLinkedPage));
+        QVERIFY(writeWhole(folder.filePath("second.html"), "<html><body>вторая</body></html>"));
+        HelpWindow window(folder.path());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTextBrowser* browser = window.browser();
+        browser->setFocus();
+        const QUrl first = QUrl::fromLocalFile(folder.filePath("ru.html"));
+
+        followNextLink(browser); // out of the manual
+        QCOMPARE(browser->source(), first);
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("наружу")));
+
+        followNextLink(browser); // the second page
+        QCOMPARE(browser->source(), QUrl::fromLocalFile(folder.filePath("second.html")));
+        QCOMPARE(browser->toPlainText(), QStringLiteral("вторая"));
+
+        browser->backward();
+        QCOMPARE(browser->source(), first);
+        followNextLink(browser);
+        followNextLink(browser);
+        followNextLink(browser); // within the page
+        QCOMPARE(browser->source().adjusted(QUrl::RemoveFragment), first);
+        QCOMPARE(browser->source().fragment(), QStringLiteral("end"));
+    }
+
+    void aManualThatIsNotInstalled() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        HelpWindow window(folder.filePath("nothing"));
+        window.show();
+        const QString shown = window.browser()->toPlainText();
+        QVERIFY2(shown.startsWith(QStringLiteral("Руководство не найдено: ") +
+                                  folder.filePath("nothing/ru.html")),
+                 qPrintable(shown));
+    }
+
+    // Every link of the manual leads to a place in it, and every page has the same places, so
+    // that a page of another language can stand in for it.
+    void theManualsLinksLeadSomewhere() {
+        QStringList pages = QDir(kManual).entryList({"*.html"}, QDir::Files);
+        QVERIFY(pages.removeOne(QStringLiteral("ru.html")));
+        pages.prepend(QStringLiteral("ru.html"));
+        const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+        const QRegularExpression anchor(QStringLiteral("<a name=\"([^\"]+)\">"));
+        QSet<QString> russianPlaces;
+        for (const QString& page : pages) {
+            const QString html = QString::fromUtf8(readWhole(QDir(kManual).filePath(page)));
+            QSet<QString> places;
+            for (const QRegularExpressionMatch& m : anchor.globalMatch(html))
+                places.insert(m.captured(1));
+            QVERIFY2(!places.isEmpty(), qPrintable(page));
+            for (const QRegularExpressionMatch& m : link.globalMatch(html))
+                QVERIFY2(places.contains(m.captured(1)), qPrintable(page + ": " + m.captured(1)));
+            if (page == QLatin1String("ru.html"))
+                russianPlaces = places;
+            else
+                QCOMPARE(places, russianPlaces);
+        }
+    }
+};
+
+QTEST_MAIN(TestHelpWindow)
+#include "test_help_window.moc"

@@ -1,0 +1,134 @@
+#include "tests/support/Cores.h"
+
+#include "common/Text8.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <fstream>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// gdb as the tests run it: no init files, no debuginfod (which would reach for the network),
+// every mapping in the core.
+QStringList gdbStart(bool everyMapping) {
+    return {QStringLiteral("-q"),
+            QStringLiteral("-batch"),
+            QStringLiteral("-nx"),
+            QStringLiteral("-iex"),
+            QStringLiteral("set debuginfod enabled off"),
+            QStringLiteral("-ex"),
+            everyMapping ? QStringLiteral("set dump-excluded-mappings on")
+                         : QStringLiteral("set dump-excluded-mappings off")};
+}
+
+QProcessEnvironment gdbEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DEBUGINFOD_URLS"));
+    return env;
+}
+
+bool hasPtraceCapability() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_SYS_PTRACE)].effective & CAP_TO_MASK(CAP_SYS_PTRACE)) != 0;
+}
+
+QString runGdb(const QStringList& args, QByteArray* output, bool everyMapping = true) {
+    QProcess gdb;
+    gdb.setProcessEnvironment(gdbEnvironment());
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.setStandardInputFile(QProcess::nullDevice());
+    gdb.start(QStringLiteral("gdb"), gdbStart(everyMapping) + args);
+    if (!gdb.waitForStarted(30000))
+        return QStringLiteral("gdb did not start: ") + gdb.errorString();
+    // A run under gdb takes the program's time, the key derivation included.
+    if (!gdb.waitForFinished(300000)) {
+        gdb.kill();
+        gdb.waitForFinished();
+        return QStringLiteral("gdb did not finish");
+    }
+    *output = gdb.readAll();
+    return QString();
+}
+
+} // namespace
+
+QString coresUnavailable() {
+    if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
+        return QStringLiteral("gdb is not installed (packaging/debian-packages-test.txt)");
+    if (!hasPtraceCapability())
+        return QStringLiteral("the programs are not dumpable, and without CAP_SYS_PTRACE gdb "
+                              "cannot take their cores");
+    return QString();
+}
+
+CoreRun coreAtExit(const QString& program, const QStringList& args, const QString& corePath) {
+    CoreRun run;
+    QFile::remove(corePath);
+    QByteArray output;
+    const QStringList gdbArgs =
+        QStringList{QStringLiteral("-ex"),    QStringLiteral("catch syscall exit_group"),
+                    QStringLiteral("-ex"),    QStringLiteral("run"),
+                    QStringLiteral("-ex"),    QStringLiteral("gcore ") + corePath,
+                    QStringLiteral("-ex"),    QStringLiteral("kill"),
+                    QStringLiteral("--args"), program} +
+        args;
+    run.error = runGdb(gdbArgs, &output);
+    run.output = output;
+    if (!run.error.isEmpty())
+        return run;
+    run.taken = QFile::exists(corePath);
+    if (!run.taken)
+        run.error = QString::fromLocal8Bit(output);
+    return run;
+}
+
+QString coreOfProcess(pid_t pid, const QString& corePath, bool everyMapping) {
+    QFile::remove(corePath);
+    QByteArray output;
+    const QString error = runGdb({QStringLiteral("-p"), QString::number(pid), QStringLiteral("-ex"),
+                                  QStringLiteral("gcore ") + corePath, QStringLiteral("-ex"),
+                                  QStringLiteral("detach")},
+                                 &output, everyMapping);
+    if (!error.isEmpty())
+        return error;
+    return QFile::exists(corePath) ? QString() : QString::fromLocal8Bit(output);
+}
+
+qint64 occurrences(const QString& path, const QByteArray& needle) {
+    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!in || needle.isEmpty())
+        return -1;
+    // Read in blocks that overlap by the needle's length less one, so that no occurrence
+    // across a block's edge is missed or counted twice.
+    constexpr qsizetype kBlock = qsizetype(16) << 20;
+    const qsizetype keep = needle.size() - 1;
+    QByteArray block;
+    qint64 count = 0;
+    for (;;) {
+        const qsizetype had = block.size();
+        block.resize(had + kBlock);
+        in.read(block.data() + had, kBlock);
+        const qsizetype got = qsizetype(in.gcount());
+        block.resize(had + got);
+        for (qsizetype at = block.indexOf(needle); at >= 0; at = block.indexOf(needle, at + 1))
+            ++count;
+        if (got == 0 || !in)
+            break;
+        // Occurrences that begin in the kept tail are shorter than the needle there, so
+        // none of them was counted yet.
+        block = block.right(std::min(keep, block.size()));
+    }
+    return count;
+}
+
+QList<QByteArray> memoryForms(const QByteArray& win1251) {
+    const QString text = toUnicode(win1251);
+    return {win1251, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)};
+}
