@@ -23,7 +23,7 @@ template <class T> struct ReadAllocator {
     ReadAllocator() = default;
     template <class U> ReadAllocator(const ReadAllocator<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
-    void deallocate(T* p, std::size_t n) { ::operator delete(p, n * sizeof(T), kAlign); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlign); }
     template <class U> bool operator==(const ReadAllocator<U>&) const { return true; }
 };
 
