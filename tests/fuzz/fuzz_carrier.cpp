@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "codec/Carrier.h"
+#include "common/Password.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -82,7 +83,7 @@ void sealAndChange(const QByteArray& password, int mode, FuzzedDataProvider& in)
     const SealOutcome sealed = kind == CarrierKind::SealedText   ? sealText(lines, password)
                                : kind == CarrierKind::SealedFile ? sealFile(payload, password)
                                                                  : wrapFile(payload);
-    if (password.isEmpty() && kind != CarrierKind::PlainFile) {
+    if (!canSealWith(password) && kind != CarrierKind::PlainFile) {
         FUZZ_CHECK(sealed.result == SealResult::EmptyPassword && sealed.carrier.isEmpty());
         return;
     }
