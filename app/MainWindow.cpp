@@ -1,9 +1,10 @@
 #include "app/MainWindow.h"
 
-#include "app/CipherFlow.h"
 #include "app/ColorNumber.h"
+#include "app/ExtractFlow.h"
 #include "app/FontDialog.h"
 #include "app/GivenFile.h"
+#include "app/HideFlow.h"
 #include "app/MeasureText.h"
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
@@ -288,17 +289,13 @@ void MainWindow::setControlEnabled(const char* name, bool enabled) {
 void MainWindow::lockForHiding(bool on) {
     for (const char* name : kHidingLock)
         setControlEnabled(name, !on);
-    hideRunning_ = on;
-    if (on)
-        hideWriting_ = true;
-    else
-        finishHideWriting();
+    hide_ = on ? HideState::Writing : HideState::Idle;
 }
 
-void MainWindow::finishHideWriting() {
-    if (!hideWriting_)
+void MainWindow::recordWritten() {
+    if (hide_ != HideState::Writing)
         return;
-    hideWriting_ = false;
+    hide_ = HideState::Reporting;
     emit hideWritten();
 }
 
@@ -771,9 +768,6 @@ void MainWindow::pump() {
 }
 
 MsgResult MainWindow::message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
-    // While the lock is on, the hide asks nothing: a message is its failure, once the writing
-    // is over.
-    finishHideWriting();
     return ::message(sound, kind, buttons, text);
 }
 

@@ -3,9 +3,9 @@
 // The main window: a plain-text editor with a menu bar and a toolbar, from which the text is
 // hidden in a picture or read back from one.
 
-#include "app/CipherFlowHost.h"
 #include "app/Document.h"
 #include "app/FileDialogs.h"
+#include "app/FlowHost.h"
 #include "app/StartupClosing.h"
 #include "app/StartupClosingHost.h"
 #include "common/Secret.h"
@@ -22,7 +22,7 @@ class FontDialog;
 class HelpWindow;
 struct MeasuredText;
 
-class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
+class MainWindow : public QMainWindow, public FlowHost, public StartupClosingHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -66,7 +66,7 @@ public:
     FontDialog* fontDialog;
     HelpWindow* helpWindow = nullptr; // made at its first showing; it keeps its place after
 
-    // CipherFlowHost
+    // FlowHost
     void clearLines() override;
     void addLines(const QList<QByteArray>& lines) override;
     void resetModified() override;
@@ -76,6 +76,7 @@ public:
     void closeProgress() override;
     void lockForHiding(bool on) override;
     void lockForExtraction(bool on) override;
+    void recordWritten() override;
     void pump() override;
     MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
     void beep() override;
@@ -92,7 +93,7 @@ public:
     void setFontName(const QString& name) override;
     void setFontSize(int points) override;
     void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
-    bool hideRunning() const override { return hideRunning_; }
+    bool hideRunning() const override { return hide_ != HideState::Idle; }
     ExtractionStop& extractionStop() override { return extractionStop_; }
 
     // The outer size (frame included where the platform reports one).
@@ -157,7 +158,7 @@ public:
     StartupClosing& startupClosing() { return startupClosing_; }
 
     // True from the moment a hide begins to write until its record is written or given up.
-    bool hideWriting() const { return hideWriting_; }
+    bool hideWriting() const { return hide_ == HideState::Writing; }
 
 signals:
     // A hide has finished writing: its outcome is on the disk, before it is reported.
@@ -185,7 +186,6 @@ private:
     void createToolBar();
     void createTextArea();
     void applyOuterSize();
-    void finishHideWriting();
     void hideIntoCurrentPicture(const MeasuredText& text);
 
     Document document_;
@@ -200,8 +200,9 @@ private:
     // same way, and "Шифровать как..." opens with sealing on.
     bool sealing_ = false;
     bool shownOnce_ = false;
-    bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
-    bool hideWriting_ = false;
+    // Under the hiding lock, closing waits; while the hide writes, an ending signal waits too.
+    enum class HideState { Idle, Writing, Reporting };
+    HideState hide_ = HideState::Idle;
 };
 
 extern MainWindow* mainWindow;

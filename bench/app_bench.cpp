@@ -11,7 +11,8 @@
 //   app_bench open MIB         one opening of a text of about MIB MiB, with its memory:
 //                              the resident size before, after and at the peak
 //
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"

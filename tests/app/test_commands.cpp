@@ -1,5 +1,6 @@
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
 #include "app/FileDialogs.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "codec/Carrier.h"
 #include "codec/Record.h"
@@ -113,7 +114,7 @@ private slots:
     // A sealed text's key derivation runs with the progress window up, and "Создать" or
     // closing ends the wait at once: the window does not wait for the derivation, which goes
     // on to its end by itself and whose result is dropped. The derivation is held by the test
-    // (CipherFlowSeam) for as long as it needs.
+    // (FlowSeam) for as long as it needs.
     void derivationEndsAtOnce_data() {
         QTest::addColumn<bool>("closing");
         QTest::newRow("Создать") << false;
@@ -132,7 +133,7 @@ private slots:
             bool released = false; // by a window that went on waiting
         };
         const auto gate = std::make_shared<Gate>();
-        CipherFlowSeam::setOpeningHold([gate] {
+        FlowSeam::setOpeningHold([gate] {
             gate->entered = true;
             gate->open.acquire();
         });
@@ -162,7 +163,7 @@ private slots:
         const bool stillHeld = !gate->released;
         if (stillHeld)
             gate->open.release();
-        CipherFlowSeam::clear();
+        FlowSeam::clear();
         QVERIFY(stillHeld);
         QVERIFY(progressShown);
         QVERIFY(!progressWindow->isVisible());

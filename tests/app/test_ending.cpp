@@ -6,7 +6,8 @@
 // to that moment. (A forked copy of a test that has painted cannot paint: the painter's threads
 // stay behind.) Every such process has its signals at their default dispositions.
 
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "app/MeasureText.h"
 #include "app/SignalEnding.h"
@@ -98,7 +99,7 @@ int runScenario(const QByteArray& scenario) {
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
     SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
-    CipherFlowSeam::Guard pumpEveryLine(0);
+    FlowSeam::Guard pumpEveryLine(0);
     const SecretBytes key = keyOfPassword(QByteArray());
     if (scenario == "extraction") {
         mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));

@@ -1,6 +1,7 @@
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
@@ -74,7 +75,7 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 class TestNested : public QObject {
     Q_OBJECT
     // A pump after every line: every nesting point is reached.
-    CipherFlowSeam::Guard pumpEveryLine_{0};
+    FlowSeam::Guard pumpEveryLine_{0};
     std::optional<ProgramWindows> program_;
     QStringList modals_;
     PumpPlan plan_;

@@ -2,7 +2,8 @@
 // comes in whole and exact, in pieces, with the progress window and the events pumped while
 // it is read; "Создать" and closing stop it.
 
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/LineFeed.h"
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
@@ -94,7 +95,7 @@ private slots:
     }
     void textComesInExact() {
         QFETCH(QByteArray, bytes);
-        CipherFlowSeam::Guard everyLine(0);
+        FlowSeam::Guard everyLine(0);
         const QString file = program_->path("text.txt");
         QVERIFY(writeWhole(file, bytes));
         open(file);
@@ -126,7 +127,7 @@ private slots:
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, text));
         int64_t now = 0;
-        const PumpClockSeam::Guard clock([&now] { return now += 20000; });
+        const FlowSeam::Guard clock([&now] { return now += 20000; });
         QList<PumpRecord> pumps;
         const PumpSeam::Guard hook([&] {
             pumps.append({now, progressWindow->isVisible(), progressWindow->gauge->progress(),
@@ -169,7 +170,7 @@ private slots:
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, book(5000)));
         mainWindow->document().setLines({"before"}, true);
-        CipherFlowSeam::Guard everyLine(0);
+        FlowSeam::Guard everyLine(0);
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
@@ -192,7 +193,7 @@ private slots:
     void closingStopsTheReading() {
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, book(5000)));
-        CipherFlowSeam::Guard everyLine(0);
+        FlowSeam::Guard everyLine(0);
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
