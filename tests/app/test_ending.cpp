@@ -9,6 +9,7 @@
 #include "app/ExtractFlow.h"
 #include "app/HideFlow.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/MeasureText.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
@@ -98,6 +99,7 @@ int runScenario(const QByteArray& scenario) {
     const QString folder = QDir::currentPath(); // the fixture makes a folder of its own current
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
+    MainWindow* const mainWindow = program.window();
     SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
     FlowSeam::Guard pumpEveryLine(0);
     const SecretBytes key = keyOfPassword(QByteArray());
@@ -111,9 +113,10 @@ int runScenario(const QByteArray& scenario) {
         const MeasuredText measured = measureText(mainWindow->document());
         mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
-        raiseAtFirstPump(SIGTERM, [windowOpen] {
+        AboutWindow& about = program.parts().aboutWindow();
+        raiseAtFirstPump(SIGTERM, [windowOpen, &about] {
             if (windowOpen)
-                aboutWindow->exec();
+                about.exec();
         });
         hideText(*mainWindow, mainWindow->pictureFileName(), key.view(), measured.lines,
                  measured.counts.total);
@@ -126,7 +129,7 @@ int runScenario(const QByteArray& scenario) {
                           [](const QByteArray& name) { return isBeingWritten(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
-        mainWindow->saveButton->click();
+        program.parts().button("saveButton")->click();
         signaller.join();
         QCoreApplication::processEvents();
     }

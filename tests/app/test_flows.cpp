@@ -862,9 +862,7 @@ void TestFlows::windowAliveWhileTheBodyGoesToTheDisk() {
     const auto valid = [&] { return (uint8_t(readWhole(path).at(54)) & 1) == (uint8_t('Q') & 1); };
     bool syncing = false;
     int pumpsWhileSyncing = 0;
-    PictureSteps steps([&](PictureFile::Step step) {
-        syncing = step == PictureFile::Step::Sync;
-    });
+    PictureSteps steps([&](PictureFile::Step step) { syncing = step == PictureFile::Step::Sync; });
     int validAtPump = 0;
     host.onPump = [&](FakeHost&) {
         validAtPump += valid();
@@ -876,7 +874,8 @@ void TestFlows::windowAliveWhileTheBodyGoesToTheDisk() {
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
     // The old record's end and then the body: each wait for the disk keeps the window alive.
     if (waitingCalls >= 0)
-        QVERIFY2(pumpsWhileSyncing >= 2 * waitingCalls, qPrintable(QString::number(pumpsWhileSyncing)));
+        QVERIFY2(pumpsWhileSyncing >= 2 * waitingCalls,
+                 qPrintable(QString::number(pumpsWhileSyncing)));
     QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
     QCOMPARE(validAtPump, 0);
     QVERIFY(validWhenWritten);

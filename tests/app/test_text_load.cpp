@@ -6,11 +6,13 @@
 #include "app/HideFlow.h"
 #include "app/LineFeed.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "common/ErrorReport.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/TextFile.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -51,12 +53,14 @@ struct PumpRecord {
 class TestTextLoad : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
     // Opens `path` as the dialog of "Открыть" would have chosen it, a failure reported as
     // the event loop reports it.
     void open(const QString& path) {
         FileDialogSeam::queue(path);
-        runHandler([] { mainWindow->openText(); });
+        runHandler([this] { mainWindow()->openText(); });
     }
 
 private slots:
@@ -100,15 +104,15 @@ private slots:
         QVERIFY(writeWhole(file, bytes));
         open(file);
         const TextContent expected = parseText(bytes);
-        QCOMPARE(mainWindow->document().lines(), expected.lines);
-        QCOMPARE(mainWindow->document().endsWithBreak(), expected.endsWithBreak);
-        QVERIFY(!mainWindow->document().modified());
-        QCOMPARE(mainWindow->textFileName(), file);
+        QCOMPARE(mainWindow()->document().lines(), expected.lines);
+        QCOMPARE(mainWindow()->document().endsWithBreak(), expected.endsWithBreak);
+        QVERIFY(!mainWindow()->document().modified());
+        QCOMPARE(mainWindow()->textFileName(), file);
         QVERIFY(takeBoxes().isEmpty());
-        checkIdle();
-        QVERIFY(!mainWindow->textArea->isReadOnly());
+        checkIdle(*mainWindow());
+        QVERIFY(!parts().textArea()->isReadOnly());
 
-        mainWindow->saveText();
+        mainWindow()->saveText();
         QCOMPARE(readWhole(file), formatText(expected));
     }
 
@@ -130,18 +134,19 @@ private slots:
         const FlowSeam::Guard clock([&now] { return now += 20000; });
         QList<PumpRecord> pumps;
         const PumpSeam::Guard hook([&] {
-            pumps.append({now, progressWindow->isVisible(), progressWindow->gauge->progress(),
-                          !mainWindow->controlEnabled("actionOpen"),
-                          mainWindow->textArea->isReadOnly(), mainWindow->document().count()});
+            pumps.append({now, parts().progressWindow().isVisible(),
+                          FormParts::of(parts().progressWindow()).gauge->progress(),
+                          !mainWindow()->controlEnabled("actionOpen"),
+                          parts().textArea()->isReadOnly(), mainWindow()->document().count()});
         });
         const int64_t start = now;
         if (given)
-            runHandler([&] { mainWindow->openGivenFile(file); });
+            runHandler([&] { mainWindow()->openGivenFile(file); });
         else
             open(file);
         const int64_t end = now;
 
-        QCOMPARE(mainWindow->document().count(), 60000);
+        QCOMPARE(mainWindow()->document().count(), 60000);
         QVERIFY2(pumps.size() > 10, qPrintable(QString::number(pumps.size())));
         int64_t longest = pumps.first().at - start;
         for (qsizetype i = 0; i < pumps.size(); ++i) {
@@ -161,7 +166,7 @@ private slots:
         QVERIFY(pumps[pumps.size() / 2].lines > 0);
         QVERIFY(pumps[pumps.size() / 2].lines < 60000);
         QVERIFY(pumps[pumps.size() / 2].progress > 0);
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     // "Создать" during the reading stops it, asking nothing: an empty untitled text, and the
@@ -169,12 +174,12 @@ private slots:
     void newStopsTheReading() {
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, book(5000)));
-        mainWindow->document().setLines({"before"}, true);
+        mainWindow()->document().setLines({"before"}, true);
         FlowSeam::Guard everyLine(0);
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
-                mainWindow->actionNew->trigger();
+                parts().action("actionNew")->trigger();
         });
         MessageSeam::takeEvents();
         open(file);
@@ -182,12 +187,12 @@ private slots:
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[0].sound, Sound::Beep);
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(!mainWindow->document().modified());
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(!mainWindow()->document().modified());
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QVERIFY(pumps < 100); // it stopped at the next pump, not at the file's end
-        checkIdle();
-        QVERIFY(!mainWindow->textArea->isReadOnly());
+        checkIdle(*mainWindow());
+        QVERIFY(!parts().textArea()->isReadOnly());
     }
 
     void closingStopsTheReading() {
@@ -197,16 +202,16 @@ private slots:
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
-                mainWindow->close();
+                mainWindow()->close();
         });
         open(file);
-        QVERIFY(!mainWindow->isVisible());
+        QVERIFY(!mainWindow()->isVisible());
         QVERIFY(takeBoxes().isEmpty()); // no question about the half-read text
         QVERIFY(QFile::exists(program_->path("private.ini")));
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(mainWindow->textFileName().isEmpty());
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(mainWindow()->textFileName().isEmpty());
         QVERIFY(pumps < 100);
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     // A file larger than any text is refused before anything is read: the text stays, with
@@ -227,8 +232,8 @@ private slots:
                                                "больше 2 147 483 647 символов.")
                                     .arg(huge));
         QCOMPARE(pumps, 0);
-        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
-        QCOMPARE(mainWindow->textFileName(), mine);
+        QCOMPARE(mainWindow()->document().lines(), Lines{"mine"});
+        QCOMPARE(mainWindow()->textFileName(), mine);
         QVERIFY(QFile::remove(huge));
     }
 };

@@ -306,22 +306,29 @@ private slots:
         }
     }
 
-    // What cannot be sealed leaves the picture as it was.
+    // What cannot be sealed leaves the picture as it was. The built-in key's one character is
+    // no password either: a reading with none typed would open the text.
     void failuresLeaveThePicture_data() {
         QTest::addColumn<SealResult>("failure");
-        QTest::newRow("an empty password") << SealResult::EmptyPassword;
-        QTest::newRow("no memory for the key derivation") << SealResult::Unavailable;
-        QTest::newRow("a carrier of another size than announced") << SealResult::TooLarge;
+        QTest::addColumn<QByteArray>("password"); // for the refused ones
+        QTest::newRow("an empty password") << SealResult::EmptyPassword << QByteArray();
+        QTest::newRow("the built-in key's character")
+            << SealResult::EmptyPassword << QByteArray(1, kDefaultKey);
+        QTest::newRow("no memory for the key derivation")
+            << SealResult::Unavailable << QByteArray();
+        QTest::newRow("a carrier of another size than announced")
+            << SealResult::TooLarge << QByteArray();
     }
     void failuresLeaveThePicture() {
         QFETCH(SealResult, failure);
+        QFETCH(QByteArray, password);
         const QList<QByteArray> lines{kSecret};
         freshPicture(lines);
         QCOMPARE(hideLines(picture_, "old", {"old text"}).result, CodecResult::Ok);
         const QByteArray before = readWhole(picture_);
         CarrierHideOutcome out;
         if (failure == SealResult::EmptyPassword) {
-            out = hideSealedText(picture_, QByteArray(), lines);
+            out = hideSealedText(picture_, password, lines);
         } else {
             const int64_t chars = sealedTotalChars(totalCharsOf(lines), lines.size());
             out = hideCarrier(picture_, chars, [&] {
