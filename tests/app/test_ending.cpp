@@ -99,30 +99,29 @@ int runScenario(const QByteArray& scenario) {
     const QString folder = QDir::currentPath(); // the fixture makes a folder of its own current
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
-    MainWindow* const mainWindow = program.window();
-    SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
+    MainWindow& window = *program.window();
+    SignalEnding ending(window, EndingSignals::endThroughPipe());
     FlowSeam::Guard pumpEveryLine(0);
     const SecretBytes key = keyOfPassword(QByteArray());
     if (scenario == "extraction") {
-        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
+        window.setCurrentPicture(QStringLiteral("picture.bmp"));
         raiseAtFirstPump(SIGTERM);
-        extractText(*mainWindow, mainWindow->pictureFileName(), key.view(),
-                    mainWindow->extractionStop());
+        extractText(window, window.pictureFileName(), key.view(), window.extractionStop());
     } else if (scenario.startsWith("hide")) {
-        mainWindow->document().setLines(hiddenLines(), true);
-        const MeasuredText measured = measureText(mainWindow->document());
-        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
+        window.document().setLines(hiddenLines(), true);
+        const MeasuredText measured = measureText(window.document());
+        window.setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
         AboutWindow& about = program.parts().aboutWindow();
         raiseAtFirstPump(SIGTERM, [windowOpen, &about] {
             if (windowOpen)
                 about.exec();
         });
-        hideText(*mainWindow, mainWindow->pictureFileName(), key.view(), measured.lines,
+        hideText(window, window.pictureFileName(), key.view(), measured.lines,
                  measured.counts.total);
     } else if (scenario == "save") {
-        mainWindow->document().setLines(savedLines(), true);
-        mainWindow->setTextFileName(QStringLiteral("text.txt"));
+        window.document().setLines(savedLines(), true);
+        window.setTextFileName(QStringLiteral("text.txt"));
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
             watch.waitFor(IN_MODIFY,
