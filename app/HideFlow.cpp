@@ -62,6 +62,7 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
         return true;
     };
     watcher.longWork = [&](const std::function<void()>& work) { runWhilePumping(host, work); };
+    // The interval counts from the first write: the window took its events just before.
     watcher.writing = [&] { clock.pumped(); };
     watcher.lineWritten = [&](int64_t line, int64_t count) {
         host.setProgress(int(line * 100 / count));

@@ -103,6 +103,16 @@ public:
     bool ended() const { return !locked() && !progressShown && pumpsOffFrame == 0; }
 };
 
+// For FakeHost::onMessage: counts in `count` the questions that come while the picture at
+// `path` still holds `before` and nothing is locked.
+std::function<void(FakeHost&)> countQuestionsBefore(const QString& path, const QByteArray& before,
+                                                    int& count) {
+    return [path, before, &count](FakeHost& host) {
+        if (host.messages.last().buttons == MsgButtons::YesNo)
+            count += readWhole(path) == before && !host.everLocked;
+    };
+}
+
 // Each write and each wait for the disk of a picture, as the picture sees them.
 struct PictureSteps {
     int writes = 0;
@@ -270,10 +280,7 @@ void TestFlows::depthQuestions() {
     FakeHost host;
     host.answers = {MsgResult(answer)};
     int untouchedAtQuestion = 0; // nothing is written before the question is answered
-    host.onMessage = [&](FakeHost& h) {
-        if (h.messages.last().buttons == MsgButtons::YesNo)
-            untouchedAtQuestion += readWhole(path) == pic && !h.everLocked;
-    };
+    host.onMessage = countQuestionsBefore(path, pic, untouchedAtQuestion);
     hide(host, lines);
 
     Boxes expected;
@@ -361,10 +368,7 @@ void TestFlows::formatQuestion() {
     for (int a : answers)
         host.answers << MsgResult(a);
     int untouchedAtQuestion = 0; // nothing is written before each question is answered
-    host.onMessage = [&](FakeHost& h) {
-        if (h.messages.last().buttons == MsgButtons::YesNo)
-            untouchedAtQuestion += readWhole(path) == picture && !h.everLocked;
-    };
+    host.onMessage = countQuestionsBefore(path, picture, untouchedAtQuestion);
     hide(host, lines);
 
     Boxes expected;
