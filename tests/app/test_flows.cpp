@@ -858,7 +858,11 @@ void TestFlows::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = filePath("slowdisk.bmp");
-    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 41)));
+    // Bit 0 of the first header byte clear, so that only the write that makes the record
+    // valid sets it.
+    QByteArray picture = Fixtures::noiseBmp(20000, 41);
+    picture[54] = char(picture[54] & ~1);
+    QVERIFY(writeWhole(path, picture));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     prepareHide(path, "pw");
     FakeHost host;

@@ -8,10 +8,10 @@
 #include "codec/Record.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -83,11 +83,9 @@ QImage fromRgba(const QByteArray& out) {
 }
 
 QByteArray run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return QByteArray();
-    return p.readAllStandardOutput();
+    const ProgramResult r =
+        runProgram(QFile::encodeName(program), utf8Arguments(args), {.timeoutMs = 60000});
+    return r.code >= 0 ? r.out : QByteArray();
 }
 
 const QString kPython = QStringLiteral("/usr/bin/python3"); // Debian's, which python3-pil serves

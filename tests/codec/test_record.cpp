@@ -7,6 +7,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>

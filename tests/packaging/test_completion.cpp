@@ -2,17 +2,14 @@
 // bash hands them over, in a folder of pictures and other files; and the completion and the
 // manual page against what zorvel-cli's own help says its commands and keys are.
 
+#include "tests/support/Process.h"
+#include "tests/support/Pty.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,35 +33,30 @@ printf '%s\n' "${COMPREPLY[@]}"
 )";
 
 Offer complete(const QString& folder, const QStringList& words) {
-    QProcess bash;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("COMPLETION"), QStringLiteral(COMPLETION));
-    env.insert(QStringLiteral("ZORVEL_TEST_PASSWORD"), QStringLiteral("unused"));
-    bash.setProcessEnvironment(env);
-    bash.setWorkingDirectory(folder);
-    bash.start(QStringLiteral("bash"),
-               QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
-                           QStringLiteral("-c"), QLatin1String(kScript), QStringLiteral("bash")} +
-                   words);
+    const ProgramResult r =
+        runProgram(toolPath(QStringLiteral("bash")),
+                   utf8Arguments(QStringList{QStringLiteral("--norc"),
+                                             QStringLiteral("--noprofile"), QStringLiteral("-c"),
+                                             QLatin1String(kScript), QStringLiteral("bash")} +
+                                 words),
+                   {.folder = folder,
+                    .environment = {"COMPLETION=" COMPLETION, "ZORVEL_TEST_PASSWORD=unused"},
+                    .timeoutMs = 30000});
     Offer o;
-    if (!bash.waitForFinished(30000) || bash.exitStatus() != QProcess::NormalExit ||
-        bash.exitCode() != 0) {
-        o.err = QStringLiteral("bash failed: ") + QString::fromUtf8(bash.readAllStandardError());
+    if (r.code != 0) {
+        o.err = QStringLiteral("bash failed: ") + r.err;
         return o;
     }
-    o.words = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    o.words = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     o.words.sort();
-    QString err = QString::fromUtf8(bash.readAllStandardError());
+    QString err = r.err;
     o.filenames = err.contains(QStringLiteral("compopt -o filenames"));
     o.err = err.remove(QStringLiteral("compopt -o filenames\n"));
     return o;
 }
 
 QString runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZORVEL_CLI), args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 30000}).out);
 }
 
 // The long keys under "Ключи:" in a command's --help.
@@ -112,57 +104,18 @@ QStringList keysIn(const QString& roff) {
 }
 
 // An interactive bash on a terminal of its own, where Tab is pressed as a person presses it.
-class InteractiveBash {
-public:
-    explicit InteractiveBash(const QString& folder) {
-        const QByteArray where = QFile::encodeName(folder);
-        pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
+std::unique_ptr<PtyChild> interactiveBash(const QString& folder) {
+    const QByteArray where = QFile::encodeName(folder);
+    const QByteArray program = toolPath(QStringLiteral("bash"));
+    return std::make_unique<PtyChild>(
+        [where, program] {
             if (chdir(where.constData()) != 0)
-                _exit(126);
-            setenv("TERM", "dumb", 1);
-            setenv("PS1", "$ ", 1);
-            unsetenv("HISTFILE");
-            execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
-            _exit(127);
-        }
-    }
-    ~InteractiveBash() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    InteractiveBash(const InteractiveBash&) = delete;
-    InteractiveBash& operator=(const InteractiveBash&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    bool type(const QByteArray& keys) {
-        return write(fd_, keys.constData(), size_t(keys.size())) == keys.size();
-    }
-    // What the terminal shows until `wanted` appears; the deadline only ends a run that hangs.
-    bool waitFor(const QByteArray& wanted) {
-        for (int rounds = 0; rounds < 300 && !screen_.contains(wanted); ++rounds) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buffer[4096];
-                const ssize_t n = read(fd_, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                screen_.append(buffer, n);
-            }
-        }
-        return screen_.contains(wanted);
-    }
-    const QByteArray& screen() const { return screen_; }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    QByteArray screen_;
-};
+                return 126;
+            execl(program.constData(), "bash", "--norc", "--noprofile", "-i", nullptr);
+            return 127;
+        },
+        QList<QByteArray>{"TERM=dumb", "PS1=$ ", "HISTFILE"}, TerminalOutput::AsTerminalsDo);
+}
 
 } // namespace
 
@@ -303,14 +256,14 @@ private slots:
     void tabCompletesInARealShell() {
         QFETCH(QByteArray, typed);
         QFETCH(QByteArray, passed);
-        InteractiveBash bash(folder_.path());
-        QVERIFY(bash.started());
+        const auto bash = interactiveBash(folder_.path());
+        QVERIFY(bash->started());
         // The marker is printed as two words so that the echo of the line does not hold it.
-        QVERIFY(bash.type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
-                          "' && echo rea''dy\n"));
-        QVERIFY2(bash.waitFor("ready"), bash.screen().constData());
-        QVERIFY(bash.type(typed));
-        QVERIFY2(bash.waitFor(passed + "\r\n"), bash.screen().constData());
+        QVERIFY(bash->type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
+                           "' && echo rea''dy\n"));
+        QVERIFY2(bash->waitFor("ready"), bash->screen().constData());
+        QVERIFY(bash->type(typed));
+        QVERIFY2(bash->waitFor(passed + "\r\n"), bash->screen().constData());
     }
 
     // The completion and the manual page follow the program: a key that zorvel-cli's help
