@@ -1,28 +1,12 @@
 #include "app/ExtractFlow.h"
 
 #include "app/LineFeed.h"
-#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/Secret.h"
-#include "common/Texts.h"
+#include "texts/ResultText.h"
+#include "texts/Texts.h"
 
 namespace {
-
-QString carrierFailure(OpenResult result, const KeyCosts& costs) {
-    switch (result) {
-    case OpenResult::TooCostly:
-        return Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
-                                      kSealingCosts.passes, kSealingCosts.memoryKiB);
-    case OpenResult::WrongPassword:
-        return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
-    case OpenResult::NewerFormat:
-        return Texts::sealedNewer();
-    case OpenResult::Unavailable:
-        return Texts::sealingUnavailable();
-    default:
-        return Texts::sealedDamaged();
-    }
-}
 
 // Hands `lines` to the text area in pieces, pumping between them as the reading does, so that a
 // long text opened at once does not freeze the window. False when the user stopped meanwhile.
@@ -47,7 +31,7 @@ bool showCarrier(FlowHost& host, RecordContents& got, const ExtractionStop& stop
                              Texts::showUnsealedLines()) != MsgResult::Yes)
             return false;
     } else if (got.opened != OpenResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(got.opened, got.costs));
+        warn(host, MsgKind::Error, carrierFailureInWindow(got.opened, got.costs));
         return false;
     }
     const bool text = got.kind == CarrierKind::SealedText;

@@ -1,11 +1,12 @@
 #include "app/HideFlow.h"
 
 #include "codec/Record.h"
-#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
 #include "dialogs/WindowTexts.h"
+#include "texts/PictureText.h"
+#include "texts/ResultText.h"
+#include "texts/Texts.h"
 
 namespace {
 // Asks whether to go on in spite of `warning`.
@@ -16,7 +17,7 @@ bool goOnAnyway(FlowHost& host, const QString& warning) {
 } // namespace
 
 bool hasTextToHide(FlowHost& host, int64_t totalChars) {
-    if (totalChars > 0)
+    if (!isEmptyText(totalChars))
         return true;
     warn(host, MsgKind::Warning, Texts::emptyText());
     return false;
@@ -37,7 +38,8 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
-    const QByteArrayView recordKey = sealed ? QByteArrayView() : recordKeyForText(lines, key);
+    const QByteArrayView recordKey =
+        sealed ? QByteArrayView() : recordKeyForText(linesOf(lines), key);
 
     bool locked = false;
     PumpClock clock;
@@ -48,7 +50,7 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
     };
     HideWatcher watcher;
     watcher.confirmPicture = [&](const HideDamage& damage) {
-        return goOnAnyway(host, damage.warning());
+        return goOnAnyway(host, Texts::pictureWarning(damage));
     };
     watcher.confirmDepth = [&](int depth) { return goOnAnyway(host, Texts::depthWarning(depth)); };
     watcher.ready = [&] {

@@ -6,7 +6,7 @@
 #include "app/GivenFile.h"
 #include "app/HideFlow.h"
 #include "app/Icons.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "app/TextLoad.h"
@@ -15,9 +15,8 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Pump.h"
-#include "common/Text8.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
@@ -492,15 +491,15 @@ void MainWindow::saveTextAs() {
     trySaveAs();
 }
 
-std::optional<MeasuredText> MainWindow::textToHide() {
-    MeasuredText text = measureText(document_);
+std::optional<MeasuredDocument> MainWindow::textToHide() {
+    MeasuredDocument text = measureDocument(document_);
     if (!hasTextToHide(*this, text.counts.total))
         return std::nullopt;
     return text;
 }
 
 void MainWindow::hideInPictureAs() {
-    const std::optional<MeasuredText> text = textToHide();
+    const std::optional<MeasuredDocument> text = textToHide();
     if (!text)
         return;
     savePictureDialog_.setFileName(pictureFileName_);
@@ -522,7 +521,7 @@ void MainWindow::hideInPictureAs() {
     hideIntoCurrentPicture(*text);
 }
 
-void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
+void MainWindow::hideIntoCurrentPicture(const MeasuredDocument& text) {
     if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
                  sealing_) == HideResult::PictureTooSmall)
         dropPicture();
@@ -533,7 +532,7 @@ void MainWindow::hideInPicture() {
         hideInPictureAs();
         return;
     }
-    const std::optional<MeasuredText> text = textToHide();
+    const std::optional<MeasuredDocument> text = textToHide();
     if (!text)
         return;
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
@@ -668,7 +667,7 @@ void MainWindow::chooseFont() {
 }
 
 void MainWindow::showEstimate() {
-    estimateWindow_->setCounts(measureText(document_).counts);
+    estimateWindow_->setCounts(measureDocument(document_).counts);
     estimateWindow_->exec();
 }
 

@@ -26,7 +26,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TextArea;
-struct MeasuredText;
+struct MeasuredDocument;
 
 class MainWindow : public QMainWindow, public FlowHost, public StartupClosingHost {
     Q_OBJECT
@@ -154,8 +154,8 @@ private:
     void createTextArea();
     void applyOuterSize();
     // The text measured for a hide, or nothing where it has nothing to hide (the user told).
-    std::optional<MeasuredText> textToHide();
-    void hideIntoCurrentPicture(const MeasuredText& text);
+    std::optional<MeasuredDocument> textToHide();
+    void hideIntoCurrentPicture(const MeasuredDocument& text);
 
     // The menus and the commands' actions, in the menus' order.
     QMenu* fileMenu_;

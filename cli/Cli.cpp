@@ -11,17 +11,18 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/Password.h"
 #include "common/SafeWrite.h"
 #include "common/Secret.h"
-#include "common/Text8.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "common/WriteAll.h"
+#include "texts/PictureText.h"
+#include "texts/ResultText.h"
+#include "texts/Texts.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -110,7 +111,7 @@ int readText(const CommandInputs& o, bool keepBody, TextInput* in, int64_t room 
                 .arg(shownName(path)));
         return Exit::FileError;
     }
-    if (in->counts.total == 0) {
+    if (isEmptyText(in->counts.total)) {
         say(Texts::emptyText());
         return Exit::EmptyText;
     }
@@ -141,7 +142,7 @@ int readPasswordFile(const QString& path, SecretBytes* password) {
             code = Exit::FileError;
             break;
         }
-        if (n == 0 || c == '\r' || c == '\n')
+        if (n == 0 || endsPasswordLine(c))
             break;
         password->append(c);
         c = 0;
@@ -198,13 +199,9 @@ int takePassword(const CommandInputs& o, bool confirm, SecretBytes* key) {
     if (o.passwordFile) {
         code = readPasswordFile(*o.passwordFile, &typed);
     } else if (o.passwordEnv) {
-        // The file's rule: the bytes up to the first line end. The environment's own copy
-        // stays where the system put it.
+        // The environment's own copy stays where the system put it.
         const char* value = ::getenv(fileNameBytes(*o.passwordEnv).constData());
-        const QByteArrayView all(value == nullptr ? "" : value);
-        const qsizetype end = std::min(all.indexOf('\n') < 0 ? all.size() : all.indexOf('\n'),
-                                       all.indexOf('\r') < 0 ? all.size() : all.indexOf('\r'));
-        typed = SecretBytes(all.first(end));
+        typed = SecretBytes(passwordLine(value == nullptr ? "" : value));
     } else if (!o.noPassword) {
         code = askPassword(confirm, &typed);
     }
@@ -328,16 +325,17 @@ bool confirmDepth(const CommandInputs& o, int depth) {
 // Asked before the depth, where the picture's own format would suffer.
 bool confirmPicture(const CommandInputs& o, const HideDamage& damage) {
     if (o.yes) {
-        note(o, damage.warning() +
-                    QStringLiteral(" Вид картинки: %1 (--yes).").arg(damage.kindName()));
+        note(o, Texts::pictureWarning(damage) +
+                    QStringLiteral(" Вид картинки: %1 (--yes).").arg(Texts::pictureKind(damage)));
         return true;
     }
-    const QString question = damage.warning() + QLatin1Char('\n') + Texts::goOnAnyway();
+    const QString question =
+        Texts::pictureWarning(damage) + QLatin1Char('\n') + Texts::goOnAnyway();
     if (!Terminal::available()) {
         say(question);
         say(QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
                            "подтверждается ключом --yes.")
-                .arg(damage.kindName()));
+                .arg(Texts::pictureKind(damage)));
         return false;
     }
     return askYes(question);
@@ -469,32 +467,14 @@ int reportSealFailure(SealResult result) {
 // Why a carrier did not open, said, with the costs it stores where those are why; the exit
 // code.
 int reportCarrierFailure(OpenResult result, const KeyCosts& costs = {}) {
-    switch (result) {
-    case OpenResult::TooCostly:
-        say(Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
-                                   kSealingCosts.passes, kSealingCosts.memoryKiB));
-        return Exit::Damaged;
-    case OpenResult::WrongPassword:
-        say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
-        return Exit::WrongPassword;
-    case OpenResult::NewerFormat:
-        say(QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
-                           "программу, чтобы ее открыть."));
-        return Exit::Damaged;
-    case OpenResult::Unavailable:
-        say(QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
-                           "открыта."));
-        return Exit::Damaged;
-    case OpenResult::Unsealed:
+    if (result == OpenResult::Unsealed) {
         say(Texts::unsealedFile());
         say(QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките "
                            "его с --no-password."));
         return Exit::Unsealed;
-    default:
-        say(QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
-                           "ничего не выведено."));
-        return Exit::Damaged;
     }
+    say(carrierFailureOnCommandLine(result, costs));
+    return result == OpenResult::WrongPassword ? Exit::WrongPassword : Exit::Damaged;
 }
 
 // The hide itself into `into`: the text as it is, the text sealed, or a file's bytes.
@@ -507,7 +487,8 @@ CarrierHideOutcome hideContent(const QString& into, const CommandInputs& o, QByt
     CarrierHideOutcome out;
     if (!o.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        out.hide = hideWithProgress(into, o, recordKeyForBody(text.body, key), text.body);
+        out.hide =
+            hideWithProgress(into, o, recordKeyForText(linesOfBody(text.body), key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the
@@ -723,7 +704,7 @@ int extractText(const CommandInputs& o) {
     save.setNewFileMode(0600);
     if (target && !save.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(shownFileName(*target), save.errorString()));
+        say(cannotCreateFileMessage(shownFileName(*target), save.errorString()));
         return Exit::FileError;
     }
     // The lines gather in a block that leaves in one write when it is full.
@@ -946,8 +927,8 @@ int describePicture(const CommandInputs& o) {
         facts.size = size;
         facts.record = header == CodecResult::Ok;
         facts.depth = depth;
-        facts.kind = damage.kindName();
-        facts.effect = damage.effect();
+        facts.kind = Texts::pictureKind(damage);
+        facts.effect = Texts::hideEffect(damage);
         facts.asksFirst = damage.asksFirst();
         for (int r = 1; r <= 8; ++r)
             facts.charsAtDepth[r - 1] = charsThatFit(size, r);
@@ -957,7 +938,8 @@ int describePicture(const CommandInputs& o) {
     QString out;
     out += QStringLiteral("Файл:\t%1\n").arg(shownFileName(picture));
     out += QStringLiteral("Размер файла, байт:\t%1\n").arg(groupDigits(size));
-    out += QStringLiteral("Вид картинки:\t%1; %2\n").arg(damage.kindName(), damage.effect());
+    out += QStringLiteral("Вид картинки:\t%1; %2\n")
+               .arg(Texts::pictureKind(damage), Texts::hideEffect(damage));
     out += header == CodecResult::Ok
                ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
                : QStringLiteral("Скрытая запись:\tнет\n");

@@ -4,7 +4,6 @@
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
 #include "common/Secret.h"
-#include "common/Texts.h"
 
 #include <bit>
 #include <cerrno>
@@ -70,6 +69,10 @@ QString systemText(int error) {
 }
 
 } // namespace
+
+QString cannotCreateFileMessage(const QString& shownName, const QString& reason) {
+    return QStringLiteral("Не удается создать файл \"%1\": %2").arg(shownName, reason);
+}
 
 QString textTooLargeMessage() {
     return QStringLiteral("Текст слишком большой: больше %1 символов.")
@@ -315,7 +318,7 @@ bool saveTextFile(const QString& path, const TextContent& text, QString* error) 
     SafeFile file(path);
     file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
     if (!file.open()) {
-        *error = Texts::cannotCreateFile(shownFileName(path), file.errorString());
+        *error = cannotCreateFileMessage(shownFileName(path), file.errorString());
         return false;
     }
     // Line by line: a large text is not copied whole once more.

@@ -3,9 +3,9 @@
 #include "ui_ExtractPasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/WindowTexts.h"
+#include "texts/Texts.h"
 
 #include <utility>
 

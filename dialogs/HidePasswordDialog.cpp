@@ -2,10 +2,10 @@
 
 #include "ui_HidePasswordDialog.h"
 
-#include "codec/SealedRecord.h"
 #include "common/MessageBox.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Password.h"
+#include "common/Win1251.h"
+#include "texts/Texts.h"
 
 #include <utility>
 
@@ -87,7 +87,7 @@ void HidePasswordDialog::acceptPassword() {
         ui_->passwordEdit->setFocus();
         return;
     }
-    if (ui_->sealCheck->isChecked() && !sealsWith(first.view())) {
+    if (ui_->sealCheck->isChecked() && !canSealWith(first.view())) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::sealingNeedsPassword());
         ui_->passwordEdit->setFocus();
         return;

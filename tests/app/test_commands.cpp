@@ -9,8 +9,7 @@
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/FormParts.h"
 #include "dialogs/HidePasswordDialog.h"
@@ -23,6 +22,7 @@
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
+#include "texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -846,5 +846,4 @@ private slots:
 };
 
 QTEST_MAIN(TestCommands)
-#include "dialogs/FormParts.h"
 #include "test_commands.moc"

@@ -10,7 +10,7 @@
 #include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowParts.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
 #include "common/Password.h"
@@ -102,7 +102,7 @@ int runScenario(const QByteArray& scenario) {
         extractText(window, window.pictureFileName(), key.view(), window.extractionStop());
     } else if (scenario.startsWith("hide")) {
         window.document().setLines(hiddenLines(), true);
-        const MeasuredText measured = measureText(window.document());
+        const MeasuredDocument measured = measureDocument(window.document());
         window.setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
         AboutWindow& about = program.parts().aboutWindow();

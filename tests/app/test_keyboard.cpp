@@ -8,7 +8,7 @@
 #include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "dialogs/HelpWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"

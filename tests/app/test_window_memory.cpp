@@ -6,7 +6,6 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowParts.h"
-#include "common/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormParts.h"
 #include "tests/support/Cores.h"
@@ -15,6 +14,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
+#include "texts/Texts.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -2,7 +2,6 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
-#include "common/Texts.h"
 #include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -10,6 +9,7 @@
 #include "tests/support/Pty.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
+#include "texts/Texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>

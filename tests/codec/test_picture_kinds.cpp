@@ -10,6 +10,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
+#include "texts/PictureText.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -361,9 +362,9 @@ private slots:
                 d.format.rowsInFile < d.format.rows ? int(d.format.rowsInFile) : a.height();
             const Comparison c = compare(a, decode(decoders[i], path), depth, rows);
             const qsizetype pixels = qsizetype(a.width()) * rows;
-            qInfo("%s (%lld bytes), %lld characters at depth %d, %s: %s", qPrintable(d.kindName()),
-                  qlonglong(bytes.size()), qlonglong(Fixtures::totalOf(lines)), depth,
-                  decoderName(decoders[i]),
+            qInfo("%s (%lld bytes), %lld characters at depth %d, %s: %s",
+                  qPrintable(Texts::pictureKind(d)), qlonglong(bytes.size()),
+                  qlonglong(Fixtures::totalOf(lines)), depth, decoderName(decoders[i]),
                   c.reads ? qPrintable(QStringLiteral("%1 of %2 pixels moved beyond the low bits, "
                                                       "by up to %3 levels")
                                            .arg(c.beyond)

@@ -4,6 +4,7 @@
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "common/Password.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
@@ -71,6 +72,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void oneCharacterPassword();
+    void emptyPasswordIsTheBuiltInKey();
     void readFailures_data();
     void readFailures();
     void lengthMismatch_data();
@@ -239,10 +241,10 @@ void TestRecord::marksOfStops() {
 
 // Stretches of keys as the runs take them (run() and skip()) against the key positions taken
 // one at a time, as the record's key stream goes: position 1 for the length byte, the jump to
-// 2, then round the password. Passwords of no, one and many characters; with one character
-// the position after the jump lies past the end and has no stretch.
+// 2, then round the password. Passwords of one and many characters (a key is never empty);
+// with one character the position after the jump lies past the end and has no stretch.
 void TestRecord::keyRunsMatchKeyByKey() {
-    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", Fixtures::noise(255, 5)};
+    const QList<QByteArray> passwords = {"k", "pw", "bench password", Fixtures::noise(255, 5)};
     QRandomGenerator gen(17);
     for (const QByteArray& password : passwords) {
         const int passwordSize = int(password.size());
@@ -775,6 +777,26 @@ void TestRecord::oneCharacterPassword() {
     QCOMPARE(back.result, CodecResult::Ok);
     QCOMPARE(back.lines, QList<QByteArray>{"A"});
     QCOMPARE(extractLines(path, "j").result, CodecResult::PasswordMismatch);
+}
+
+// An empty password is the built-in key byte before the record sees it, in the writer and the
+// reader alike: the same bytes, and either one reads what the other wrote.
+void TestRecord::emptyPasswordIsTheBuiltInKey() {
+    const QByteArray builtIn(1, kDefaultKey);
+    const QByteArray cover = Fixtures::noise(400, 9);
+    const QString empty = filePath("empty-password.bmp");
+    const QString key = filePath("built-in-key.bmp");
+    QVERIFY(writeWhole(empty, cover));
+    QVERIFY(writeWhole(key, cover));
+    const QList<QByteArray> lines{"text", "under no password"};
+    QCOMPARE(hideLines(empty, QByteArray(), lines).result, CodecResult::Ok);
+    QCOMPARE(hideLines(key, builtIn, lines).result, CodecResult::Ok);
+    QCOMPARE(readWhole(empty), readWhole(key));
+    for (const QByteArray& password : {QByteArray(), builtIn}) {
+        const ExtractOutcome back = extractLines(empty, password);
+        QCOMPARE(back.result, CodecResult::Ok);
+        QCOMPARE(back.lines, lines);
+    }
 }
 
 // Records that the reader refuses before the text; the picture stays as it was.

@@ -1,6 +1,6 @@
 #include "tests/support/Cores.h"
 
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "tests/support/Process.h"
 
 #include <QFile>
