@@ -3,8 +3,8 @@
 #include "app/LineFeed.h"
 #include "codec/SealedRecord.h"
 #include "common/Secret.h"
-#include "texts/ResultText.h"
-#include "texts/Texts.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 
 namespace {
 

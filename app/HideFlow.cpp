@@ -4,9 +4,9 @@
 #include "codec/SealedRecord.h"
 #include "common/TextFile.h"
 #include "dialogs/WindowTexts.h"
-#include "texts/PictureText.h"
-#include "texts/ResultText.h"
-#include "texts/Texts.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 
 namespace {
 // Asks whether to go on in spite of `warning`.

@@ -25,6 +25,7 @@
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/WindowTexts.h"
+#include "codec/texts/Texts.h"
 
 #include <QAction>
 #include <QApplication>

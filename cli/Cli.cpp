@@ -20,9 +20,9 @@
 #include "common/TextFile.h"
 #include "common/Win1251.h"
 #include "common/WriteAll.h"
-#include "texts/PictureText.h"
-#include "texts/ResultText.h"
-#include "texts/Texts.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 
 #include <QStringDecoder>
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "common/Estimate.h"
 #include "common/FileName.h"
+#include "common/ReadBuffer.h"
 #include "common/SafeWrite.h"
 #include "common/Secret.h"
 
@@ -12,7 +13,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -200,10 +200,11 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    QByteArray block(kBlock, Qt::Uninitialized);
+    QByteArray block(kBlock + kReadAlign, Qt::Uninitialized);
     const WipedAtEnd wiped(block); // the text may be one to seal
+    char* const at = alignedForReading(block.data());
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
+        const ssize_t n = ::read(fd, at, size_t(kBlock));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -219,7 +220,7 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
         }
         if (n == 0)
             break;
-        const bool more = splitter.feed(block.data(), qsizetype(n));
+        const bool more = splitter.feed(at, qsizetype(n));
         if (splitter.totalChars() > maxChars)
             return TextRead::TooLarge;
         if (!more || splitter.sink().stopped())

@@ -4,9 +4,9 @@
 
 #include "codec/Capacity.h"
 #include "common/MessageBox.h"
+#include "codec/texts/Texts.h"
 #include "dialogs/StringGrid.h"
 #include "dialogs/WindowTexts.h"
-#include "texts/Texts.h"
 
 #include <QMouseEvent>
 

@@ -5,7 +5,7 @@
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
 #include "dialogs/WindowTexts.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <utility>
 

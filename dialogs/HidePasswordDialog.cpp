@@ -5,7 +5,7 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Win1251.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <utility>
 

@@ -22,7 +22,7 @@
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,10 +9,10 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
+#include "codec/texts/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
-#include "texts/Texts.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -588,5 +588,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMeasure)
-#include "dialogs/FormParts.h"
 #include "test_measure.moc"

@@ -6,6 +6,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowParts.h"
+#include "codec/texts/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/FormParts.h"
 #include "tests/support/Cores.h"
@@ -14,7 +15,6 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
-#include "texts/Texts.h"
 
 #include <QLineEdit>
 #include <QTest>

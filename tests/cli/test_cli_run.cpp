@@ -2,6 +2,7 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
+#include "codec/texts/Texts.h"
 #include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
@@ -9,7 +10,6 @@
 #include "tests/support/Pty.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
-#include "texts/Texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,10 +2,10 @@
 // box shows: the first line of its message is resultText's, and the exit code is the result's.
 
 #include "codec/Record.h"
+#include "codec/texts/ResultText.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
-#include "texts/ResultText.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "codec/Record.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
-#include "texts/PictureText.h"
-#include "texts/Texts.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/Texts.h"
 
 #include <QTemporaryDir>
 #include <QTest>

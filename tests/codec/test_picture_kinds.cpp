@@ -10,7 +10,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
-#include "texts/PictureText.h"
+#include "codec/texts/PictureText.h"
 
 #include <QImage>
 #include <QTemporaryDir>

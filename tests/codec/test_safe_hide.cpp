@@ -386,6 +386,31 @@ private slots:
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
     }
 
+    // Cut short inside the file's last page once the header was read, with the text running
+    // to near the end of that page: no page follows to fault, and the reading still ends
+    // with the reason, never with the zeros the page holds past the new end.
+    void shortenedInsideTheLastPageOfTheFile() {
+        const QString path = filePath("cutlast.bmp");
+        const int64_t page = ::sysconf(_SC_PAGESIZE);
+        const Lines text = {QByteArray(int((page + 300) / 8), 'x'), "end"};
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1);
+        QVERIFY(size > page && size < 2 * page);
+        QVERIFY(writeWhole(path, Fixtures::noise(size, 17)));
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
+        bool cut = false;
+        PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
+            if (step == PictureFile::Step::Read && from > 54 && !cut) {
+                cut = true;
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), page + 8) == 0);
+            }
+        });
+        const ExtractOutcome out = extractLines(path, "pw");
+        QVERIFY(cut);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
+        QVERIFY(out.lines.isEmpty());
+    }
+
     // Cut short after the header was read, so that the rest of the text would lie in the page
     // that holds the file's new end: the reading still ends with the reason, never with a text
     // made of what that page holds past the end.

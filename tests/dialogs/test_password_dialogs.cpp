@@ -6,7 +6,7 @@
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>

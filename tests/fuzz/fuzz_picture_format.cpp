@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "codec/PictureFormat.h"
-#include "texts/PictureText.h"
+#include "codec/texts/PictureText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =

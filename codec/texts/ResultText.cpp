@@ -1,6 +1,6 @@
-#include "texts/ResultText.h"
+#include "codec/texts/ResultText.h"
 
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 namespace {
 

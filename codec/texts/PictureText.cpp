@@ -1,8 +1,8 @@
-#include "texts/PictureText.h"
+#include "codec/texts/PictureText.h"
 
 #include "codec/BmpHeaders.h"
 #include "codec/Capacity.h"
-#include "texts/Texts.h"
+#include "codec/texts/Texts.h"
 
 #include <QStringList>
 
