@@ -2,9 +2,9 @@
 
 #include "app/LineFeed.h"
 #include "codec/SealedRecord.h"
-#include "common/Secret.h"
 #include "codec/texts/ResultText.h"
 #include "codec/texts/Texts.h"
+#include "common/Secret.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
-#include "common/TextFile.h"
-#include "dialogs/WindowTexts.h"
 #include "codec/texts/PictureText.h"
 #include "codec/texts/ResultText.h"
 #include "codec/texts/Texts.h"
+#include "common/TextFile.h"
+#include "dialogs/WindowTexts.h"
 
 namespace {
 // Asks whether to go on in spite of `warning`.

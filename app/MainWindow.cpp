@@ -10,6 +10,7 @@
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "app/TextLoad.h"
+#include "codec/texts/Texts.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -25,7 +26,6 @@
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/WindowTexts.h"
-#include "codec/texts/Texts.h"
 
 #include <QAction>
 #include <QApplication>

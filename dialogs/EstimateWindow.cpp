@@ -3,8 +3,8 @@
 #include "ui_EstimateWindow.h"
 
 #include "codec/Capacity.h"
-#include "common/MessageBox.h"
 #include "codec/texts/Texts.h"
+#include "common/MessageBox.h"
 #include "dialogs/StringGrid.h"
 #include "dialogs/WindowTexts.h"
 

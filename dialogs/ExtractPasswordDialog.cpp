@@ -2,10 +2,10 @@
 
 #include "ui_ExtractPasswordDialog.h"
 
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
 #include "dialogs/WindowTexts.h"
-#include "codec/texts/Texts.h"
 
 #include <utility>
 

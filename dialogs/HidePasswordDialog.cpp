@@ -2,10 +2,10 @@
 
 #include "ui_HidePasswordDialog.h"
 
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Win1251.h"
-#include "codec/texts/Texts.h"
 
 #include <utility>
 

@@ -6,6 +6,7 @@
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/Texts.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
@@ -22,7 +23,6 @@
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
-#include "codec/texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

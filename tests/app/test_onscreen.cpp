@@ -455,9 +455,7 @@ class TestOnScreen : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(runtime_.isValid());
-    }
+    void initTestCase() { QVERIFY(runtime_.isValid()); }
 
     // Without a display: nothing on standard error, the sounds included (no sound card here).
     void offscreenSessionIsQuiet() {

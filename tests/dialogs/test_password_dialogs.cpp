@@ -1,3 +1,4 @@
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Win1251.h"
@@ -6,7 +7,6 @@
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
-#include "codec/texts/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
