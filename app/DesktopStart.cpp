@@ -1,6 +1,7 @@
 #include "app/DesktopStart.h"
 
 #include "app/GivenFile.h"
+#include "dialogs/WindowTexts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,10 +50,8 @@ QByteArray enterSettingsFolder() {
     const QByteArray folder = settingsFolder();
     if (madeWithParents(folder) && ::chdir(folder.constData()) == 0)
         return launched;
-    std::fprintf(stderr,
-                 "zorvel: папка настроек %s недоступна (%s); настройки остаются в "
-                 "текущей папке\n",
-                 folder.constData(), std::strerror(errno));
+    std::fprintf(stderr, WindowTexts::settingsFolderMissing(), folder.constData(),
+                 std::strerror(errno));
     return QByteArray();
 }
 

@@ -3,6 +3,7 @@
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "dialogs/FormKit.h"
+#include "dialogs/WindowTexts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -93,22 +94,19 @@ FileDialog::FileDialog(Kind kind, QWidget* parent) : kind_(kind), parent_(parent
 QString FileDialog::title() const {
     switch (kind_) {
     case OpenText:
-        return QStringLiteral("Открытие текста");
+        return WindowTexts::openTextTitle();
     case SaveText:
-        return QStringLiteral("Сохранение текста");
+        return WindowTexts::saveTextTitle();
     case OpenPicture:
-        return QStringLiteral("Открытие шифра из файла рисунка");
+        return WindowTexts::openPictureTitle();
     case SavePicture:
         break;
     }
-    return QStringLiteral("Шифрование в файл рисунка");
+    return WindowTexts::savePictureTitle();
 }
 
 QStringList FileDialog::filters() const {
-    if (hasPreview())
-        return {QStringLiteral("Файлы точечных рисунков (*.bmp)"),
-                QStringLiteral("Все файлы (*.*)")};
-    return {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*.*)")};
+    return hasPreview() ? WindowTexts::pictureFilters() : WindowTexts::textFilters();
 }
 
 QString FileDialog::defaultSuffix() const {
@@ -184,10 +182,8 @@ bool FileDialog::execute() {
                                                 : realName(shown, &lookAlikes);
         if (!real) {
             message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-                    QStringLiteral("Имя \"%1\" подходит к нескольким файлам, чьи имена записаны "
-                                   "не в UTF-8: %2. Какой из них выбран, не узнать; "
-                                   "переименуйте их.")
-                        .arg(shownFileName(shown), lookAlikes.join(QStringLiteral(", "))));
+                    WindowTexts::ambiguousFileName(shownFileName(shown),
+                                                   lookAlikes.join(QStringLiteral(", "))));
             return false;
         }
         chosen = withDefaultSuffix(*real);

@@ -2,6 +2,7 @@
 
 #include "app/ColorNumber.h"
 #include "dialogs/FormKit.h"
+#include "dialogs/WindowTexts.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -57,28 +59,22 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent) {
 
     colors_ = new QComboBox(this);
     colors_->setObjectName(QStringLiteral("ColorBox"));
-    addColor(QStringLiteral("Цвет текста окна"), kWindowTextColorNumber);
-    const struct {
-        const char* name;
-        QRgb rgb;
-    } basic[] = {
-        {"Черный", 0x000000},        {"Бордовый", 0x800000},    {"Зеленый", 0x008000},
-        {"Оливковый", 0x808000},     {"Темно-синий", 0x000080}, {"Фиолетовый", 0x800080},
-        {"Морской волны", 0x008080}, {"Серый", 0x808080},       {"Серебристый", 0xC0C0C0},
-        {"Красный", 0xFF0000},       {"Салатовый", 0x00FF00},   {"Желтый", 0xFFFF00},
-        {"Синий", 0x0000FF},         {"Фуксия", 0xFF00FF},      {"Голубой", 0x00FFFF},
-        {"Белый", 0xFFFFFF},
-    };
-    for (const auto& c : basic)
-        addColor(QString::fromUtf8(c.name), explicitColorNumber(QColor(c.rgb)));
-    colors_->addItem(QStringLiteral("Другой..."));
+    addColor(WindowTexts::windowTextColor(), kWindowTextColorNumber);
+    // The order of WindowTexts::basicColorName().
+    constexpr QRgb kBasic[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                               0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                               0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    static_assert(std::size(kBasic) == WindowTexts::kBasicColors);
+    for (int i = 0; i < WindowTexts::kBasicColors; ++i)
+        addColor(WindowTexts::basicColorName(i), explicitColorNumber(QColor(kBasic[i])));
+    colors_->addItem(WindowTexts::otherColor());
     connect(colors_, &QComboBox::activated, this, [this](int index) {
         if (index == colors_->count() - 1)
             chooseOther();
     });
 
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("Цвет:"), this));
+    colorRow->addWidget(new QLabel(WindowTexts::colorLabel(), this));
     colorRow->addWidget(colors_, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -164,7 +160,7 @@ void FontDialog::setChoice(const QFont& font, int32_t colorNumber) {
     shown_ = fonts_->currentFont();
     int index = colors_->findData(colorNumber);
     if (index < 0) {
-        addColor(QStringLiteral("Текущий"), colorNumber);
+        addColor(WindowTexts::currentColor(), colorNumber);
         index = colors_->findData(colorNumber);
     }
     colors_->setCurrentIndex(index);

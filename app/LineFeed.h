@@ -6,41 +6,17 @@
 // handing over together have filled the interval, so the window answers within 50 ms while the
 // fixed cost of a pump (a repaint) does not dominate a long text.
 
-#include "app/CipherFlowHost.h"
 #include "app/ExtractionStop.h"
-#include "common/SeamGuard.h"
+#include "app/FlowHost.h"
 
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
 #include <functional>
 
-// The pump interval, 15 ms unless a test sets another (CipherFlowSeam).
-int pumpIntervalMs();
-void setPumpIntervalMs(int ms);
-
-// Whether the next pump is due; restarted by pumped().
-class PumpClock {
-public:
-    PumpClock() : last_(now()) {}
-    bool due() const { return now() - last_ >= pumpIntervalMs() * int64_t(1000000); }
-    // `extraNs` is the work that the next pump does before it handles the events (handing the
-    // lines over): reading and handing over together may take 25 ms for the usual 15.
-    bool dueWith(double extraNs) const {
-        const double budget = pumpIntervalMs() * 1e6 * 5 / 3;
-        return double(now() - last_) + extraNs >= budget;
-    }
-    void pumped() { last_ = now(); }
-    // Nanoseconds of the monotonic clock, or of the test's.
-    static int64_t now();
-
-private:
-    int64_t last_;
-};
-
 class LineFeed {
 public:
-    LineFeed(CipherFlowHost& host, const ExtractionStop& stop) : host_(host), stop_(stop) {}
+    LineFeed(FlowHost& host, const ExtractionStop& stop) : host_(host), stop_(stop) {}
     void add(const QByteArray& line) {
         pending_.append(line);
         pendingBytes_ += line.size() + 1;
@@ -53,7 +29,7 @@ public:
 private:
     bool pump();
 
-    CipherFlowHost& host_;
+    FlowHost& host_;
     const ExtractionStop& stop_;
     PumpClock clock_;
     QList<QByteArray> pending_;
@@ -62,13 +38,3 @@ private:
     // many times faster than they are laid out.
     double addNsPerByte_ = 100;
 };
-
-// Test seam: the clock that PumpClock reads, in nanoseconds, so that a test drives the time.
-namespace PumpClockSeam {
-void setClock(std::function<int64_t()> nowNs);
-void clear();
-
-struct Guard : SeamGuard<clear> {
-    explicit Guard(std::function<int64_t()> nowNs) { setClock(std::move(nowNs)); }
-};
-} // namespace PumpClockSeam

@@ -1,14 +1,16 @@
 #include "app/MainWindow.h"
 
-#include "app/CipherFlow.h"
 #include "app/ColorNumber.h"
+#include "app/ExtractFlow.h"
 #include "app/FontDialog.h"
 #include "app/GivenFile.h"
+#include "app/HideFlow.h"
+#include "app/Icons.h"
 #include "app/MeasureDocument.h"
-#include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "app/TextLoad.h"
+#include "codec/texts/Texts.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
@@ -23,7 +25,7 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
-#include "codec/texts/Texts.h"
+#include "dialogs/WindowTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,17 +44,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <unistd.h>
-
-MainWindow* mainWindow = nullptr;
-
-// Each lists a command once, where it first came in the order of the toolbar buttons and then
-// the menu items.
-const char* const kHidingLock[8] = {"actionNew",        "actionOpen",     "actionSave",
-                                    "actionOpenCipher", "actionEncrypt",  "actionQuit",
-                                    "actionSaveAs",     "actionEncryptAs"};
-const char* const kExtractionLock[7] = {"actionOpen",     "actionSave",     "actionOpenCipher",
-                                        "actionEncrypt",  "actionEstimate", "actionSaveAs",
-                                        "actionEncryptAs"};
 
 namespace {
 
@@ -99,40 +90,18 @@ QAction* separator(QMenu* menu, const char* name) {
 } // namespace
 
 QList<QByteArray> welcomeText() {
-    const QStringList lines = {
-        QString(),
-        QStringLiteral("Здравствуйте!"),
-        QStringLiteral("   В Ваших руках мощнейшая программа для тайной переписки и передачи"),
-        QStringLiteral("секретных данных. Кому придет в голову искать текстовую информацию"),
-        QStringLiteral("в файле точечного рисунка. Да даже если и придет, могу Вас заверить,"),
-        QStringLiteral("что они врят ли там что-то найдут. Мало того, что запись ведется побитово"),
-        QStringLiteral("в компоненты цвета картинки, ведь она еще и шифруется шифром, ключом"),
-        QStringLiteral("к которому служит введенный Вами пароль. Если текст небольшой,"),
-        QStringLiteral("то внешний вид картинки вообще никак не изменится."),
-        QStringLiteral("   Начните работу с нажатия кнопки [Создать] или [Открыть], что бы"),
-        QStringLiteral("получить текст для шифрования."),
-        QStringLiteral("Удачной работы! Ваш Зорвел."),
-    };
     QList<QByteArray> result;
-    for (const QString& l : lines)
+    for (const QString& l : WindowTexts::welcomeLines())
         result.append(toWin1251(l));
     return result;
 }
 
-void createProgramWindows() {
-    mainWindow = new MainWindow;
-    hidePasswordDialog = new HidePasswordDialog(mainWindow);
-    extractPasswordDialog = new ExtractPasswordDialog(mainWindow);
-    progressWindow = new ProgressWindow(mainWindow);
-    aboutWindow = new AboutWindow(mainWindow);
-    estimateWindow = new EstimateWindow(mainWindow);
-}
-
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), openTextDialog(FileDialog::OpenText, this),
-      saveTextDialog(FileDialog::SaveText, this), openPictureDialog(FileDialog::OpenPicture, this),
-      savePictureDialog(FileDialog::SavePicture, this), fontDialog(nullptr), document_(nullptr),
-      startupClosing_(*this), fontColor_(kWindowTextColorNumber) {
+    : QMainWindow(parent), openTextDialog_(FileDialog::OpenText, this),
+      saveTextDialog_(FileDialog::SaveText, this),
+      openPictureDialog_(FileDialog::OpenPicture, this),
+      savePictureDialog_(FileDialog::SavePicture, this), document_(nullptr), startupClosing_(*this),
+      fontColor_(kWindowTextColorNumber) {
     setObjectName(QStringLiteral("MainWindow"));
     setFont(windowFont());
     setWindowIcon(programIcon());
@@ -147,27 +116,32 @@ MainWindow::MainWindow(QWidget* parent)
     layout->setSpacing(0);
     createToolBar();
     createTextArea();
-    toolBar->setParent(central);
-    textArea->setParent(central);
-    layout->addWidget(toolBar);
-    layout->addWidget(textArea, 1);
+    toolBar_->setParent(central);
+    textArea_->setParent(central);
+    layout->addWidget(toolBar_);
+    layout->addWidget(textArea_, 1);
     setCentralWidget(central);
 
-    document_ = Document(textArea);
+    document_ = Document(textArea_);
     document_.setLines(welcomeText(), true);
 
-    fontDialog = new FontDialog(this);
-    fontDialog->setObjectName(QStringLiteral("FontDialog"));
+    fontDialog_ = new FontDialog(this);
+    fontDialog_->setObjectName(QStringLiteral("FontDialog"));
+    hidePasswordDialog_ = new HidePasswordDialog(this);
+    extractPasswordDialog_ = new ExtractPasswordDialog(this);
+    progressWindow_ = new ProgressWindow(this);
+    aboutWindow_ = new AboutWindow(this);
+    estimateWindow_ = new EstimateWindow(this);
     connectCommands();
 
     updateCaption();
     wantedOuter_ = QSize(544, 375);
     resize(wantedOuter_);
-    textArea->setFocus();
+    textArea_->setFocus();
     // A file dragged from a file manager is taken anywhere on the window, over the text area
     // too, which takes dragged text itself.
     setAcceptDrops(true);
-    textArea->viewport()->installEventFilter(this);
+    textArea_->viewport()->installEventFilter(this);
 
     startupClosing_.startUp();
 }
@@ -177,66 +151,71 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto item = [](QMenu* menu, const char* name, const QString& caption, Picture pic,
+    using WindowTexts::Command;
+    auto item = [](QMenu* menu, const char* name, Command command, CommandIcon icon,
                    const QList<QKeySequence>& keys = {}) {
-        QAction* a = menu->addAction(pictureIcon(pic), caption);
+        QAction* a = menu->addAction(commandIcon(icon), WindowTexts::menuCaption(command));
         a->setObjectName(QLatin1String(name));
         a->setIconVisibleInMenu(true);
         a->setShortcuts(keys);
         return a;
     };
+    auto menu = [bar](WindowTexts::Menu which, const char* name) {
+        QMenu* m = bar->addMenu(WindowTexts::menuTitle(which));
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
     // The commands with a standard key take the desktop's; the others take keys that the
     // text area leaves alone (it keeps Ctrl+A, C, V, X, Z, Y, K and the moves).
-    fileMenu = bar->addMenu(QStringLiteral("&Файл"));
-    fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    actionNew = item(fileMenu, "actionNew", QStringLiteral("&Создать"), Picture::New,
-                     standardKeys(QKeySequence::New));
-    actionOpen = item(fileMenu, "actionOpen", QStringLiteral("&Открыть"), Picture::Open,
-                      standardKeys(QKeySequence::Open));
-    actionSave = item(fileMenu, "actionSave", QStringLiteral("Со&хранить"), Picture::Save,
-                      standardKeys(QKeySequence::Save));
-    actionSaveAs = item(fileMenu, "actionSaveAs", QStringLiteral("Сохранить &как..."),
-                        Picture::SaveAs, standardKeys(QKeySequence::SaveAs));
-    cipherSeparator = separator(fileMenu, "cipherSeparator");
-    actionOpenCipher = item(fileMenu, "actionOpenCipher", QStringLiteral("Открыть ш&ифр"),
-                            Picture::OpenCipher, {QKeySequence(kOpenCipherKeys)});
-    actionEncrypt = item(fileMenu, "actionEncrypt", QStringLiteral("&Шифровать"), Picture::Encrypt,
-                         {QKeySequence(kEncryptKeys)});
-    actionEncryptAs = item(fileMenu, "actionEncryptAs", QStringLiteral("Шифровать к&ак..."),
-                           Picture::EncryptAs, {QKeySequence(kEncryptAsKeys)});
-    quitSeparator = separator(fileMenu, "quitSeparator");
-    actionQuit = item(fileMenu, "actionQuit", QStringLiteral("В&ыход"), Picture::Exit,
-                      standardKeys(QKeySequence::Quit));
+    fileMenu_ = menu(WindowTexts::Menu::File, "fileMenu");
+    actionNew_ = item(fileMenu_, "actionNew", Command::New, CommandIcon::New,
+                      standardKeys(QKeySequence::New));
+    actionOpen_ = item(fileMenu_, "actionOpen", Command::Open, CommandIcon::Open,
+                       standardKeys(QKeySequence::Open));
+    actionSave_ = item(fileMenu_, "actionSave", Command::Save, CommandIcon::Save,
+                       standardKeys(QKeySequence::Save));
+    actionSaveAs_ = item(fileMenu_, "actionSaveAs", Command::SaveAs, CommandIcon::SaveAs,
+                         standardKeys(QKeySequence::SaveAs));
+    pictureSeparator_ = separator(fileMenu_, "pictureSeparator");
+    actionOpenPicture_ = item(fileMenu_, "actionOpenPicture", Command::OpenPicture,
+                              CommandIcon::OpenPicture, {QKeySequence(kOpenPictureKeys)});
+    actionHide_ =
+        item(fileMenu_, "actionHide", Command::Hide, CommandIcon::Hide, {QKeySequence(kHideKeys)});
+    actionHideAs_ = item(fileMenu_, "actionHideAs", Command::HideAs, CommandIcon::HideAs,
+                         {QKeySequence(kHideAsKeys)});
+    quitSeparator_ = separator(fileMenu_, "quitSeparator");
+    actionQuit_ = item(fileMenu_, "actionQuit", Command::Quit, CommandIcon::Exit,
+                       standardKeys(QKeySequence::Quit));
 
-    toolsMenu = bar->addMenu(QStringLiteral("С&ервис"));
-    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    actionFont = item(toolsMenu, "actionFont", QStringLiteral("&Шрифт..."), Picture::Font,
-                      {QKeySequence(kFontKeys)});
-    estimateSeparator = separator(toolsMenu, "estimateSeparator");
-    actionEstimate = item(toolsMenu, "actionEstimate", QStringLiteral("&Оценка..."),
-                          Picture::Estimate, {QKeySequence(kEstimateKeys)});
+    toolsMenu_ = menu(WindowTexts::Menu::Tools, "toolsMenu");
+    actionFont_ =
+        item(toolsMenu_, "actionFont", Command::Font, CommandIcon::Font, {QKeySequence(kFontKeys)});
+    estimateSeparator_ = separator(toolsMenu_, "estimateSeparator");
+    actionEstimate_ = item(toolsMenu_, "actionEstimate", Command::Estimate, CommandIcon::Estimate,
+                           {QKeySequence(kEstimateKeys)});
 
-    helpMenu = bar->addMenu(QStringLiteral("&Справка"));
-    helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    actionManual = item(helpMenu, "actionManual", QStringLiteral("&Руководство"), Picture::Manual,
-                        standardKeys(QKeySequence::HelpContents));
-    aboutSeparator = separator(helpMenu, "aboutSeparator");
-    actionAbout = item(helpMenu, "actionAbout", QStringLiteral("&О программе..."), Picture::About);
+    helpMenu_ = menu(WindowTexts::Menu::Help, "helpMenu");
+    actionManual_ = item(helpMenu_, "actionManual", Command::Manual, CommandIcon::Manual,
+                         standardKeys(QKeySequence::HelpContents));
+    aboutSeparator_ = separator(helpMenu_, "aboutSeparator");
+    actionAbout_ = item(helpMenu_, "actionAbout", Command::About, CommandIcon::About);
 }
 
 void MainWindow::createToolBar() {
-    toolBar = new QFrame(this);
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    toolBar->setLineWidth(1);
-    toolBar->setFixedHeight(29);
+    toolBar_ = new QFrame(this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    toolBar_->setLineWidth(1);
+    toolBar_->setFixedHeight(29);
     // The button takes its picture, its enabled state and its clicks from the action; its tool
     // tip is its own, without the menu caption's "...", and names the command's key as the
     // menu shows it.
-    auto button = [this](QAction* action, const char* name, int left, const QString& hint) {
+    using WindowTexts::Command;
+    auto button = [this](QAction* action, const char* name, int left, Command command) {
+        const QString hint = WindowTexts::buttonHint(command);
         const QString keys = action->shortcut().toString(QKeySequence::NativeText);
         action->setToolTip(keys.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, keys));
-        auto* b = new QToolButton(toolBar);
+        auto* b = new QToolButton(toolBar_);
         b->setObjectName(QLatin1String(name));
         b->setDefaultAction(action);
         b->setAccessibleName(hint);
@@ -246,30 +225,29 @@ void MainWindow::createToolBar() {
         b->setIconSize(QSize(16, 16));
         return b;
     };
-    newButton = button(actionNew, "newButton", 4, QStringLiteral("Создать"));
-    openButton = button(actionOpen, "openButton", 28, QStringLiteral("Открыть"));
-    saveButton = button(actionSave, "saveButton", 52, QStringLiteral("Сохранить"));
-    openCipherButton =
-        button(actionOpenCipher, "openCipherButton", 88, QStringLiteral("Открыть шифр"));
-    encryptButton = button(actionEncrypt, "encryptButton", 112, QStringLiteral("Шифровать"));
-    estimateButton = button(actionEstimate, "estimateButton", 136, QStringLiteral("Оценка"));
-    fontButton = button(actionFont, "fontButton", 171, QStringLiteral("Шрифт"));
-    quitButton = button(actionQuit, "quitButton", 207, QStringLiteral("Выход"));
+    newButton_ = button(actionNew_, "newButton", 4, Command::New);
+    openButton_ = button(actionOpen_, "openButton", 28, Command::Open);
+    saveButton_ = button(actionSave_, "saveButton", 52, Command::Save);
+    openPictureButton_ = button(actionOpenPicture_, "openPictureButton", 88, Command::OpenPicture);
+    hideButton_ = button(actionHide_, "hideButton", 112, Command::Hide);
+    estimateButton_ = button(actionEstimate_, "estimateButton", 136, Command::Estimate);
+    fontButton_ = button(actionFont_, "fontButton", 171, Command::Font);
+    quitButton_ = button(actionQuit_, "quitButton", 207, Command::Quit);
 
-    slogan = new QLabel(QStringLiteral("Спрячь свой текст в картинку !"), toolBar);
-    slogan->setObjectName(QStringLiteral("slogan"));
+    slogan_ = new QLabel(WindowTexts::slogan(), toolBar_);
+    slogan_->setObjectName(QStringLiteral("slogan"));
     QFont bold = windowFont();
     bold.setBold(true);
-    slogan->setFont(bold);
-    slogan->move(345, 8);
-    slogan->adjustSize();
+    slogan_->setFont(bold);
+    slogan_->move(345, 8);
+    slogan_->adjustSize();
 }
 
 void MainWindow::createTextArea() {
-    textArea = new TextArea(this);
-    textArea->setObjectName(QStringLiteral("textArea"));
-    textArea->setAccessibleName(QStringLiteral("Текст"));
-    textArea->setFont(defaultTextFont());
+    textArea_ = new TextArea(this);
+    textArea_->setObjectName(QStringLiteral("textArea"));
+    textArea_->setAccessibleName(WindowTexts::textAreaName());
+    textArea_->setFont(defaultTextFont());
     setFontColor(kWindowTextColorNumber);
 }
 
@@ -288,17 +266,13 @@ void MainWindow::setControlEnabled(const char* name, bool enabled) {
 void MainWindow::lockForHiding(bool on) {
     for (const char* name : kHidingLock)
         setControlEnabled(name, !on);
-    hideRunning_ = on;
-    if (on)
-        hideWriting_ = true;
-    else
-        finishHideWriting();
+    hide_ = on ? HideState::Writing : HideState::Idle;
 }
 
-void MainWindow::finishHideWriting() {
-    if (!hideWriting_)
+void MainWindow::recordWritten() {
+    if (hide_ != HideState::Writing)
         return;
-    hideWriting_ = false;
+    hide_ = HideState::Reporting;
     emit hideWritten();
 }
 
@@ -317,9 +291,8 @@ bool MainWindow::controlEnabled(const char* name) const {
 }
 
 void MainWindow::updateCaption() {
-    setWindowTitle(textFileName_.isEmpty()
-                       ? QStringLiteral("Зорвел: безымянный")
-                       : QStringLiteral("Зорвел: ") + shownFileName(textFileName_));
+    setWindowTitle(
+        WindowTexts::caption(textFileName_.isEmpty() ? QString() : shownFileName(textFileName_)));
 }
 
 void MainWindow::setTextFileName(const QString& fileName) {
@@ -393,18 +366,18 @@ void MainWindow::connectCommands() {
         connect(action, &QAction::triggered, this,
                 [this, command] { runHandler([&] { (this->*command)(); }); });
     };
-    on(actionNew, &MainWindow::newText);
-    on(actionOpen, &MainWindow::openText);
-    on(actionSave, &MainWindow::saveText);
-    on(actionSaveAs, &MainWindow::saveTextAs);
-    on(actionOpenCipher, &MainWindow::openCipher);
-    on(actionEncrypt, &MainWindow::encrypt);
-    on(actionEncryptAs, &MainWindow::encryptAs);
-    on(actionQuit, &MainWindow::quit);
-    on(actionFont, &MainWindow::chooseFont);
-    on(actionEstimate, &MainWindow::showEstimate);
-    on(actionManual, &MainWindow::showManual);
-    on(actionAbout, &MainWindow::showAbout);
+    on(actionNew_, &MainWindow::newText);
+    on(actionOpen_, &MainWindow::openText);
+    on(actionSave_, &MainWindow::saveText);
+    on(actionSaveAs_, &MainWindow::saveTextAs);
+    on(actionOpenPicture_, &MainWindow::openPicture);
+    on(actionHide_, &MainWindow::hideInPicture);
+    on(actionHideAs_, &MainWindow::hideInPictureAs);
+    on(actionQuit_, &MainWindow::quit);
+    on(actionFont_, &MainWindow::chooseFont);
+    on(actionEstimate_, &MainWindow::showEstimate);
+    on(actionManual_, &MainWindow::showManual);
+    on(actionAbout_, &MainWindow::showAbout);
 }
 
 // ---- commands ----
@@ -413,7 +386,7 @@ bool MainWindow::confirmSaveChanges() {
     if (!document_.modified())
         return true;
     switch (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCancel,
-                      QStringLiteral("В текст были внесены изменения. Сохранить его?"))) {
+                      WindowTexts::saveChangesQuestion())) {
     case MsgResult::Yes:
         return trySave();
     case MsgResult::No:
@@ -440,18 +413,17 @@ bool MainWindow::chosenFileExists(const QString& path) {
     // Told by its name alone: opening a FIFO would wait for a writer.
     const QString reason = notRegularReason(path);
     ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
-              reason.isEmpty() ? QStringLiteral("Выбранный файл не найден.")
-                               : QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.")
-                                     .arg(shownFileName(path), reason));
+              reason.isEmpty() ? WindowTexts::chosenFileMissing()
+                               : WindowTexts::chosenFileUnopenable(shownFileName(path), reason));
     return false;
 }
 
 void MainWindow::openText() {
     if (!confirmSaveChanges())
         return;
-    if (!openTextDialog.execute())
+    if (!openTextDialog_.execute())
         return;
-    loadText(openTextDialog.fileName());
+    loadText(openTextDialog_.fileName());
 }
 
 void MainWindow::loadText(const QString& path) {
@@ -463,9 +435,9 @@ void MainWindow::loadText(const QString& path) {
     if (fd < 0)
         throw CommandFailure(error);
     // Not typed into while it fills: what comes in is the file's text, byte for byte.
-    textArea->setReadOnly(true);
+    textArea_->setReadOnly(true);
     const TextLoad load = loadTextInto(*this, fd, path, extractionStop_, &error);
-    textArea->setReadOnly(false);
+    textArea_->setReadOnly(false);
     ::close(fd);
     if (load.result == TextLoad::Stopped)
         return; // "Создать" or closing has taken over the text area
@@ -480,7 +452,7 @@ void MainWindow::loadText(const QString& path) {
     setTextFileName(path);
     dropPicture();
     sealing_ = false;
-    saveTextDialog.setFileName(textFileName_);
+    saveTextDialog_.setFileName(textFileName_);
 }
 
 void MainWindow::writeText(const QString& path) {
@@ -499,14 +471,12 @@ bool MainWindow::trySave() {
 }
 
 bool MainWindow::trySaveAs() {
-    if (!saveTextDialog.execute())
+    if (!saveTextDialog_.execute())
         return false;
-    const QString path = saveTextDialog.fileName();
+    const QString path = saveTextDialog_.fileName();
     if (fileExists(path) &&
-        ::message(
-            Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
-            QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(shownFileName(path))) !=
-            MsgResult::Yes)
+        ::message(Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
+                  WindowTexts::replaceFileQuestion(shownFileName(path))) != MsgResult::Yes)
         return false;
     writeText(path);
     document_.setModified(false);
@@ -522,31 +492,34 @@ void MainWindow::saveTextAs() {
     trySaveAs();
 }
 
-void MainWindow::encryptAs() {
-    const MeasuredDocument text = measureDocument(document_);
-    if (isEmptyText(text.counts.total)) {
-        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
+std::optional<MeasuredDocument> MainWindow::textToHide() {
+    MeasuredDocument text = measureDocument(document_);
+    if (!hasTextToHide(*this, text.counts.total))
+        return std::nullopt;
+    return text;
+}
+
+void MainWindow::hideInPictureAs() {
+    const std::optional<MeasuredDocument> text = textToHide();
+    if (!text)
         return;
-    }
-    savePictureDialog.setFileName(pictureFileName_);
-    if (!savePictureDialog.execute())
+    savePictureDialog_.setFileName(pictureFileName_);
+    if (!savePictureDialog_.execute())
         return;
-    const QString picture = savePictureDialog.fileName();
+    const QString picture = savePictureDialog_.fileName();
     if (!chosenFileExists(picture))
         return;
     // A text that came sealed goes back sealed unless the user says otherwise, twice.
-    const std::optional<SecretBytes> password = hidePasswordDialog->ask(sealing_);
+    const std::optional<SecretBytes> password = hidePasswordDialog_->ask(sealing_);
     if (!password)
         return;
-    if (sealing_ && !hidePasswordDialog->sealChosen() &&
+    if (sealing_ && !hidePasswordDialog_->sealChosen() &&
         ::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Этот текст был открыт запечатанным, а теперь будет записан без "
-                                 "настоящего шифрования: по картинке тогда можно узнать и текст, "
-                                 "и пароль. Записать его незапечатанным?")) != MsgResult::Yes)
+                  WindowTexts::hideUnsealedQuestion()) != MsgResult::Yes)
         return;
     setCurrentPicture(picture, keyOfPassword(password->view()).view());
-    sealing_ = hidePasswordDialog->sealChosen();
-    hideIntoCurrentPicture(text);
+    sealing_ = hidePasswordDialog_->sealChosen();
+    hideIntoCurrentPicture(*text);
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredDocument& text) {
@@ -555,40 +528,38 @@ void MainWindow::hideIntoCurrentPicture(const MeasuredDocument& text) {
         dropPicture();
 }
 
-void MainWindow::encrypt() {
+void MainWindow::hideInPicture() {
     if (pictureFileName_.isEmpty()) {
-        encryptAs();
+        hideInPictureAs();
         return;
     }
-    const MeasuredDocument text = measureDocument(document_);
-    if (isEmptyText(text.counts.total)) {
-        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
+    const std::optional<MeasuredDocument> text = textToHide();
+    if (!text)
         return;
-    }
     if (::message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                  QStringLiteral("Записать в \"%1\"?").arg(shownFileName(pictureFileName_))) !=
+                  WindowTexts::hideIntoQuestion(shownFileName(pictureFileName_))) !=
         MsgResult::Yes) {
-        encryptAs();
+        hideInPictureAs();
         return;
     }
     if (!chosenFileExists(pictureFileName_))
         return;
-    hideIntoCurrentPicture(text);
+    hideIntoCurrentPicture(*text);
 }
 
-void MainWindow::openCipher() {
+void MainWindow::openPicture() {
     if (!confirmSaveChanges())
         return;
-    if (!openPictureDialog.execute())
+    if (!openPictureDialog_.execute())
         return;
-    extractFromPicture(openPictureDialog.fileName());
+    extractFromPicture(openPictureDialog_.fileName());
 }
 
 void MainWindow::extractFromPicture(const QString& picture) {
     if (!chosenFileExists(picture))
         return;
     playSound(Sound::Beep);
-    const std::optional<SecretBytes> password = extractPasswordDialog->ask();
+    const std::optional<SecretBytes> password = extractPasswordDialog_->ask();
     if (!password)
         return;
     setCurrentPicture(picture, keyOfPassword(password->view()).view());
@@ -599,7 +570,7 @@ void MainWindow::extractFromPicture(const QString& picture) {
         sealing_ = cameSealed;
         document_.setModified(false);
         setTextFileName(QString());
-        savePictureDialog.setFileName(pictureFileName_);
+        savePictureDialog_.setFileName(pictureFileName_);
     } else {
         dropPicture();
     }
@@ -610,7 +581,7 @@ bool MainWindow::takesGivenFile(const QString& path) const {
     // drops: opening then would start a command inside another, or ask a question twice.
     if (QApplication::activeModalWidget() != nullptr)
         return false;
-    return isPictureFile(path) ? actionOpenCipher->isEnabled() : actionOpen->isEnabled();
+    return isPictureFile(path) ? actionOpenPicture_->isEnabled() : actionOpen_->isEnabled();
 }
 
 void MainWindow::openGivenFile(const QString& path) {
@@ -621,10 +592,10 @@ void MainWindow::openGivenFile(const QString& path) {
         return;
     // Its dialog opens with it next time, as after a choice made in it.
     if (picture) {
-        openPictureDialog.setFileName(path);
+        openPictureDialog_.setFileName(path);
         extractFromPicture(path);
     } else {
-        openTextDialog.setFileName(path);
+        openTextDialog_.setFileName(path);
         loadText(path);
     }
 }
@@ -662,7 +633,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != textArea->viewport())
+    if (watched != textArea_->viewport())
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -683,38 +654,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::chooseFont() {
-    fontDialog->setChoice(textArea->font(), fontColor_);
-    if (!fontDialog->execute())
+    fontDialog_->setChoice(textArea_->font(), fontColor_);
+    if (!fontDialog_->execute())
         return;
-    const QFont chosen = fontDialog->chosenFont();
+    const QFont chosen = fontDialog_->chosenFont();
     // The name is stored as Windows-1251 text; one it cannot hold would be stored shortened.
     if (!isWin1251(chosen.family()))
-        throw CommandFailure(QStringLiteral("В имени шрифта \"%1\" есть символ, которого нет в "
-                                            "кодировке Windows-1251: его нельзя сохранить. "
-                                            "Выберите другой шрифт.")
-                                 .arg(chosen.family()));
-    setFontColor(fontDialog->chosenColor());
+        throw CommandFailure(WindowTexts::fontNameNotWin1251(chosen.family()));
+    setFontColor(fontDialog_->chosenColor());
     setFontName(chosen.family());
     setFontSize(chosen.pointSize());
     setFontStyle(chosen.bold(), chosen.italic(), chosen.underline(), chosen.strikeOut());
 }
 
 void MainWindow::showEstimate() {
-    estimateWindow->setCounts(measureDocument(document_).counts);
-    estimateWindow->exec();
+    estimateWindow_->setCounts(measureDocument(document_).counts);
+    estimateWindow_->exec();
 }
 
 // Not modal: the manual stays open beside the work it explains.
 void MainWindow::showManual() {
-    if (helpWindow == nullptr)
-        helpWindow = new HelpWindow(installedManualFolder(), this);
-    helpWindow->show();
-    helpWindow->raise();
-    helpWindow->activateWindow();
+    if (helpWindow_ == nullptr)
+        helpWindow_ = new HelpWindow(installedManualFolder(), this);
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 void MainWindow::showAbout() {
-    aboutWindow->exec();
+    aboutWindow_->exec();
 }
 
 void MainWindow::quit() {
@@ -749,21 +717,21 @@ void MainWindow::resetModified() {
 void MainWindow::centerProgress() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize area = s ? s->geometry().size() : QSize(1024, 768);
-    progressWindow->move(area.width() / 2 - progressWindow->width() / 2,
-                         area.height() / 2 - progressWindow->height() / 2);
+    progressWindow_->move(area.width() / 2 - progressWindow_->width() / 2,
+                          area.height() / 2 - progressWindow_->height() / 2);
 }
 
 void MainWindow::showProgress() {
-    progressWindow->show();
-    progressWindow->raise();
+    progressWindow_->show();
+    progressWindow_->raise();
 }
 
 void MainWindow::setProgress(int percent) {
-    progressWindow->setProgress(percent);
+    progressWindow_->setProgress(percent);
 }
 
 void MainWindow::closeProgress() {
-    progressWindow->hide();
+    progressWindow_->hide();
 }
 
 void MainWindow::pump() {
@@ -771,9 +739,6 @@ void MainWindow::pump() {
 }
 
 MsgResult MainWindow::message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) {
-    // While the lock is on, the hide asks nothing: a message is its failure, once the writing
-    // is over.
-    finishHideWriting();
     return ::message(sound, kind, buttons, text);
 }
 
@@ -804,36 +769,36 @@ void MainWindow::setHeight(int height) {
 }
 
 TextFont MainWindow::textFont() const {
-    const QFont f = textArea->font();
+    const QFont f = textArea_->font();
     return TextFont{fontColor_, f.family(),    f.pointSize(), f.bold(),
                     f.italic(), f.underline(), f.strikeOut()};
 }
 
 void MainWindow::setFontColor(int32_t colorNumber) {
     fontColor_ = colorNumber;
-    QPalette pal = textArea->palette();
+    QPalette pal = textArea_->palette();
     pal.setColor(QPalette::Text, resolveColorNumber(colorNumber, palette()));
-    textArea->setPalette(pal);
+    textArea_->setPalette(pal);
 }
 
 void MainWindow::setFontName(const QString& name) {
-    QFont f = textArea->font();
+    QFont f = textArea_->font();
     f.setFamilies(textFaces(name));
-    textArea->setFont(f);
+    textArea_->setFont(f);
 }
 
 void MainWindow::setFontSize(int points) {
-    QFont f = textArea->font();
+    QFont f = textArea_->font();
     if (points > 0)
         f.setPointSize(points);
-    textArea->setFont(f);
+    textArea_->setFont(f);
 }
 
 void MainWindow::setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) {
-    QFont f = textArea->font();
+    QFont f = textArea_->font();
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strikeOut);
-    textArea->setFont(f);
+    textArea_->setFont(f);
 }

@@ -1,28 +1,34 @@
 #pragma once
 
 // The main window: a plain-text editor with a menu bar and a toolbar, from which the text is
-// hidden in a picture or read back from one.
+// hidden in a picture or read back from one. It makes and owns its dialogs.
 
-#include "app/CipherFlowHost.h"
 #include "app/Document.h"
 #include "app/FileDialogs.h"
+#include "app/FlowHost.h"
 #include "app/StartupClosing.h"
 #include "app/StartupClosingHost.h"
 #include "common/Secret.h"
 
 #include <QMainWindow>
+#include <optional>
 
+class AboutWindow;
+class EstimateWindow;
+class ExtractPasswordDialog;
+class FontDialog;
+class HelpWindow;
+class HidePasswordDialog;
+class ProgressWindow;
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
 class TextArea;
-class FontDialog;
-class HelpWindow;
 struct MeasuredDocument;
 
-class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
+class MainWindow : public QMainWindow, public FlowHost, public StartupClosingHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -33,9 +39,9 @@ public:
     void openText();
     void saveText();
     void saveTextAs();
-    void openCipher();
-    void encrypt();
-    void encryptAs();
+    void openPicture();   // "Открыть шифр": the text hidden in a picture read back
+    void hideInPicture(); // "Шифровать": into the current picture, or as hideInPictureAs()
+    void hideInPictureAs(); // "Шифровать как...": into a picture chosen, with a password
     void chooseFont();
     void showEstimate();
     void showManual();
@@ -59,14 +65,7 @@ public:
     // text the user asked to keep is never dropped.
     bool confirmSaveChanges() override;
 
-    FileDialog openTextDialog;
-    FileDialog saveTextDialog;
-    FileDialog openPictureDialog;
-    FileDialog savePictureDialog;
-    FontDialog* fontDialog;
-    HelpWindow* helpWindow = nullptr; // made at its first showing; it keeps its place after
-
-    // CipherFlowHost
+    // FlowHost
     void clearLines() override;
     void addLines(const QList<QByteArray>& lines) override;
     void resetModified() override;
@@ -76,6 +75,7 @@ public:
     void closeProgress() override;
     void lockForHiding(bool on) override;
     void lockForExtraction(bool on) override;
+    void recordWritten() override;
     void pump() override;
     MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& text) override;
     void beep() override;
@@ -92,47 +92,13 @@ public:
     void setFontName(const QString& name) override;
     void setFontSize(int points) override;
     void setFontStyle(bool bold, bool italic, bool underline, bool strikeOut) override;
-    bool hideRunning() const override { return hideRunning_; }
+    bool hideRunning() const override { return hide_ != HideState::Idle; }
     ExtractionStop& extractionStop() override { return extractionStop_; }
 
     // The outer size (frame included where the platform reports one).
     QSize outerSize() const;
     void setOuterSize(int width, int height);
     void centerOnScreen();
-
-    // The menus and the commands' actions, in the menus' order.
-    QMenu* fileMenu;
-    QAction* actionNew;
-    QAction* actionOpen;
-    QAction* actionSave;
-    QAction* actionSaveAs;
-    QAction* cipherSeparator;
-    QAction* actionOpenCipher;
-    QAction* actionEncrypt;
-    QAction* actionEncryptAs;
-    QAction* quitSeparator;
-    QAction* actionQuit;
-    QMenu* toolsMenu;
-    QAction* actionFont;
-    QAction* estimateSeparator;
-    QAction* actionEstimate;
-    QMenu* helpMenu;
-    QAction* actionManual;
-    QAction* aboutSeparator;
-    QAction* actionAbout;
-
-    // The tool bar: a button for each of eight commands, driven by the command's action.
-    QFrame* toolBar;
-    QToolButton* newButton;
-    QToolButton* openButton;
-    QToolButton* saveButton;
-    QToolButton* openCipherButton;
-    QToolButton* encryptButton;
-    QToolButton* estimateButton;
-    QToolButton* fontButton;
-    QToolButton* quitButton;
-    QLabel* slogan;
-    TextArea* textArea;
 
     // An action or a toolbar button by its object name; the locks name actions.
     QObject* control(const char* name) const;
@@ -157,7 +123,7 @@ public:
     StartupClosing& startupClosing() { return startupClosing_; }
 
     // True from the moment a hide begins to write until its record is written or given up.
-    bool hideWriting() const { return hideWriting_; }
+    bool hideWriting() const { return hide_ == HideState::Writing; }
 
 signals:
     // A hide has finished writing: its outcome is on the disk, before it is reported.
@@ -172,6 +138,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class MainWindowParts; // what the tests reach (app/MainWindowParts.h)
+
     bool trySave();   // true when the text was written
     bool trySaveAs(); // true when the text was written
     void writeText(const QString& path);
@@ -185,8 +153,56 @@ private:
     void createToolBar();
     void createTextArea();
     void applyOuterSize();
-    void finishHideWriting();
+    // The text measured for a hide, or nothing where it has nothing to hide (the user told).
+    std::optional<MeasuredDocument> textToHide();
     void hideIntoCurrentPicture(const MeasuredDocument& text);
+
+    // The menus and the commands' actions, in the menus' order.
+    QMenu* fileMenu_;
+    QAction* actionNew_;
+    QAction* actionOpen_;
+    QAction* actionSave_;
+    QAction* actionSaveAs_;
+    QAction* pictureSeparator_;
+    QAction* actionOpenPicture_;
+    QAction* actionHide_;
+    QAction* actionHideAs_;
+    QAction* quitSeparator_;
+    QAction* actionQuit_;
+    QMenu* toolsMenu_;
+    QAction* actionFont_;
+    QAction* estimateSeparator_;
+    QAction* actionEstimate_;
+    QMenu* helpMenu_;
+    QAction* actionManual_;
+    QAction* aboutSeparator_;
+    QAction* actionAbout_;
+
+    // The tool bar: a button for each of eight commands, driven by the command's action.
+    QFrame* toolBar_;
+    QToolButton* newButton_;
+    QToolButton* openButton_;
+    QToolButton* saveButton_;
+    QToolButton* openPictureButton_;
+    QToolButton* hideButton_;
+    QToolButton* estimateButton_;
+    QToolButton* fontButton_;
+    QToolButton* quitButton_;
+    QLabel* slogan_;
+    TextArea* textArea_;
+
+    // The dialogs, children of the window.
+    FileDialog openTextDialog_;
+    FileDialog saveTextDialog_;
+    FileDialog openPictureDialog_;
+    FileDialog savePictureDialog_;
+    FontDialog* fontDialog_;
+    HidePasswordDialog* hidePasswordDialog_;
+    ExtractPasswordDialog* extractPasswordDialog_;
+    ProgressWindow* progressWindow_;
+    AboutWindow* aboutWindow_;
+    EstimateWindow* estimateWindow_;
+    HelpWindow* helpWindow_ = nullptr; // made at its first showing; it keeps its place after
 
     Document document_;
     QString textFileName_;
@@ -200,27 +216,27 @@ private:
     // same way, and "Шифровать как..." opens with sealing on.
     bool sealing_ = false;
     bool shownOnce_ = false;
-    bool hideRunning_ = false; // from the hiding lock's start to its end: closing waits
-    bool hideWriting_ = false;
+    // Under the hiding lock closing waits; while the hide writes, an ending signal waits too.
+    enum class HideState { Idle, Writing, Reporting };
+    HideState hide_ = HideState::Idle;
 };
 
-extern MainWindow* mainWindow;
-
 // The keys of the commands that have no standard one.
-inline constexpr QKeyCombination kOpenCipherKeys{Qt::ControlModifier | Qt::ShiftModifier,
-                                                 Qt::Key_O};
-inline constexpr QKeyCombination kEncryptKeys{Qt::ControlModifier, Qt::Key_E};
-inline constexpr QKeyCombination kEncryptAsKeys{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E};
+inline constexpr QKeyCombination kOpenPictureKeys{Qt::ControlModifier | Qt::ShiftModifier,
+                                                  Qt::Key_O};
+inline constexpr QKeyCombination kHideKeys{Qt::ControlModifier, Qt::Key_E};
+inline constexpr QKeyCombination kHideAsKeys{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E};
 inline constexpr QKeyCombination kEstimateKeys{Qt::ControlModifier, Qt::Key_M};
 inline constexpr QKeyCombination kFontKeys{Qt::ControlModifier, Qt::Key_T};
 
 // The commands (action names) of the two locks, in the order they are disabled and enabled
 // again.
-extern const char* const kHidingLock[8];
-extern const char* const kExtractionLock[7];
-
-// Creates the program's six windows in their order, the main window first.
-void createProgramWindows();
+inline constexpr const char* kHidingLock[] = {"actionNew",         "actionOpen",  "actionSave",
+                                              "actionOpenPicture", "actionHide",  "actionQuit",
+                                              "actionSaveAs",      "actionHideAs"};
+inline constexpr const char* kExtractionLock[] = {
+    "actionOpen",     "actionSave",   "actionOpenPicture", "actionHide",
+    "actionEstimate", "actionSaveAs", "actionHideAs"};
 
 // The twelve lines of the welcome text.
 QList<QByteArray> welcomeText();

@@ -4,6 +4,7 @@
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
+#include "dialogs/WindowTexts.h"
 #include "settings/PrivateIni.h"
 
 #include <limits>
@@ -112,8 +113,8 @@ void StartupClosing::startUp() {
     startFolder_ = fileNameFromBytes(currentFolder());
 
     Document& document = host_.document();
-    document.insert(0, toWin1251(u"Дата: ") + dateStamp());
-    document.insert(1, toWin1251(u"Время: ") + timeStamp());
+    document.insert(0, toWin1251(WindowTexts::dateLine()) + dateStamp());
+    document.insert(1, toWin1251(WindowTexts::timeLine()) + timeStamp());
     document.setModified(false);
     if (!privateFileExists())
         return; // first start
@@ -140,8 +141,7 @@ void StartupClosing::startUp() {
 
 bool StartupClosing::acceptClosing() {
     if (host_.hideRunning()) {
-        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
-                QStringLiteral("Следует дождаться завершения записи."));
+        message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, WindowTexts::waitForTheHide());
         host_.showProgress();
         return false;
     }

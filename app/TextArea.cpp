@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
+#include "dialogs/WindowTexts.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -66,16 +67,14 @@ QString plainLines(const QMimeData* source) {
     return text;
 }
 
-// The warning for a paste or drop refused whole; empty when the text fits the code page.
-QString refusal(const QString& text, const QString& what) {
+// The warning for a paste or drop refused whole (`worded` by the way it came); empty when
+// the text fits the code page.
+QString refusal(const QString& text, QString (*worded)(const QString& code, int line)) {
     const qsizetype bad = findNonWin1251(text);
     if (bad < 0)
         return QString();
     const int line = static_cast<int>(text.left(bad).count(QChar(u'\n'))) + 1;
-    return QStringLiteral("%1 текст содержит символ %2, которого нет в кодировке Windows-1251 "
-                          "(строка %3). Текст не вставлен.")
-        .arg(what, characterCode(text, bad))
-        .arg(line);
+    return worded(characterCode(text, bad), line);
 }
 
 } // namespace
@@ -84,7 +83,7 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
     const QString text = plainLines(source);
-    const QString refused = refusal(text, QStringLiteral("Вставляемый"));
+    const QString refused = refusal(text, WindowTexts::pasteRefused);
     if (!refused.isEmpty()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, refused);
         return;
@@ -94,10 +93,9 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
 }
 
 void TextArea::dropEvent(QDropEvent* event) {
-    const QString refused =
-        event->mimeData()->hasText()
-            ? refusal(plainLines(event->mimeData()), QStringLiteral("Перетаскиваемый"))
-            : QString();
+    const QString refused = event->mimeData()->hasText()
+                                ? refusal(plainLines(event->mimeData()), WindowTexts::dropRefused)
+                                : QString();
     if (refused.isEmpty()) {
         QPlainTextEdit::dropEvent(event);
         return;

@@ -10,7 +10,7 @@ namespace {
 // The lines of the file, each one to the feed as soon as it is complete.
 class FeedSink : public LineSink {
 public:
-    FeedSink(CipherFlowHost& host, LineFeed& feed, int64_t size)
+    FeedSink(FlowHost& host, LineFeed& feed, int64_t size)
         : host_(host), feed_(feed), size_(size) {}
 
     void chars(const char* data, qsizetype n) override {
@@ -43,7 +43,7 @@ private:
         stopped_ = !feed_.pumpWhenDue();
     }
 
-    CipherFlowHost& host_;
+    FlowHost& host_;
     LineFeed& feed_;
     int64_t size_;
     int64_t read_ = 0;
@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-TextLoad loadTextInto(CipherFlowHost& host, int fd, const QString& path, ExtractionStop& stop,
+TextLoad loadTextInto(FlowHost& host, int fd, const QString& path, ExtractionStop& stop,
                       QString* error) {
     struct stat st {};
     const int64_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;

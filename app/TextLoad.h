@@ -5,8 +5,8 @@
 // the lines it reads, so that the window stays alive and the text is in memory once, in the
 // text area.
 
-#include "app/CipherFlowHost.h"
 #include "app/ExtractionStop.h"
+#include "app/FlowHost.h"
 
 #include <QString>
 
@@ -26,5 +26,5 @@ struct TextLoad {
 // byte ends the text, a text larger than kMaxTextChars is refused. `stop` is cleared as the
 // reading begins, looked at each pump and set again at the end; a stop ends with a beep.
 // Failed words the failure in *error.
-TextLoad loadTextInto(CipherFlowHost& host, int fd, const QString& path, ExtractionStop& stop,
+TextLoad loadTextInto(FlowHost& host, int fd, const QString& path, ExtractionStop& stop,
                       QString* error);

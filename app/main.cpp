@@ -6,6 +6,7 @@
 #include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
 #include "common/ProcessGuard.h"
+#include "dialogs/WindowTexts.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,29 +30,6 @@ public:
     }
 };
 
-// What --help prints.
-const char kUsage[] =
-    "Использование:\n"
-    "  zorvel [--desktop] [ФАЙЛ]\n"
-    "  zorvel [--desktop] -- ФАЙЛ\n"
-    "  zorvel --help | --version\n"
-    "\n"
-    "Зорвел прячет текст, зашифрованный паролем, в младших битах картинки .bmp и читает\n"
-    "его обратно.\n"
-    "\n"
-    "ФАЙЛ открывается сразу: картинка (файл BMP или любой *.bmp) - как \"Открыть шифр\",\n"
-    "с вопросом о пароле, любой другой файл - как текст (\"Открыть\").\n"
-    "\n"
-    "Ключи:\n"
-    "  --desktop    запуск из меню рабочего стола: настройки (private.ini) хранятся\n"
-    "               в $XDG_CONFIG_HOME/zorvel, иначе в ~/.config/zorvel\n"
-    "  -h, --help   вывести эту справку и завершиться\n"
-    "  --version    вывести версию и завершиться\n"
-    "  --           дальше только имена файлов\n"
-    "Принимаются и стандартные ключи Qt, например -platform ИМЯ.\n"
-    "\n"
-    "Руководство: меню \"Справка\" (F1) и man zorvel; для сценариев - zorvel-cli --help.\n";
-
 // "--version" or "--help" among the options (those before "--") is answered before the
 // application object exists, so it needs no display; the first of them counts. -1 when
 // neither is asked.
@@ -61,13 +39,12 @@ int answerBeforeToolkit(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--version") == 0)
             answer = "zorvel " ZORVEL_VERSION "\n";
         else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            answer = kUsage;
+            answer = WindowTexts::usage();
         else
             continue;
         if (std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0)
             return 0;
-        std::fprintf(stderr, "zorvel: ошибка записи в стандартный вывод: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, WindowTexts::outputFailed(), std::strerror(errno));
         return 1;
     }
     return -1;
@@ -123,7 +100,7 @@ int main(int argc, char* argv[]) {
     ZorvelApplication app(toolkitArgc, toolkitArgs.data());
     const StartRequest request = readArguments(toolkitArgc, toolkitArgs.data(), afterDashes);
     if (request.unknown) {
-        std::fprintf(stderr, "zorvel: неизвестный ключ %s\n", request.unknown->constData());
+        std::fprintf(stderr, WindowTexts::unknownOption(), request.unknown->constData());
         return 2;
     }
     // Made absolute before the desktop start leaves the folder it is relative to.
@@ -132,17 +109,16 @@ int main(int argc, char* argv[]) {
     const QByteArray launchFolder = request.desktop ? enterSettingsFolder() : QByteArray();
     setUpToolkit();
 
-    createProgramWindows();
-    // The start-up has taken the settings' folder, and the closing goes back to it.
+    // The window's start-up has taken the settings' folder, and the closing goes back to it.
+    MainWindow window;
     returnToFolder(launchFolder);
-    SignalEnding ending(*mainWindow, noted);
+    SignalEnding ending(window, noted);
 
-    mainWindow->show();
+    window.show();
     if (file)
-        QTimer::singleShot(0, mainWindow,
-                           [&file] { runHandler([&] { mainWindow->openGivenFile(*file); }); });
+        QTimer::singleShot(0, &window,
+                           [&file, &window] { runHandler([&] { window.openGivenFile(*file); }); });
     const int result = QApplication::exec();
     ending.endIfNoted();
-    delete mainWindow;
     return result;
 }

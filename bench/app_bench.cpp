@@ -11,7 +11,8 @@
 //   app_bench open MIB         one opening of a text of about MIB MiB, with its memory:
 //                              the resident size before, after and at the peak
 //
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
@@ -175,8 +176,8 @@ int openOnce(double mib) {
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("app_bench-XXXXXX")));
     QDir::setCurrent(dir.path());
     MessageSeam::enable();
-    createProgramWindows();
-    mainWindow->show();
+    MainWindow window;
+    window.show();
     QCoreApplication::processEvents();
     const QString text = dir.filePath(QStringLiteral("book.txt"));
     qint64 bytes = 0;
@@ -194,21 +195,21 @@ int openOnce(double mib) {
             }
         }
     }
-    mainWindow->document().clear();
+    window.document().clear();
     QCoreApplication::processEvents();
     malloc_trim(0);
     const double before = residentMiB();
     const double peakBefore = peakMiB();
     PumpWatch watch;
     watch.start();
-    mainWindow->openGivenFile(text);
+    window.openGivenFile(text);
     const RunFigures f = watch.stop();
     QCoreApplication::processEvents();
     malloc_trim(0);
     const double after = residentMiB();
     const double peak = peakMiB();
     const auto boxes = MessageSeam::takeBoxes();
-    const bool whole = mainWindow->document().count() == lines;
+    const bool whole = window.document().count() == lines;
     std::printf("open %.1f MiB (%d lines): wall %.1f ms, CPU %.1f ms, %d pumps, first pump after "
                 "%.1f ms, longest without a pump %.1f ms (target <= 50 ms); text %s%s\n",
                 bytes / 1048576.0, lines, f.wallMs, f.cpuMs, f.pumps, f.firstMs, f.longestMs,
@@ -218,7 +219,6 @@ int openOnce(double mib) {
                 "MiB (%.2fx the text area's; target <= 2x)%s\n",
                 before, after, after - before, peak, (peak - before) / (after - before),
                 peakBefore >= peak ? " (the peak came before the opening)" : "");
-    delete mainWindow;
     return whole ? 0 : 1;
 }
 
@@ -236,8 +236,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     MessageSeam::enable(); // every message box answered at once, nothing shown
-    createProgramWindows();
-    mainWindow->show();
+    MainWindow window;
+    window.show();
     QCoreApplication::processEvents();
 
     const QList<QByteArray> book = makeBook(count);
@@ -248,7 +248,7 @@ int main(int argc, char* argv[]) {
     // The yardstick: the same text into the text area in one piece, laid out and painted.
     QElapsedTimer t;
     t.start();
-    mainWindow->document().setLines(book, true);
+    window.document().setLines(book, true);
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 
@@ -263,7 +263,7 @@ int main(int argc, char* argv[]) {
         f.resize(pictureSize);
     }
     const QByteArray key = "a long enough password";
-    mainWindow->setCurrentPicture(picture, key);
+    window.setCurrentPicture(picture, key);
 
     std::vector<RunFigures> hides, extractions;
     bool ok = true;
@@ -271,22 +271,22 @@ int main(int argc, char* argv[]) {
     QString hideMessage, extractMessage;
     PumpWatch watch;
     for (int run = 0; run < runs; ++run) {
-        mainWindow->document().setLines(book, true);
+        window.document().setLines(book, true);
         QCoreApplication::processEvents();
         MessageSeam::takeBoxes();
         MessageSeam::queue(MsgResult::Yes); // "Записать в ...?"
         watch.start();
-        mainWindow->encrypt();
+        window.hideInPicture();
         hides.push_back(watch.stop());
         const auto hideBoxes = MessageSeam::takeBoxes();
         hideMessage = hideBoxes.isEmpty() ? QStringLiteral("(no message)") : hideBoxes.last().text;
 
-        mainWindow->document().clear();
+        window.document().clear();
         QCoreApplication::processEvents();
         watch.start();
-        ok = extractText(*mainWindow, picture, key, mainWindow->extractionStop()) && ok;
+        ok = extractText(window, picture, key, window.extractionStop()) && ok;
         extractions.push_back(watch.stop());
-        same = same && mainWindow->document().lines() == book;
+        same = same && window.document().lines() == book;
         const auto extractBoxes = MessageSeam::takeBoxes();
         extractMessage =
             extractBoxes.isEmpty() ? QStringLiteral("(no message)") : extractBoxes.last().text;
@@ -296,12 +296,12 @@ int main(int argc, char* argv[]) {
     std::vector<RunFigures> openings;
     bool opened = true;
     for (int run = 0; run < runs; ++run) {
-        mainWindow->document().clear();
+        window.document().clear();
         QCoreApplication::processEvents();
         watch.start();
-        mainWindow->openGivenFile(bookFile);
+        window.openGivenFile(bookFile);
         openings.push_back(watch.stop());
-        opened = opened && mainWindow->document().lines() == book;
+        opened = opened && window.document().lines() == book;
     }
 
     std::printf("text: %d lines, %.1f MiB; picture %.1f MiB\n", count, bytes / 1048576.0,
@@ -316,6 +316,5 @@ int main(int argc, char* argv[]) {
     printRuns("open:", openings, loadMs, "1.5x");
     std::printf("open result: text %s (its peak memory: app_bench open MIB)\n",
                 opened ? "identical" : "DIFFERENT");
-    delete mainWindow;
     return same && opened ? 0 : 1;
 }

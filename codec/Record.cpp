@@ -376,9 +376,8 @@ CodecResult RecordReader::close(QString* error) {
 // ---- one-call forms ----
 
 HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t totalChars,
-                       const std::function<void(RecordWriter&)>& text,
-                       const std::function<bool(int)>& confirm,
-                       const ConfirmPicture& confirmPicture, const HideWatcher& watcher) {
+                       const std::function<void(RecordWriter&)>& text, const HideWatcher& watcher,
+                       const std::function<bool()>& prepare) {
     HideOutcome out;
     RecordWriter writer;
     out.result = writer.open(path, password, uint32_t(totalChars));
@@ -388,13 +387,13 @@ HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t tot
     }
     out.depth = writer.depth();
     bool goOn = true;
-    if (confirmPicture) {
+    if (watcher.confirmPicture) {
         const HideDamage damage =
             damageOfHide(writer.file(), password.size(), totalChars, out.depth);
-        goOn = !damage.asksFirst() || confirmPicture(damage);
+        goOn = !damage.asksFirst() || watcher.confirmPicture(damage);
     }
-    if (goOn && out.depth >= 4 && confirm)
-        goOn = confirm(out.depth);
+    if (goOn && out.depth >= 4 && watcher.confirmDepth)
+        goOn = watcher.confirmDepth(out.depth);
     if (goOn && watcher.ready)
         goOn = watcher.ready();
     if (!goOn) {
@@ -402,30 +401,65 @@ HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t tot
         out.result = CodecResult::Stopped;
         return out;
     }
+    const auto finish = [&] {
+        if (watcher.written)
+            watcher.written(out);
+        return out;
+    };
+    if (prepare) {
+        bool prepared = false;
+        const std::function<void()> work = [&] { prepared = prepare(); };
+        if (watcher.longWork)
+            watcher.longWork(work);
+        else
+            work();
+        if (!prepared) {
+            writer.cancel();
+            out.result = CodecResult::Stopped;
+            return finish();
+        }
+    }
     if (watcher.writing)
         watcher.writing();
-    writer.writeHeader();
+    writer.writeHeader(watcher.waiting);
     writer.writeFields();
     text(writer);
     writer.writeTerminator();
     out.result = writer.close(&out.error, watcher.waiting);
-    return out;
+    return finish();
 }
 
 HideOutcome hideLines(const QString& path, QByteArrayView password, const QList<QByteArray>& lines,
                       const std::function<bool(int)>& confirm,
                       const ConfirmPicture& confirmPicture) {
+    HideWatcher watcher;
+    watcher.confirmDepth = confirm;
+    watcher.confirmPicture = confirmPicture;
     return hideRecord(
         path, password, totalCharsOf(lines),
         [&](RecordWriter& writer) {
             for (const QByteArray& line : lines)
                 writer.writeLine(line);
         },
-        confirm, confirmPicture);
+        watcher);
+}
+
+HideOutcome hideLines(const QString& path, QByteArrayView password, const TextSnapshot& lines,
+                      const HideWatcher& watcher) {
+    return hideRecord(
+        path, password, totalCharsOf(lines),
+        [&](RecordWriter& writer) {
+            const qsizetype n = lines.count();
+            for (qsizetype i = 0; i < n; ++i) {
+                writer.writeLine(lines.line(i));
+                if (watcher.lineWritten)
+                    watcher.lineWritten(i, n);
+            }
+        },
+        watcher);
 }
 
 HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
-                     const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
                      const HideWatcher& watcher) {
     return hideRecord(
         path, password, int64_t(body.size()) + 1,
@@ -442,7 +476,17 @@ HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteAr
                 watcher.bodyWritten(at + n);
             }
         },
-        confirm, confirmPicture, watcher);
+        watcher);
+}
+
+HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
+                     const std::function<bool(int)>& confirm, const ConfirmPicture& confirmPicture,
+                     HideWatcher watcher) {
+    if (confirm)
+        watcher.confirmDepth = confirm;
+    if (confirmPicture)
+        watcher.confirmPicture = confirmPicture;
+    return hideBody(path, password, body, watcher);
 }
 
 ExtractOutcome extractLines(const QString& path, QByteArrayView password,

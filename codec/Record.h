@@ -10,6 +10,7 @@
 #include "codec/PictureFormat.h"
 #include "common/Secret.h"
 #include "common/TextMeasure.h"
+#include "common/TextSnapshot.h"
 
 #include <QByteArray>
 #include <QList>
@@ -158,42 +159,71 @@ private:
     bool endedWell_ = false;
 };
 
-// One-call forms for the command-line companion and the tests.
+// The one-call hide, for the program, the command-line companion and the tests: every hide
+// goes through hideRecord()'s order.
 struct HideOutcome {
     CodecResult result = CodecResult::Ok;
     int depth = 0;
     QString error; // the system's text for IoError and OpenFailed
 };
+using ConfirmPicture = std::function<bool(const HideDamage& damage)>;
+
+// What a hide asks of its caller and tells it, each where given, in this order: the
+// questions, ready, the long work, writing, the text's progress (with waiting through each
+// wait for the disk), written. A front end's lock, progress and event pump hang on these; the
+// record's steps are hideRecord()'s alone.
+struct HideWatcher {
+    // Asked once the picture is open and nothing is written: first, where the hide would spoil
+    // the picture's look or readability (HideDamage::asksFirst), whether to go on; then for a
+    // depth of 4 to 8. False backs out: nothing is written and the result is Stopped.
+    ConfirmPicture confirmPicture;
+    std::function<bool(int depth)> confirmDepth;
+    // The questions are answered and nothing is written yet: false backs out (Stopped), the
+    // picture untouched.
+    std::function<bool()> ready;
+    // Runs `work`, which may take long (a sealing's key derivation, about half a second), and
+    // returns once it has run; unset, the work runs in place.
+    std::function<void(const std::function<void()>& work)> longWork;
+    std::function<void()> writing; // the picture is about to change
+    // A text given as lines: line number `line` (from 0) of `lines` is written.
+    std::function<void(int64_t line, int64_t lines)> lineWritten;
+    // A text given as a body: this many bytes of it are written, a block at a time.
+    std::function<void(int64_t bytes)> bodyWritten;
+    // Called every few milliseconds while the picture goes to the disk: the old record's end
+    // once the header is written, and the body before the record is made valid.
+    std::function<void()> waiting;
+    // The hide is over for the picture: its record wholly on the disk, or given up with the
+    // picture as it was or reading as no record. Called once `ready` has said yes, before the
+    // outcome is returned.
+    std::function<void(const HideOutcome& outcome)> written;
+};
+
 // Hides `lines` (not empty) with the count totalCharsOf(lines). `confirm` is asked for
 // depths 4 to 8 and may back out (then nothing is written and the result is Stopped).
 // `confirmPicture`, where given, is asked before it when the hide would spoil the picture's
 // look or readability (HideDamage::asksFirst), and may back out the same way.
-using ConfirmPicture = std::function<bool(const HideDamage& damage)>;
 HideOutcome hideLines(const QString& path, QByteArrayView password, const QList<QByteArray>& lines,
                       const std::function<bool(int depth)>& confirm = {},
                       const ConfirmPicture& confirmPicture = {});
-// What a caller that shows a hide's progress is told, each where given. With `bodyWritten`
-// the body goes out in blocks, so that a long one reports as it goes.
-struct HideWatcher {
-    // The questions are answered and nothing is written yet: false backs out (Stopped), the
-    // picture untouched.
-    std::function<bool()> ready;
-    std::function<void()> writing; // the questions are answered; the picture is about to change
-    std::function<void(int64_t bytes)> bodyWritten; // this many bytes of the body are written
-    std::function<void()> waiting; // called every few milliseconds while the picture syncs
-};
+// The same for the lines of a snapshot, told to `watcher`.
+HideOutcome hideLines(const QString& path, QByteArrayView password, const TextSnapshot& lines,
+                      const HideWatcher& watcher);
 // The same for a text held in the record's form, each line's characters followed by 13 (so
-// its count is body.size() + 1), which needs no copy of its own.
+// its count is body.size() + 1), which needs no copy of its own. With `bodyWritten` the body
+// goes out in blocks, so that a long one reports as it goes.
+HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
+                     const HideWatcher& watcher);
+// `confirm` and `confirmPicture`, where given, stand for the watcher's questions.
 HideOutcome hideBody(const QString& path, QByteArrayView password, const QByteArray& body,
                      const std::function<bool(int depth)>& confirm = {},
-                     const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
+                     const ConfirmPicture& confirmPicture = {}, HideWatcher watcher = {});
 // The one order of every hide: open the picture for `totalChars` characters, ask, let
-// `watcher` back out, then the header, the fields, the text that `text` writes through the
-// writer (lines or body, to the count), the terminator and the close.
+// `watcher` back out, `prepare` the text where given (through the watcher's long work; false
+// gives up with nothing written), then the header, the fields, the text that `text` writes
+// through the writer (lines or body, to the count), the terminator and the close.
 HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t totalChars,
                        const std::function<void(RecordWriter& writer)>& text,
-                       const std::function<bool(int depth)>& confirm = {},
-                       const ConfirmPicture& confirmPicture = {}, const HideWatcher& watcher = {});
+                       const HideWatcher& watcher = {}, const std::function<bool()>& prepare = {});
 
 struct ExtractOutcome {
     CodecResult result = CodecResult::Ok;

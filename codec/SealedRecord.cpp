@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <memory>
 
 QByteArray carrierRecordKey() {
     return keyOfPassword({}).view().toByteArray(); // no secret: the key of an empty password
@@ -60,15 +61,13 @@ CarrierHideOutcome notSealed(SealResult why) {
 
 CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const std::function<SealOutcome()>& make,
-                               const std::function<bool(int)>& confirm,
-                               const ConfirmPicture& confirmPicture) {
+                               const HideWatcher& watcher) {
     if (carrierChars > kMaxTextChars)
         return notSealed(SealResult::TooLarge);
     CarrierHideOutcome out;
     HideOutcome& hide = out.hide;
     SealOutcome carrier;
-    HideWatcher watcher;
-    watcher.ready = [&] {
+    const auto prepare = [&] {
         carrier = make();
         out.sealed = carrier.result;
         if (carrier.result == SealResult::Ok && totalCharsOf(carrier.carrier) != carrierChars)
@@ -78,22 +77,56 @@ CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
     hide = hideRecord(
         path, carrierRecordKey(), carrierChars,
         [&](RecordWriter& writer) {
-            for (const QByteArray& line : carrier.carrier)
-                writer.writeLine(line);
+            const qsizetype n = carrier.carrier.size();
+            for (qsizetype i = 0; i < n; ++i) {
+                writer.writeLine(carrier.carrier[i]);
+                if (watcher.lineWritten)
+                    watcher.lineWritten(i, n);
+            }
         },
-        confirm, confirmPicture, watcher);
+        watcher, prepare);
     return out;
+}
+
+CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
+                               const std::function<SealOutcome()>& make,
+                               const std::function<bool(int)>& confirm,
+                               const ConfirmPicture& confirmPicture) {
+    HideWatcher watcher;
+    watcher.confirmDepth = confirm;
+    watcher.confirmPicture = confirmPicture;
+    return hideCarrier(path, carrierChars, make, watcher);
+}
+
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
+                                  const TextSnapshot& lines, const HideWatcher& watcher) {
+    if (!canSealWith(password))
+        return notSealed(SealResult::EmptyPassword);
+    return hideCarrier(
+        path, sealedTotalChars(totalCharsOf(lines), lines.count()),
+        [&] {
+            // The lines are taken only now, once the picture is known to take the text; those
+            // converted for the sealing are wiped with it.
+            QList<QByteArray> plain;
+            plain.reserve(lines.count());
+            for (qsizetype i = 0; i < lines.count(); ++i)
+                plain.append(lines.line(i));
+            SealOutcome made = sealText(plain, password);
+            for (QByteArray& line : plain)
+                wipeBytes(line);
+            return made;
+        },
+        watcher);
 }
 
 CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
-    if (!canSealWith(password))
-        return notSealed(SealResult::EmptyPassword);
-    return hideCarrier(
-        path, sealedTotalChars(totalCharsOf(lines), lines.size()),
-        [&] { return sealText(lines, password); }, confirm, confirmPicture);
+    HideWatcher watcher;
+    watcher.confirmDepth = confirm;
+    watcher.confirmPicture = confirmPicture;
+    return hideSealedText(path, password, TextSnapshot(lines), watcher);
 }
 
 CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
@@ -245,7 +278,47 @@ CarrierInfo ContentsReader::inspect() const {
     return inspectCarrier(lines_);
 }
 
-RecordContents readContents(const QString& path, QByteArrayView password) {
+namespace {
+// A carrier's opening, owned by the work that runs it, so that a caller that stops waiting can
+// let it go: the password and whatever plaintext it made are wiped as its last owner ends.
+struct CarrierOpening {
+    QList<QByteArray> lines;
+    SecretBytes password;
+    bool passwordGiven = false;
+    CarrierWanted wanted = CarrierWanted::Any;
+    CarrierInfo info;
+    bool otherKind = false;
+    OpenedText text;
+    OpenedFile file;
+
+    ~CarrierOpening() {
+        for (QByteArray& line : text.lines)
+            wipeBytes(line);
+        wipeBytes(file.bytes);
+    }
+
+    void run() {
+        info = inspectCarrier(lines);
+        const bool isFile = info.kind != CarrierKind::SealedText;
+        otherKind =
+            (wanted == CarrierWanted::Text && isFile) || (wanted == CarrierWanted::File && !isFile);
+        if (info.result == OpenResult::Ok && !otherKind) {
+            if (!isFile)
+                text = openText(lines, password.view());
+            else if (info.kind == CarrierKind::SealedFile)
+                file = openFile(lines, password.view());
+            else if (passwordGiven)
+                file.result = OpenResult::Unsealed; // anybody could have written it
+            else
+                file = openFile(lines, QByteArrayView());
+        }
+        password.clear();
+    }
+};
+} // namespace
+
+RecordContents readContents(const QString& path, QByteArrayView password,
+                            const ExtractWatcher& watcher) {
     RecordContents out;
     ContentsReader reader;
     out.result = reader.open(path, password);
@@ -254,31 +327,83 @@ RecordContents readContents(const QString& path, QByteArrayView password) {
         return out;
     }
     out.depth = reader.depth();
-    QByteArray line;
-    while (reader.readLine(line))
-        if (!reader.holdsCarrier())
-            out.lines.append(line);
-    if (reader.keptOrdinaryText())
-        out.lines = reader.carrierLines();
-    const CodecResult io = reader.close(&out.error);
-    out.result = io != CodecResult::Ok ? io : reader.outcome();
-    if (!reader.holdsCarrier() || io != CodecResult::Ok)
-        return out;
-    out.result = CodecResult::Ok;
-    const CarrierInfo info = reader.inspect();
-    if (info.result != OpenResult::Ok) {
-        out.opened = info.result;
+    const bool carrier = reader.holdsCarrier();
+    if (watcher.wanted == CarrierWanted::File && !carrier) {
+        reader.close();
+        out.opened = OpenResult::OtherKind;
         return out;
     }
-    out.kind = info.kind;
-    if (info.kind == CarrierKind::SealedText) {
-        OpenedText text = reader.openText();
-        out.opened = text.result;
-        out.lines = std::move(text.lines);
+    if (watcher.reading && !watcher.reading(reader)) {
+        reader.close();
+        out.result = CodecResult::Stopped;
+        return out;
+    }
+    const auto read = [&](bool ended) { return !watcher.read || watcher.read(reader, ended); };
+    bool goOn = true;
+    if (!carrier && watcher.block) {
+        QByteArray lines;
+        while (goOn && reader.readLines(lines, watcher.blockBytes)) {
+            goOn = watcher.block(lines) && read(false);
+            lines.resize(0);
+        }
     } else {
-        OpenedFile file = reader.openFile();
-        out.opened = file.result;
-        out.bytes = std::move(file.bytes);
+        QByteArray line;
+        while (goOn && reader.readLine(line)) {
+            if (!carrier && watcher.line)
+                goOn = watcher.line(line);
+            else if (!carrier)
+                out.lines.append(line);
+            goOn = goOn && read(false);
+        }
+    }
+    goOn = goOn && read(true);
+    const CodecResult io = reader.close(&out.error);
+    out.result = io != CodecResult::Ok ? io : !goOn ? CodecResult::Stopped : reader.outcome();
+    if (out.result == CodecResult::IoError || out.result == CodecResult::Stopped)
+        return out;
+    if (reader.keptOrdinaryText()) {
+        if (watcher.wanted == CarrierWanted::File)
+            out.opened = OpenResult::OtherKind;
+        else
+            out.lines = reader.carrierLines();
+        return out;
+    }
+    if (!reader.holdsCarrier())
+        return out;
+    // A sealed text that opens is whole: its record ended on its count, or it would not open.
+    out.result = CodecResult::Ok;
+    if (reader.outcome() != CodecResult::Ok) {
+        out.opened = OpenResult::Damaged; // a cut carrier
+        return out;
+    }
+    const auto opening = std::make_shared<CarrierOpening>();
+    opening->lines = reader.carrierLines();
+    opening->password = SecretBytes(password);
+    opening->passwordGiven = reader.passwordGiven();
+    opening->wanted = watcher.wanted;
+    std::function<void()> work = [opening] { opening->run(); };
+    if (!watcher.longWork)
+        work();
+    else if (!watcher.longWork(std::move(work))) {
+        out.result = CodecResult::Stopped;
+        return out;
+    }
+    const CarrierInfo& info = opening->info;
+    out.opened = info.result;
+    out.kind = info.kind;
+    out.payloadBytes = info.payloadBytes;
+    out.costs = info.costs;
+    if (info.result != OpenResult::Ok)
+        return out;
+    if (opening->otherKind) {
+        out.opened = OpenResult::OtherKind;
+    } else if (info.kind == CarrierKind::SealedText) {
+        out.opened = opening->text.result;
+        out.lines = std::move(opening->text.lines);
+    } else {
+        out.opened = opening->file.result;
+        out.bytes = std::move(opening->file.bytes);
+        out.fileLines = reader.carrierLines();
     }
     return out;
 }

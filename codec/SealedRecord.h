@@ -55,16 +55,22 @@ struct CarrierHideOutcome {
     SealResult sealed = SealResult::Ok; // why it could not
 };
 
-// Opens the picture for a carrier of `carrierChars` under the built-in key, asks `confirm` and
-// `confirmPicture` as hideLines() does, and only then has `make` build the carrier (the key
+// Opens the picture for a carrier of `carrierChars` under the built-in key, asks as hideLines()
+// does, and only then has `make` build the carrier, through the watcher's long work (the key
 // derivation's half second is spent once the picture is known to take it). A carrier that
 // cannot be made, or whose count is not carrierChars, leaves the picture untouched.
+CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
+                               const std::function<SealOutcome()>& make,
+                               const HideWatcher& watcher);
 CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const std::function<SealOutcome()>& make,
                                const std::function<bool(int depth)>& confirm = {},
                                const ConfirmPicture& confirmPicture = {});
 
-// `lines` sealed with `password` (not empty).
+// `lines` sealed with `password`, which canSealWith() takes (else EmptyPassword, nothing
+// opened).
+CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
+                                  const TextSnapshot& lines, const HideWatcher& watcher);
 CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int depth)>& confirm = {},
@@ -134,16 +140,59 @@ private:
 
 // The whole of what a record holds, in one result.
 struct RecordContents {
-    CodecResult result = CodecResult::Ok; // the record's, as RecordReader's
+    CodecResult result = CodecResult::Ok; // the record's, as RecordReader's; Stopped by a watcher
     // NotACarrier: `lines` is an ordinary text (also the lines before a length mismatch). Else
     // the carrier's: Ok with `lines` of a sealed text or `bytes` of a file (`kind` says which),
-    // or why it did not open (WrongPassword, Damaged, NewerFormat, Unavailable, Unsealed).
-    // OtherKind is never given: a file is opened as a file, a sealed text as a text.
+    // or why it did not open (WrongPassword, Damaged, NewerFormat, Unavailable, Unsealed,
+    // TooCostly with its `costs`). OtherKind only where the watcher wanted another kind: a file
+    // is opened as a file, a sealed text as a text.
     OpenResult opened = OpenResult::NotACarrier;
     CarrierKind kind = CarrierKind::SealedText;
     int depth = 0;
     QList<QByteArray> lines;
     QByteArray bytes;
     QString error;
+    int64_t payloadBytes = 0; // a carrier's, once inspected
+    KeyCosts costs;           // a sealed carrier's stored costs, once inspected
+    // A file carrier's own lines, as the record holds them under the built-in key (no secret),
+    // for a reader that shows them.
+    QList<QByteArray> fileLines;
 };
-RecordContents readContents(const QString& path, QByteArrayView password);
+
+// The carriers a reading takes; another kind ends as OtherKind before any key is derived. A
+// file wanted and an ordinary text found ends so as soon as the record is open.
+enum class CarrierWanted {
+    Any,
+    Text, // an ordinary text or a sealed text
+    File, // a plain or a sealed file
+};
+
+// What a reading tells its caller and asks of it, each where given. A front end's lock,
+// progress, event pump and stop hang on these; the order of the reading is readContents()'s.
+struct ExtractWatcher {
+    // The record is open with the password and its text is about to be read: false backs out
+    // (Stopped) with nothing read. reader.holdsCarrier(): its lines are kept until the carrier
+    // has opened.
+    std::function<bool(const ContentsReader& reader)> reading;
+    // An ordinary text's lines as they are read, each without its end: false stops the reading
+    // (Stopped). Unset, they gather in the outcome's lines.
+    std::function<bool(const QByteArray& line)> line;
+    // Where set in place of `line`, an ordinary text comes a block of whole lines at a time,
+    // each followed by CR LF, of about `blockBytes`; false stops.
+    std::function<bool(const QByteArray& lines)> block;
+    qsizetype blockBytes = qsizetype(256) << 10;
+    // After each line (each block) read from the picture, and once more when the text has
+    // ended (`ended`), whatever it holds: false stops (Stopped).
+    std::function<bool(const ContentsReader& reader, bool ended)> read;
+    // A carrier's opening (its decoding and, sealed, the key derivation: half a second, more
+    // for a stranger's picture): runs `work`, which owns what it works on, and returns true
+    // once it has run; false where the caller stopped waiting first (Stopped), the work then
+    // going on by itself and what it makes dropped and wiped. Unset, it runs in place.
+    std::function<bool(std::function<void()> work)> longWork;
+    CarrierWanted wanted = CarrierWanted::Any;
+};
+
+// The one reading of a record, in the order at the top, for the program, the command-line
+// companion and the tests: the record's text, and a carrier opened with `password`.
+RecordContents readContents(const QString& path, QByteArrayView password,
+                            const ExtractWatcher& watcher = {});

@@ -1,16 +1,20 @@
 #include "dialogs/AboutWindow.h"
 
-AboutWindow* aboutWindow = nullptr;
+#include "ui_AboutWindow.h"
 
-AboutWindow::AboutWindow(QWidget* parent) : FixedDialog(parent) {
-    setupUi(this);
+AboutWindow::~AboutWindow() = default;
+
+AboutWindow::AboutWindow(QWidget* parent)
+    : FixedDialog(parent), ui_(std::make_unique<Ui::AboutWindow>()) {
+    ui_->setupUi(this);
     setUpForm();
-    versionLine->setText(versionLine->text().arg(QStringLiteral(ZORVEL_VERSION)));
-    for (QLabel* l : {purposeLine, storeLine, bmpLine, protectionLine, passwordLine, authorLine,
-                      noticeLine, thanksLine, productLine, versionLine})
+    ui_->versionLine->setText(ui_->versionLine->text().arg(QStringLiteral(ZORVEL_VERSION)));
+    for (QLabel* l :
+         {ui_->purposeLine, ui_->storeLine, ui_->bmpLine, ui_->protectionLine, ui_->passwordLine,
+          ui_->authorLine, ui_->noticeLine, ui_->thanksLine, ui_->productLine, ui_->versionLine})
         l->adjustSize();
     // "Ok" is the only control that takes the focus, so it has it from the start.
-    okButton->setFocus();
+    ui_->okButton->setFocus();
 
-    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->okButton, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -3,13 +3,19 @@
 // The about window: what the program does and who made it.
 
 #include "dialogs/FormKit.h"
-#include "ui_AboutWindow.h"
+#include <memory>
 
-// The controls are those of AboutWindow.ui.
-class AboutWindow : public FixedDialog, public Ui::AboutWindow {
+namespace Ui {
+class AboutWindow;
+}
+
+class AboutWindow : public FixedDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
-};
+    ~AboutWindow() override;
 
-extern AboutWindow* aboutWindow;
+private:
+    std::unique_ptr<Ui::AboutWindow> ui_; // the form of AboutWindow.ui
+    friend struct FormParts;
+};

@@ -6,18 +6,22 @@
 #include "common/Estimate.h"
 #include "common/TextMeasure.h"
 #include "dialogs/FormKit.h"
-#include "ui_EstimateWindow.h"
 
 #include <cstdint>
+#include <memory>
 
 // The numbers this window shows come from groupDigits (common/Estimate.h) and the capacity
 // rule (codec/Capacity.h), which the command line shows too.
 
-// The controls are those of EstimateWindow.ui.
-class EstimateWindow : public FixedDialog, public Ui::EstimateWindow {
+namespace Ui {
+class EstimateWindow;
+}
+
+class EstimateWindow : public FixedDialog {
     Q_OBJECT
 public:
     explicit EstimateWindow(QWidget* parent = nullptr);
+    ~EstimateWindow() override;
 
     // The counts the next showing presents.
     void setCounts(const TextCounts& counts) { counts_ = counts; }
@@ -33,6 +37,6 @@ protected:
 private:
     TextCounts counts_;
     bool noteLinkPressed_ = false;
+    std::unique_ptr<Ui::EstimateWindow> ui_; // the form of EstimateWindow.ui
+    friend struct FormParts;
 };
-
-extern EstimateWindow* estimateWindow;

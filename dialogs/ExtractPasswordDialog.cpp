@@ -1,23 +1,27 @@
 #include "dialogs/ExtractPasswordDialog.h"
 
+#include "ui_ExtractPasswordDialog.h"
+
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
-#include "codec/texts/Texts.h"
+#include "dialogs/WindowTexts.h"
 
 #include <utility>
 
-ExtractPasswordDialog* extractPasswordDialog = nullptr;
+ExtractPasswordDialog::~ExtractPasswordDialog() = default;
 
-ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent) : FixedDialog(parent) {
-    setupUi(this);
+ExtractPasswordDialog::ExtractPasswordDialog(QWidget* parent)
+    : FixedDialog(parent), ui_(std::make_unique<Ui::ExtractPasswordDialog>()) {
+    ui_->setupUi(this);
     setUpForm();
-    promptLabel->adjustSize();
-    passwordEdit->setValidator(new Win1251Validator(passwordEdit));
+    ui_->promptLabel->adjustSize();
+    ui_->passwordEdit->setValidator(new Win1251Validator(ui_->passwordEdit));
     // A password is typed: a file or a text dragged onto the field would become one unseen.
-    passwordEdit->setAcceptDrops(false);
-    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
-    connect(forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
-    connect(okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
+    ui_->passwordEdit->setAcceptDrops(false);
+    onKeyPress(ui_->passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    connect(ui_->forgotButton, &QPushButton::clicked, this, &ExtractPasswordDialog::showForgotten);
+    connect(ui_->okButton, &QPushButton::clicked, this, &ExtractPasswordDialog::acceptPassword);
 }
 
 std::optional<SecretBytes> ExtractPasswordDialog::ask() {
@@ -30,13 +34,13 @@ std::optional<QByteArray> ExtractPasswordDialog::acceptedPassword() const {
 }
 
 void ExtractPasswordDialog::hideEvent(QHideEvent* event) {
-    wipeField(passwordEdit);
+    wipeField(ui_->passwordEdit);
     FixedDialog::hideEvent(event);
 }
 
 void ExtractPasswordDialog::onShow() {
-    passwordEdit->clear();
-    passwordEdit->setFocus();
+    ui_->passwordEdit->clear();
+    ui_->passwordEdit->setFocus();
     accepted_.reset();
 }
 
@@ -49,17 +53,16 @@ void ExtractPasswordDialog::passwordKeyPress(char& key) {
 
 void ExtractPasswordDialog::showForgotten() {
     message(Sound::Question, MsgKind::Information, MsgButtons::Ok,
-            QStringLiteral("Забыли пароль?!\n\rНу тогда я Вам уже ни чем помочь не могу.\n\r"
-                           "Надо было запоминать."));
-    passwordEdit->setFocus();
+            WindowTexts::forgottenPassword());
+    ui_->passwordEdit->setFocus();
 }
 
 void ExtractPasswordDialog::acceptPassword() {
     qsizetype bad = -1;
-    SecretBytes typed = toWin1251Secret(passwordEdit->text(), &bad);
+    SecretBytes typed = toWin1251Secret(ui_->passwordEdit->text(), &bad);
     if (bad >= 0) { // the validator keeps this out; never accept a shortened password
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
-        passwordEdit->setFocus();
+        ui_->passwordEdit->setFocus();
         return;
     }
     accepted_ = std::move(typed);

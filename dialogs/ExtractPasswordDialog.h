@@ -5,16 +5,20 @@
 
 #include "common/Secret.h"
 #include "dialogs/FormKit.h"
-#include "ui_ExtractPasswordDialog.h"
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 
-// The controls are those of ExtractPasswordDialog.ui.
-class ExtractPasswordDialog : public FixedDialog, public Ui::ExtractPasswordDialog {
+namespace Ui {
+class ExtractPasswordDialog;
+}
+
+class ExtractPasswordDialog : public FixedDialog {
     Q_OBJECT
 public:
     explicit ExtractPasswordDialog(QWidget* parent = nullptr);
+    ~ExtractPasswordDialog() override;
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
     // without one.
@@ -36,6 +40,6 @@ protected:
 
 private:
     std::optional<SecretBytes> accepted_;
+    std::unique_ptr<Ui::ExtractPasswordDialog> ui_; // the form of ExtractPasswordDialog.ui
+    friend struct FormParts;
 };
-
-extern ExtractPasswordDialog* extractPasswordDialog;

@@ -108,7 +108,7 @@ protected:
     }
 };
 
-// The program's modal dialog windows. A form lays out its controls with setupUi(this) and
+// The program's modal dialog windows. A form lays out its controls with ui_->setupUi(this) and
 // then calls setUpForm. Esc closes nothing: they end only through their own buttons or the
 // close button of the title bar.
 class FixedDialog : public ShowHandler<QDialog> {

@@ -1,5 +1,6 @@
 #include "dialogs/HelpWindow.h"
 
+#include "dialogs/WindowTexts.h"
 #include "ui_HelpWindow.h"
 
 #include <QCoreApplication>
@@ -39,10 +40,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
     if (QFileInfo(page).isFile()) {
         ui_->browser->setSource(QUrl::fromLocalFile(page));
     } else {
-        ui_->browser->setPlainText(
-            QStringLiteral("Руководство не найдено: %1\n\nОно ставится вместе с программой; "
-                           "краткая справка есть и в \"man zorvel\".")
-                .arg(QDir::toNativeSeparators(page)));
+        ui_->browser->setPlainText(WindowTexts::manualMissing(QDir::toNativeSeparators(page)));
     }
 }
 

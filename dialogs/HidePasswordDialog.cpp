@@ -1,28 +1,32 @@
 #include "dialogs/HidePasswordDialog.h"
 
+#include "ui_HidePasswordDialog.h"
+
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Win1251.h"
-#include "codec/texts/Texts.h"
 
 #include <utility>
 
-HidePasswordDialog* hidePasswordDialog = nullptr;
+HidePasswordDialog::~HidePasswordDialog() = default;
 
-HidePasswordDialog::HidePasswordDialog(QWidget* parent) : FixedDialog(parent) {
-    setupUi(this);
+HidePasswordDialog::HidePasswordDialog(QWidget* parent)
+    : FixedDialog(parent), ui_(std::make_unique<Ui::HidePasswordDialog>()) {
+    ui_->setupUi(this);
     setUpForm();
-    for (QLabel* l : {promptLabel, noPasswordLabel, continueHintLabel, repeatLabel})
+    for (QLabel* l :
+         {ui_->promptLabel, ui_->noPasswordLabel, ui_->continueHintLabel, ui_->repeatLabel})
         l->adjustSize();
     // A password is typed: a file or a text dragged onto a field would become one unseen.
-    for (QLineEdit* e : {passwordEdit, confirmEdit}) {
+    for (QLineEdit* e : {ui_->passwordEdit, ui_->confirmEdit}) {
         e->setValidator(new Win1251Validator(e));
         e->setAcceptDrops(false);
     }
-    onKeyPress(passwordEdit, [this](char& key) { passwordKeyPress(key); });
-    onKeyPress(confirmEdit, [this](char& key) { confirmKeyPress(key); });
-    connect(cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);
-    connect(continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
+    onKeyPress(ui_->passwordEdit, [this](char& key) { passwordKeyPress(key); });
+    onKeyPress(ui_->confirmEdit, [this](char& key) { confirmKeyPress(key); });
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &HidePasswordDialog::cancel);
+    connect(ui_->continueButton, &QPushButton::clicked, this, &HidePasswordDialog::acceptPassword);
 }
 
 std::optional<SecretBytes> HidePasswordDialog::ask(bool sealFirst) {
@@ -37,23 +41,23 @@ std::optional<QByteArray> HidePasswordDialog::acceptedPassword() const {
 }
 
 void HidePasswordDialog::hideEvent(QHideEvent* event) {
-    wipeField(passwordEdit);
-    wipeField(confirmEdit);
+    wipeField(ui_->passwordEdit);
+    wipeField(ui_->confirmEdit);
     FixedDialog::hideEvent(event);
 }
 
 void HidePasswordDialog::onShow() {
-    passwordEdit->clear();
-    confirmEdit->clear();
-    sealCheck->setChecked(sealFirst_);
+    ui_->passwordEdit->clear();
+    ui_->confirmEdit->clear();
+    ui_->sealCheck->setChecked(sealFirst_);
     sealChosen_ = false;
-    passwordEdit->setFocus();
+    ui_->passwordEdit->setFocus();
     accepted_.reset();
 }
 
 void HidePasswordDialog::passwordKeyPress(char& key) {
     if (key == 13) {
-        confirmEdit->setFocus();
+        ui_->confirmEdit->setFocus();
         key = 0;
     }
 }
@@ -74,21 +78,21 @@ void HidePasswordDialog::acceptPassword() {
     // should anything else get in, it is an input error, never a shorter password.
     qsizetype bad1 = -1;
     qsizetype bad2 = -1;
-    SecretBytes first = toWin1251Secret(passwordEdit->text(), &bad1);
-    const SecretBytes second = toWin1251Secret(confirmEdit->text(), &bad2);
+    SecretBytes first = toWin1251Secret(ui_->passwordEdit->text(), &bad1);
+    const SecretBytes second = toWin1251Secret(ui_->confirmEdit->text(), &bad2);
     if (bad1 >= 0 || bad2 >= 0 || first != second.view()) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::entriesDiffer());
-        wipeField(passwordEdit);
-        wipeField(confirmEdit);
-        passwordEdit->setFocus();
+        wipeField(ui_->passwordEdit);
+        wipeField(ui_->confirmEdit);
+        ui_->passwordEdit->setFocus();
         return;
     }
-    if (sealCheck->isChecked() && !canSealWith(first.view())) {
+    if (ui_->sealCheck->isChecked() && !canSealWith(first.view())) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::sealingNeedsPassword());
-        passwordEdit->setFocus();
+        ui_->passwordEdit->setFocus();
         return;
     }
-    sealChosen_ = sealCheck->isChecked();
+    sealChosen_ = ui_->sealCheck->isChecked();
     accepted_ = std::move(first);
     close();
 }

@@ -6,16 +6,20 @@
 
 #include "common/Secret.h"
 #include "dialogs/FormKit.h"
-#include "ui_HidePasswordDialog.h"
 
 #include <QByteArray>
+#include <memory>
 #include <optional>
 
-// The controls are those of HidePasswordDialog.ui.
-class HidePasswordDialog : public FixedDialog, public Ui::HidePasswordDialog {
+namespace Ui {
+class HidePasswordDialog;
+}
+
+class HidePasswordDialog : public FixedDialog {
     Q_OBJECT
 public:
     explicit HidePasswordDialog(QWidget* parent = nullptr);
+    ~HidePasswordDialog() override;
 
     // Shows the dialog until it closes: the password accepted, or nothing when it was closed
     // without one. `sealFirst`: the sealing box opens checked. The password is handed over:
@@ -43,6 +47,6 @@ private:
     std::optional<SecretBytes> accepted_;
     bool sealFirst_ = false;
     bool sealChosen_ = false;
+    std::unique_ptr<Ui::HidePasswordDialog> ui_; // the form of HidePasswordDialog.ui
+    friend struct FormParts;
 };
-
-extern HidePasswordDialog* hidePasswordDialog;

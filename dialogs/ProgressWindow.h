@@ -4,15 +4,19 @@
 // percentage gauge, which the user may drag anywhere by the panel around the gauge.
 
 #include "dialogs/FormKit.h"
-#include "ui_ProgressWindow.h"
 
 #include <QWidget>
+#include <memory>
 
-// The controls are those of ProgressWindow.ui.
-class ProgressWindow : public ShowHandler<QWidget>, public Ui::ProgressWindow {
+namespace Ui {
+class ProgressWindow;
+}
+
+class ProgressWindow : public ShowHandler<QWidget> {
     Q_OBJECT
 public:
     explicit ProgressWindow(QWidget* parent = nullptr);
+    ~ProgressWindow() override;
 
     // Sets the gauge; values below 0 show as 0, above 100 as 100.
     void setProgress(int percent);
@@ -23,13 +27,16 @@ public:
     void panelMouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
     void panelMouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
 
-    // Drag state.
-    bool dragActive = false;
-    int dragStartX = 0;
-    int dragStartY = 0;
+    // A drag by the panel is under way, from this point of the panel.
+    bool dragging() const { return dragging_; }
+    QPoint dragStart() const { return dragStart_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
-extern ProgressWindow* progressWindow;
+private:
+    bool dragging_ = false;
+    QPoint dragStart_;
+    std::unique_ptr<Ui::ProgressWindow> ui_; // the form of ProgressWindow.ui
+    friend struct FormParts;
+};

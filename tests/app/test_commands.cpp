@@ -1,14 +1,18 @@
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
 #include "app/FileDialogs.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/Texts.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Win1251.h"
 #include "dialogs/EstimateWindow.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 #include "tests/support/CarrierFixtures.h"
@@ -19,7 +23,6 @@
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
-#include "codec/texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,10 +80,12 @@ struct RealQuestion {
 class TestCommands : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QStringList passwordDialogs_; // which password dialog came up, in order
 
     QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
-    Document& doc() { return mainWindow->document(); }
+    Document& doc() { return mainWindow()->document(); }
 
     void answerPassword(const QString& password, bool accept = true) {
         answerNextModal(this, &passwordDialogs_, password, accept);
@@ -99,7 +104,7 @@ class TestCommands : public QObject {
         setText(lines);
         FileDialogSeam::queue(picture);
         answerPassword(password);
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         return picture;
     }
 
@@ -114,7 +119,7 @@ private slots:
     // A sealed text's key derivation runs with the progress window up, and "Создать" or
     // closing ends the wait at once: the window does not wait for the derivation, which goes
     // on to its end by itself and whose result is dropped. The derivation is held by the test
-    // (CipherFlowSeam) for as long as it needs.
+    // (FlowSeam) for as long as it needs.
     void derivationEndsAtOnce_data() {
         QTest::addColumn<bool>("closing");
         QTest::newRow("Создать") << false;
@@ -133,7 +138,7 @@ private slots:
             bool released = false; // by a window that went on waiting
         };
         const auto gate = std::make_shared<Gate>();
-        CipherFlowSeam::setOpeningHold([gate] {
+        FlowSeam::setOpeningHold([gate] {
             gate->entered = true;
             gate->open.acquire();
         });
@@ -144,11 +149,11 @@ private slots:
             if (!gate->entered)
                 return;
             poll.stop();
-            progressShown = progressWindow->isVisible();
+            progressShown = parts().progressWindow().isVisible();
             if (closing)
-                mainWindow->close();
+                mainWindow()->close();
             else
-                QTest::mouseClick(mainWindow->newButton, Qt::LeftButton);
+                QTest::mouseClick(parts().button("newButton"), Qt::LeftButton);
             // A window that still waits pumps again, and lets the derivation end here rather
             // than hang.
             QTimer::singleShot(0, [gate] {
@@ -159,25 +164,25 @@ private slots:
         poll.start();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher(); // back while the derivation is still held
+        mainWindow()->openPicture(); // back while the derivation is still held
         const bool stillHeld = !gate->released;
         if (stillHeld)
             gate->open.release();
-        CipherFlowSeam::clear();
+        FlowSeam::clear();
         QVERIFY(stillHeld);
         QVERIFY(progressShown);
-        QVERIFY(!progressWindow->isVisible());
-        QCOMPARE(mainWindow->isVisible(), !closing);
+        QVERIFY(!parts().progressWindow().isVisible());
+        QCOMPARE(mainWindow()->isVisible(), !closing);
         QCOMPARE(doc().count(), closing ? 1 : 0); // "Создать" emptied it; nothing was shown
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
-        QVERIFY(mainWindow->pictureKey().isEmpty());
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
+        QVERIFY(mainWindow()->pictureKey().isEmpty());
         for (const Box& box : takeBoxes())
             QVERIFY2(box.text != Texts::extractedSealed(), qPrintable(box.text));
         if (closing) {
             program_->restart();
             return;
         }
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     // A picture whose sealed text asks more than a reading spends: refused in the window too,
@@ -192,14 +197,14 @@ private slots:
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("4 прохода по 4096 МиБ памяти")),
                  qPrintable(boxes[0].text));
         QCOMPARE(doc().lines(), Lines{"mine"});
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
-        checkIdle();
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
+        checkIdle(*mainWindow());
     }
 
     void newCommand_data() {
@@ -217,22 +222,22 @@ private slots:
         const QString file = path("new-yes.txt");
         QFile::remove(file);
         setText({"abc"});
-        mainWindow->setCurrentPicture(path("some.bmp"));
+        mainWindow()->setCurrentPicture(path("some.bmp"));
         MessageSeam::queue(MsgResult(answer));
         FileDialogSeam::queue(file);
-        mainWindow->newText();
+        mainWindow()->newText();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
         QCOMPARE(boxes[0].kind, MsgKind::Confirmation);
         QCOMPARE(boxes[0].buttons, MsgButtons::YesNoCancel);
         QCOMPARE(doc().count(), cleared ? 0 : 1);
-        QCOMPARE(mainWindow->pictureFileName().isEmpty(), cleared);
+        QCOMPARE(mainWindow()->pictureFileName().isEmpty(), cleared);
         QCOMPARE(QFile::exists(file), saved);
         if (saved)
             QCOMPARE(readWhole(file), QByteArray("abc\r\n"));
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        QVERIFY(mainWindow->textFileName().isEmpty());
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QVERIFY(mainWindow()->textFileName().isEmpty());
     }
 
     // Yes, then the Save As dialog is cancelled or the overwrite declined: the text stays.
@@ -240,7 +245,7 @@ private slots:
         setText({"keep me"});
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(QString()); // Save As cancelled
-        mainWindow->newText();
+        mainWindow()->newText();
         QCOMPARE(doc().lines(), Lines{"keep me"});
         QVERIFY(doc().modified());
 
@@ -249,7 +254,7 @@ private slots:
         MessageSeam::queue(MsgResult::Yes); // save?
         MessageSeam::queue(MsgResult::No);  // replace it?
         FileDialogSeam::queue(existing);
-        mainWindow->openText();
+        mainWindow()->openText();
         QCOMPARE(doc().lines(), Lines{"keep me"});
         QCOMPARE(readWhole(existing), QByteArray("old"));
         QCOMPARE(takeBoxes().size(), 3);
@@ -257,36 +262,36 @@ private slots:
 
     void openMissingFileChangesNothing() {
         setText({"x"}, false);
-        mainWindow->setTextFileName(path("current.txt"));
-        mainWindow->updateCaption();
+        mainWindow()->setTextFileName(path("current.txt"));
+        mainWindow()->updateCaption();
         FileDialogSeam::queue(path("no such file.txt"));
-        mainWindow->openText();
+        mainWindow()->openText();
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].sound, Sound::Warning);
         QCOMPARE(events[1].kind, MsgKind::Error);
         QCOMPARE(events[1].text, QStringLiteral("Выбранный файл не найден."));
         QCOMPARE(doc().lines(), Lines{"x"});
-        QCOMPARE(mainWindow->textFileName(), path("current.txt"));
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
+        QCOMPARE(mainWindow()->textFileName(), path("current.txt"));
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: ") + path("current.txt"));
     }
 
     void openLfFileAndSaveBackWithCrLf() {
         const QString file = path("lf.txt");
         QVERIFY(writeWhole(file, u("первая\nвторая\n\nчетвертая")));
-        mainWindow->setCurrentPicture(path("pic.bmp"));
+        mainWindow()->setCurrentPicture(path("pic.bmp"));
         FileDialogSeam::queue(file);
-        mainWindow->openText();
+        mainWindow()->openText();
         QCOMPARE(doc().lines(), (Lines{u("первая"), u("вторая"), "", u("четвертая")}));
         QVERIFY(!doc().modified());
-        QCOMPARE(mainWindow->textFileName(), file);
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
-        QCOMPARE(mainWindow->saveTextDialog.fileName(), file);
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow()->textFileName(), file);
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
+        QCOMPARE(parts().fileDialog(FileDialog::SaveText).fileName(), file);
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QCOMPARE(QDir::currentPath(), program_->path());
 
         doc().add("x"); // an edit
-        mainWindow->saveText();
+        mainWindow()->saveText();
         QVERIFY(takeBoxes().isEmpty()); // saved over the current file, no question
         QCOMPARE(readWhole(file), u("первая\r\nвторая\r\n\r\nчетвертая\r\nx\r\n"));
         QVERIFY(!doc().modified());
@@ -298,36 +303,36 @@ private slots:
         setText({"new"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(file);
-        mainWindow->saveTextAs();
+        mainWindow()->saveTextAs();
         Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(file));
         QCOMPARE(boxes[0].kind, MsgKind::Warning);
         QCOMPARE(readWhole(file), QByteArray("old"));
-        QVERIFY(mainWindow->textFileName().isEmpty());
+        QVERIFY(mainWindow()->textFileName().isEmpty());
         QVERIFY(doc().modified());
 
         MessageSeam::queue(MsgResult::Yes);
         FileDialogSeam::queue(file);
-        mainWindow->saveTextAs();
+        mainWindow()->saveTextAs();
         QCOMPARE(readWhole(file), QByteArray("new\r\n"));
-        QCOMPARE(mainWindow->textFileName(), file);
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow()->textFileName(), file);
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: ") + file);
         QVERIFY(!doc().modified());
     }
 
     void blankTextIsRefused_data() {
         QTest::addColumn<bool>("withPicture");
-        QTest::newRow("encrypt as") << false;
-        QTest::newRow("encrypt with a current picture") << true;
+        QTest::newRow("hide as") << false;
+        QTest::newRow("hide with a current picture") << true;
     }
     void blankTextIsRefused() {
         QFETCH(bool, withPicture);
         if (withPicture)
-            mainWindow->setCurrentPicture(path("whatever.bmp"));
+            mainWindow()->setCurrentPicture(path("whatever.bmp"));
         setText({"  ", "\t", ""}, false);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("А что, собственно, ты собираешься записывать?"));
@@ -336,24 +341,24 @@ private slots:
         QVERIFY(FileDialogSeam::takeUses().isEmpty());
     }
 
-    void encryptWithoutPictureIsEncryptAs() {
+    void hideWithoutPictureIsHideAs() {
         setText({"text"});
-        mainWindow->encrypt(); // the picture dialog comes up and is cancelled
+        mainWindow()->hideInPicture(); // the picture dialog comes up and is cancelled
         const auto uses = FileDialogSeam::takeUses();
         QCOMPARE(uses.size(), 1);
         QCOMPARE(uses[0].title, QStringLiteral("Шифрование в файл рисунка"));
         QVERIFY(takeBoxes().isEmpty());
     }
 
-    void encryptAnsweredNoAsksForPictureAndPassword() {
+    void hideAnsweredNoAsksForPictureAndPassword() {
         const QString picture = path("current.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(3000)));
-        mainWindow->setCurrentPicture(picture);
+        mainWindow()->setCurrentPicture(picture);
         setText({"text"});
         MessageSeam::queue(MsgResult::No);
         FileDialogSeam::queue(picture);
         answerPassword(QString(), false);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Записать в \"%1\"?").arg(picture));
@@ -390,7 +395,7 @@ private slots:
         RealQuestion asked(button, written);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         MessageSeam::enable();
         QVERIFY(asked.answer.ran());
         QVERIFY(!asked.answer.leftOpen());
@@ -398,19 +403,19 @@ private slots:
                  QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                 "точку), и шифрование изменит эти номера: точки станут "
                                 "совсем других цветов.\nВсе равно продолжать?"));
-        QCOMPARE(mainWindow->pictureFileName(), picture);
+        QCOMPARE(mainWindow()->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)
             QCOMPARE(asked.result,
                      QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     void emptyPasswordHidesWithTheDefaultKeyAndReadsBack() {
         const Lines text{u("Тайна"), "", "line three"};
         const QString picture = hideInto("empty-pw.bmp", text, QString());
-        QCOMPARE(mainWindow->pictureKey(), QByteArray(1, kDefaultKey));
-        QCOMPARE(mainWindow->pictureFileName(), picture);
+        QCOMPARE(mainWindow()->pictureKey(), QByteArray(1, kDefaultKey));
+        QCOMPARE(mainWindow()->pictureFileName(), picture);
         Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.last().text,
@@ -418,16 +423,16 @@ private slots:
         QVERIFY(readWhole(picture) != pictureBytes(4000));
 
         doc().clear();
-        mainWindow->setCurrentPicture(picture, "something else"); // a key left by an earlier hide
+        mainWindow()->setCurrentPicture(picture, "something else"); // a key left by an earlier hide
         FileDialogSeam::queue(picture);
         answerPassword(QString());
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
         QCOMPARE(doc().lines(), text);
         QVERIFY(!doc().modified());
-        QCOMPARE(mainWindow->pictureFileName(), picture);
-        QCOMPARE(mainWindow->savePictureDialog.fileName(), picture);
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow()->pictureFileName(), picture);
+        QCOMPARE(parts().fileDialog(FileDialog::SavePicture).fileName(), picture);
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
 
@@ -442,7 +447,7 @@ private slots:
         setText(text);
         FileDialogSeam::queue(picture);
         answerNextModal(this, &passwordDialogs_, QStringLiteral("password"), true, true);
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         QCOMPARE(takeBoxes().last().text,
                  QStringLiteral("Шифрование успешно завершено. Замещение бит: 1\nТекст запечатан "
                                 "настоящим шифрованием (Argon2id, XChaCha20-Poly1305)."));
@@ -452,30 +457,30 @@ private slots:
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("passwoXd"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         const Boxes refused = takeBoxes();
         QCOMPARE(refused.size(), 1);
         QCOMPARE(
             refused[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
         QCOMPARE(doc().lines(), Lines{"mine"});
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
 
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), text);
         QVERIFY(!doc().modified());
         QCOMPARE(takeBoxes().last().text,
                  QStringLiteral("Дешифрование завершено. Текст был запечатан: пароль верен, "
                                 "текст не изменен (подлинность проверена)."));
-        checkIdle();
+        checkIdle(*mainWindow());
 
         // "Шифровать" writes it back sealed again, with no dialog.
         doc().add("four");
         passwordDialogs_.clear();
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         QVERIFY(takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно")));
         QVERIFY(passwordDialogs_.isEmpty());
         const RecordContents back = readContents(picture, "password");
@@ -513,33 +518,34 @@ private slots:
         setText({}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), text);
         if (after == "sealed, then failed") {
             FileDialogSeam::queue(other);
             answerPassword(QStringLiteral("wrong"));
-            mainWindow->openCipher();
+            mainWindow()->openPicture();
             QCOMPARE(doc().lines(), text);
         } else if (after == "sealed, then new") {
-            mainWindow->newText();
+            mainWindow()->newText();
             setText(text);
         } else if (after == "sealed, then file") {
             QVERIFY(writeWhole(path("plain.txt"), crLfLines(text)));
             FileDialogSeam::queue(path("plain.txt"));
-            mainWindow->openText();
+            mainWindow()->openText();
             QCOMPARE(doc().lines(), text);
         }
         takeBoxes();
 
         bool shownChecked = !checked;
         FileDialogSeam::queue(picture);
-        ModalSteps dialog([](QWidget* w) { return qobject_cast<HidePasswordDialog*>(w); },
-                          [&](QWidget* w) {
-                              shownChecked =
-                                  qobject_cast<HidePasswordDialog*>(w)->sealCheck->isChecked();
-                              QTest::keyClick(w, Qt::Key_Escape);
-                          });
-        mainWindow->encryptAs();
+        ModalSteps dialog(
+            [](QWidget* w) { return qobject_cast<HidePasswordDialog*>(w); },
+            [&](QWidget* w) {
+                shownChecked =
+                    FormParts::of(*qobject_cast<HidePasswordDialog*>(w)).sealCheck->isChecked();
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+        mainWindow()->hideInPictureAs();
         QVERIFY(dialog.ran());
         QCOMPARE(shownChecked, checked);
     }
@@ -564,7 +570,7 @@ private slots:
         QCOMPARE(hideSealedText(picture, "password", text).hide.result, CodecResult::Ok);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), text);
         takeBoxes();
         const QByteArray before = readWhole(picture);
@@ -572,17 +578,17 @@ private slots:
         FileDialogSeam::queue(picture);
         ModalSteps dialog([](QWidget* w) { return qobject_cast<HidePasswordDialog*>(w); },
                           [&](QWidget* w) {
-                              auto* d = qobject_cast<HidePasswordDialog*>(w);
+                              auto& d = FormParts::of(*qobject_cast<HidePasswordDialog*>(w));
                               if (clear)
-                                  QTest::mouseClick(d->sealCheck, Qt::LeftButton);
-                              QTest::keyClicks(d->passwordEdit, QStringLiteral("password"));
-                              QTest::keyClick(d->passwordEdit, Qt::Key_Return);
-                              QTest::keyClicks(d->confirmEdit, QStringLiteral("password"));
-                              QTest::keyClick(d->confirmEdit, Qt::Key_Return);
+                                  QTest::mouseClick(d.sealCheck, Qt::LeftButton);
+                              QTest::keyClicks(d.passwordEdit, QStringLiteral("password"));
+                              QTest::keyClick(d.passwordEdit, Qt::Key_Return);
+                              QTest::keyClicks(d.confirmEdit, QStringLiteral("password"));
+                              QTest::keyClick(d.confirmEdit, Qt::Key_Return);
                           });
         if (answer >= 0)
             MessageSeam::queue(MsgResult(answer));
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         QVERIFY(dialog.ran());
         const Boxes boxes = takeBoxes();
         if (answer >= 0) {
@@ -617,14 +623,14 @@ private slots:
                  CodecResult::Ok);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         const Lines carrier = doc().lines();
         QCOMPARE(carrier.first(), QByteArray("ZORVEL SEALED FILE 1"));
         takeBoxes();
 
         doc().add("my note under it");
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.last().text,
                  QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
@@ -634,7 +640,7 @@ private slots:
         doc().clear();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), carrier + Lines{"my note under it"});
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
@@ -659,7 +665,7 @@ private slots:
         RealQuestion asked(button, shown);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         MessageSeam::enable();
         QVERIFY(asked.answer.ran());
         QVERIFY(!asked.answer.leftOpen());
@@ -669,12 +675,12 @@ private slots:
                                 "которые его хранят?"));
         if (!shown) {
             QCOMPARE(doc().lines(), Lines{"mine"});
-            QVERIFY(mainWindow->pictureFileName().isEmpty());
+            QVERIFY(mainWindow()->pictureFileName().isEmpty());
         } else {
             QCOMPARE(asked.result, Texts::holdsFile(600));
             QCOMPARE(doc().lines().first(), QByteArray("ZORVEL FILE 1"));
         }
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     void wrongPasswordForgetsThePicture() {
@@ -683,35 +689,35 @@ private slots:
         setText({"mine"}, false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("wrong"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(
             boxes[0].text,
             QStringLiteral("Не произошло совпадение паролей. Попробуйте ввести пароль еще раз."));
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
         QCOMPARE(doc().lines(), Lines{"mine"});
-        // with no current picture Encrypt is Encrypt As again
-        mainWindow->encrypt();
+        // with no current picture "Шифровать" is "Шифровать как..." again
+        mainWindow()->hideInPicture();
         QCOMPARE(FileDialogSeam::takeUses().last().title,
                  QStringLiteral("Шифрование в файл рисунка"));
     }
 
-    void encryptAfterOpenCipherWritesBackWithoutPasswordDialog() {
+    void hideAfterOpenPictureWritesBackWithoutPasswordDialog() {
         const QString picture = hideInto("again.bmp", {"first"}, QStringLiteral("pw"));
         doc().setModified(false);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), Lines{"first"});
         QCOMPARE(passwordDialogs_, (QStringList{"HidePasswordDialog", "ExtractPasswordDialog"}));
-        QCOMPARE(mainWindow->pictureFileName(), picture);
+        QCOMPARE(mainWindow()->pictureFileName(), picture);
         doc().add("second");
         takeBoxes();
         passwordDialogs_.clear();
 
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.first().text, QStringLiteral("Записать в \"%1\"?").arg(picture));
         QVERIFY(boxes.last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -720,25 +726,26 @@ private slots:
         doc().clear();
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("pw"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), (Lines{"first", "second"}));
         QCOMPARE(passwordDialogs_, QStringList{"ExtractPasswordDialog"});
     }
 
-    void openCipherOfAMissingPicture() {
+    void openPictureOfAMissingPicture() {
         FileDialogSeam::queue(path("gone.bmp"));
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Выбранный файл не найден."));
         QVERIFY(passwordDialogs_.isEmpty());
     }
 
     void estimateOnEmptyText() {
-        estimateWindow->setCounts({.total = 99, .lines = 9}); // what an earlier estimate showed
+        parts().estimateWindow().setCounts(
+            {.total = 99, .lines = 9});   // what an earlier estimate showed
         answerPassword(QString(), false); // closes whatever modal window comes up
-        mainWindow->showEstimate();
+        mainWindow()->showEstimate();
         QCOMPARE(passwordDialogs_.join(","), QStringLiteral("EstimateWindow"));
-        QCOMPARE(estimateWindow->totalValue->text(), QStringLiteral("0"));
-        QCOMPARE(estimateWindow->linesValue->text(), QStringLiteral("0"));
+        QCOMPARE(FormParts::of(parts().estimateWindow()).totalValue->text(), QStringLiteral("0"));
+        QCOMPARE(FormParts::of(parts().estimateWindow()).linesValue->text(), QStringLiteral("0"));
     }
 
     void failedSaveKeepsTheOldFile() {
@@ -747,13 +754,13 @@ private slots:
             QSKIP("cannot mount a small file system here");
         const QString file = small.path("text.txt");
         QVERIFY(writeWhole(file, "old content\r\n"));
-        mainWindow->setTextFileName(file);
-        mainWindow->updateCaption();
+        mainWindow()->setTextFileName(file);
+        mainWindow()->updateCaption();
         Lines big;
         for (int i = 0; i < 2000; ++i)
             big << QByteArray(60, 'x');
         setText(big);
-        mainWindow->saveButton->click(); // Save, through the toolbar and the error report
+        parts().button("saveButton")->click(); // Save, through the toolbar and the error report
         const QByteArray after = readWhole(file);
         QCOMPARE(after, QByteArray("old content\r\n"));
         const Boxes boxes = takeBoxes();
@@ -761,7 +768,7 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].caption, QStringLiteral("Зорвел"));
         QVERIFY(doc().modified());
-        QCOMPARE(mainWindow->textFileName(), file);
+        QCOMPARE(mainWindow()->textFileName(), file);
         QCOMPARE(doc().count(), 2000);
     }
 
@@ -786,9 +793,9 @@ private slots:
         if (what == "caption") {
             QVERIFY(writeWhole(name(".txt"), "a line\r\n"));
             FileDialogSeam::queue(name(".txt"));
-            mainWindow->openText();
+            mainWindow()->openText();
             QCOMPARE(doc().lines(), Lines{"a line"});
-            QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + shownStem + ".txt");
+            QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: ") + shownStem + ".txt");
             return;
         }
         if (what == "replace") {
@@ -796,23 +803,23 @@ private slots:
             setText({"new"});
             MessageSeam::queue(MsgResult::No);
             FileDialogSeam::queue(name(".txt"));
-            mainWindow->saveTextAs();
+            mainWindow()->saveTextAs();
             expected =
                 QStringLiteral("Файл \"%1.txt\" уже существует. Заменить его?").arg(shownStem);
         } else if (what == "again") {
             hideInto("plain.bmp", {"first"}, QStringLiteral("pw"));
             QVERIFY(QFile::rename(path("plain.bmp"), name(".bmp")));
-            mainWindow->setCurrentPicture(name(".bmp"));
+            mainWindow()->setCurrentPicture(name(".bmp"));
             takeBoxes();
             setText({"second"});
             MessageSeam::queue(MsgResult::No);
             FileDialogSeam::queue(QString()); // then "Шифровать как..." is cancelled
-            mainWindow->encrypt();
+            mainWindow()->hideInPicture();
             expected = QStringLiteral("Записать в \"%1.bmp\"?").arg(shownStem);
         } else {
-            mainWindow->setTextFileName(name(".gone/text.txt"));
+            mainWindow()->setTextFileName(name(".gone/text.txt"));
             setText({"unsaved"});
-            mainWindow->saveButton->click(); // through the event loop's error report
+            parts().button("saveButton")->click(); // through the event loop's error report
             expected =
                 QStringLiteral("Не удается создать файл \"%1.gone/text.txt\"").arg(shownStem);
         }
@@ -827,10 +834,10 @@ private slots:
 
     void failedSaveInsideTheQuestionStopsTheCommand() {
         QVERIFY(QDir(program_->path()).mkpath("a folder.txt"));
-        mainWindow->setTextFileName(path("a folder.txt")); // cannot be written as a file
+        mainWindow()->setTextFileName(path("a folder.txt")); // cannot be written as a file
         setText({"unsaved"});
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->newButton->click(); // New
+        parts().button("newButton")->click(); // New
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Error);

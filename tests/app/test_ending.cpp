@@ -6,8 +6,10 @@
 // to that moment. (A forked copy of a test that has painted cannot paint: the painter's threads
 // stay behind.) Every such process has its signals at their default dispositions.
 
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/MeasureDocument.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
@@ -90,35 +92,36 @@ int runScenario(const QByteArray& scenario) {
     const QString folder = QDir::currentPath(); // the fixture makes a folder of its own current
     ProgramWindows program(ProgramOptions{true, false});
     program.start(folder);
-    SignalEnding ending(*mainWindow, EndingSignals::endThroughPipe());
-    CipherFlowSeam::Guard pumpEveryLine(0);
+    MainWindow& window = *program.window();
+    SignalEnding ending(window, EndingSignals::endThroughPipe());
+    FlowSeam::Guard pumpEveryLine(0);
     const SecretBytes key = keyOfPassword(QByteArray());
     if (scenario == "extraction") {
-        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
+        window.setCurrentPicture(QStringLiteral("picture.bmp"));
         raiseAtFirstPump(SIGTERM);
-        extractText(*mainWindow, mainWindow->pictureFileName(), key.view(),
-                    mainWindow->extractionStop());
+        extractText(window, window.pictureFileName(), key.view(), window.extractionStop());
     } else if (scenario.startsWith("hide")) {
-        mainWindow->document().setLines(hiddenLines(), true);
-        const MeasuredDocument measured = measureDocument(mainWindow->document());
-        mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
+        window.document().setLines(hiddenLines(), true);
+        const MeasuredDocument measured = measureDocument(window.document());
+        window.setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
-        raiseAtFirstPump(SIGTERM, [windowOpen] {
+        AboutWindow& about = program.parts().aboutWindow();
+        raiseAtFirstPump(SIGTERM, [windowOpen, &about] {
             if (windowOpen)
-                aboutWindow->exec();
+                about.exec();
         });
-        hideText(*mainWindow, mainWindow->pictureFileName(), key.view(), measured.lines,
+        hideText(window, window.pictureFileName(), key.view(), measured.lines,
                  measured.counts.total);
     } else if (scenario == "save") {
-        mainWindow->document().setLines(savedLines(), true);
-        mainWindow->setTextFileName(QStringLiteral("text.txt"));
+        window.document().setLines(savedLines(), true);
+        window.setTextFileName(QStringLiteral("text.txt"));
         FolderWatch watch(folder, IN_MODIFY);
         std::thread signaller([&] {
             watch.waitFor(IN_MODIFY,
                           [](const QByteArray& name) { return isBeingWritten(name, "text.txt"); });
             ::kill(::getpid(), SIGTERM);
         });
-        mainWindow->saveButton->click();
+        program.parts().button("saveButton")->click();
         signaller.join();
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "codec/PictureFile.h"
 #include "common/MessageBox.h"
@@ -23,16 +24,18 @@ using Lines = QList<QByteArray>;
 class TestFaults : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QStringList modals_;
 
     QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
-    Document& doc() { return mainWindow->document(); }
+    Document& doc() { return mainWindow()->document(); }
 
     void checkProgramGoesOn() {
-        checkIdle();
+        checkIdle(*mainWindow());
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(mainWindow->isVisible());
+        QVERIFY(mainWindow()->isVisible());
     }
 
 private slots:
@@ -53,7 +56,7 @@ private slots:
         PictureFileSeam::setFaults(-1, 600, QStringLiteral("Нет места на устройстве"));
         FileDialogSeam::queue(picture);
         answerNextModal(this, &modals_, "pw");
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
@@ -63,7 +66,7 @@ private slots:
         // the program goes on: the same hide works once the fault is gone
         PictureFileSeam::clear();
         MessageSeam::queue(MsgResult::Yes); // write into the same picture?
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         QVERIFY(
             takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
     }
@@ -78,7 +81,7 @@ private slots:
         doc().setLines({"hidden on a full disk"}, true);
         FileDialogSeam::queue(picture);
         answerNextModal(this, &modals_, "pw");
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         // the picture is changed in place: a full disk is no obstacle
         QVERIFY(
             takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
@@ -86,7 +89,7 @@ private slots:
         doc().clear();
         FileDialogSeam::queue(picture);
         answerNextModal(this, &modals_, "pw");
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), Lines{"hidden on a full disk"});
     }
 
@@ -108,7 +111,7 @@ private slots:
         doc().setLines({"the old text"}, true);
         FileDialogSeam::queue(picture);
         answerNextModal(this, &modals_, "pw");
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         QVERIFY(
             takeBoxes().last().text.startsWith(QStringLiteral("Шифрование успешно завершено.")));
         QVERIFY(disk.fill());
@@ -118,7 +121,7 @@ private slots:
             longer << QByteArray(100, char('a' + i % 26));
         doc().setLines(longer, true);
         MessageSeam::queue(MsgResult::Yes); // write into the same picture?
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].kind, MsgKind::Warning);
@@ -129,7 +132,7 @@ private slots:
         doc().clear();
         FileDialogSeam::queue(picture);
         answerNextModal(this, &modals_, "pw");
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QCOMPARE(doc().lines(), Lines{"the old text"});
     }
 
@@ -164,15 +167,15 @@ private slots:
         });
         watch.start();
         if (hiding)
-            mainWindow->encryptAs();
+            mainWindow()->hideInPictureAs();
         else
-            mainWindow->openCipher();
+            mainWindow()->openPicture();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Ошибка открытия картинки."));
         QCOMPARE(doc().lines(), Lines{"text"});
         if (!hiding)
-            QVERIFY(mainWindow->pictureFileName().isEmpty());
+            QVERIFY(mainWindow()->pictureFileName().isEmpty());
         checkProgramGoesOn();
         QDir(picture).removeRecursively();
     }
@@ -184,18 +187,18 @@ private slots:
         const QString file = disk.path("kept.txt");
         QVERIFY(writeWhole(file, "old text\r\n"));
         QVERIFY(disk.makeReadOnly());
-        mainWindow->setTextFileName(file);
-        mainWindow->updateCaption();
+        mainWindow()->setTextFileName(file);
+        mainWindow()->updateCaption();
         doc().setLines({"new text"}, true);
         doc().setModified(true);
-        mainWindow->saveButton->click();
+        parts().button("saveButton")->click();
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(readWhole(file), QByteArray("old text\r\n"));
         QVERIFY(doc().modified());
         QCOMPARE(doc().lines(), Lines{"new text"});
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: ") + file);
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: ") + file);
     }
 
     void settingsInAReadOnlyStartDirectory() {
@@ -209,9 +212,10 @@ private slots:
         QVERIFY(writeWhole(disk.path("private.ini"), settings));
         QVERIFY(disk.makeReadOnly());
         program_->restart(disk.path());
-        QCOMPARE(mainWindow->frameGeometry().size(), QSize(640, 420));
-        QVERIFY(mainWindow->textArea->font().italic());
-        QVERIFY(mainWindow->close()); // the settings cannot be written: silently kept as they were
+        QCOMPARE(mainWindow()->frameGeometry().size(), QSize(640, 420));
+        QVERIFY(parts().textArea()->font().italic());
+        QVERIFY(
+            mainWindow()->close()); // the settings cannot be written: silently kept as they were
         QCOMPARE(readWhole(disk.path("private.ini")), settings);
         QVERIFY(!QFile::exists(disk.path("private.ini~1")));
         program_->restart();

@@ -1,5 +1,6 @@
 #include "app/FontDialog.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
@@ -43,19 +44,21 @@ QString describe(const TextFont& f) {
 class TestFontDialog : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
-    QFontDialog* chooser() const { return mainWindow->fontDialog->findChild<QFontDialog*>(); }
+    QFontDialog* chooser() const { return parts().fontDialog().findChild<QFontDialog*>(); }
 
     // Runs the Font command; `steps` runs once the dialog is up. Returns whether the chooser
     // was shown inside the dialog when it came up.
     bool runFontCommand(const std::function<void()>& steps) {
         bool chooserShown = false;
-        ModalSteps modal([](QWidget* w) { return w == mainWindow->fontDialog; },
+        ModalSteps modal([this](QWidget* w) { return w == (&parts().fontDialog()); },
                          [&](QWidget*) {
                              chooserShown = chooser()->isVisible() && chooser()->width() > 100;
                              steps();
                          });
-        mainWindow->actionFont->trigger();
+        parts().action("actionFont")->trigger();
         [&] {
             QVERIFY2(modal.ran(), "the font dialog did not come up");
             QVERIFY2(!modal.leftOpen(), "the keys left the dialog open");
@@ -102,23 +105,23 @@ private slots:
     // "MS Sans Serif" is not installed: the text area, the window and the label show the
     // program's stand-ins, while the text area's font keeps the name it was given.
     void standInFaces() {
-        const QFont shown = mainWindow->textArea->font();
+        const QFont shown = parts().textArea()->font();
         QCOMPARE(shown.family(), QStringLiteral("MS Sans Serif"));
         if (QFontInfo(shown).family() == QStringLiteral("MS Sans Serif"))
             QSKIP("the face itself is installed here");
         QCOMPARE(QFontInfo(shown).family(), QStringLiteral("Liberation Mono"));
         QVERIFY(QFontInfo(shown).fixedPitch());
-        QCOMPARE(QFontInfo(mainWindow->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(QFontInfo(mainWindow->slogan->font()).family(), QStringLiteral("Liberation Sans"));
-        QVERIFY(QFontInfo(mainWindow->slogan->font()).bold());
+        QCOMPARE(QFontInfo(mainWindow()->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(parts().slogan()->font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(QFontInfo(parts().slogan()->font()).bold());
     }
 
     // The chooser, its title and the buttons speak Russian ("Select Font" before).
     void speaksRussian() {
         QStringList texts;
         runFontCommand([&] {
-            texts << mainWindow->fontDialog->windowTitle();
-            for (auto* b : mainWindow->fontDialog->findChildren<QAbstractButton*>())
+            texts << parts().fontDialog().windowTitle();
+            for (auto* b : parts().fontDialog().findChildren<QAbstractButton*>())
                 if (b->isVisible())
                     texts << b->text();
             for (auto* l : chooser()->findChildren<QLabel*>())
@@ -137,19 +140,19 @@ private slots:
     // with the general error report, and the font stays as it was (through the seam, as no
     // such face is installed here).
     void nameOutsideTheCodePageIsRefused() {
-        const QString before = describe(mainWindow->textFont());
+        const QString before = describe(mainWindow()->textFont());
         QFont chosen(QStringLiteral("明朝"));
         chosen.setPointSize(12);
         {
             FontDialogSeam::Guard seam;
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, 255});
-            mainWindow->actionFont->trigger();
+            parts().action("actionFont")->trigger();
         }
         const auto boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("明朝")), qPrintable(boxes[0].text));
-        QCOMPARE(describe(mainWindow->textFont()), before);
+        QCOMPARE(describe(mainWindow()->textFont()), before);
     }
 
     // The chooser opens on the face, style and size the text is shown in.
@@ -166,21 +169,21 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(int, size);
-        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
-        mainWindow->setFontSize(size);
-        mainWindow->setFontStyle(bold, italic, false, false);
+        mainWindow()->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow()->setFontSize(size);
+        mainWindow()->setFontStyle(bold, italic, false, false);
         QFont shown;
         runFontCommand([&] {
             shown = chooser()->currentFont();
             QTest::keyClick(focused(), Qt::Key_Escape);
         });
-        const QFontInfo text(mainWindow->textArea->font());
+        const QFontInfo text(parts().textArea()->font());
         QCOMPARE(shown.family(), text.family());
         QCOMPARE(shown.bold(), bold);
         QCOMPARE(shown.italic(), italic);
         QCOMPARE(shown.pointSize(), size);
-        mainWindow->setFontSize(10);
-        mainWindow->setFontStyle(false, false, false, false);
+        mainWindow()->setFontSize(10);
+        mainWindow()->setFontStyle(false, false, false, false);
     }
 
     // Enter is OK and Esc is Cancel of the whole dialog, in whichever control of the chooser
@@ -205,9 +208,9 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, key);
         QFETCH(bool, accepted);
-        mainWindow->document().setModified(false);
-        const QString before = describe(mainWindow->textFont());
-        const QString faceBefore = QFontInfo(mainWindow->textArea->font()).family();
+        mainWindow()->document().setModified(false);
+        const QString before = describe(mainWindow()->textFont());
+        const QString faceBefore = QFontInfo(parts().textArea()->font()).family();
         for (int round = 0; round < 2; ++round) {
             bool reached = false;
             const bool shown = runFontCommand([&] {
@@ -223,11 +226,11 @@ private slots:
             });
             QVERIFY2(shown, "the chooser was hidden");
             QVERIFY2(reached, "the control did not take the focus");
-            QVERIFY(!mainWindow->fontDialog->isVisible());
-            QCOMPARE(mainWindow->fontDialog->result() == QDialog::Accepted, accepted);
-            QCOMPARE(describe(mainWindow->textFont()), before);
-            QCOMPARE(QFontInfo(mainWindow->textArea->font()).family(), faceBefore);
-            QVERIFY(!mainWindow->document().modified());
+            QVERIFY(!parts().fontDialog().isVisible());
+            QCOMPARE(parts().fontDialog().result() == QDialog::Accepted, accepted);
+            QCOMPARE(describe(mainWindow()->textFont()), before);
+            QCOMPARE(QFontInfo(parts().textArea()->font()).family(), faceBefore);
+            QVERIFY(!mainWindow()->document().modified());
         }
         QVERIFY(takeBoxes().isEmpty());
     }
@@ -243,9 +246,9 @@ private slots:
     void changedSize() {
         QFETCH(int, key);
         QFETCH(int, size);
-        mainWindow->setFontName(QStringLiteral("MS Sans Serif"));
-        mainWindow->setFontSize(10);
-        TextFont expected = mainWindow->textFont();
+        mainWindow()->setFontName(QStringLiteral("MS Sans Serif"));
+        mainWindow()->setFontSize(10);
+        TextFont expected = mainWindow()->textFont();
         expected.size = size;
         bool reached = false;
         runFontCommand([&] {
@@ -257,8 +260,8 @@ private slots:
             QTest::keyClick(focused(), Qt::Key(key));
         });
         QVERIFY(reached);
-        QCOMPARE(describe(mainWindow->textFont()), describe(expected));
-        QVERIFY(QFontInfo(mainWindow->textArea->font()).fixedPitch());
+        QCOMPARE(describe(mainWindow()->textFont()), describe(expected));
+        QVERIFY(QFontInfo(parts().textArea()->font()).fixedPitch());
     }
 };
 

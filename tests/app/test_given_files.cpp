@@ -5,9 +5,11 @@
 #include "app/FileDialogs.h"
 #include "app/GivenFile.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "common/FileName.h"
 #include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormParts.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -36,7 +38,7 @@ const QString kPassword = QStringLiteral("pw");
 // delivers them to the window: true when the window took the drop.
 bool dragAndDrop(QWidget* where, QMimeData* data,
                  Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
-    QWindow* window = mainWindow->windowHandle();
+    QWindow* window = where->window()->windowHandle();
     const QPointF at = window->mapFromGlobal(where->mapToGlobal(where->rect().center()));
     QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
@@ -79,8 +81,8 @@ private:
     ModalSteps steps_{[](QWidget* w) { return qobject_cast<ExtractPasswordDialog*>(w) != nullptr; },
                       [](QWidget* w) {
                           auto* dialog = static_cast<ExtractPasswordDialog*>(w);
-                          QTest::keyClicks(dialog->passwordEdit, kPassword);
-                          QTest::keyClick(dialog->passwordEdit, Qt::Key_Return);
+                          QTest::keyClicks(FormParts::of(*dialog).passwordEdit, kPassword);
+                          QTest::keyClick(FormParts::of(*dialog).passwordEdit, Qt::Key_Return);
                       }};
 };
 
@@ -91,15 +93,17 @@ Q_DECLARE_METATYPE(MsgResult)
 class TestGivenFiles : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QString picture_; // a picture named as no picture, holding kHidden under kPassword
 
     QString path(const QByteArray& name) const {
         return fileNameFromBytes(fileNameBytes(program_->path()) + '/' + name);
     }
 
-    static void setText(const Lines& lines, bool modified) {
-        mainWindow->document().setLines(lines, true);
-        mainWindow->document().setModified(modified);
+    void setText(const Lines& lines, bool modified) {
+        mainWindow()->document().setLines(lines, true);
+        mainWindow()->document().setModified(modified);
     }
 
 private slots:
@@ -110,7 +114,7 @@ private slots:
         setText({kHidden}, false);
         FileDialogSeam::queue(picture_);
         answerNextModal(this, nullptr, kPassword);
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
         QCOMPARE(takeBoxes().constLast().text,
                  QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
     }
@@ -196,28 +200,28 @@ private slots:
         if (!content.isNull())
             QVERIFY(put(file, content));
         const PasswordAnswer password;
-        mainWindow->openGivenFile(file);
+        mainWindow()->openGivenFile(file);
         if (!content.isNull())
             QVERIFY(removeFile(file));
         QCOMPARE(password.asked(), asksPassword);
-        QCOMPARE(mainWindow->document().lines(), lines);
-        QCOMPARE(mainWindow->windowTitle(),
+        QCOMPARE(mainWindow()->document().lines(), lines);
+        QCOMPARE(mainWindow()->windowTitle(),
                  QStringLiteral("Зорвел: ") +
                      (caption == QLatin1String("*") ? shownFileName(file) : caption));
         const Boxes boxes = takeBoxes();
         if (message.isEmpty()) {
-            QVERIFY(!mainWindow->document().modified());
+            QVERIFY(!mainWindow()->document().modified());
         } else {
             QVERIFY(!boxes.isEmpty());
             QCOMPARE(boxes.constLast().text, message);
         }
         if (caption == QLatin1String("*")) {
-            QCOMPARE(mainWindow->textFileName(), file);
-            QCOMPARE(mainWindow->openTextDialog.fileName(), file);
+            QCOMPARE(mainWindow()->textFileName(), file);
+            QCOMPARE(parts().fileDialog(FileDialog::OpenText).fileName(), file);
         }
         if (asksPassword && message.isEmpty()) {
-            QCOMPARE(mainWindow->pictureFileName(), file);
-            QCOMPARE(mainWindow->openPictureDialog.fileName(), file);
+            QCOMPARE(mainWindow()->pictureFileName(), file);
+            QCOMPARE(parts().fileDialog(FileDialog::OpenPicture).fileName(), file);
         }
         // no dialog of the commands was shown
         QCOMPARE(FileDialogSeam::takeUses().size(), 0);
@@ -257,11 +261,11 @@ private slots:
         Boxes boxes;
         if (dropped) {
             std::unique_ptr<QMimeData> data(uriList(file));
-            QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+            QVERIFY(dragAndDrop(parts().textArea()->viewport(), data.get()));
             QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the box comes after the drop
             QTest::qWait(0);
         } else {
-            mainWindow->openGivenFile(file);
+            mainWindow()->openGivenFile(file);
         }
         boxes += takeBoxes();
         if (kind == QLatin1String("fifo"))
@@ -273,8 +277,8 @@ private slots:
         QCOMPARE(boxes[0].kind, MsgKind::Error);
         QCOMPARE(boxes[0].text,
                  QStringLiteral("Выбранный файл \"%1\" нельзя открыть: %2.").arg(file, reason));
-        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow()->document().lines(), Lines{"before"});
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
     }
 
     // A changed text is asked about first, for a picture as for a text; Cancel leaves it.
@@ -288,12 +292,12 @@ private slots:
         QVERIFY(writeWhole(program_->path("changed.txt"), "new\r\n"));
         setText({"mine"}, true);
         MessageSeam::queue(MsgResult::Cancel);
-        mainWindow->openGivenFile(program_->path(file));
+        mainWindow()->openGivenFile(program_->path(file));
         const Boxes boxes = takeBoxes();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
-        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
-        QVERIFY(mainWindow->document().modified());
+        QCOMPARE(mainWindow()->document().lines(), Lines{"mine"});
+        QVERIFY(mainWindow()->document().modified());
     }
 
     void drop_data() {
@@ -318,18 +322,18 @@ private slots:
         const QString file = path(name);
         if (file != picture_)
             QVERIFY(put(file, "dropped\r\n"));
-        auto* where = mainWindow->findChild<QWidget*>(over);
+        auto* where = mainWindow()->findChild<QWidget*>(over);
         QVERIFY(where);
         const PasswordAnswer password;
         std::unique_ptr<QMimeData> data(uriList(file));
-        QVERIFY(dragAndDrop(
-            where == mainWindow->textArea ? mainWindow->textArea->viewport() : where, data.get()));
+        QVERIFY(dragAndDrop(where == parts().textArea() ? parts().textArea()->viewport() : where,
+                            data.get()));
         // nothing opens inside the drop itself
-        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
-        QTRY_COMPARE(mainWindow->document().lines(), lines);
+        QCOMPARE(mainWindow()->document().lines(), Lines{"before"});
+        QTRY_COMPARE(mainWindow()->document().lines(), lines);
         QCOMPARE(password.asked(), file == picture_);
         if (file != picture_) {
-            QCOMPARE(mainWindow->textFileName(), file);
+            QCOMPARE(mainWindow()->textFileName(), file);
             QVERIFY(removeFile(file));
         }
         const Boxes boxes = takeBoxes();
@@ -347,16 +351,16 @@ private slots:
         setText({"mine"}, true);
         MessageSeam::queue(MsgResult::Cancel);
         std::unique_ptr<QMimeData> data(uriList(program_->path("other.txt")));
-        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        QVERIFY(dragAndDrop(parts().textArea()->viewport(), data.get()));
         Boxes boxes;
         QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the box comes after the drop
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
-        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
+        QCOMPARE(mainWindow()->document().lines(), Lines{"mine"});
         MessageSeam::queue(MsgResult::No);
-        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
-        QTRY_COMPARE(mainWindow->document().lines(), Lines{"other"});
-        QVERIFY(!mainWindow->document().modified());
+        QVERIFY(dragAndDrop(parts().textArea()->viewport(), data.get()));
+        QTRY_COMPARE(mainWindow()->document().lines(), Lines{"other"});
+        QVERIFY(!mainWindow()->document().modified());
     }
 
     // Text dragged from another program still goes into the text area where it is dropped,
@@ -365,26 +369,26 @@ private slots:
         setText({}, false);
         QMimeData text;
         text.setText(QStringLiteral("typed"));
-        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), &text));
-        QTRY_COMPARE(mainWindow->document().lines(), Lines{"typed"});
-        QCOMPARE(mainWindow->textFileName(), QString());
+        QVERIFY(dragAndDrop(parts().textArea()->viewport(), &text));
+        QTRY_COMPARE(mainWindow()->document().lines(), Lines{"typed"});
+        QCOMPARE(mainWindow()->textFileName(), QString());
 
         QMimeData remote;
         remote.setData(QStringLiteral("text/uri-list"), "https://example.org/a.txt\r\n");
-        QVERIFY(!dragAndDrop(mainWindow->toolBar, &remote));
+        QVERIFY(!dragAndDrop(parts().toolBar(), &remote));
         QMimeData otherHost;
         otherHost.setData(QStringLiteral("text/uri-list"), "file://elsewhere/tmp/a.txt\r\n");
-        QVERIFY(!dragAndDrop(mainWindow->toolBar, &otherHost));
+        QVERIFY(!dragAndDrop(parts().toolBar(), &otherHost));
         // a source that offers only to move the file is refused: a move would delete it
         QVERIFY(writeWhole(program_->path("moved.txt"), "x\r\n"));
         std::unique_ptr<QMimeData> moved(uriList(program_->path("moved.txt")));
-        QVERIFY(!dragAndDrop(mainWindow->toolBar, moved.get(), Qt::MoveAction));
+        QVERIFY(!dragAndDrop(parts().toolBar(), moved.get(), Qt::MoveAction));
         QTest::qWait(0);
-        QCOMPARE(mainWindow->document().lines(), Lines{"typed"});
+        QCOMPARE(mainWindow()->document().lines(), Lines{"typed"});
         QCOMPARE(takeBoxes().size(), 0);
     }
 
-    // While a hide or an extraction runs, Open and Open cipher are locked, and so are their
+    // While a hide or an extraction runs, "Открыть" and "Открыть шифр" are locked, and so are their
     // drops.
     void dropWhileLocked_data() {
         QTest::addColumn<bool>("hiding");
@@ -393,20 +397,20 @@ private slots:
     }
     void dropWhileLocked() {
         QFETCH(bool, hiding);
-        auto lock = [hiding](bool on) {
-            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        auto lock = [this, hiding](bool on) {
+            hiding ? mainWindow()->lockForHiding(on) : mainWindow()->lockForExtraction(on);
         };
         QVERIFY(writeWhole(program_->path("locked.txt"), "x\r\n"));
         std::unique_ptr<QMimeData> text(uriList(program_->path("locked.txt")));
         std::unique_ptr<QMimeData> picture(uriList(picture_));
         lock(true);
-        const bool textTaken = dragAndDrop(mainWindow->toolBar, text.get());
-        const bool pictureTaken = dragAndDrop(mainWindow->textArea->viewport(), picture.get());
+        const bool textTaken = dragAndDrop(parts().toolBar(), text.get());
+        const bool pictureTaken = dragAndDrop(parts().textArea()->viewport(), picture.get());
         lock(false);
         QVERIFY(!textTaken);
         QVERIFY(!pictureTaken);
         QTest::qWait(0);
-        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+        QCOMPARE(mainWindow()->document().lines(), Lines{"before"});
     }
 
     // A window that waits for an answer holds the main window: a file dropped there meanwhile
@@ -426,15 +430,15 @@ private slots:
         ModalSteps password([](QWidget* w) { return w->inherits("ExtractPasswordDialog"); },
                             [&](QWidget*) {
                                 ++questions;
-                                taken = dragAndDrop(mainWindow->textArea->viewport(), data.get());
+                                taken = dragAndDrop(parts().textArea()->viewport(), data.get());
                                 QTest::qWait(0);
                             });
-        mainWindow->openGivenFile(picture_);
+        mainWindow()->openGivenFile(picture_);
         QVERIFY(password.ran());
         QVERIFY(!taken);
         QTest::qWait(0);
         QCOMPARE(questions, 1);
-        QCOMPARE(mainWindow->document().lines(), Lines{"before"});
+        QCOMPARE(mainWindow()->document().lines(), Lines{"before"});
     }
 
     // A picture dropped on a changed text: Cancel keeps all as it was, No reads the picture
@@ -453,23 +457,23 @@ private slots:
         QFETCH(QByteArray, saved);
         const QString mine = program_->path("mine.txt");
         QVERIFY(writeWhole(mine, "old\r\n"));
-        mainWindow->setTextFileName(mine);
+        mainWindow()->setTextFileName(mine);
         setText({"mine"}, true);
         MessageSeam::queue(answer);
         QStringList asked;
         if (answer != MsgResult::Cancel)
             answerNextModal(this, &asked, kPassword);
         std::unique_ptr<QMimeData> data(uriList(picture_));
-        QVERIFY(dragAndDrop(mainWindow->textArea->viewport(), data.get()));
+        QVERIFY(dragAndDrop(parts().textArea()->viewport(), data.get()));
         Boxes boxes;
         QTRY_VERIFY((boxes += takeBoxes(), !boxes.isEmpty())); // the question after the drop
         QCOMPARE(boxes[0].text, QStringLiteral("В текст были внесены изменения. Сохранить его?"));
-        QTRY_COMPARE(mainWindow->document().lines(), shown);
+        QTRY_COMPARE(mainWindow()->document().lines(), shown);
         QTest::qWait(0);
         QCOMPARE(asked, answer == MsgResult::Cancel ? QStringList()
                                                     : QStringList{"ExtractPasswordDialog"});
         QCOMPARE(readWhole(mine), saved);
-        QCOMPARE(mainWindow->document().modified(), answer == MsgResult::Cancel);
+        QCOMPARE(mainWindow()->document().modified(), answer == MsgResult::Cancel);
     }
 };
 

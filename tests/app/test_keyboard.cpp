@@ -5,6 +5,7 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Win1251.h"
@@ -25,8 +26,8 @@ namespace {
 enum class Evidence { FileDialog, Cleared, Font, Modal, Manual, Closed };
 
 // The manual's window came up, not modal; hidden again for the next step.
-bool manualShownAndHidden() {
-    HelpWindow* window = mainWindow->helpWindow;
+bool manualShownAndHidden(const MainWindowParts& parts) {
+    HelpWindow* window = parts.helpWindow();
     if (window == nullptr || !QTest::qWaitFor([window] { return window->isVisible(); }))
         return false;
     const bool titled = window->windowTitle() == QStringLiteral("Зорвел: руководство");
@@ -48,14 +49,16 @@ Q_DECLARE_METATYPE(Evidence)
 class TestKeyboard : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
     // An untitled text that is not empty and not changed: no command asks anything first.
-    static void untitledText() {
-        mainWindow->document().setLines({"text"}, true);
-        mainWindow->document().setModified(false);
-        mainWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow));
-        mainWindow->textArea->setFocus();
+    void untitledText() {
+        mainWindow()->document().setLines({"text"}, true);
+        mainWindow()->document().setModified(false);
+        mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+        parts().textArea()->setFocus();
     }
 
 private slots:
@@ -84,13 +87,13 @@ private slots:
             << QKeyCombination(ctrl, Qt::Key_S) << Evidence::FileDialog << "Сохранение текста";
         QTest::newRow("Ctrl+Shift+S save as")
             << QKeyCombination(ctrlShift, Qt::Key_S) << Evidence::FileDialog << "Сохранение текста";
-        QTest::newRow("Ctrl+Shift+O open cipher")
+        QTest::newRow("Ctrl+Shift+O open picture")
             << QKeyCombination(ctrlShift, Qt::Key_O) << Evidence::FileDialog
             << "Открытие шифра из файла рисунка";
-        QTest::newRow("Ctrl+E encrypt, no picture yet, asks for one")
+        QTest::newRow("Ctrl+E hide, no picture yet, asks for one")
             << QKeyCombination(ctrl, Qt::Key_E) << Evidence::FileDialog
             << "Шифрование в файл рисунка";
-        QTest::newRow("Ctrl+Shift+E encrypt as")
+        QTest::newRow("Ctrl+Shift+E hide as")
             << QKeyCombination(ctrlShift, Qt::Key_E) << Evidence::FileDialog
             << "Шифрование в файл рисунка";
         QTest::newRow("Ctrl+T font")
@@ -108,7 +111,7 @@ private slots:
         QFETCH(QKeyCombination, keys);
         QFETCH(Evidence, evidence);
         QFETCH(QString, shown);
-        QFont chosen = mainWindow->textArea->font();
+        QFont chosen = parts().textArea()->font();
         chosen.setPointSize(chosen.pointSize() + 7);
         if (evidence == Evidence::Font)
             FontDialogSeam::queue(FontDialogSeam::Choice{chosen, kWindowTextColorNumber});
@@ -116,33 +119,33 @@ private slots:
         if (evidence == Evidence::Modal)
             modal.emplace([shown](QWidget* w) { return w->inherits(qPrintable(shown)); },
                           [](QWidget*) {});
-        QCOMPARE(QApplication::focusWidget(), mainWindow->textArea);
-        QTest::keyClick(mainWindow->textArea, keys.key(), keys.keyboardModifiers());
+        QCOMPARE(QApplication::focusWidget(), parts().textArea());
+        QTest::keyClick(parts().textArea(), keys.key(), keys.keyboardModifiers());
         switch (evidence) {
         case Evidence::FileDialog:
             QCOMPARE(fileDialogTitles(), QStringList{shown});
             break;
         case Evidence::Cleared:
-            QCOMPARE(mainWindow->document().count(), 0);
+            QCOMPARE(mainWindow()->document().count(), 0);
             break;
         case Evidence::Font:
-            QCOMPARE(mainWindow->textArea->font().pointSize(), chosen.pointSize());
+            QCOMPARE(parts().textArea()->font().pointSize(), chosen.pointSize());
             break;
         case Evidence::Modal:
             QTRY_VERIFY(modal->ran());
             break;
         case Evidence::Manual:
-            QVERIFY(manualShownAndHidden());
+            QVERIFY(manualShownAndHidden(parts()));
             break;
         case Evidence::Closed:
-            QTRY_VERIFY(!mainWindow->isVisible());
+            QTRY_VERIFY(!mainWindow()->isVisible());
             program_->restart();
             return;
         }
-        QVERIFY(mainWindow->isVisible());
+        QVERIFY(mainWindow()->isVisible());
         // the text area typed nothing of its own
         if (evidence != Evidence::Cleared)
-            QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+            QCOMPARE(mainWindow()->document().lines(), QList<QByteArray>{"text"});
     }
 
     void menuLetters_data() {
@@ -157,12 +160,12 @@ private slots:
         QTest::newRow("Alt+Ф, К: save as") << QKeyCombination(alt, Qt::Key(u'Ф')) << "fileMenu"
                                            << "к"
                                            << "Сохранение текста";
-        QTest::newRow("Alt+Ф, И: open cipher") << QKeyCombination(alt, Qt::Key(u'Ф')) << "fileMenu"
-                                               << "и"
-                                               << "Открытие шифра из файла рисунка";
-        QTest::newRow("Alt+Ф, А: encrypt as") << QKeyCombination(alt, Qt::Key(u'Ф')) << "fileMenu"
-                                              << "а"
-                                              << "Шифрование в файл рисунка";
+        QTest::newRow("Alt+Ф, И: open picture") << QKeyCombination(alt, Qt::Key(u'Ф')) << "fileMenu"
+                                                << "и"
+                                                << "Открытие шифра из файла рисунка";
+        QTest::newRow("Alt+Ф, А: hide as") << QKeyCombination(alt, Qt::Key(u'Ф')) << "fileMenu"
+                                           << "а"
+                                           << "Шифрование в файл рисунка";
         QTest::newRow("Alt+Е, О: estimate") << QKeyCombination(alt, Qt::Key(u'Е')) << "toolsMenu"
                                             << "о"
                                             << "EstimateWindow";
@@ -179,7 +182,7 @@ private slots:
         QFETCH(QString, letter);
         QFETCH(QString, evidence);
         // the letter as a Russian layout types it
-        QTest::sendKeyEvent(QTest::Click, mainWindow->textArea, menuKeys.key(),
+        QTest::sendKeyEvent(QTest::Click, parts().textArea(), menuKeys.key(),
                             QString(QChar(char16_t(menuKeys.key()))).toLower(),
                             menuKeys.keyboardModifiers());
         QWidget* popup = QApplication::activePopupWidget();
@@ -194,11 +197,11 @@ private slots:
         if (modal)
             QTRY_VERIFY(window->ran());
         else if (evidence == QLatin1String("manual"))
-            QVERIFY(manualShownAndHidden());
+            QVERIFY(manualShownAndHidden(parts()));
         else
             QCOMPARE(fileDialogTitles(), QStringList{evidence});
         QVERIFY(QApplication::activePopupWidget() == nullptr);
-        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+        QCOMPARE(mainWindow()->document().lines(), QList<QByteArray>{"text"});
     }
 
     // While a hide or an extraction runs, the key of a command whose menu item is locked starts
@@ -210,30 +213,30 @@ private slots:
     }
     void lockedCommandKeys() {
         QFETCH(bool, hiding);
-        auto lock = [hiding](bool on) {
-            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        auto lock = [this, hiding](bool on) {
+            hiding ? mainWindow()->lockForHiding(on) : mainWindow()->lockForExtraction(on);
         };
         QStringList started;
         QList<QMetaObject::Connection> watches;
-        for (QAction* action : mainWindow->findChildren<QAction*>())
+        for (QAction* action : mainWindow()->findChildren<QAction*>())
             watches << connect(action, &QAction::triggered, this,
                                [&started, action] { started << action->objectName(); });
         lock(true);
         QStringList tried;
-        for (QAction* action : mainWindow->findChildren<QAction*>()) {
+        for (QAction* action : mainWindow()->findChildren<QAction*>()) {
             if (action->isEnabled())
                 continue;
             for (const QKeySequence& keys : action->shortcuts()) {
                 tried << action->objectName();
                 const QKeyCombination key = keys[0];
-                QTest::keyClick(mainWindow->textArea, key.key(), key.keyboardModifiers());
+                QTest::keyClick(parts().textArea(), key.key(), key.keyboardModifiers());
                 for (int repeat = 0; repeat < 5; ++repeat) {
-                    if (qt_sendShortcutOverrideEvent(mainWindow->textArea, 0, key.key(),
+                    if (qt_sendShortcutOverrideEvent(parts().textArea(), 0, key.key(),
                                                      key.keyboardModifiers(), QString(), true))
                         continue;
                     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), QString(),
                                     true);
-                    QApplication::sendEvent(mainWindow->textArea, &press);
+                    QApplication::sendEvent(parts().textArea(), &press);
                 }
             }
         }
@@ -241,11 +244,11 @@ private slots:
         lock(false);
         for (const QMetaObject::Connection& c : watches)
             disconnect(c);
-        QVERIFY(tried.contains(QStringLiteral("actionEncrypt")));
+        QVERIFY(tried.contains(QStringLiteral("actionHide")));
         QCOMPARE(started, QStringList());
         QCOMPARE(fileDialogTitles(), QStringList());
-        QVERIFY(mainWindow->isVisible());
-        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+        QVERIFY(mainWindow()->isVisible());
+        QCOMPARE(mainWindow()->document().lines(), QList<QByteArray>{"text"});
     }
 
     // While a modal window is open, the keys of the main window's commands belong to it and
@@ -253,13 +256,13 @@ private slots:
     void commandKeysInModalWindow() {
         QStringList started;
         QList<QMetaObject::Connection> watches;
-        for (QAction* action : mainWindow->findChildren<QAction*>())
+        for (QAction* action : mainWindow()->findChildren<QAction*>())
             watches << connect(action, &QAction::triggered, this,
                                [&started, action] { started << action->objectName(); });
         QStringList tried;
         ModalSteps estimate([](QWidget* w) { return w->inherits("EstimateWindow"); },
                             [&](QWidget* w) {
-                                for (QAction* action : mainWindow->findChildren<QAction*>())
+                                for (QAction* action : mainWindow()->findChildren<QAction*>())
                                     for (const QKeySequence& keys : action->shortcuts()) {
                                         tried << action->objectName();
                                         QTest::keyClick(focused(w), keys[0].key(),
@@ -267,7 +270,7 @@ private slots:
                                     }
                                 QTest::qWait(0);
                             });
-        QTest::keyClick(mainWindow->textArea, Qt::Key_M, Qt::ControlModifier);
+        QTest::keyClick(parts().textArea(), Qt::Key_M, Qt::ControlModifier);
         QTRY_VERIFY(estimate.ran());
         QTest::qWait(0);
         for (const QMetaObject::Connection& c : watches)
@@ -275,8 +278,8 @@ private slots:
         QVERIFY(tried.contains(QStringLiteral("actionQuit")));
         QCOMPARE(started, QStringList{"actionEstimate"});
         QCOMPARE(fileDialogTitles(), QStringList());
-        QVERIFY(mainWindow->isVisible());
-        QCOMPARE(mainWindow->document().lines(), QList<QByteArray>{"text"});
+        QVERIFY(mainWindow()->isVisible());
+        QCOMPARE(mainWindow()->document().lines(), QList<QByteArray>{"text"});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/Win1251.h"
@@ -26,8 +27,8 @@ namespace {
 class EnabledChanges : public QObject {
 public:
     QStringList seen;
-    EnabledChanges() {
-        for (QAction* a : mainWindow->findChildren<QAction*>())
+    explicit EnabledChanges(MainWindow& window) {
+        for (QAction* a : window.findChildren<QAction*>())
             connect(a, &QAction::enabledChanged, this, [this, a](bool on) {
                 seen << (on ? "enable " : "disable ") + a->objectName();
             });
@@ -35,9 +36,9 @@ public:
 };
 
 // The toolbar buttons that are disabled, in their order on the bar.
-QStringList disabledButtons() {
+QStringList disabledButtons(MainWindow& window) {
     QStringList names;
-    for (const QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
+    for (const QToolButton* b : MainWindowParts(window).toolBar()->findChildren<QToolButton*>())
         if (!b->isEnabled())
             names << b->objectName();
     return names;
@@ -49,6 +50,8 @@ QStringList disabledButtons() {
 class TestMainWindow : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
 private slots:
     void initTestCase() {
@@ -58,15 +61,15 @@ private slots:
     void cleanupTestCase() { program_.reset(); }
 
     void captionAndText() {
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        const QList<QByteArray> lines = mainWindow->document().lines();
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        const QList<QByteArray> lines = mainWindow()->document().lines();
         QCOMPARE(lines.size(), 14);
         QVERIFY(lines[0].startsWith(toWin1251(QStringLiteral("Дата: "))));
         QVERIFY(lines[1].startsWith(toWin1251(QStringLiteral("Время: "))));
         QCOMPARE(lines.mid(2), welcomeText());
         QCOMPARE(lines[3], toWin1251(QStringLiteral("Здравствуйте!")));
         QVERIFY(lines[4].startsWith("   "));
-        QVERIFY(!mainWindow->document().modified());
+        QVERIFY(!mainWindow()->document().modified());
     }
 
     // The desktop matches the windows to the desktop file by the one id; the user still reads
@@ -76,8 +79,8 @@ private slots:
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(ZORVEL_APP_ID));
         QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name),
                  QStringLiteral("Зорвел"));
-        QCOMPARE(mainWindow->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
-        QCOMPARE(progressWindow->windowTitle(), QStringLiteral("Зорвел"));
+        QCOMPARE(mainWindow()->windowHandle()->title(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(parts().progressWindow().windowTitle(), QStringLiteral("Зорвел"));
         // No display name of its own is set, which on X11 the toolkit would append to every
         // window title: the display name is still the one that follows the application name.
         const QString name = QCoreApplication::applicationName();
@@ -88,10 +91,10 @@ private slots:
     }
 
     void sizeAndPlace() {
-        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
-        const QRect screen = mainWindow->screen()->geometry();
-        QCOMPARE(mainWindow->frameGeometry().left(), (screen.width() - 544) / 2);
-        QCOMPARE(mainWindow->frameGeometry().top(), (screen.height() - 375) / 2);
+        QCOMPARE(mainWindow()->frameGeometry().size(), QSize(544, 375));
+        const QRect screen = mainWindow()->screen()->geometry();
+        QCOMPARE(mainWindow()->frameGeometry().left(), (screen.width() - 544) / 2);
+        QCOMPARE(mainWindow()->frameGeometry().top(), (screen.height() - 375) / 2);
     }
 
     void toolbar_data() {
@@ -105,10 +108,10 @@ private slots:
                               << "actionOpen" << 28 << "Открыть";
         QTest::newRow("save") << "saveButton"
                               << "actionSave" << 52 << "Сохранить";
-        QTest::newRow("open cipher") << "openCipherButton"
-                                     << "actionOpenCipher" << 88 << "Открыть шифр";
-        QTest::newRow("encrypt") << "encryptButton"
-                                 << "actionEncrypt" << 112 << "Шифровать";
+        QTest::newRow("open picture") << "openPictureButton"
+                                      << "actionOpenPicture" << 88 << "Открыть шифр";
+        QTest::newRow("hide") << "hideButton"
+                              << "actionHide" << 112 << "Шифровать";
         QTest::newRow("estimate") << "estimateButton"
                                   << "actionEstimate" << 136 << "Оценка";
         QTest::newRow("font") << "fontButton"
@@ -121,12 +124,12 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, left);
         QFETCH(QString, hint);
-        auto* b = mainWindow->findChild<QToolButton*>(name);
+        auto* b = mainWindow()->findChild<QToolButton*>(name);
         QVERIFY(b);
         // the button is its command's: the menu item's action drives it
         QVERIFY(b->defaultAction());
         QCOMPARE(b->defaultAction()->objectName(), command);
-        QCOMPARE(b->parentWidget(), mainWindow->toolBar);
+        QCOMPARE(b->parentWidget(), parts().toolBar());
         QCOMPARE(b->geometry(), QRect(left, 4, 23, 22));
         // the button's own hint first, then the command's key as its menu item shows it
         const QString keys = b->defaultAction()->shortcut().toString(QKeySequence::NativeText);
@@ -140,22 +143,21 @@ private slots:
     }
 
     void panelAndLabel() {
-        QCOMPARE(mainWindow->toolBar->height(), 29);
-        QCOMPARE(mainWindow->toolBar->width(), mainWindow->centralWidget()->width());
-        QCOMPARE(mainWindow->slogan->pos(), QPoint(345, 8));
-        QCOMPARE(mainWindow->slogan->text(), QStringLiteral("Спрячь свой текст в картинку !"));
-        QVERIFY(mainWindow->slogan->font().bold());
+        QCOMPARE(parts().toolBar()->height(), 29);
+        QCOMPARE(parts().toolBar()->width(), mainWindow()->centralWidget()->width());
+        QCOMPARE(parts().slogan()->pos(), QPoint(345, 8));
+        QCOMPARE(parts().slogan()->text(), QStringLiteral("Спрячь свой текст в картинку !"));
+        QVERIFY(parts().slogan()->font().bold());
         // at the design size the whole label lies inside the panel's bevel
-        QCOMPARE(mainWindow->frameGeometry().size(), QSize(544, 375));
-        QVERIFY2(mainWindow->slogan->geometry().right() <=
-                     mainWindow->toolBar->contentsRect().right(),
+        QCOMPARE(mainWindow()->frameGeometry().size(), QSize(544, 375));
+        QVERIFY2(parts().slogan()->geometry().right() <= parts().toolBar()->contentsRect().right(),
                  qPrintable(QStringLiteral("label ends at %1, the panel's inside at %2")
-                                .arg(mainWindow->slogan->geometry().right())
-                                .arg(mainWindow->toolBar->contentsRect().right())));
-        mainWindow->resize(800, 400);
+                                .arg(parts().slogan()->geometry().right())
+                                .arg(parts().toolBar()->contentsRect().right())));
+        mainWindow()->resize(800, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(mainWindow->slogan->pos(), QPoint(345, 8));
-        mainWindow->setOuterSize(544, 375);
+        QCOMPARE(parts().slogan()->pos(), QPoint(345, 8));
+        mainWindow()->setOuterSize(544, 375);
     }
 
     // The captions as they read, each with one underlined letter (its "&") that no other item
@@ -175,8 +177,8 @@ private slots:
             return QString();
         };
         QStringList seen;
-        QCOMPARE(mnemonics(mainWindow->menuBar()->actions()), QString());
-        for (QAction* top : mainWindow->menuBar()->actions()) {
+        QCOMPARE(mnemonics(mainWindow()->menuBar()->actions()), QString());
+        for (QAction* top : mainWindow()->menuBar()->actions()) {
             seen << caption(top);
             QCOMPARE(mnemonics(top->menu()->actions()), QString());
             for (QAction* a : top->menu()->actions()) {
@@ -192,8 +194,8 @@ private slots:
                                     "-", "Открыть шифр", "Шифровать", "Шифровать как...", "-",
                                     "Выход", "Сервис", "Шрифт...", "-", "Оценка...", "Справка",
                                     "Руководство", "-", "О программе..."}));
-        QCOMPARE(mainWindow->actionEncryptAs->objectName(), QStringLiteral("actionEncryptAs"));
-        QCOMPARE(mainWindow->control("actionEstimate"), mainWindow->actionEstimate);
+        QCOMPARE(parts().action("actionHideAs")->objectName(), QStringLiteral("actionHideAs"));
+        QCOMPARE(mainWindow()->control("actionEstimate"), parts().action("actionEstimate"));
     }
 
     // Each lock disables its commands in its listed order and enables them again in the same
@@ -204,43 +206,43 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("hiding") << true
-                                << QStringList{"actionNew",        "actionOpen",     "actionSave",
-                                               "actionOpenCipher", "actionEncrypt",  "actionQuit",
-                                               "actionSaveAs",     "actionEncryptAs"}
-                                << QStringList{"newButton",        "openButton",    "saveButton",
-                                               "openCipherButton", "encryptButton", "quitButton"};
+                                << QStringList{"actionNew",         "actionOpen",  "actionSave",
+                                               "actionOpenPicture", "actionHide",  "actionQuit",
+                                               "actionSaveAs",      "actionHideAs"}
+                                << QStringList{"newButton",         "openButton", "saveButton",
+                                               "openPictureButton", "hideButton", "quitButton"};
         QTest::newRow("extraction")
             << false
-            << QStringList{"actionOpen",     "actionSave",   "actionOpenCipher", "actionEncrypt",
-                           "actionEstimate", "actionSaveAs", "actionEncryptAs"}
-            << QStringList{"openButton", "saveButton", "openCipherButton", "encryptButton",
+            << QStringList{"actionOpen",     "actionSave",   "actionOpenPicture", "actionHide",
+                           "actionEstimate", "actionSaveAs", "actionHideAs"}
+            << QStringList{"openButton", "saveButton", "openPictureButton", "hideButton",
                            "estimateButton"};
     }
     void locks() {
         QFETCH(bool, hiding);
         QFETCH(QStringList, commands);
         QFETCH(QStringList, buttons);
-        auto lock = [hiding](bool on) {
-            hiding ? mainWindow->lockForHiding(on) : mainWindow->lockForExtraction(on);
+        auto lock = [this, hiding](bool on) {
+            hiding ? mainWindow()->lockForHiding(on) : mainWindow()->lockForExtraction(on);
         };
         QStringList disabled, enabled;
         for (const QString& name : commands) {
             disabled << QStringLiteral("disable %1").arg(name);
             enabled << QStringLiteral("enable %1").arg(name);
         }
-        EnabledChanges changes;
+        EnabledChanges changes(*mainWindow());
         lock(true);
         const QStringList off = std::exchange(changes.seen, {});
-        const QStringList buttonsOff = disabledButtons();
+        const QStringList buttonsOff = disabledButtons(*mainWindow());
         lock(false); // before any check can end the test with the window locked
         QCOMPARE(off, disabled);
         QCOMPARE(changes.seen, enabled);
         QCOMPARE(buttonsOff, buttons);
-        QCOMPARE(disabledButtons(), QStringList());
+        QCOMPARE(disabledButtons(*mainWindow()), QStringList());
     }
 
     void textArea() {
-        TextArea* edit = mainWindow->textArea;
+        TextArea* edit = parts().textArea();
         QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -258,14 +260,14 @@ private slots:
     }
 
     void typingKeepsToWindows1251() {
-        mainWindow->document().clear();
-        TextArea* edit = mainWindow->textArea;
+        mainWindow()->document().clear();
+        TextArea* edit = parts().textArea();
         typeText(edit, QStringLiteral("Жук"));
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
         typeText(edit, QStringLiteral("a中b😀"));
-        QCOMPARE(mainWindow->document().lines(),
+        QCOMPARE(mainWindow()->document().lines(),
                  (QList<QByteArray>{toWin1251(QStringLiteral("Жук")), "ab"}));
-        QVERIFY(mainWindow->document().modified());
+        QVERIFY(mainWindow()->document().modified());
     }
 };
 

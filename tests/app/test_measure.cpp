@@ -5,11 +5,13 @@
 
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "cli/Cli.h"
 #include "codec/Record.h"
 #include "common/MessageBox.h"
 #include "dialogs/EstimateWindow.h"
+#include "dialogs/FormParts.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -250,6 +252,8 @@ const QByteArray kPassword = "measure-pw";
 class TestMeasure : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     // The files of the thousands of runs: a memory disk, where the machine allows one, keeps
     // the disk's own flushes and trims out of the run time.
     std::optional<SmallDisk> disk_;
@@ -259,13 +263,13 @@ class TestMeasure : public QObject {
         const QString file = QString::fromUtf8(name);
         return disk_ && disk_->mounted() ? disk_->path(file) : program_->path(file);
     }
-    Document& doc() { return mainWindow->document(); }
-    TextArea* edit() { return mainWindow->textArea; }
+    Document& doc() { return mainWindow()->document(); }
+    TextArea* edit() { return parts().textArea(); }
 
     // What the text area holds, a no-break space as itself (the plain text shows a space).
     QString shownText() const {
-        return mainWindow->textArea->document()->toRawText().replace(QChar::ParagraphSeparator,
-                                                                     u'\n');
+        return parts().textArea()->document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                                   u'\n');
     }
 
     // Puts the sample's text into the real window: the file through "Открыть", or each
@@ -277,12 +281,12 @@ class TestMeasure : public QObject {
             if (!writeWhole(file, s.fileBytes()))
                 return "the text file could not be written";
             FileDialogSeam::queue(file);
-            mainWindow->openText();
+            mainWindow()->openText();
             if (!takeBoxes().isEmpty())
                 return "the file did not load without a word";
             return cameIn(s);
         }
-        mainWindow->newText();
+        mainWindow()->newText();
         edit()->setFocus();
         for (qsizetype i = 0; i < s.shapes.size(); ++i) {
             if (i > 0)
@@ -314,9 +318,9 @@ class TestMeasure : public QObject {
         if (!writeWhole(picture, blankPicture_))
             return "the picture could not be written";
         // the current picture, as a hide or a reading leaves it
-        mainWindow->setCurrentPicture(picture, kPassword);
+        mainWindow()->setCurrentPicture(picture, kPassword);
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         QByteArray failure;
         const auto expect = [&](bool ok, const QByteArray& what) {
             if (!ok && failure.isEmpty())
@@ -410,12 +414,13 @@ class TestMeasure : public QObject {
         QStringList shown;
         ModalSteps steps([](QWidget* w) { return w->inherits("EstimateWindow"); },
                          [&](QWidget*) {
-                             shown = QStringList{estimateWindow->printableValue->text(),
-                                                 estimateWindow->controlValue->text(),
-                                                 estimateWindow->totalValue->text(),
-                                                 estimateWindow->linesValue->text()};
+                             shown = QStringList{
+                                 FormParts::of(parts().estimateWindow()).printableValue->text(),
+                                 FormParts::of(parts().estimateWindow()).controlValue->text(),
+                                 FormParts::of(parts().estimateWindow()).totalValue->text(),
+                                 FormParts::of(parts().estimateWindow()).linesValue->text()};
                          });
-        mainWindow->showEstimate();
+        mainWindow()->showEstimate();
         QStringList expected;
         for (qint64 v : s.counts())
             expected << QString::number(v);
@@ -434,7 +439,7 @@ private slots:
     void initTestCase() {
         program_.emplace();
         disk_.emplace("4m");
-        QApplication::setActiveWindow(mainWindow);
+        QApplication::setActiveWindow(mainWindow());
         blankPicture_ = pictureBytes(4000); // depth 1 for every text here
     }
     void cleanupTestCase() {
@@ -513,12 +518,12 @@ private slots:
         const QString text = path("lost.txt");
         QVERIFY(writeWhole(text, file));
         FileDialogSeam::queue(text);
-        mainWindow->openText();
+        mainWindow()->openText();
         const QString picture = path("lost.bmp");
         QVERIFY(writeWhole(picture, blankPicture_));
-        mainWindow->setCurrentPicture(picture, kPassword);
+        mainWindow()->setCurrentPicture(picture, kPassword);
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->encrypt();
+        mainWindow()->hideInPicture();
         QCOMPARE(shownText(), after);
         QCOMPARE(doc().lines(), kept);
         const Boxes boxes = takeBoxes();

@@ -1,7 +1,9 @@
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
+#include "app/HideFlow.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
@@ -39,8 +41,8 @@ struct PumpPlan {
 
 // Chooses a menu item or presses a toolbar button as the user would: a disabled one does
 // nothing.
-void press(const char* name) {
-    QObject* c = mainWindow->control(name);
+void press(MainWindow& window, const char* name) {
+    QObject* c = window.control(name);
     if (auto* b = qobject_cast<QToolButton*>(c))
         b->click();
     else if (auto* a = qobject_cast<QAction*>(c))
@@ -48,10 +50,10 @@ void press(const char* name) {
 }
 
 // Chooses a locked command everywhere the user could: its menu item and its toolbar button.
-void pressLocked(const char* command) {
-    press(command);
-    for (QToolButton* b : mainWindow->toolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == mainWindow->control(command))
+void pressLocked(MainWindow& window, const char* command) {
+    press(window, command);
+    for (QToolButton* b : MainWindowParts(window).toolBar()->findChildren<QToolButton*>())
+        if (b->defaultAction() == window.control(command))
             b->click();
 }
 
@@ -74,24 +76,26 @@ Lines makeLines(QRandomGenerator& rng, int count) {
 class TestNested : public QObject {
     Q_OBJECT
     // A pump after every line: every nesting point is reached.
-    CipherFlowSeam::Guard pumpEveryLine_{0};
+    FlowSeam::Guard pumpEveryLine_{0};
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QStringList modals_;
     PumpPlan plan_;
 
     QString picture() const { return program_->path("nest.bmp"); }
 
     void hide(const Lines& lines, const QString& password) {
-        mainWindow->document().setLines(lines, true);
+        mainWindow()->document().setLines(lines, true);
         FileDialogSeam::queue(picture());
         answerNextModal(this, &modals_, password);
-        mainWindow->encryptAs();
+        mainWindow()->hideInPictureAs();
     }
     void extract(const QString& password) {
-        mainWindow->document().setModified(false);
+        mainWindow()->document().setModified(false);
         FileDialogSeam::queue(picture());
         answerNextModal(this, &modals_, password);
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
     }
 
 private slots:
@@ -107,53 +111,53 @@ private slots:
         const Lines text = {"one", "two", "three", "four", "five", "six"};
         hide(text, "pw");
         MessageSeam::takeEvents();
-        plan_.arm(3, [] { press("newButton"); });
+        plan_.arm(3, [this] { press(*mainWindow(), "newButton"); });
         extract("pw");
         const auto events = MessageSeam::takeEvents();
         QCOMPARE(events.size(), 2); // the beep before the password dialog, the stop's beep
         QCOMPARE(events[1].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[1].sound, Sound::Beep);
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(!mainWindow->document().modified());
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
-        QVERIFY(mainWindow->savePictureDialog.fileName().isEmpty());
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
-        checkIdle();
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(!mainWindow()->document().modified());
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
+        QVERIFY(parts().fileDialog(FileDialog::SavePicture).fileName().isEmpty());
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        checkIdle(*mainWindow());
     }
 
     void closingStopsAnExtractionAndWritesTheSettings() {
         hide({"a", "b", "c", "d"}, "pw");
         QDir::setCurrent(QDir::tempPath()); // the dialogs moved elsewhere
-        plan_.arm(2, [] { mainWindow->close(); });
+        plan_.arm(2, [this] { mainWindow()->close(); });
         extract("pw");
-        QVERIFY(!mainWindow->isVisible());
+        QVERIFY(!mainWindow()->isVisible());
         QVERIFY(QFile::exists(program_->path("private.ini")));
-        QVERIFY(mainWindow->extractionStop().requested());
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(!progressWindow->isVisible());
+        QVERIFY(mainWindow()->extractionStop().requested());
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(!parts().progressWindow().isVisible());
     }
 
     void windowsOpenAndCloseDuringAnExtraction() {
         const Lines text = {"1", "2", "3", "4", "5", "6", "7", "8"};
         hide(text, "pw");
         plan_.arm(2, [this] {
-            QVERIFY(
-                !mainWindow->controlEnabled("actionEstimate")); // the estimate is locked meanwhile
-            press("actionEstimate");
+            QVERIFY(!mainWindow()->controlEnabled(
+                "actionEstimate")); // the estimate is locked meanwhile
+            press(*mainWindow(), "actionEstimate");
             answerNextModal(this, &modals_);
-            press("actionAbout");
+            press(*mainWindow(), "actionAbout");
             QFont f("Courier New");
             f.setPointSize(12);
             FontDialogSeam::queue(FontDialogSeam::Choice{f, 255});
-            press("fontButton");
+            press(*mainWindow(), "fontButton");
         });
         modals_.clear();
         extract("pw");
         QCOMPARE(modals_, (QStringList{"ExtractPasswordDialog", "AboutWindow"}));
-        QCOMPARE(mainWindow->document().lines(), text);
-        QCOMPARE(mainWindow->textArea->font().pointSize(), 12);
+        QCOMPARE(mainWindow()->document().lines(), text);
+        QCOMPARE(parts().textArea()->font().pointSize(), 12);
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     void duringAHide() {
@@ -161,35 +165,35 @@ private slots:
         const QByteArray before = readWhole(picture());
         plan_.arm(2, [this] {
             // every control of the lock is inert
-            const int count = mainWindow->document().count();
+            const int count = mainWindow()->document().count();
             for (const char* name : kHidingLock) {
-                QVERIFY2(!mainWindow->controlEnabled(name), name);
-                pressLocked(name);
+                QVERIFY2(!mainWindow()->controlEnabled(name), name);
+                pressLocked(*mainWindow(), name);
             }
-            QCOMPARE(mainWindow->document().count(), count);
-            QVERIFY(mainWindow->isVisible());
+            QCOMPARE(mainWindow()->document().count(), count);
+            QVERIFY(mainWindow()->isVisible());
             // closing is refused with the progress window in front
             takeBoxes();
-            QVERIFY(!mainWindow->close());
+            QVERIFY(!mainWindow()->close());
             const auto boxes = takeBoxes();
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QStringLiteral("Следует дождаться завершения записи."));
-            QVERIFY(progressWindow->isVisible());
+            QVERIFY(parts().progressWindow().isVisible());
             QVERIFY(!QFile::exists(program_->path("private.ini")));
             // the estimate measures the text as it is now; the hide keeps its own copy
-            mainWindow->document().add("typed meanwhile");
+            mainWindow()->document().add("typed meanwhile");
             answerNextModal(this, &modals_);
-            press("estimateButton");
+            press(*mainWindow(), "estimateButton");
             FontDialogSeam::queue(std::nullopt);
-            press("actionFont");
+            press(*mainWindow(), "actionFont");
         });
         hide(text, "pw");
         QVERIFY(modals_.contains("EstimateWindow"));
         QVERIFY(readWhole(picture()) != before);
-        checkIdle();
-        mainWindow->document().clear();
+        checkIdle(*mainWindow());
+        mainWindow()->document().clear();
         extract("pw");
-        QCOMPARE(mainWindow->document().lines(), text);
+        QCOMPARE(mainWindow()->document().lines(), text);
     }
 
     // A seeded random run of hides and extractions with nested commands; a failure prints
@@ -214,50 +218,50 @@ private slots:
                 plan_.arm(at, [&, what] {
                     switch (what) {
                     case 0:
-                        QVERIFY(!mainWindow->close());
+                        QVERIFY(!mainWindow()->close());
                         break;
                     case 1:
                         answerNextModal(this, nullptr);
-                        press("actionEstimate");
+                        press(*mainWindow(), "actionEstimate");
                         break;
                     case 2:
-                        mainWindow->document().add("typed"); // not in the record
+                        mainWindow()->document().add("typed"); // not in the record
                         break;
                     default:
                         for (const char* name : kHidingLock)
-                            pressLocked(name);
+                            pressLocked(*mainWindow(), name);
                     }
                 });
                 hide(text, pw);
                 hidden = text;
                 password = pw;
                 // the record holds the text as it was when the hide began
-                QVERIFY2(mainWindow->document().lines().mid(0, text.size()) == text, context);
+                QVERIFY2(mainWindow()->document().lines().mid(0, text.size()) == text, context);
             } else {
                 const bool stop = rng.bounded(3) == 0;
                 const int at = rng.bounded(1, int(hidden.size()) + 1);
                 const QByteArray before = readWhole(picture());
                 plan_.arm(at, [&, stop] {
                     if (stop) {
-                        press("actionNew");
+                        press(*mainWindow(), "actionNew");
                     } else {
                         answerNextModal(this, nullptr);
-                        press("actionAbout");
+                        press(*mainWindow(), "actionAbout");
                     }
                 });
                 extract(password);
                 QVERIFY2(readWhole(picture()) == before, context); // only read
                 if (stop) {
-                    QVERIFY2(mainWindow->document().count() == 0, context);
-                    QVERIFY2(mainWindow->pictureFileName().isEmpty(), context);
+                    QVERIFY2(mainWindow()->document().count() == 0, context);
+                    QVERIFY2(mainWindow()->pictureFileName().isEmpty(), context);
                 } else {
-                    QVERIFY2(mainWindow->document().lines() == hidden, context);
-                    QVERIFY2(mainWindow->pictureFileName() == picture(), context);
+                    QVERIFY2(mainWindow()->document().lines() == hidden, context);
+                    QVERIFY2(mainWindow()->pictureFileName() == picture(), context);
                 }
-                QVERIFY2(!mainWindow->document().modified(), context);
+                QVERIFY2(!mainWindow()->document().modified(), context);
             }
             ++runs;
-            checkIdle();
+            checkIdle(*mainWindow());
             MessageSeam::takeEvents();
         }
         QCOMPARE(runs, 30);

@@ -1,6 +1,7 @@
 #include "app/FileDialogs.h"
 #include "app/FontDialog.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
 #include "dialogs/AboutWindow.h"
@@ -140,23 +141,24 @@ int child(int argc, char** argv) {
     setUpToolkit();
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    createProgramWindows();
-    mainWindow->show();
-    if (!session.report("mainWindow", mainWindow))
+    auto* window = new MainWindow;
+    const MainWindowParts parts(*window);
+    window->show();
+    if (!session.report("mainWindow", window))
         return 3;
     for (auto [name, w] :
-         {std::pair<const char*, QWidget*>{"hidePasswordDialog", hidePasswordDialog},
-          {"aboutWindow", aboutWindow},
-          {"estimateWindow", estimateWindow}}) {
+         {std::pair<const char*, QWidget*>{"hidePasswordDialog", &parts.hidePasswordDialog()},
+          {"aboutWindow", &parts.aboutWindow()},
+          {"estimateWindow", &parts.estimateWindow()}}) {
         w->show();
         if (!session.report(name, w))
             return 3;
         w->hide();
     }
-    mainWindow->fontDialog->show();
-    if (!session.report("fontDialog", mainWindow->fontDialog))
+    parts.fontDialog().show();
+    if (!session.report("fontDialog", &parts.fontDialog()))
         return 3;
-    mainWindow->fontDialog->hide();
+    parts.fontDialog().hide();
     // The file dialog is made and shown inside execute(); it is reported from its own loop once
     // the program's first-show handling has been asked for.
     struct OnFileDialog : QObject {
@@ -177,14 +179,14 @@ int child(int argc, char** argv) {
     } onFileDialog;
     onFileDialog.session = &session;
     app.installEventFilter(&onFileDialog);
-    mainWindow->openTextDialog.execute();
+    parts.fileDialog(FileDialog::OpenText).execute();
     if (!onFileDialog.ok)
         return 3;
     for (Sound s : {Sound::Warning, Sound::Question, Sound::Information, Sound::Beep})
         playSound(s);
-    mainWindow->document().setModified(false);
-    mainWindow->close();
-    delete mainWindow;
+    window->document().setModified(false);
+    window->close();
+    delete window;
     return 0;
 }
 
@@ -453,9 +455,7 @@ class TestOnScreen : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(runtime_.isValid());
-    }
+    void initTestCase() { QVERIFY(runtime_.isValid()); }
 
     // Without a display: nothing on standard error, the sounds included (no sound card here).
     void offscreenSessionIsQuiet() {

@@ -5,6 +5,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "common/EndingSignals.h"
 #include "common/MessageBox.h"
 #include "tests/support/Child.h"
@@ -33,13 +34,13 @@ const Lines kSmall{"new text"};
 const Lines kLarge = manyLines(4000, 62);
 
 // What the window showed and kept after a command, one item a line, for comparing whole.
-QByteArray outcome() {
+QByteArray outcome(MainWindow& window) {
     QStringList out;
     for (const Box& box : takeBoxes())
         out << QStringLiteral("%1 box \"%2\": %3")
                    .arg(box.kind == MsgKind::Error ? "error" : "other", box.caption, box.text);
-    out << QStringLiteral("modified: %1").arg(mainWindow->document().modified() ? "yes" : "no");
-    out << QStringLiteral("caption: %1").arg(mainWindow->windowTitle());
+    out << QStringLiteral("modified: %1").arg(window.document().modified() ? "yes" : "no");
+    out << QStringLiteral("caption: %1").arg(window.windowTitle());
     return out.join('\n').toUtf8();
 }
 
@@ -69,23 +70,25 @@ const QString kUntitled = QStringLiteral("Зорвел: безымянный");
 class TestSaving : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QString path(const QString& name) const { return program_->path(name); }
 
     void setText(const Lines& lines) {
-        mainWindow->document().setLines(lines, true);
-        mainWindow->document().setModified(true);
+        mainWindow()->document().setLines(lines, true);
+        mainWindow()->document().setModified(true);
     }
     // "Сохранить как..." onto `file`, answering Yes to the overwrite question.
     void saveAs(const QString& file) {
         FileDialogSeam::queue(file);
         MessageSeam::queue(MsgResult::Yes);
-        mainWindow->actionSaveAs->trigger();
+        parts().action("actionSaveAs")->trigger();
     }
     // "Сохранить" from the toolbar onto the current text file `file`.
     void save(const QString& file) {
-        mainWindow->setTextFileName(file);
-        mainWindow->updateCaption();
-        mainWindow->saveButton->click();
+        mainWindow()->setTextFileName(file);
+        mainWindow()->updateCaption();
+        parts().button("saveButton")->click();
     }
 
 private slots:
@@ -119,7 +122,7 @@ private slots:
         const ChildOutcome child = runInChild({fullDisk ? -1 : (large ? 100000 : 4), false}, [&] {
             EndingSignals::ignoreFileSizeLimitSignal(); // as the program does
             saveAs(file);
-            return outcome();
+            return outcome(*mainWindow());
         });
         QVERIFY(child.ran);
         const QString reason = qt_error_string(fullDisk ? ENOSPC : EFBIG);
@@ -135,7 +138,7 @@ private slots:
         QVERIFY(QFile::link("target.txt", path("link.txt")));
         setText(kLarge);
         saveAs(path("link.txt"));
-        QCOMPARE(QString::fromUtf8(outcome()),
+        QCOMPARE(QString::fromUtf8(outcome(*mainWindow())),
                  QString::fromUtf8(expected({replace(path("link.txt"))}, false,
                                             QStringLiteral("Зорвел: ") + path("link.txt"))));
         QCOMPARE(nodeKind(path("link.txt")), QStringLiteral("link to target.txt"));
@@ -166,7 +169,7 @@ private slots:
         const bool fails = node == "fifo" && !reader;
         const QStringList boxes =
             fails ? QStringList{failure(file, qt_error_string(ENXIO), true)} : QStringList();
-        QCOMPARE(QString::fromUtf8(outcome()),
+        QCOMPARE(QString::fromUtf8(outcome(*mainWindow())),
                  QString::fromUtf8(expected(boxes, fails, QStringLiteral("Зорвел: ") + file)));
         if (fifo)
             QCOMPARE(fifo->take(), crLfLines(kLarge));
@@ -188,7 +191,7 @@ private slots:
         setText(kLarge);
         const ChildOutcome child = runInChild({-1, true}, [&] {
             save(file);
-            return outcome();
+            return outcome(*mainWindow());
         });
         QVERIFY(child.ran);
         const QString reason =
@@ -225,15 +228,15 @@ private slots:
                            "[FORM]\r\nLEFT=0\r\nTOP=0\r\nWIDTH=" + width + "\r\nHEIGHT=" + height +
                                "\r\n\r\n[FONT]\r\nCOLOR=255\r\nNAME=\r\nSIZE=10\r\n"));
         program_->restart();
-        const QSize area = mainWindow->screen()->availableGeometry().size();
-        const QSize size = mainWindow->frameGeometry().size();
+        const QSize area = mainWindow()->screen()->availableGeometry().size();
+        const QSize size = mainWindow()->frameGeometry().size();
         if (fillsTheScreen)
             QCOMPARE(size, area);
         QVERIFY(size.width() <= area.width() && size.height() <= area.height());
         QVERIFY(size.width() > 0 && size.height() > 0);
         if (width == "100000")
             QCOMPARE(size, QSize(area.width(), 300));
-        QVERIFY(mainWindow->close());
+        QVERIFY(mainWindow()->close());
         const QByteArray stored = readWhole("private.ini");
         QVERIFY2(stored.contains(QStringLiteral("\r\nWIDTH=%1\r\nHEIGHT=%2\r\n")
                                      .arg(size.width())

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
@@ -18,10 +19,12 @@ class TestStartupApp : public QObject {
     ClockSeam::Guard clock_{QDateTime(QDate(2004, 3, 5), QTime(9, 5, 59))};
     // One start-up folder for all the tests: each start reads what the closing before wrote.
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QTemporaryDir elsewhere_;
 
     void closeAndDelete() {
-        QVERIFY(mainWindow->close());
+        QVERIFY(mainWindow()->close());
         program_->destroy();
     }
 
@@ -31,12 +34,12 @@ private slots:
 
     void firstStartAndClosingWithoutChanges() {
         program_->start();
-        QCOMPARE(mainWindow->document().line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
-        QCOMPARE(mainWindow->document().line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
-        QVERIFY(mainWindow->textFileName().isEmpty());
-        QVERIFY(mainWindow->pictureFileName().isEmpty());
-        QVERIFY(mainWindow->extractionStop().requested()); // no extraction reads
-        QDir::setCurrent(elsewhere_.path());               // as after a file dialog
+        QCOMPARE(mainWindow()->document().line(0), QByteArray("\xC4\xE0\xF2\xE0: 05.03.2004"));
+        QCOMPARE(mainWindow()->document().line(1), QByteArray("\xC2\xF0\xE5\xEC\xFF: 09:05"));
+        QVERIFY(mainWindow()->textFileName().isEmpty());
+        QVERIFY(mainWindow()->pictureFileName().isEmpty());
+        QVERIFY(mainWindow()->extractionStop().requested()); // no extraction reads
+        QDir::setCurrent(elsewhere_.path());                 // as after a file dialog
         closeAndDelete();
         QVERIFY(!QFile::exists(elsewhere_.filePath("private.ini")));
         const QRect placed((QGuiApplication::primaryScreen()->geometry().width() - 544) / 2,
@@ -60,19 +63,19 @@ private slots:
                        "COLOR=255\r\nNAME=Courier New\r\nSIZE=14\r\nBOLD=True\r\nITALIC=False\r\n"
                        "UNDERLINE=True\r\nSTRIKEOUT=False\r\n"));
         program_->start();
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(!mainWindow->document().modified());
-        QCOMPARE(mainWindow->frameGeometry().size(), QSize(600, 400));
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(!mainWindow()->document().modified());
+        QCOMPARE(mainWindow()->frameGeometry().size(), QSize(600, 400));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(mainWindow->frameGeometry().topLeft(),
+        QCOMPARE(mainWindow()->frameGeometry().topLeft(),
                  QPoint((screen.width() - 600) / 2, (screen.height() - 400) / 2));
-        const QFont font = mainWindow->textArea->font();
+        const QFont font = parts().textArea()->font();
         QCOMPARE(font.family(), QStringLiteral("Courier New"));
         QCOMPARE(font.pointSize(), 14);
         QVERIFY(font.bold());
         QVERIFY(font.underline());
         QVERIFY(!font.italic());
-        QCOMPARE(mainWindow->textArea->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(parts().textArea()->palette().color(QPalette::Text), QColor(255, 0, 0));
         closeAndDelete();
         const QByteArray written = readWhole(program_->path("private.ini"));
         QVERIFY(written.contains("\r\nWIDTH=600\r\nHEIGHT=400\r\n"));

@@ -2,14 +2,17 @@
 // comes in whole and exact, in pieces, with the progress window and the events pumped while
 // it is read; "Создать" and closing stop it.
 
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "app/LineFeed.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "common/ErrorReport.h"
 #include "common/MessageBox.h"
 #include "common/Pump.h"
 #include "common/TextFile.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/ProgressWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
@@ -50,12 +53,14 @@ struct PumpRecord {
 class TestTextLoad : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
     // Opens `path` as the dialog of "Открыть" would have chosen it, a failure reported as
     // the event loop reports it.
     void open(const QString& path) {
         FileDialogSeam::queue(path);
-        runHandler([] { mainWindow->openText(); });
+        runHandler([this] { mainWindow()->openText(); });
     }
 
 private slots:
@@ -94,20 +99,20 @@ private slots:
     }
     void textComesInExact() {
         QFETCH(QByteArray, bytes);
-        CipherFlowSeam::Guard everyLine(0);
+        FlowSeam::Guard everyLine(0);
         const QString file = program_->path("text.txt");
         QVERIFY(writeWhole(file, bytes));
         open(file);
         const TextContent expected = parseText(bytes);
-        QCOMPARE(mainWindow->document().lines(), expected.lines);
-        QCOMPARE(mainWindow->document().endsWithBreak(), expected.endsWithBreak);
-        QVERIFY(!mainWindow->document().modified());
-        QCOMPARE(mainWindow->textFileName(), file);
+        QCOMPARE(mainWindow()->document().lines(), expected.lines);
+        QCOMPARE(mainWindow()->document().endsWithBreak(), expected.endsWithBreak);
+        QVERIFY(!mainWindow()->document().modified());
+        QCOMPARE(mainWindow()->textFileName(), file);
         QVERIFY(takeBoxes().isEmpty());
-        checkIdle();
-        QVERIFY(!mainWindow->textArea->isReadOnly());
+        checkIdle(*mainWindow());
+        QVERIFY(!parts().textArea()->isReadOnly());
 
-        mainWindow->saveText();
+        mainWindow()->saveText();
         QCOMPARE(readWhole(file), formatText(expected));
     }
 
@@ -126,21 +131,22 @@ private slots:
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, text));
         int64_t now = 0;
-        const PumpClockSeam::Guard clock([&now] { return now += 20000; });
+        const FlowSeam::Guard clock([&now] { return now += 20000; });
         QList<PumpRecord> pumps;
         const PumpSeam::Guard hook([&] {
-            pumps.append({now, progressWindow->isVisible(), progressWindow->gauge->progress(),
-                          !mainWindow->controlEnabled("actionOpen"),
-                          mainWindow->textArea->isReadOnly(), mainWindow->document().count()});
+            pumps.append({now, parts().progressWindow().isVisible(),
+                          FormParts::of(parts().progressWindow()).gauge->progress(),
+                          !mainWindow()->controlEnabled("actionOpen"),
+                          parts().textArea()->isReadOnly(), mainWindow()->document().count()});
         });
         const int64_t start = now;
         if (given)
-            runHandler([&] { mainWindow->openGivenFile(file); });
+            runHandler([&] { mainWindow()->openGivenFile(file); });
         else
             open(file);
         const int64_t end = now;
 
-        QCOMPARE(mainWindow->document().count(), 60000);
+        QCOMPARE(mainWindow()->document().count(), 60000);
         QVERIFY2(pumps.size() > 10, qPrintable(QString::number(pumps.size())));
         int64_t longest = pumps.first().at - start;
         for (qsizetype i = 0; i < pumps.size(); ++i) {
@@ -160,7 +166,7 @@ private slots:
         QVERIFY(pumps[pumps.size() / 2].lines > 0);
         QVERIFY(pumps[pumps.size() / 2].lines < 60000);
         QVERIFY(pumps[pumps.size() / 2].progress > 0);
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     // "Создать" during the reading stops it, asking nothing: an empty untitled text, and the
@@ -168,12 +174,12 @@ private slots:
     void newStopsTheReading() {
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, book(5000)));
-        mainWindow->document().setLines({"before"}, true);
-        CipherFlowSeam::Guard everyLine(0);
+        mainWindow()->document().setLines({"before"}, true);
+        FlowSeam::Guard everyLine(0);
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
-                mainWindow->actionNew->trigger();
+                parts().action("actionNew")->trigger();
         });
         MessageSeam::takeEvents();
         open(file);
@@ -181,31 +187,31 @@ private slots:
         QCOMPARE(events.size(), 1);
         QCOMPARE(events[0].type, MessageSeam::Event::SoundPlayed);
         QCOMPARE(events[0].sound, Sound::Beep);
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(!mainWindow->document().modified());
-        QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Зорвел: безымянный"));
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(!mainWindow()->document().modified());
+        QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QVERIFY(pumps < 100); // it stopped at the next pump, not at the file's end
-        checkIdle();
-        QVERIFY(!mainWindow->textArea->isReadOnly());
+        checkIdle(*mainWindow());
+        QVERIFY(!parts().textArea()->isReadOnly());
     }
 
     void closingStopsTheReading() {
         const QString file = program_->path("book.txt");
         QVERIFY(writeWhole(file, book(5000)));
-        CipherFlowSeam::Guard everyLine(0);
+        FlowSeam::Guard everyLine(0);
         int pumps = 0;
         const PumpSeam::Guard hook([&] {
             if (++pumps == 3)
-                mainWindow->close();
+                mainWindow()->close();
         });
         open(file);
-        QVERIFY(!mainWindow->isVisible());
+        QVERIFY(!mainWindow()->isVisible());
         QVERIFY(takeBoxes().isEmpty()); // no question about the half-read text
         QVERIFY(QFile::exists(program_->path("private.ini")));
-        QCOMPARE(mainWindow->document().count(), 0);
-        QVERIFY(mainWindow->textFileName().isEmpty());
+        QCOMPARE(mainWindow()->document().count(), 0);
+        QVERIFY(mainWindow()->textFileName().isEmpty());
         QVERIFY(pumps < 100);
-        checkIdle();
+        checkIdle(*mainWindow());
     }
 
     // A file larger than any text is refused before anything is read: the text stays, with
@@ -226,8 +232,8 @@ private slots:
                                                "больше 2 147 483 647 символов.")
                                     .arg(huge));
         QCOMPARE(pumps, 0);
-        QCOMPARE(mainWindow->document().lines(), Lines{"mine"});
-        QCOMPARE(mainWindow->textFileName(), mine);
+        QCOMPARE(mainWindow()->document().lines(), Lines{"mine"});
+        QCOMPARE(mainWindow()->textFileName(), mine);
         QVERIFY(QFile::remove(huge));
     }
 };

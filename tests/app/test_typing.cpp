@@ -1,5 +1,6 @@
 #include "app/FileDialogs.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
 #include "common/Win1251.h"
@@ -57,15 +58,17 @@ bool dropText(TextArea* edit, const QString& text) {
 class TestTyping : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
 
-    Document& doc() { return mainWindow->document(); }
-    TextArea* edit() { return mainWindow->textArea; }
+    Document& doc() { return mainWindow()->document(); }
+    TextArea* edit() { return parts().textArea(); }
     QString path(const char* name) const { return program_->path(QString::fromUtf8(name)); }
 
 private slots:
     void initTestCase() {
         program_.emplace();
-        QApplication::setActiveWindow(mainWindow);
+        QApplication::setActiveWindow(mainWindow());
     }
     void cleanupTestCase() { program_.reset(); }
     void init() {
@@ -186,7 +189,7 @@ private slots:
         QCOMPARE(beeps(MessageSeam::takeEvents()), 1);
         const QString file = path("typed.txt");
         FileDialogSeam::queue(file);
-        mainWindow->actionSaveAs->trigger();
+        parts().action("actionSaveAs")->trigger();
         QVERIFY(takeBoxes().isEmpty());
         const QString shown = edit()->toPlainText();
         QCOMPARE(shown, QStringLiteral("ab\nok"));
@@ -200,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::newRow("save as") << "actionSaveAs";
         QTest::newRow("estimate") << "actionEstimate";
-        QTest::newRow("encrypt as") << "actionEncryptAs";
+        QTest::newRow("hide as") << "actionHideAs";
         QTest::newRow("save over the current file") << "actionSave";
     }
     void unconvertibleLineStopsTheCommand() {
@@ -210,15 +213,15 @@ private slots:
         const QString picture = path("picture.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(4000)));
         if (command == "actionSave") {
-            mainWindow->setTextFileName(file);
-            mainWindow->updateCaption();
+            mainWindow()->setTextFileName(file);
+            mainWindow()->updateCaption();
         }
-        FileDialogSeam::queue(command == "actionEncryptAs" ? picture : file);
+        FileDialogSeam::queue(command == "actionHideAs" ? picture : file);
         MessageSeam::queue(MsgResult::Yes); // replace the file, if asked
         edit()->setPlainText(QStringLiteral("first\nвторая a😀b\n😀"));
         doc().setModified(true);
 
-        qobject_cast<QAction*>(mainWindow->control(command.toLatin1()))->trigger();
+        qobject_cast<QAction*>(mainWindow()->control(command.toLatin1()))->trigger();
 
         const Boxes boxes = takeBoxes();
         QVERIFY(!boxes.isEmpty());
@@ -234,7 +237,7 @@ private slots:
         QCOMPARE(readWhole(picture), pictureBytes(4000));
         // the last line holds only the emoji: it is not blank, and it stays
         QCOMPARE(edit()->toPlainText(), QStringLiteral("first\nвторая a😀b\n😀"));
-        QCOMPARE(mainWindow->textFileName(), command == "actionSave" ? file : QString());
+        QCOMPARE(mainWindow()->textFileName(), command == "actionSave" ? file : QString());
         QVERIFY(doc().modified());
     }
 };

@@ -5,8 +5,10 @@
 // into the real password dialog or written to the files the real zorvel-cli hides.
 
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "codec/texts/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormParts.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
@@ -63,6 +65,8 @@ qint64 countIn(const QString& core, const QByteArray& masked, bool ownBytesOnly 
 class TestWindowMemory : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindow* mainWindow() const { return program_->window(); }
+    MainWindowParts parts() const { return program_->parts(); }
     QByteArray password_;  // masked
     QByteArray plaintext_; // masked: a line of the sealed text
     QString path(const QString& name) const { return program_->path(name); }
@@ -74,10 +78,11 @@ class TestWindowMemory : public QObject {
                           [&masked](QWidget* w) {
                               auto* dialog = static_cast<ExtractPasswordDialog*>(w);
                               for (const char m : masked)
-                                  QTest::keyClick(dialog->passwordEdit, char(m ^ kMask));
-                              QTest::keyClick(dialog->passwordEdit, Qt::Key_Return);
+                                  QTest::keyClick(FormParts::of(*dialog).passwordEdit,
+                                                  char(m ^ kMask));
+                              QTest::keyClick(FormParts::of(*dialog).passwordEdit, Qt::Key_Return);
                           });
-        mainWindow->openCipher();
+        mainWindow()->openPicture();
         QVERIFY(typing.ran());
     }
 
@@ -140,14 +145,14 @@ private slots:
     void openThenNew() {
         openSealed(password_);
         QCOMPARE(MessageSeam::takeBoxes().last().text, Texts::extractedSealed());
-        QCOMPARE(mainWindow->document().count(), 3);
+        QCOMPARE(mainWindow()->document().count(), 3);
         const Counts open = countNow();
         QCOMPARE(open.password, 1);
         QCOMPARE(open.passwordInCore, 0);
         QVERIFY(open.plaintext >= 1); // the text area's own text, while it is shown
 
-        mainWindow->actionNew->trigger();
-        QCOMPARE(mainWindow->pictureFileName(), QString());
+        parts().action("actionNew")->trigger();
+        QCOMPARE(mainWindow()->pictureFileName(), QString());
         const Counts afterNew = countNow();
         QCOMPARE(afterNew.password, 0);
         // None of the program's own. The text document frees its UTF-16 buffers as they are,
@@ -161,16 +166,16 @@ private slots:
         QByteArray wrong = password_;
         wrong[0] = char(wrong[0] ^ 1);
         openSealed(wrong);
-        QCOMPARE(mainWindow->pictureFileName(), QString());
+        QCOMPARE(mainWindow()->pictureFileName(), QString());
         QCOMPARE(countNow().password, 0);
     }
 
     // Closing lets the picture go with everything else.
     void closing() {
         openSealed(password_);
-        QCOMPARE(mainWindow->document().count(), 3);
-        mainWindow->document().setModified(false);
-        QVERIFY(mainWindow->close());
+        QCOMPARE(mainWindow()->document().count(), 3);
+        mainWindow()->document().setModified(false);
+        QVERIFY(mainWindow()->close());
         const Counts closed = countNow();
         QCOMPARE(closed.password, 0);
         QCOMPARE(closed.plaintextBytes, 0);

@@ -13,6 +13,7 @@
 
 Q_DECLARE_METATYPE(CodecResult)
 Q_DECLARE_METATYPE(OpenResult)
+Q_DECLARE_METATYPE(CarrierWanted)
 
 namespace {
 
@@ -312,7 +313,8 @@ private slots:
         }
     }
 
-    // What cannot be sealed leaves the picture as it was.
+    // What cannot be sealed leaves the picture as it was. The built-in key's one character is
+    // no password either: a reading with none typed would open the text.
     void failuresLeaveThePicture_data() {
         QTest::addColumn<SealResult>("failure");
         QTest::addColumn<QByteArray>("password"); // for EmptyPassword
@@ -348,6 +350,102 @@ private slots:
         QCOMPARE(out.sealed, failure);
         QCOMPARE(out.hide.result, CodecResult::Stopped);
         QCOMPARE(readWhole(picture_), before);
+    }
+
+    // The reading that a front end watches: an ordinary text in blocks of CR LF lines, a stop
+    // from a block or a line, another kind than the one wanted, and an opening whose wait is
+    // given up.
+    void watchedReading_data() {
+        QTest::addColumn<QString>("holds"); // "text", "file" (plain) or "sealed"
+        QTest::addColumn<CarrierWanted>("wanted");
+        QTest::addColumn<QString>("stop"); // "", "line", "block" or "opening"
+        QTest::addColumn<CodecResult>("result");
+        QTest::addColumn<OpenResult>("opened");
+        const auto any = CarrierWanted::Any;
+        QTest::newRow("a text in blocks")
+            << "text" << any << "" << CodecResult::Ok << OpenResult::NotACarrier;
+        QTest::newRow("a text stopped at its first block")
+            << "text" << any << "block" << CodecResult::Stopped << OpenResult::NotACarrier;
+        QTest::newRow("a text where a file is wanted")
+            << "text" << CarrierWanted::File << "" << CodecResult::Ok << OpenResult::OtherKind;
+        QTest::newRow("a file where a text is wanted")
+            << "file" << CarrierWanted::Text << "" << CodecResult::Ok << OpenResult::OtherKind;
+        QTest::newRow("a sealed text where a file is wanted")
+            << "sealed" << CarrierWanted::File << "" << CodecResult::Ok << OpenResult::OtherKind;
+        QTest::newRow("a sealed text stopped at its first line")
+            << "sealed" << any << "line" << CodecResult::Stopped << OpenResult::NotACarrier;
+        QTest::newRow("a sealed text, the wait for its opening given up")
+            << "sealed" << any << "opening" << CodecResult::Stopped << OpenResult::NotACarrier;
+        QTest::newRow("a sealed text opened")
+            << "sealed" << any << "" << CodecResult::Ok << OpenResult::Ok;
+    }
+    void watchedReading() {
+        QFETCH(QString, holds);
+        QFETCH(CarrierWanted, wanted);
+        QFETCH(QString, stop);
+        QFETCH(CodecResult, result);
+        QFETCH(OpenResult, opened);
+        const QList<QByteArray> lines = manyLines(3000, 30);
+        const QByteArray bytes = Fixtures::noise(500, 13);
+        QByteArray key("password");
+        if (holds == "text") {
+            QVERIFY(writeWhole(picture_, pictureFor(totalCharsOf(lines), 8)));
+            QCOMPARE(hideLines(picture_, key, lines).result, CodecResult::Ok);
+        } else if (holds == "file") {
+            QVERIFY(
+                writeWhole(picture_, pictureFor(carrierTotalChars(CarrierKind::PlainFile, 500))));
+            QCOMPARE(hideFileBytes(picture_, QByteArray(), bytes).hide.result, CodecResult::Ok);
+            key = carrierRecordKey();
+        } else {
+            freshPicture(lines);
+            QCOMPARE(hideSealedText(picture_, key, lines).hide.result, CodecResult::Ok);
+        }
+        ExtractWatcher watcher;
+        watcher.wanted = wanted;
+        bool read = false;
+        watcher.reading = [&](const ContentsReader&) { return read = true; };
+        QByteArray blocks;
+        int blockCount = 0;
+        watcher.blockBytes = 4096;
+        watcher.block = [&](const QByteArray& block) {
+            blocks += block;
+            ++blockCount;
+            return stop != "block";
+        };
+        int steps = 0;
+        watcher.read = [&](const ContentsReader&, bool) { return ++steps, stop != "line"; };
+        bool openingRan = false;
+        watcher.longWork = [&](std::function<void()> work) {
+            if (stop == "opening")
+                return false;
+            work();
+            return openingRan = true;
+        };
+        const RecordContents back = readContents(picture_, key, watcher);
+        QCOMPARE(back.result, result);
+        QCOMPARE(back.opened, opened);
+        // An ordinary text where a file is wanted is told at once: nothing of it is read.
+        QCOMPARE(read, !(holds == "text" && wanted == CarrierWanted::File));
+        if (holds == "text" && stop.isEmpty() && wanted == CarrierWanted::Any) {
+            QByteArray expected;
+            for (const QByteArray& line : lines)
+                expected += line + "\r\n";
+            QVERIFY(blocks == expected);
+            QVERIFY(blockCount > 1);
+            QVERIFY(back.lines.isEmpty()); // given, not gathered
+        }
+        if (opened == OpenResult::OtherKind && holds != "text") {
+            QCOMPARE(back.kind, holds == "file" ? CarrierKind::PlainFile : CarrierKind::SealedText);
+            QVERIFY(back.payloadBytes > 0);
+            QVERIFY(back.lines.isEmpty() && back.bytes.isEmpty());
+        }
+        if (holds == "sealed" && stop.isEmpty() && wanted == CarrierWanted::Any)
+            QVERIFY(back.lines == lines);
+        if (stop == "line")
+            QCOMPARE(steps, 1);
+        if (stop == "block")
+            QCOMPARE(blockCount, 1);
+        QCOMPARE(openingRan, holds != "text" && stop != "opening" && stop != "line");
     }
 
     void files_data() {

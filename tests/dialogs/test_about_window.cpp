@@ -1,5 +1,6 @@
 #include "common/MessageBox.h"
 #include "dialogs/AboutWindow.h"
+#include "dialogs/FormParts.h"
 #include "tests/support/Drive.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
         const bool closed = closedByModal(form_, [&] {
-            QCOMPARE(form_->focusWidget(), form_->okButton);
+            QCOMPARE(form_->focusWidget(), FormParts::of(*form_).okButton);
             pressKey(form_, key);
         });
         QCOMPARE(closed, closes);
@@ -40,10 +41,10 @@ private slots:
         const bool closed = closedByModal(form_, [&] {
             pressKey(form_, Qt::Key_Tab);
             pressKey(form_, Qt::Key_Backtab);
-            QTest::mouseClick(form_->contactLine, Qt::LeftButton);
-            QTest::mouseClick(form_->panel, Qt::LeftButton);
-            QCOMPARE(form_->focusWidget(), form_->okButton);
-            QTest::mouseClick(form_->okButton, Qt::LeftButton);
+            QTest::mouseClick(FormParts::of(*form_).contactLine, Qt::LeftButton);
+            QTest::mouseClick(FormParts::of(*form_).panel, Qt::LeftButton);
+            QCOMPARE(form_->focusWidget(), FormParts::of(*form_).okButton);
+            QTest::mouseClick(FormParts::of(*form_).okButton, Qt::LeftButton);
         });
         QVERIFY(closed);
         QVERIFY(closedByModal(form_, [&] { pressKey(form_, Qt::Key_Return); }));
@@ -87,11 +88,12 @@ private slots:
     // The labels are laid out in fixed places: each must fit inside the panel.
     void linesFitThePanel() {
         form_->show();
-        for (QLabel* l : form_->panel->findChildren<QLabel*>()) {
+        for (QLabel* l : FormParts::of(*form_).panel->findChildren<QLabel*>()) {
             QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
-            QVERIFY2(l->geometry().right() < form_->panel->width() - 4, qPrintable(l->text()));
+            QVERIFY2(l->geometry().right() < FormParts::of(*form_).panel->width() - 4,
+                     qPrintable(l->text()));
         }
-        const QLabel* contact = form_->contactLine;
+        const QLabel* contact = FormParts::of(*form_).contactLine;
         QVERIFY(contact->text().contains(QLatin1Char('@')));
         QVERIFY(contact->fontMetrics().horizontalAdvance(contact->text()) <
                 contact->contentsRect().width());

@@ -4,6 +4,7 @@
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -106,12 +107,14 @@ private slots:
             window.setCounts({lines * 10, lines + 1, lines * 11 + 1, lines});
             window.show();
             const QString shown = groupDigits(int32_t(lines));
-            QCOMPARE(window.linesValue->text(), shown);
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.linesValue);
+            QCOMPARE(FormParts::of(window).linesValue->text(), shown);
+            QAccessibleInterface* face =
+                QAccessible::queryAccessibleInterface(FormParts::of(window).linesValue);
             QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Всего текстовых строк"));
             QCOMPARE(face->text(QAccessible::Description), shown);
-            QCOMPARE(accessibleName(window.totalValue), QStringLiteral("Всего символов"));
-            QCOMPARE(QAccessible::queryAccessibleInterface(window.totalValue)
+            QCOMPARE(accessibleName(FormParts::of(window).totalValue),
+                     QStringLiteral("Всего символов"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(FormParts::of(window).totalValue)
                          ->text(QAccessible::Description),
                      groupDigits(int32_t(lines * 11 + 1)));
             window.hide();
@@ -122,7 +125,8 @@ private slots:
     void gaugeIsAProgressBar() {
         ProgressWindow window;
         window.setProgress(40);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.gauge);
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(FormParts::of(window).gauge);
         QCOMPARE(face->role(), QAccessible::ProgressBar);
         QAccessibleValueInterface* value = face->valueInterface();
         QVERIFY(value);

@@ -1,5 +1,6 @@
 #include "common/MessageBox.h"
 #include "dialogs/EstimateWindow.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/StringGrid.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
@@ -88,50 +89,50 @@ private slots:
         counts.total = total;
         form_->setCounts(counts);
         form_->show();
-        StringGrid* g = form_->estimateGrid;
+        StringGrid* g = FormParts::of(*form_).estimateGrid;
         QCOMPARE(g->cell(0, 0), QStringLiteral("Замещение, бит"));
         QCOMPARE(g->cell(1, 0), QStringLiteral("Размер картинки, байт"));
         for (int r = 1; r <= 8; ++r) {
             QCOMPARE(g->cell(0, r), kNames[r - 1]);
             QCOMPARE(g->cell(1, r), column1[r - 1]);
         }
-        QCOMPARE(form_->totalValue->text(), groupDigits(total));
+        QCOMPARE(FormParts::of(*form_).totalValue->text(), groupDigits(total));
     }
 
     // Each showing reads the counters afresh; the current row stays where it was left.
     void eachShowingRefills() {
         form_->setCounts({.printable = 1234567, .control = 1001, .total = 1235569, .lines = 1000});
         form_->show();
-        QCOMPARE(form_->printableValue->text(), QStringLiteral("1 234 567"));
-        QCOMPARE(form_->controlValue->text(), QStringLiteral("1 001"));
-        QCOMPARE(form_->totalValue->text(), QStringLiteral("1 235 569"));
-        QCOMPARE(form_->linesValue->text(), QStringLiteral("1 000"));
-        clickRow(form_->estimateGrid, 6);
+        QCOMPARE(FormParts::of(*form_).printableValue->text(), QStringLiteral("1 234 567"));
+        QCOMPARE(FormParts::of(*form_).controlValue->text(), QStringLiteral("1 001"));
+        QCOMPARE(FormParts::of(*form_).totalValue->text(), QStringLiteral("1 235 569"));
+        QCOMPARE(FormParts::of(*form_).linesValue->text(), QStringLiteral("1 000"));
+        clickRow(FormParts::of(*form_).estimateGrid, 6);
         QCOMPARE(takeBoxes().size(), 1);
         form_->close();
 
         form_->setCounts({.total = 1});
         form_->show();
-        QCOMPARE(form_->printableValue->text(), QStringLiteral("0"));
-        QCOMPARE(form_->totalValue->text(), QStringLiteral("1"));
-        QCOMPARE(form_->estimateGrid->cell(1, 1), QStringLiteral(">742"));
-        QCOMPARE(form_->estimateGrid->dataRow(), 6);
-        QVERIFY(form_->estimateGrid->selectionModel()->isRowSelected(5, {}));
-        QCOMPARE(form_->focusWidget(), form_->okButton);
-        form_->estimateGrid->setDataRow(1);
+        QCOMPARE(FormParts::of(*form_).printableValue->text(), QStringLiteral("0"));
+        QCOMPARE(FormParts::of(*form_).totalValue->text(), QStringLiteral("1"));
+        QCOMPARE(FormParts::of(*form_).estimateGrid->cell(1, 1), QStringLiteral(">742"));
+        QCOMPARE(FormParts::of(*form_).estimateGrid->dataRow(), 6);
+        QVERIFY(FormParts::of(*form_).estimateGrid->selectionModel()->isRowSelected(5, {}));
+        QCOMPARE(form_->focusWidget(), FormParts::of(*form_).okButton);
+        FormParts::of(*form_).estimateGrid->setDataRow(1);
     }
 
     void firstShowingHasRowOne() {
         EstimateWindow fresh;
         fresh.show();
-        QCOMPARE(fresh.estimateGrid->dataRow(), 1);
-        QVERIFY(fresh.estimateGrid->selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(FormParts::of(fresh).estimateGrid->dataRow(), 1);
+        QVERIFY(FormParts::of(fresh).estimateGrid->selectionModel()->isRowSelected(0, {}));
         QVERIFY(takeBoxes().isEmpty());
     }
 
     void clickOnRowExplainsIt() {
         form_->show();
-        clickRow(form_->estimateGrid, 4);
+        clickRow(FormParts::of(*form_).estimateGrid, 4);
         const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
@@ -139,8 +140,8 @@ private slots:
         QCOMPARE(shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(shown[0].text, QStringLiteral("Четыре бита:\n\rПоявятся пятна и цветовые полосы; "
                                                "искажение будет ощущаться глазом."));
-        QCOMPARE(form_->estimateGrid->dataRow(), 4);
-        form_->estimateGrid->setDataRow(1);
+        QCOMPARE(FormParts::of(*form_).estimateGrid->dataRow(), 4);
+        FormParts::of(*form_).estimateGrid->setDataRow(1);
     }
 
     void clicksThatChooseNothing_data() {
@@ -154,16 +155,16 @@ private slots:
         QFETCH(int, row);
         QFETCH(Qt::MouseButton, button);
         form_->show();
-        form_->estimateGrid->setDataRow(2);
-        clickRow(form_->estimateGrid, row, button);
+        FormParts::of(*form_).estimateGrid->setDataRow(2);
+        clickRow(FormParts::of(*form_).estimateGrid, row, button);
         QVERIFY(takeBoxes().isEmpty());
-        QCOMPARE(form_->estimateGrid->dataRow(), 2);
+        QCOMPARE(FormParts::of(*form_).estimateGrid->dataRow(), 2);
     }
 
     // The row under the press counts, wherever the button is let go.
     void pressRowCountsNotReleaseRow() {
         form_->show();
-        StringGrid* g = form_->estimateGrid;
+        StringGrid* g = FormParts::of(*form_).estimateGrid;
         QWidget* vp = g->viewport();
         QTest::mousePress(vp, Qt::LeftButton, {}, g->rowRect(3).center());
         QTest::mouseMove(vp, g->rowRect(5).center());
@@ -177,7 +178,7 @@ private slots:
 
     void arrowKeysExplainEachRowReached() {
         form_->show();
-        StringGrid* g = form_->estimateGrid;
+        StringGrid* g = FormParts::of(*form_).estimateGrid;
         g->setDataRow(1);
         g->setFocus();
         struct Step {
@@ -205,9 +206,9 @@ private slots:
 
     void noteLabelExplainsTheTable() {
         form_->show();
-        QCOMPARE(form_->noteLink->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(form_->noteLink, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::mouseClick(form_->noteLink, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(FormParts::of(*form_).noteLink->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(FormParts::of(*form_).noteLink, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(FormParts::of(*form_).noteLink, Qt::RightButton, {}, QPoint(3, 3));
         const auto shown = takeBoxes();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].sound, Sound::Information);
@@ -230,7 +231,7 @@ private slots:
         QFETCH(bool, closes);
         form_->setCounts({.total = 10});
         const bool closed = closedByModal(form_, [&] {
-            QCOMPARE(form_->focusWidget(), form_->okButton);
+            QCOMPARE(form_->focusWidget(), FormParts::of(*form_).okButton);
             pressKey(form_, key);
         });
         QCOMPARE(closed, closes);
@@ -241,15 +242,15 @@ private slots:
     void tabReachesTheGrid() {
         const bool closed = closedByModal(form_, [&] {
             pressKey(form_, Qt::Key_Tab);
-            QCOMPARE(form_->focusWidget(), form_->estimateGrid);
+            QCOMPARE(form_->focusWidget(), FormParts::of(*form_).estimateGrid);
             pressKey(form_, Qt::Key_Down);
             QCOMPARE(takeBoxes().size(), 1);
             pressKey(form_, Qt::Key_Tab);
-            QCOMPARE(form_->focusWidget(), form_->okButton);
+            QCOMPARE(form_->focusWidget(), FormParts::of(*form_).okButton);
             pressKey(form_, Qt::Key_Return);
         });
         QVERIFY(closed);
-        form_->estimateGrid->setDataRow(1);
+        FormParts::of(*form_).estimateGrid->setDataRow(1);
     }
 };
 

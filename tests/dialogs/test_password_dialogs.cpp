@@ -1,10 +1,12 @@
+#include "codec/texts/Texts.h"
 #include "common/MessageBox.h"
+#include "common/Password.h"
 #include "common/Win1251.h"
 #include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
-#include "codec/texts/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,10 +82,10 @@ private slots:
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, first);
             pressKey(hideDialog_, Qt::Key_Return);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).confirmEdit);
             type(hideDialog_, second);
             if (byButton)
-                QTest::mouseClick(hideDialog_->continueButton, Qt::LeftButton);
+                QTest::mouseClick(FormParts::of(*hideDialog_).continueButton, Qt::LeftButton);
             else
                 pressKey(hideDialog_, Qt::Key_Return);
         });
@@ -123,9 +125,9 @@ private slots:
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kMismatch);
             QVERIFY(hideDialog_->isVisible());
-            QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
-            QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            QVERIFY(FormParts::of(*hideDialog_).passwordEdit->text().isEmpty());
+            QVERIFY(FormParts::of(*hideDialog_).confirmEdit->text().isEmpty());
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
             QVERIFY(!hideDialog_->acceptedPassword());
 
             // The user starts again from the first field, and this time it goes through.
@@ -140,16 +142,21 @@ private slots:
     }
 
     // The sealing box: off at every opening, reached by Alt+Н or the mouse, and refused with
-    // an empty password at once, the dialog staying open.
+    // no password at once, the dialog staying open: an empty one, or the one character that the
+    // built-in key of an empty password is, which a reading with no password would open.
     void hideDialogSealingChoice_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("byMnemonic"); // else a click
-        QTest::newRow("a password, Alt+Н") << "Secret 1" << true;
-        QTest::newRow("a Cyrillic password, a click") << "Пароль" << false;
+        QTest::addColumn<QString>("refused"); // typed first, twice
+        QTest::newRow("a password, Alt+Н") << "Secret 1" << true << QString();
+        QTest::newRow("a Cyrillic password, a click") << "Пароль" << false << QString();
+        QTest::newRow("the built-in key's character, then a password")
+            << "Secret 1" << false << toUnicode(QByteArray(1, kDefaultKey));
     }
     void hideDialogSealingChoice() {
         QFETCH(QString, password);
         QFETCH(bool, byMnemonic);
+        QFETCH(QString, refused);
         const auto toggle = [&] {
             if (byMnemonic) {
                 // A key event that carries its Cyrillic letter, as a Russian layout sends it.
@@ -158,17 +165,19 @@ private slots:
                     QTest::sendKeyEvent(action, focus, Qt::Key(0x041D), QStringLiteral("Н"),
                                         Qt::AltModifier);
             } else
-                QTest::mouseClick(hideDialog_->sealCheck, Qt::LeftButton);
+                QTest::mouseClick(FormParts::of(*hideDialog_).sealCheck, Qt::LeftButton);
         };
         bool closed = closedByModal(hideDialog_, [&] {
-            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            QVERIFY(!FormParts::of(*hideDialog_).sealCheck->isChecked());
             toggle();
             // A mnemonic presses the box as a click would, a moment later; the typing goes on
             // in the field, as the box takes the focus only from Tab.
-            QTRY_VERIFY(hideDialog_->sealCheck->isChecked());
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
-            // Empty entries with sealing on: said at once, nothing accepted.
+            QTRY_VERIFY(FormParts::of(*hideDialog_).sealCheck->isChecked());
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
+            // No password with sealing on: said at once, nothing accepted.
+            type(hideDialog_, refused);
             pressKey(hideDialog_, Qt::Key_Return);
+            type(hideDialog_, refused);
             pressKey(hideDialog_, Qt::Key_Return);
             const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
@@ -176,7 +185,10 @@ private slots:
             QCOMPARE(shown[0].text, Texts::sealingNeedsPassword());
             QVERIFY(hideDialog_->isVisible());
             QVERIFY(!hideDialog_->acceptedPassword());
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
+            // What was refused stays in the fields, for the user to change.
+            FormParts::of(*hideDialog_).passwordEdit->clear();
+            FormParts::of(*hideDialog_).confirmEdit->clear();
             type(hideDialog_, password);
             pressKey(hideDialog_, Qt::Key_Return);
             type(hideDialog_, password);
@@ -188,7 +200,7 @@ private slots:
 
         // The next opening starts unchecked, and a hide without it is not sealed.
         closed = closedByModal(hideDialog_, [&] {
-            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            QVERIFY(!FormParts::of(*hideDialog_).sealCheck->isChecked());
             type(hideDialog_, "x");
             pressKey(hideDialog_, Qt::Key_Return);
             type(hideDialog_, "x");
@@ -206,8 +218,8 @@ private slots:
             QStringLiteral("Пароль, которым хоть раз шифровали без этой отметки, для настоящего "
                            "шифрования не годится: по той картинке его можно узнать.");
         const bool closed = closedByModal(hideDialog_, [&] {
-            for (QWidget* w : {static_cast<QWidget*>(hideDialog_->sealCheck),
-                               static_cast<QWidget*>(hideDialog_->sealNoteLabel)}) {
+            for (QWidget* w : {static_cast<QWidget*>(FormParts::of(*hideDialog_).sealCheck),
+                               static_cast<QWidget*>(FormParts::of(*hideDialog_).sealNoteLabel)}) {
                 const QPoint at(4, 4);
                 QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
                 QApplication::sendEvent(w, &help);
@@ -215,20 +227,20 @@ private slots:
                 QCOMPARE(QToolTip::text(), warning);
                 QToolTip::hideText();
             }
-            QTest::mouseClick(hideDialog_->cancelButton, Qt::LeftButton);
+            QTest::mouseClick(FormParts::of(*hideDialog_).cancelButton, Qt::LeftButton);
         });
         QVERIFY(closed);
     }
 
     void hideDialogEnterInFirstFieldOnlyMoves() {
         hideDialog_->show();
-        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+        QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
         type(hideDialog_, "abc");
         pressKey(hideDialog_, Qt::Key_Enter); // the keypad's Enter too
-        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+        QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).confirmEdit);
         QVERIFY(hideDialog_->isVisible());
-        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
-        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("abc"));
+        QVERIFY(FormParts::of(*hideDialog_).confirmEdit->text().isEmpty());
+        QCOMPARE(FormParts::of(*hideDialog_).passwordEdit->text(), QStringLiteral("abc"));
         QVERIFY(takeBoxes().isEmpty());
         QVERIFY(!hideDialog_->acceptedPassword());
     }
@@ -239,25 +251,25 @@ private slots:
         const bool closed = closedByModal(hideDialog_, [&] {
             type(hideDialog_, "abc");
             pressKey(hideDialog_, Qt::Key_Tab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->confirmEdit);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).confirmEdit);
             pressKey(hideDialog_, Qt::Key_Tab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->sealCheck);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).sealCheck);
             pressKey(hideDialog_, Qt::Key_Space);
-            QVERIFY(hideDialog_->sealCheck->isChecked());
+            QVERIFY(FormParts::of(*hideDialog_).sealCheck->isChecked());
             pressKey(hideDialog_, Qt::Key_Space);
-            QVERIFY(!hideDialog_->sealCheck->isChecked());
+            QVERIFY(!FormParts::of(*hideDialog_).sealCheck->isChecked());
             pressKey(hideDialog_, Qt::Key_Tab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).continueButton);
             pressKey(hideDialog_, Qt::Key_Tab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).cancelButton);
             pressKey(hideDialog_, Qt::Key_Backtab);
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->continueButton);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).continueButton);
             pressKey(hideDialog_, Qt::Key_Return); // "Продолжить >" with "abc" and "": the warning
             QCOMPARE(takeBoxes().size(), 1);
             QVERIFY(hideDialog_->isVisible());
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
             pressKey(hideDialog_, Qt::Key_Backtab); // round from the first to the last
-            QCOMPARE(hideDialog_->focusWidget(), hideDialog_->cancelButton);
+            QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).cancelButton);
             pressKey(hideDialog_, Qt::Key_Return); // "Отмена"
         });
         QVERIFY(closed);
@@ -313,23 +325,24 @@ private slots:
         type(hideDialog_, "two");
         hideDialog_->close();
         hideDialog_->show();
-        QVERIFY(hideDialog_->passwordEdit->text().isEmpty());
-        QVERIFY(hideDialog_->confirmEdit->text().isEmpty());
-        QCOMPARE(hideDialog_->focusWidget(), hideDialog_->passwordEdit);
+        QVERIFY(FormParts::of(*hideDialog_).passwordEdit->text().isEmpty());
+        QVERIFY(FormParts::of(*hideDialog_).confirmEdit->text().isEmpty());
+        QCOMPARE(hideDialog_->focusWidget(), FormParts::of(*hideDialog_).passwordEdit);
 
         extractDialog_->show();
         type(extractDialog_, "three");
         extractDialog_->close();
         extractDialog_->show();
-        QVERIFY(extractDialog_->passwordEdit->text().isEmpty());
-        QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+        QVERIFY(FormParts::of(*extractDialog_).passwordEdit->text().isEmpty());
+        QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).passwordEdit);
     }
 
     void entriesShowStars() {
         hideDialog_->show();
         extractDialog_->show();
         for (QLineEdit* e :
-             {hideDialog_->passwordEdit, hideDialog_->confirmEdit, extractDialog_->passwordEdit}) {
+             {FormParts::of(*hideDialog_).passwordEdit, FormParts::of(*hideDialog_).confirmEdit,
+              FormParts::of(*extractDialog_).passwordEdit}) {
             QCOMPARE(e->echoMode(), QLineEdit::Password);
             QCOMPARE(maskCharacter(e), QLatin1Char('*'));
         }
@@ -351,7 +364,7 @@ private slots:
         QFETCH(QString, kept);
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, typed);
-            QCOMPARE(extractDialog_->passwordEdit->text(), kept);
+            QCOMPARE(FormParts::of(*extractDialog_).passwordEdit->text(), kept);
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);
@@ -361,9 +374,9 @@ private slots:
 
     void pastingOutsideTheCodePageIsRefused() {
         hideDialog_->show();
-        hideDialog_->passwordEdit->insert(QStringLiteral("ab"));
-        hideDialog_->passwordEdit->insert(QStringLiteral("c日"));
-        QCOMPARE(hideDialog_->passwordEdit->text(), QStringLiteral("ab"));
+        FormParts::of(*hideDialog_).passwordEdit->insert(QStringLiteral("ab"));
+        FormParts::of(*hideDialog_).passwordEdit->insert(QStringLiteral("c日"));
+        QCOMPARE(FormParts::of(*hideDialog_).passwordEdit->text(), QStringLiteral("ab"));
     }
 
     void extractDialogEnterActsAsOk_data() {
@@ -380,7 +393,7 @@ private slots:
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, typed);
             if (byButton)
-                QTest::mouseClick(extractDialog_->okButton, Qt::LeftButton);
+                QTest::mouseClick(FormParts::of(*extractDialog_).okButton, Qt::LeftButton);
             else
                 pressKey(extractDialog_, Qt::Key_Return);
         });
@@ -393,7 +406,7 @@ private slots:
     void extractDialogForgottenKeepsTheText() {
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "half");
-            QTest::mouseClick(extractDialog_->forgotButton, Qt::LeftButton);
+            QTest::mouseClick(FormParts::of(*extractDialog_).forgotButton, Qt::LeftButton);
             const auto shown = takeBoxes();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].sound, Sound::Question);
@@ -401,8 +414,8 @@ private slots:
             QCOMPARE(shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(shown[0].text, kForgotten);
             QVERIFY(extractDialog_->isVisible());
-            QCOMPARE(extractDialog_->passwordEdit->text(), QStringLiteral("half"));
-            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+            QCOMPARE(FormParts::of(*extractDialog_).passwordEdit->text(), QStringLiteral("half"));
+            QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).passwordEdit);
             QVERIFY(!extractDialog_->acceptedPassword());
             type(extractDialog_, "way");
             pressKey(extractDialog_, Qt::Key_Return);
@@ -416,14 +429,14 @@ private slots:
         const bool closed = closedByModal(extractDialog_, [&] {
             type(extractDialog_, "p");
             pressKey(extractDialog_, Qt::Key_Tab);
-            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
+            QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).okButton);
             pressKey(extractDialog_, Qt::Key_Tab);
-            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->forgotButton);
+            QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).forgotButton);
             pressKey(extractDialog_, Qt::Key_Return);
             QCOMPARE(takeBoxes().size(), 1);
-            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->passwordEdit);
+            QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).passwordEdit);
             pressKey(extractDialog_, Qt::Key_Tab);
-            QCOMPARE(extractDialog_->focusWidget(), extractDialog_->okButton);
+            QCOMPARE(extractDialog_->focusWidget(), FormParts::of(*extractDialog_).okButton);
             pressKey(extractDialog_, Qt::Key_Return);
         });
         QVERIFY(closed);

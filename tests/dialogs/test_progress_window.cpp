@@ -1,3 +1,4 @@
+#include "dialogs/FormParts.h"
 #include "dialogs/ProgressWindow.h"
 
 #include <QFrame>
@@ -8,7 +9,7 @@ namespace {
 // Moves the pointer to `global` over the panel, as a user's hand would: the position the
 // panel sees depends on where the window is at that moment.
 void pointerTo(ProgressWindow& form, QPoint global) {
-    QTest::mouseMove(form.panel, form.panel->mapFromGlobal(global));
+    QTest::mouseMove(FormParts::of(form).panel, FormParts::of(form).panel->mapFromGlobal(global));
 }
 
 } // namespace
@@ -19,14 +20,14 @@ private slots:
     void newShowingStartsAtZero() {
         ProgressWindow form;
         form.show();
-        QCOMPARE(form.gauge->progress(), 0);
+        QCOMPARE(FormParts::of(form).gauge->progress(), 0);
         form.setProgress(40);
         form.setProgress(80);
         form.close();
         QVERIFY(!form.isVisible());
         form.show();
-        QCOMPARE(form.gauge->progress(), 0);
-        QCOMPARE(form.gauge->text(), QStringLiteral("0%"));
+        QCOMPARE(FormParts::of(form).gauge->progress(), 0);
+        QCOMPARE(FormParts::of(form).gauge->text(), QStringLiteral("0%"));
     }
 
     void showingWhileVisibleKeepsTheValue() {
@@ -35,7 +36,7 @@ private slots:
         form.setProgress(55);
         form.show();
         form.raise();
-        QCOMPARE(form.gauge->progress(), 55);
+        QCOMPARE(FormParts::of(form).gauge->progress(), 55);
     }
 
     void progressIsClamped_data() {
@@ -55,7 +56,7 @@ private slots:
         form.show();
         form.setProgress(33);
         form.setProgress(set);
-        QCOMPARE(form.gauge->text(), shown);
+        QCOMPARE(FormParts::of(form).gauge->text(), shown);
     }
 
     void anyButtonDragsByThePanel_data() {
@@ -80,18 +81,18 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        const QPoint global = form.panel->mapToGlobal(grab);
+        const QPoint global = FormParts::of(form).panel->mapToGlobal(grab);
 
-        QTest::mousePress(form.panel, button, mods, grab);
-        QVERIFY(form.dragActive);
-        QCOMPARE(QPoint(form.dragStartX, form.dragStartY), grab);
+        QTest::mousePress(FormParts::of(form).panel, button, mods, grab);
+        QVERIFY(form.dragging());
+        QCOMPARE(form.dragStart(), grab);
         pointerTo(form, global + QPoint(30, 20));
         QCOMPARE(form.pos(), start + QPoint(30, 20));
         pointerTo(form, global + QPoint(-45, 70)); // the grabbed point stays under the pointer
         QCOMPARE(form.pos(), start + QPoint(-45, 70));
-        QTest::mouseRelease(form.panel, button, mods,
-                            form.panel->mapFromGlobal(global + QPoint(-45, 70)));
-        QVERIFY(!form.dragActive);
+        QTest::mouseRelease(FormParts::of(form).panel, button, mods,
+                            FormParts::of(form).panel->mapFromGlobal(global + QPoint(-45, 70)));
+        QVERIFY(!form.dragging());
 
         pointerTo(form, global + QPoint(100, 100)); // no button held: stays
         QCOMPARE(form.pos(), start + QPoint(-45, 70));
@@ -103,10 +104,10 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        QTest::mousePress(form.gauge, Qt::LeftButton, {}, QPoint(10, 10));
-        QVERIFY(!form.dragActive);
-        QTest::mouseMove(form.gauge, QPoint(60, 15));
-        QTest::mouseRelease(form.gauge, Qt::LeftButton, {}, QPoint(60, 15));
+        QTest::mousePress(FormParts::of(form).gauge, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!form.dragging());
+        QTest::mouseMove(FormParts::of(form).gauge, QPoint(60, 15));
+        QTest::mouseRelease(FormParts::of(form).gauge, Qt::LeftButton, {}, QPoint(60, 15));
         QCOMPARE(form.pos(), start);
     }
 
@@ -116,8 +117,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QPoint start = form.pos();
-        QTest::mouseMove(form.panel, QPoint(5, 5));
-        QTest::mouseMove(form.panel, QPoint(300, 38));
+        QTest::mouseMove(FormParts::of(form).panel, QPoint(5, 5));
+        QTest::mouseMove(FormParts::of(form).panel, QPoint(300, 38));
         QCOMPARE(form.pos(), start);
     }
 
@@ -127,11 +128,11 @@ private slots:
         form.move(200, 150);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mousePress(form.panel, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(form.dragActive);
+        QTest::mousePress(FormParts::of(form).panel, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(form.dragging());
         form.close();
         form.show();
-        QVERIFY(!form.dragActive);
+        QVERIFY(!form.dragging());
         const QPoint start = form.pos();
         form.panelMouseMove({}, 80, 30);
         QCOMPARE(form.pos(), start);

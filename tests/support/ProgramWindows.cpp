@@ -1,7 +1,9 @@
 #include "tests/support/ProgramWindows.h"
 
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "dialogs/ExtractPasswordDialog.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
 
@@ -30,16 +32,19 @@ QString ProgramWindows::path(const QString& name) const {
     return name.isEmpty() ? folder_.path() : folder_.file(name);
 }
 
+MainWindowParts ProgramWindows::parts() const {
+    return MainWindowParts(*window_);
+}
+
 void ProgramWindows::start(const QString& folder) {
     QDir::setCurrent(folder.isEmpty() ? folder_.path() : folder);
-    createProgramWindows();
-    mainWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void ProgramWindows::destroy() {
-    delete mainWindow;
-    mainWindow = nullptr;
+    window_.reset();
 }
 
 void ProgramWindows::reset() {
@@ -52,24 +57,24 @@ void ProgramWindows::reset() {
     PumpSeam::clear();
     PictureFileSeam::clear();
     waitForTheDiskOnce();
-    if (mainWindow == nullptr)
+    if (!window_)
         return;
-    mainWindow->document().clear();
-    mainWindow->setTextFileName(QString());
-    mainWindow->setCurrentPicture(QString());
-    mainWindow->saveTextDialog.setFileName(QString());
-    mainWindow->savePictureDialog.setFileName(QString());
+    window_->document().clear();
+    window_->setTextFileName(QString());
+    window_->setCurrentPicture(QString());
+    parts().fileDialog(FileDialog::SaveText).setFileName(QString());
+    parts().fileDialog(FileDialog::SavePicture).setFileName(QString());
 }
 
 void ProgramWindows::waitForTheDiskOnce() {
     PictureFileSeam::setWaitingCalls(1);
 }
 
-void checkIdle() {
-    QVERIFY(mainWindow->extractionStop().requested());
-    QVERIFY(!progressWindow->isVisible());
+void checkIdle(MainWindow& window) {
+    QVERIFY(window.extractionStop().requested());
+    QVERIFY(!MainWindowParts(window).progressWindow().isVisible());
     for (const char* name : kAllControls)
-        QVERIFY2(mainWindow->controlEnabled(name), name);
+        QVERIFY2(window.controlEnabled(name), name);
 }
 
 void answerNextModal(QObject* owner, QStringList* seen, const QString& password, bool accept,
@@ -102,16 +107,18 @@ void answerNextModal(QObject* owner, QStringList* seen, const QString& password,
         timer->stop();
         timer->deleteLater();
         if (auto* hiding = qobject_cast<HidePasswordDialog*>(w); hiding && accept) {
+            auto& form = FormParts::of(*hiding);
             if (seal)
-                QTest::mouseClick(hiding->sealCheck, Qt::LeftButton);
-            QTest::keyClicks(hiding->passwordEdit, password);
-            QTest::keyClick(hiding->passwordEdit, Qt::Key_Return);
-            QTest::keyClicks(hiding->confirmEdit, password);
-            QTest::keyClick(hiding->confirmEdit, Qt::Key_Return);
+                QTest::mouseClick(form.sealCheck, Qt::LeftButton);
+            QTest::keyClicks(form.passwordEdit, password);
+            QTest::keyClick(form.passwordEdit, Qt::Key_Return);
+            QTest::keyClicks(form.confirmEdit, password);
+            QTest::keyClick(form.confirmEdit, Qt::Key_Return);
         } else if (auto* extracting = qobject_cast<ExtractPasswordDialog*>(w);
                    extracting && accept) {
-            QTest::keyClicks(extracting->passwordEdit, password);
-            QTest::keyClick(extracting->passwordEdit, Qt::Key_Return);
+            auto& form = FormParts::of(*extracting);
+            QTest::keyClicks(form.passwordEdit, password);
+            QTest::keyClick(form.passwordEdit, Qt::Key_Return);
         } else {
             w->close();
         }

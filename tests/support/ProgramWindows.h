@@ -14,8 +14,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class MainWindow;
+class MainWindowParts;
 class QObject;
 
 struct ProgramOptions {
@@ -32,6 +35,10 @@ public:
 
     // The start-up folder, or a name in it.
     QString path(const QString& name = QString()) const;
+
+    // The main window, which owns the others; none between destroy() and start().
+    MainWindow* window() const { return window_.get(); }
+    MainWindowParts parts() const; // the window's parts (app/MainWindowParts.h)
 
     // Makes and shows the windows with `folder` (the start-up folder when empty) current, as
     // the program starting there does.
@@ -55,6 +62,7 @@ private:
 
     ProgramOptions options_;
     TempCwd folder_;
+    std::unique_ptr<MainWindow> window_;
     SoundSeam::Guard sound_;
     MessageSeam::Guard messages_;
     std::optional<FileDialogSeam::Guard> files_;
@@ -65,14 +73,14 @@ private:
 
 // Every menu item and toolbar button of the main window.
 inline const char* const kAllControls[] = {
-    "newButton",      "openButton",   "saveButton",       "openCipherButton", "encryptButton",
-    "estimateButton", "fontButton",   "quitButton",       "actionNew",        "actionOpen",
-    "actionSave",     "actionSaveAs", "actionOpenCipher", "actionEncrypt",    "actionEncryptAs",
-    "actionQuit",     "actionFont",   "actionEstimate",   "actionAbout"};
+    "newButton",      "openButton",   "saveButton",        "openPictureButton", "hideButton",
+    "estimateButton", "fontButton",   "quitButton",        "actionNew",         "actionOpen",
+    "actionSave",     "actionSaveAs", "actionOpenPicture", "actionHide",        "actionHideAs",
+    "actionQuit",     "actionFont",   "actionEstimate",    "actionAbout"};
 
 // The program at rest: no extraction running, the progress window hidden, every command
 // enabled.
-void checkIdle();
+void checkIdle(MainWindow& window);
 
 // Answers the next modal window as soon as it comes up: a password dialog gets `password`
 // typed (twice in the hiding dialog) and Enter; with accept false, or for any other modal

@@ -3,6 +3,7 @@
 // windows on a real X server. What the toolkit's own interface says is test_accessible_names.
 
 #include "app/MainWindow.h"
+#include "app/MainWindowParts.h"
 #include "app/Toolkit.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EstimateWindow.h"
@@ -64,6 +65,7 @@ Q_DECLARE_METATYPE(Control)
 class TestAccessibilityBus : public QObject {
     Q_OBJECT
     std::optional<ProgramWindows> program_;
+    MainWindowParts parts() const { return program_->parts(); }
     QString application_; // the program's name on the bus, from the last reading
 
     // The tree of the window named `name` as tree.py reads it over the bus; the events are
@@ -175,17 +177,17 @@ private slots:
         QFETCH(QList<Control>, controls);
         QWidget* shown = nullptr;
         if (window == QLatin1String("hide")) {
-            shown = hidePasswordDialog;
+            shown = &parts().hidePasswordDialog();
         } else if (window == QLatin1String("extract")) {
-            shown = extractPasswordDialog;
+            shown = &parts().extractPasswordDialog();
         } else if (window == QLatin1String("estimate")) {
-            estimateWindow->setCounts({1234, 17, 1251, 16});
-            shown = estimateWindow;
+            parts().estimateWindow().setCounts({1234, 17, 1251, 16});
+            shown = &parts().estimateWindow();
         } else if (window == QLatin1String("about")) {
-            shown = aboutWindow;
+            shown = &parts().aboutWindow();
         } else {
-            ::mainWindow->showManual();
-            shown = ::mainWindow->helpWindow;
+            program_->window()->showManual();
+            shown = parts().helpWindow();
         }
         shown->show();
         const QJsonObject tree = read(title);
@@ -202,9 +204,9 @@ private slots:
 
     // The gauge is a progress bar with the value it shows, read again after it moves.
     void progressGauge() {
-        progressWindow->show();
+        parts().progressWindow().show();
         for (const int percent : {40, 80}) {
-            progressWindow->setProgress(percent);
+            parts().progressWindow().setProgress(percent);
             const QJsonObject window = read(QStringLiteral("Ход работы"));
             QVERIFY(!window.isEmpty());
             const QJsonObject gauge =
@@ -212,7 +214,7 @@ private slots:
             QVERIFY2(!gauge.isEmpty(), QJsonDocument(window).toJson().constData());
             QCOMPARE(gauge[QLatin1String("value")].toDouble(), double(percent));
         }
-        progressWindow->hide();
+        parts().progressWindow().hide();
     }
 };
 

@@ -1,13 +1,15 @@
-// hideText and extractText through a host that records every call in order.
+// hideText and extractText through a host of the test's own that keeps what the user would
+// have seen: the text area, the boxes, the locks, the progress window and the pumps.
 
-#include "app/CipherFlow.h"
+#include "app/ExtractFlow.h"
+#include "app/HideFlow.h"
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
-#include "common/Password.h"
 #include "codec/texts/Texts.h"
+#include "common/Password.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
@@ -18,61 +20,111 @@
 
 namespace {
 
-class FakeHost : public CipherFlowHost {
+class FakeHost : public FlowHost {
 public:
     QList<QByteArray> text; // the text area that an extraction fills
-    QStringList calls;      // everything but setProgress, in order
-    QList<int> progress;    // the values set, in order
+    QList<int> progress;    // the gauge's values, in order
     Boxes messages;
     QList<MsgResult> answers; // for boxes with Yes/No
     std::function<void(FakeHost&)> onPump;
+    std::function<void(FakeHost&)> onMessage; // as each box comes up
+    std::function<void(FakeHost&)> onWritten; // as the hide says that it has written
+    std::function<void()> onProgress;         // as the gauge moves
     int pumps = 0;
     int addCalls = 0;
+    int beeps = 0;
     ExtractionStop stop;             // handed to the extraction
     bool stopRequestedAtPump = true; // as the last pump found it
 
-    void clearLines() override {
-        calls << "clear";
-        text.clear();
-    }
+    // The window as the user sees it now, and whether anything of it was ever on.
+    bool hidingLocked = false;
+    bool extractionLocked = false;
+    bool progressShown = false;
+    bool everLocked = false;
+    bool everShown = false;
+    bool written = false;       // the hide has said that its record is on the disk or given up
+    bool modifiedReset = false; // the text area's changes forgotten
+    int pumpsOffFrame = 0;      // pumps with no lock on or no progress window up
+    QList<bool> lockedAtBox;    // for each box, whether a lock was on as it came up
+
+    bool locked() const { return hidingLocked || extractionLocked; }
+
+    void clearLines() override { text.clear(); }
     void addLines(const QList<QByteArray>& lines) override {
-        calls << QStringLiteral("add %1").arg(lines.size());
         ++addCalls;
         text += lines;
     }
-    void resetModified() override { calls << "reset modified"; }
-    void lockForHiding(bool on) override { calls << (on ? "lock hiding" : "unlock hiding"); }
-    void lockForExtraction(bool on) override {
-        calls << (on ? "lock extraction" : "unlock extraction");
+    void resetModified() override { modifiedReset = true; }
+    void lockForHiding(bool on) override {
+        hidingLocked = on;
+        everLocked = everLocked || on;
     }
-    void centerProgress() override { calls << "center"; }
-    void showProgress() override { calls << "show"; }
-    void setProgress(int percent) override { progress << percent; }
-    void closeProgress() override { calls << "close progress"; }
+    void lockForExtraction(bool on) override {
+        extractionLocked = on;
+        everLocked = everLocked || on;
+    }
+    void recordWritten() override {
+        QVERIFY(hidingLocked && progressShown);
+        written = true;
+        if (onWritten)
+            onWritten(*this);
+    }
+    void centerProgress() override {}
+    void showProgress() override { progressShown = everShown = true; }
+    void setProgress(int percent) override {
+        progress << percent;
+        if (onProgress)
+            onProgress();
+    }
+    void closeProgress() override { progressShown = false; }
     void pump() override {
-        calls << "pump";
         ++pumps;
+        if (!locked() || !progressShown)
+            ++pumpsOffFrame;
         stopRequestedAtPump = stop.requested();
         if (onPump)
             onPump(*this);
     }
     MsgResult message(Sound sound, MsgKind kind, MsgButtons buttons, const QString& msg) override {
-        calls << "message";
         messages << Box{sound, kind, buttons, msg};
+        lockedAtBox << locked();
+        if (onMessage)
+            onMessage(*this);
         if (buttons == MsgButtons::Ok)
             return MsgResult::Ok;
         return answers.isEmpty() ? MsgResult::No : answers.takeFirst();
     }
-    void beep() override { calls << "beep"; }
+    void beep() override { ++beeps; }
 
-    // The calls about locks and the progress window only.
-    QStringList frame() const {
-        QStringList out;
-        for (const QString& c : calls)
-            if (c != "pump" && !c.startsWith("add"))
-                out << c;
-        return out;
-    }
+    // Nothing of the window's frame came up: no lock, no progress window, no pump.
+    bool untouched() const { return !everLocked && !everShown && pumps == 0; }
+    // The run is over: the locks off and the progress window closed, and every pump came
+    // inside the frame.
+    bool ended() const { return !locked() && !progressShown && pumpsOffFrame == 0; }
+};
+
+// For FakeHost::onMessage: counts in `count` the questions that come while the picture at
+// `path` still holds `before` and nothing is locked.
+std::function<void(FakeHost&)> countQuestionsBefore(const QString& path, const QByteArray& before,
+                                                    int& count) {
+    return [path, before, &count](FakeHost& host) {
+        if (host.messages.last().buttons == MsgButtons::YesNo)
+            count += readWhole(path) == before && !host.everLocked;
+    };
+}
+
+// Each write and each wait for the disk of a picture, as the picture sees them.
+struct PictureSteps {
+    int writes = 0;
+    int syncs = 0;
+    PictureFileSeam::Guard guard;
+    explicit PictureSteps(std::function<void(PictureFile::Step)> each = {})
+        : guard([this, each](PictureFile::Step step, int64_t, int64_t) {
+              writes += step == PictureFile::Step::Write;
+              syncs += step == PictureFile::Step::Sync;
+              if (each)
+                  each(step);
+          }) {}
 };
 
 const QString kDone = QStringLiteral("Шифрование успешно завершено. Замещение бит: ");
@@ -113,7 +165,7 @@ Box questionBox(const QString& text) {
 
 } // namespace
 
-class TestCipherFlow : public QObject {
+class TestFlows : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString filePath(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -138,14 +190,14 @@ private slots:
         picture_.clear();
         key_.clear();
         lastHide_ = HideResult::NotWritten;
-        CipherFlowSeam::setPumpIntervalMs(0);
+        FlowSeam::setPumpIntervalMs(0);
         // The wait for the disk at the end of a hide pumps no events of its own: what the host
         // records is the same however long the disk takes.
         PictureFileSeam::setWaitingCalls(0);
     }
     void cleanup() {
         PictureFileSeam::clear();
-        CipherFlowSeam::clear();
+        FlowSeam::clear();
     }
 
     void depthQuestions_data();
@@ -170,7 +222,8 @@ private slots:
     void ioErrorWhileExtracting();
     void readOnlyPicture();
     void passwordTooLong();
-    void pumpsAreBatched();
+    void fastRunsPumpLittle();
+    void pumpsAtLeastEvery50Ms();
     void windowAliveWhileTheBodyGoesToTheDisk_data();
     void windowAliveWhileTheBodyGoesToTheDisk();
     void finalBytesAsTheLayoutSays_data();
@@ -194,7 +247,7 @@ private slots:
 };
 
 // The depth decides whether and how the user is asked; No leaves everything as it was.
-void TestCipherFlow::depthQuestions_data() {
+void TestFlows::depthQuestions_data() {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("question"); // empty: none
     QTest::addColumn<int>("answer");
@@ -212,7 +265,7 @@ void TestCipherFlow::depthQuestions_data() {
     QTest::newRow("depth 8, box closed") << 8 << kRuined << int(MsgResult::Closed) << false;
 }
 
-void TestCipherFlow::depthQuestions() {
+void TestFlows::depthQuestions() {
     QFETCH(int, depth);
     QFETCH(QString, question);
     QFETCH(int, answer);
@@ -226,6 +279,8 @@ void TestCipherFlow::depthQuestions() {
     prepareHide(path, "abc");
     FakeHost host;
     host.answers = {MsgResult(answer)};
+    int untouchedAtQuestion = 0; // nothing is written before the question is answered
+    host.onMessage = countQuestionsBefore(path, pic, untouchedAtQuestion);
     hide(host, lines);
 
     Boxes expected;
@@ -234,10 +289,11 @@ void TestCipherFlow::depthQuestions() {
     if (written)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
+    QCOMPARE(untouchedAtQuestion, question.isEmpty() ? 0 : 1);
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     if (!written) {
         QCOMPARE(readWhole(path), pic);
-        QCOMPARE(host.calls, QStringList{"message"}); // no lock, no progress window
+        QVERIFY(host.untouched()); // no lock, no progress window
         return;
     }
     QVERIFY(readWhole(path) != pic);
@@ -249,7 +305,7 @@ void TestCipherFlow::depthQuestions() {
 // Where the picture's own format would suffer, the user is asked before the depth; No (or
 // closing the box) writes nothing and keeps the picture. Where nothing visible changes, or the
 // record ends before the part that would suffer, nothing is asked.
-void TestCipherFlow::formatQuestion_data() {
+void TestFlows::formatQuestion_data() {
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<QList<int>>("answers");
@@ -299,7 +355,7 @@ void TestCipherFlow::formatQuestion_data() {
         << QStringList{Texts::notBmpWarning(QStringLiteral("файл PNG"))} << 0;
 }
 
-void TestCipherFlow::formatQuestion() {
+void TestFlows::formatQuestion() {
     QFETCH(QByteArray, picture);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QList<int>, answers);
@@ -311,6 +367,8 @@ void TestCipherFlow::formatQuestion() {
     FakeHost host;
     for (int a : answers)
         host.answers << MsgResult(a);
+    int untouchedAtQuestion = 0; // nothing is written before each question is answered
+    host.onMessage = countQuestionsBefore(path, picture, untouchedAtQuestion);
     hide(host, lines);
 
     Boxes expected;
@@ -319,10 +377,11 @@ void TestCipherFlow::formatQuestion() {
     if (depth > 0)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
+    QCOMPARE(untouchedAtQuestion, questions.size());
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     if (depth == 0) {
         QCOMPARE(readWhole(path), picture);
-        QCOMPARE(host.calls, QStringList(questions.size(), "message"));
+        QVERIFY(host.untouched());
         return;
     }
     FakeHost reader;
@@ -332,7 +391,7 @@ void TestCipherFlow::formatQuestion() {
 
 // Too small pictures are refused before anything is written, and forgotten; they are no
 // record either.
-void TestCipherFlow::tooSmallPictures_data() {
+void TestFlows::tooSmallPictures_data() {
     QTest::addColumn<int>("size");
     for (int size : {0, 53, 54, 93, 94, 95})
         QTest::addRow("%d bytes", size) << size;
@@ -340,7 +399,7 @@ void TestCipherFlow::tooSmallPictures_data() {
     QTest::newRow("depth 9") << int(Fixtures::sizeForDepth(2, 7, 8) - 1);
 }
 
-void TestCipherFlow::tooSmallPictures() {
+void TestFlows::tooSmallPictures() {
     QFETCH(int, size);
     const QString path = filePath("small.bmp");
     const QByteArray pic = Fixtures::noiseBmp(size, 22);
@@ -349,7 +408,7 @@ void TestCipherFlow::tooSmallPictures() {
     FakeHost host;
     hide(host, {"hello"});
     QCOMPARE(host.messages, Boxes{warning(kSmall)});
-    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(host.untouched());
     QCOMPARE(lastHide_, HideResult::PictureTooSmall); // no longer the current picture
     QCOMPARE(readWhole(path), pic);
 
@@ -361,46 +420,49 @@ void TestCipherFlow::tooSmallPictures() {
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
 }
 
-void TestCipherFlow::hidingLockAndProgress_data() {
+void TestFlows::hidingLockAndProgress_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::addColumn<QList<int>>("progress");
-    QTest::newRow("one line") << QList<QByteArray>{"only"} << QList<int>{0};
-    QTest::newRow("four lines") << QList<QByteArray>{"a", "b", "c", "d"}
-                                << QList<int>{0, 25, 50, 75};
-    QTest::newRow("three lines") << QList<QByteArray>{"a", "", "c"} << QList<int>{0, 33, 66};
+    QTest::newRow("one line") << QList<QByteArray>{"only"};
+    QTest::newRow("four lines") << QList<QByteArray>{"a", "b", "c", "d"};
+    QTest::newRow("three lines, one empty") << QList<QByteArray>{"a", "", "c"};
 }
 
-// The lock goes on before anything is written and comes off after the progress window closed
-// (which controls it takes, and in what order, is the window's: tests/app); the window takes
-// its events once as soon as the progress window is up, and then after each line; the progress
-// never reaches 100. While the body goes to the disk the window is shown and pumped as often as the
-// disk takes time, so those calls are told apart by the waits for the disk around them.
-void TestCipherFlow::hidingLockAndProgress() {
+// Every change to the picture and every wait for the disk comes with the hiding lock on and
+// the progress window up, after the window has taken its events once; the gauge goes forward
+// and never shows 100, since the record is valid only at the end. The lock is off and the
+// progress window gone when the success is said. (Which controls the lock takes is the
+// window's: tests/app.)
+void TestFlows::hidingLockAndProgress() {
     QFETCH(QList<QByteArray>, lines);
-    QFETCH(QList<int>, progress);
     const QString path = filePath("lock.bmp");
     QVERIFY(writeWhole(
         path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 2), 23)));
     prepareHide(path, "pw");
     FakeHost host;
+    int outsideTheFrame = 0;
+    PictureSteps steps([&](PictureFile::Step step) {
+        if (step != PictureFile::Step::Read)
+            outsideTheFrame += !host.hidingLocked || !host.progressShown || host.pumps == 0;
+    });
     hide(host, lines);
 
-    QStringList expected{"center", "lock hiding", "show"};
-    for (int i = 0; i < lines.size(); ++i)
-        expected << "show";
-    expected << "close progress"
-             << "unlock hiding"
-             << "message";
-    QCOMPARE(host.frame(), expected);
-    QCOMPARE(host.progress, progress);
-    QCOMPARE(host.pumps, 1 + int(lines.size()));
-    QCOMPARE(host.calls.mid(0, 4), (QStringList{"center", "lock hiding", "show", "pump"}));
     QCOMPARE(host.messages, Boxes{info(kDone + "2")});
     QCOMPARE(host.messages.first().text,
              QStringLiteral("Шифрование успешно завершено. Замещение бит: 2"));
+    QVERIFY(steps.writes > 0 && steps.syncs > 0);
+    QCOMPARE(outsideTheFrame, 0);
+    QCOMPARE(host.lockedAtBox, QList<bool>{false});
+    QVERIFY(host.written);
+    QVERIFY(host.ended());
+    QVERIFY(!host.progress.isEmpty());
+    QVERIFY(std::is_sorted(host.progress.begin(), host.progress.end()));
+    QVERIFY(host.progress.last() < 100);
 }
 
-void TestCipherFlow::extractionLockAndProgress() {
+// The text area is emptied and filled under the extraction lock with the progress window up;
+// the gauge counts the count's characters (a line's break and the terminator among them) up to
+// 100; the lock is off and the progress window gone when the end is said.
+void TestFlows::extractionLockAndProgress() {
     const QList<QByteArray> lines = {"a", "bc", "def",
                                      "g"}; // a count of 12: breaks and terminator included
     const QString path = filePath("xlock.bmp");
@@ -412,22 +474,19 @@ void TestCipherFlow::extractionLockAndProgress() {
     host.text = {"old text"};
     QVERIFY(extract(host));
 
-    QStringList expected{"center", "show", "lock extraction", "clear"};
-    for (int i = 0; i < 5; ++i) // four lines, then the terminator
-        expected << "show";
-    expected << "close progress"
-             << "unlock extraction"
-             << "message";
-    QCOMPARE(host.frame(), expected);
-    QCOMPARE(host.progress,
-             (QList<int>{2 * 100 / 12, 5 * 100 / 12, 9 * 100 / 12, 11 * 100 / 12, 100}));
+    QVERIFY(host.pumps > 0);
+    QVERIFY(host.ended());
+    QCOMPARE(host.lockedAtBox, QList<bool>{false});
+    QCOMPARE(host.progress.first(), 2 * 100 / 12);
+    QCOMPARE(host.progress.last(), 100);
+    QVERIFY(std::is_sorted(host.progress.begin(), host.progress.end()));
     QVERIFY(!host.stopRequestedAtPump);
     QVERIFY(host.stop.requested());
     QCOMPARE(host.text, lines);
     QCOMPARE(host.messages, Boxes{info(kExtracted)});
 }
 
-void TestCipherFlow::roundTripThroughHost() {
+void TestFlows::roundTripThroughHost() {
     const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "tab\there", "end"};
     const QString path = filePath("round.bmp");
     QVERIFY(writeWhole(
@@ -444,7 +503,7 @@ void TestCipherFlow::roundTripThroughHost() {
 // A count that is not the count of the lines handed over is never written: the record would
 // read back as a length mismatch, or as another text. Nothing is opened, locked or shown but
 // the box.
-void TestCipherFlow::countThatDisagreesIsRefused_data() {
+void TestFlows::countThatDisagreesIsRefused_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<qint64>("count");
     QTest::addColumn<Box>("message");
@@ -472,7 +531,7 @@ void TestCipherFlow::countThatDisagreesIsRefused_data() {
         << errorBox(QStringLiteral("Текст слишком большой: больше 2 147 483 647 символов."));
 }
 
-void TestCipherFlow::countThatDisagreesIsRefused() {
+void TestFlows::countThatDisagreesIsRefused() {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(qint64, count);
     QFETCH(Box, message);
@@ -483,14 +542,14 @@ void TestCipherFlow::countThatDisagreesIsRefused() {
     FakeHost host;
     lastHide_ = hideText(host, picture_, key_, lines, count);
     QCOMPARE(host.messages, Boxes{message});
-    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(host.untouched());
     QCOMPARE(readWhole(path), pic);
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 }
 
 // (A two-character password would not do for the wrong-password rows: its echo bytes meet
 // their own characters in the key stream and are stored as 0 whatever the password.)
-void TestCipherFlow::extractFailures_data() {
+void TestFlows::extractFailures_data() {
     QTest::addColumn<QString>("picture"); // "missing", "format", "depth0", "password", "longer"
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<Box>("message");
@@ -506,7 +565,7 @@ void TestCipherFlow::extractFailures_data() {
 }
 
 // Failures before the text phase: one message, text area and lock untouched.
-void TestCipherFlow::extractFailures() {
+void TestFlows::extractFailures() {
     QFETCH(QString, picture);
     QFETCH(QByteArray, password);
     QFETCH(Box, message);
@@ -527,13 +586,13 @@ void TestCipherFlow::extractFailures() {
     host.text = {"kept"};
     QVERIFY(!extract(host));
     QCOMPARE(host.messages, Boxes{message});
-    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(host.untouched());
     QCOMPARE(host.text, QList<QByteArray>{"kept"});
     QVERIFY(host.stop.requested());
 }
 
 // After the lock comes off: the message, the modified flag cleared, the lines so far kept.
-void TestCipherFlow::lengthMismatchKeepsLines() {
+void TestFlows::lengthMismatchKeepsLines() {
     QByteArray pic = Fixtures::noiseBmp(3000, 28);
     Fixtures::refWrite(pic, {"QZMR", 2, "pw", -1, 8, QByteArray("ab\rcd\rrest\r\0", 12)});
     const QString path = filePath("len.bmp");
@@ -543,15 +602,15 @@ void TestCipherFlow::lengthMismatchKeepsLines() {
     QVERIFY(!extract(host));
     QCOMPARE(host.text, (QList<QByteArray>{"ab", "cd"}));
     QCOMPARE(host.messages, Boxes{warning(kLength)});
-    QCOMPARE(host.calls.mid(host.calls.size() - 2), (QStringList{"message", "reset modified"}));
-    QCOMPARE(host.calls.mid(host.calls.size() - 4, 2),
-             (QStringList{"close progress", "unlock extraction"}));
+    QCOMPARE(host.lockedAtBox, QList<bool>{false});
+    QVERIFY(host.ended());
+    QVERIFY(host.modifiedReset);
     QVERIFY(host.stop.requested());
 }
 
-// "New" during the text phase requests the stop: a beep, an empty text area, no message,
-// and the run still counts as done.
-void TestCipherFlow::stopDuringTextPhase() {
+// "New" during the text phase requests the stop: it ends at that pump, with a beep, an empty
+// text area and no message, and the run still counts as done.
+void TestFlows::stopDuringTextPhase() {
     QList<QByteArray> lines;
     for (int i = 0; i < 10; ++i)
         lines << QByteArray("line ") + QByteArray::number(i);
@@ -568,12 +627,12 @@ void TestCipherFlow::stopDuringTextPhase() {
     QCOMPARE(host.pumps, 3);
     QVERIFY(host.messages.isEmpty());
     QVERIFY(host.text.isEmpty());
-    const QStringList tail = host.calls.mid(host.calls.indexOf("beep"));
-    QCOMPARE(tail, (QStringList{"beep", "clear", "close progress", "unlock extraction"}));
+    QCOMPARE(host.beeps, 1);
+    QVERIFY(host.ended());
     QVERIFY(host.stop.requested());
 }
 
-void TestCipherFlow::hideOverLongerRecord() {
+void TestFlows::hideOverLongerRecord() {
     const QString path = filePath("over.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(30000, 30)));
     QList<QByteArray> old;
@@ -591,7 +650,7 @@ void TestCipherFlow::hideOverLongerRecord() {
 
 // A count of 2^32 - 1: the text phase ends at the end of the picture with the length message
 // and the lines read so far.
-void TestCipherFlow::hugeStoredCount() {
+void TestFlows::hugeStoredCount() {
     const int64_t size = 1 << 20;
     QByteArray body =
         "first\rsecond\r" + Fixtures::noise(size, 31).replace('\0', 'a').replace('\r', 'b');
@@ -606,9 +665,9 @@ void TestCipherFlow::hugeStoredCount() {
     QCOMPARE(host.messages, Boxes{warning(kLength)});
 }
 
-// The error is shown when the picture closes, before the window closes and the lock comes
-// off; no completion message follows.
-void TestCipherFlow::ioErrorMidHide() {
+// The error is shown once the hide has given up, before the progress window closes and the
+// lock comes off; no completion message follows.
+void TestFlows::ioErrorMidHide() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -621,14 +680,14 @@ void TestCipherFlow::ioErrorMidHide() {
     FakeHost host;
     hide(host, lines);
     QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("No space left on device"))});
-    QCOMPARE(host.frame().mid(host.frame().size() - 3),
-             (QStringList{"message", "close progress", "unlock hiding"}));
-    QCOMPARE(host.pumps, 1 + 5000); // as the progress window came up, then after each line
+    QCOMPARE(host.lockedAtBox, QList<bool>{true});
+    QVERIFY(host.written);
+    QVERIFY(host.ended());
     QCOMPARE(QFileInfo(path).size(), qint64(pic.size()));
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
 }
 
-void TestCipherFlow::ioErrorWhileExtracting() {
+void TestFlows::ioErrorWhileExtracting() {
     QList<QByteArray> lines;
     for (int i = 0; i < 3000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -641,13 +700,13 @@ void TestCipherFlow::ioErrorWhileExtracting() {
     FakeHost host;
     QVERIFY(!extract(host));
     QCOMPARE(host.messages, Boxes{errorBox(QStringLiteral("Input/output error"))});
-    QCOMPARE(host.frame().mid(host.frame().size() - 3),
-             (QStringList{"message", "close progress", "unlock extraction"}));
+    QCOMPARE(host.lockedAtBox, QList<bool>{true});
+    QVERIFY(host.ended());
     QVERIFY(host.stop.requested());
 }
 
 // Hiding into a read-only picture fails to open it; extracting from one works.
-void TestCipherFlow::readOnlyPicture() {
+void TestFlows::readOnlyPicture() {
     const QString path = filePath("ro.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 35)));
     QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
@@ -668,7 +727,7 @@ void TestCipherFlow::readOnlyPicture() {
     QCOMPARE(readWhole(path), pic);
 }
 
-void TestCipherFlow::passwordTooLong() {
+void TestFlows::passwordTooLong() {
     const QString path = filePath("long.bmp");
     const QByteArray pic = Fixtures::noiseBmp(8000, 36);
     QVERIFY(writeWhole(path, pic));
@@ -678,18 +737,18 @@ void TestCipherFlow::passwordTooLong() {
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.first().kind, MsgKind::Warning);
     QVERIFY(host.messages.first().text.contains("255"));
-    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(host.untouched());
     QCOMPARE(readWhole(path), pic);
     FakeHost reader;
     QVERIFY(!extract(reader));
     QCOMPARE(reader.messages.size(), 1);
 }
 
-// With the default interval a fast hide pumps as its progress window comes up and after its
-// last line, a fast extraction once, after its last line, and the text area gets all lines in
-// one edit.
-void TestCipherFlow::pumpsAreBatched() {
-    CipherFlowSeam::setPumpIntervalMs(60 * 60 * 1000);
+// A run that takes no time on the window's clock pumps as its progress window comes up and at
+// its end, not after each line: a book of short lines is not slowed down by the event loop.
+void TestFlows::fastRunsPumpLittle() {
+    FlowSeam::setPumpIntervalMs(-1);
+    const FlowSeam::Guard standing([] { return int64_t(0); });
     QList<QByteArray> lines;
     for (int i = 0; i < 500; ++i)
         lines << QByteArray::number(i);
@@ -698,22 +757,60 @@ void TestCipherFlow::pumpsAreBatched() {
     prepareHide(path, "pw");
     FakeHost host;
     hide(host, lines);
-    QCOMPARE(host.pumps, 2);
-    QCOMPARE(host.progress.size(), 500);
-    QCOMPARE(host.progress.last(), 499 * 100 / 500);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QVERIFY2(host.pumps <= 2, qPrintable(QString::number(host.pumps)));
 
     FakeHost reader;
     QVERIFY(extract(reader));
-    QCOMPARE(reader.pumps, 1);
-    QCOMPARE(reader.addCalls, 1);
     QCOMPARE(reader.text, lines);
-    QCOMPARE(reader.calls.mid(reader.calls.indexOf("add 500"), 3),
-             (QStringList{"add 500", "show", "pump"}));
+    QVERIFY2(reader.pumps <= 2, qPrintable(QString::number(reader.pumps)));
+}
+
+// On a clock that goes on a millisecond at each look and at each line (as the gauge moves),
+// neither a hide nor an extraction of a long text goes more than 50 ms without a pump, from
+// its start to its end, and the text comes into the text area in pieces.
+void TestFlows::pumpsAtLeastEvery50Ms() {
+    FlowSeam::setPumpIntervalMs(-1);
+    int64_t now = 0;
+    const FlowSeam::Guard clock([&now] { return now += 1000000; });
+    QList<QByteArray> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines << QByteArray("line number ") + QByteArray::number(i);
+    const QString path = filePath("cadence.bmp");
+    QVERIFY(writeWhole(
+        path, Fixtures::noiseBmp(Fixtures::sizeForDepth(2, Fixtures::totalOf(lines), 1), 42)));
+    prepareHide(path, "pw");
+    int64_t last = 0;
+    int64_t longest = 0;
+    const auto watch = [&](FakeHost& host) {
+        host.onProgress = [&now] { now += 1000000; };
+        host.onPump = [&](FakeHost&) {
+            longest = std::max(longest, now - last);
+            last = now;
+        };
+    };
+    FakeHost host;
+    watch(host);
+    last = now;
+    hide(host, lines);
+    longest = std::max(longest, now - last);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QVERIFY2(longest <= 50000000, qPrintable(QString::number(longest / 1e6)));
+
+    FakeHost reader;
+    watch(reader);
+    longest = 0;
+    last = now;
+    QVERIFY(extract(reader));
+    longest = std::max(longest, now - last);
+    QCOMPARE(reader.text, lines);
+    QVERIFY2(longest <= 50000000, qPrintable(QString::number(longest / 1e6)));
+    QVERIFY(reader.addCalls > 1);
 }
 
 // The program's hide, line by line from the text area's copy, leaves the bytes of the layout
 // as the reference writer lays them out bit by bit.
-void TestCipherFlow::finalBytesAsTheLayoutSays_data() {
+void TestFlows::finalBytesAsTheLayoutSays_data() {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QByteArray>("password");
     QTest::addColumn<QList<QByteArray>>("lines");
@@ -727,7 +824,7 @@ void TestCipherFlow::finalBytesAsTheLayoutSays_data() {
     QTest::newRow("depth 8, 255 characters") << 8 << QByteArray(255, 'x') << many;
 }
 
-void TestCipherFlow::finalBytesAsTheLayoutSays() {
+void TestFlows::finalBytesAsTheLayoutSays() {
     QFETCH(int, depth);
     QFETCH(QByteArray, password);
     QFETCH(QList<QByteArray>, lines);
@@ -747,17 +844,17 @@ void TestCipherFlow::finalBytesAsTheLayoutSays() {
 
 // Waiting for the disk to take the old record's end and then the body, the window goes on
 // handling its events, with the lock on and the progress window up, while the picture still
-// reads as no record; only then is the record made valid and the progress window closed. A
-// disk that takes three calls of each wait gives exactly three more pumps at each; on the
-// disk's own time there are as many as it takes, each of them still before the record is
-// valid.
-void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk_data() {
+// reads as no record; the record is valid when the hide says it has written, and only then
+// is the progress window closed. A disk that takes three calls of each wait gives three pumps
+// at each at least; on the disk's own time there are as many as it takes, each of them still
+// before the record is valid.
+void TestFlows::windowAliveWhileTheBodyGoesToTheDisk_data() {
     QTest::addColumn<int>("waitingCalls");
     QTest::newRow("a disk that takes three calls of the wait") << 3;
     QTest::newRow("the disk's own time") << -1;
 }
 
-void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
+void TestFlows::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = filePath("slowdisk.bmp");
@@ -769,37 +866,35 @@ void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     prepareHide(path, "pw");
     FakeHost host;
-    QList<bool> validAtPump; // bit 0 of the first header byte, as the finished record has it
+    // Bit 0 of the first header byte, as the finished record has it.
+    const auto valid = [&] { return (uint8_t(readWhole(path).at(54)) & 1) == (uint8_t('Q') & 1); };
+    bool syncing = false;
+    int pumpsWhileSyncing = 0;
+    PictureSteps steps([&](PictureFile::Step step) { syncing = step == PictureFile::Step::Sync; });
+    int validAtPump = 0;
     host.onPump = [&](FakeHost&) {
-        validAtPump << ((uint8_t(readWhole(path).at(54)) & 1) == (uint8_t('Q') & 1));
+        validAtPump += valid();
+        pumpsWhileSyncing += syncing;
     };
+    bool validWhenWritten = false;
+    host.onWritten = [&](FakeHost&) { validWhenWritten = valid(); };
     hide(host, lines);
     QCOMPARE(host.messages, Boxes{info(kDone + "1")});
-    // The pump as the progress window came up, those while the old record's end went to the
-    // disk, one after each line, then the ones while the body did.
-    if (waitingCalls >= 0) {
-        QCOMPARE(host.pumps, 1 + waitingCalls + int(lines.size()) + waitingCalls);
-        QStringList expected{"center", "lock hiding", "show"};
-        for (int i = 0; i < waitingCalls + lines.size() + waitingCalls; ++i)
-            expected << "show";
-        expected << "close progress"
-                 << "unlock hiding"
-                 << "message";
-        QCOMPARE(host.frame(), expected);
-    } else {
-        QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
-    }
-    QCOMPARE(validAtPump.size(), host.pumps);
-    QVERIFY(!validAtPump.contains(true));
-    const QStringList tail = host.calls.mid(host.calls.lastIndexOf("pump"));
-    QCOMPARE(tail, (QStringList{"pump", "close progress", "unlock hiding", "message"}));
+    // The old record's end and then the body: each wait for the disk keeps the window alive.
+    if (waitingCalls >= 0)
+        QVERIFY2(pumpsWhileSyncing >= 2 * waitingCalls,
+                 qPrintable(QString::number(pumpsWhileSyncing)));
+    QVERIFY2(host.pumps >= lines.size(), qPrintable(QString::number(host.pumps)));
+    QCOMPARE(validAtPump, 0);
+    QVERIFY(validWhenWritten);
+    QVERIFY(host.ended());
     FakeHost reader;
     QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
 }
 
 // Another hide or a reading holds the picture: the program says so and changes nothing.
-void TestCipherFlow::busyPicture() {
+void TestFlows::busyPicture() {
     const QString path = filePath("busy.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(8000, 39)));
     QCOMPARE(hideLines(path, "pw", {"kept"}).result, CodecResult::Ok);
@@ -811,7 +906,7 @@ void TestCipherFlow::busyPicture() {
     FakeHost host;
     hide(host, {"lost"});
     QCOMPARE(host.messages, Boxes{busy});
-    QCOMPARE(host.calls, QStringList{"message"});
+    QVERIFY(host.untouched());
     QVERIFY(lastHide_ != HideResult::PictureTooSmall); // still the current picture
     other.close();
 
@@ -821,7 +916,7 @@ void TestCipherFlow::busyPicture() {
     reader.text = {"untouched"};
     QVERIFY(!extract(reader));
     QCOMPARE(reader.messages, Boxes{busy});
-    QCOMPARE(reader.calls, QStringList{"message"});
+    QVERIFY(reader.untouched());
     QCOMPARE(reader.text, QList<QByteArray>{"untouched"});
     QVERIFY(reader.stop.requested());
     writer.cancel();
@@ -830,7 +925,7 @@ void TestCipherFlow::busyPicture() {
 
 // A picture cut short by someone else during the hide: the error box tells that, and that
 // the hide did not change the length, which holds: the file keeps the length it was cut to.
-void TestCipherFlow::shortenedPictureSaysSo() {
+void TestFlows::shortenedPictureSaysSo() {
     QList<QByteArray> lines;
     for (int i = 0; i < 5000; ++i)
         lines << QByteArray("line number ") + QByteArray::number(i);
@@ -872,14 +967,14 @@ const QList<QByteArray> kBefore{"what the text area held before"};
 
 // A sealed hide and its reading give back exactly the lines an unsealed one does; both
 // messages say that the text is sealed, the reading's that it is authenticated.
-void TestCipherFlow::sealedRoundTrips_data() {
+void TestFlows::sealedRoundTrips_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::newRow("one line") << QList<QByteArray>{"\xD2\xE0\xE9\xED\xE0"};
     QTest::newRow("every Windows-1251 character")
         << QList<QByteArray>{Fixtures::everyLineCharacter(), "", Fixtures::everyLineCharacter()};
     QTest::newRow("300,000 lines") << manyLines(300000, 10);
 }
-void TestCipherFlow::sealedRoundTrips() {
+void TestFlows::sealedRoundTrips() {
     QFETCH(QList<QByteArray>, lines);
     SealingSeam::Guard cheap(kCheapSealing);
     const int64_t sealedChars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
@@ -889,10 +984,9 @@ void TestCipherFlow::sealedRoundTrips() {
     FakeHost host;
     hideText(host, picture_, key_, lines, Fixtures::totalOf(lines), true);
     QCOMPARE(host.messages, Boxes{info(sealedDone(2))});
-    const QStringList frame = host.frame();
-    QCOMPARE(frame.mid(0, 2), (QStringList{"center", "lock hiding"}));
-    QCOMPARE(frame.mid(frame.size() - 3),
-             (QStringList{"close progress", "unlock hiding", "message"}));
+    QVERIFY(host.written);
+    QVERIFY(host.ended());
+    QCOMPARE(host.lockedAtBox, QList<bool>{false});
     // The record is the carrier's, under the built-in key.
     const ExtractOutcome raw = extractLines(path, QByteArray(1, kDefaultKey));
     QCOMPARE(raw.result, CodecResult::Ok);
@@ -904,12 +998,12 @@ void TestCipherFlow::sealedRoundTrips() {
     QCOMPARE(reader.text.size(), lines.size());
     QVERIFY(reader.text == lines);
     QCOMPARE(reader.messages, Boxes{info(kExtractedSealed)});
-    QVERIFY(reader.calls.contains("reset modified"));
+    QVERIFY(reader.modifiedReset);
 }
 
 // Every wrong password, the ones that pass the record's own check too: the password message,
 // nothing shown, the text area as it was.
-void TestCipherFlow::sealedWrongPasswords_data() {
+void TestFlows::sealedWrongPasswords_data() {
     QTest::addColumn<QByteArray>("right");
     QTest::addColumn<QByteArray>("typed");
     QTest::newRow("passwoXd for password") << QByteArray("password") << QByteArray("passwoXd");
@@ -920,7 +1014,7 @@ void TestCipherFlow::sealedWrongPasswords_data() {
     QTest::newRow("the built-in key of an empty password")
         << QByteArray("password") << QByteArray(1, kDefaultKey);
 }
-void TestCipherFlow::sealedWrongPasswords() {
+void TestFlows::sealedWrongPasswords() {
     QFETCH(QByteArray, right);
     QFETCH(QByteArray, typed);
     SealingSeam::Guard cheap(kCheapSealing);
@@ -942,7 +1036,7 @@ void TestCipherFlow::sealedWrongPasswords() {
 
 // Each bit of the record in the picture changed in turn, read by the program's own reading:
 // never a text shown, never "Дешифрование завершено.".
-void TestCipherFlow::sealedEveryBitFlipRefused() {
+void TestFlows::sealedEveryBitFlipRefused() {
     SealingSeam::Guard cheap(kCheapSealing);
     const QList<QByteArray> lines{"\xD2\xE0\xE9\xED\xE0"};
     const int64_t chars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
@@ -974,7 +1068,7 @@ void TestCipherFlow::sealedEveryBitFlipRefused() {
 
 // The depth question goes by the sealed text's count: a picture that takes the text itself at
 // depth 3 takes its sealed text only at 4, and asks.
-void TestCipherFlow::sealedSizeAsksTheDepth() {
+void TestFlows::sealedSizeAsksTheDepth() {
     SealingSeam::Guard cheap(kCheapSealing);
     const QList<QByteArray> lines = manyLines(40, 30);
     const int64_t plain = Fixtures::totalOf(lines);
@@ -992,7 +1086,7 @@ void TestCipherFlow::sealedSizeAsksTheDepth() {
     QCOMPARE(readWhole(path), before);
 }
 
-void TestCipherFlow::sealingNeedsAPassword() {
+void TestFlows::sealingNeedsAPassword() {
     const QString path = filePath("nopass.bmp");
     QVERIFY(writeWhole(path, Fixtures::noiseBmp(4000, 35)));
     const QByteArray before = readWhole(path);
@@ -1001,12 +1095,12 @@ void TestCipherFlow::sealingNeedsAPassword() {
     hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QCOMPARE(host.messages, Boxes{warning(Texts::sealingNeedsPassword())});
     QCOMPARE(readWhole(path), before);
-    QCOMPARE(host.frame(), QStringList{"message"});
+    QVERIFY(host.untouched());
 }
 
 // The key derivation runs off the window's thread: the window is pumped meanwhile, with the
 // hide lock on, the progress shown and the picture not yet touched.
-void TestCipherFlow::sealingKeepsTheWindowAlive() {
+void TestFlows::sealingKeepsTheWindowAlive() {
     // Costs that take tens of milliseconds, against a pump interval of none.
     SealingSeam::Guard costly(KeyCosts{1, 64 * 1024});
     const QString path = filePath("alive.bmp");
@@ -1020,8 +1114,7 @@ void TestCipherFlow::sealingKeepsTheWindowAlive() {
         if (readWhole(path) != before)
             return;
         ++pumpsBeforeWriting;
-        QVERIFY(h.calls.contains("lock hiding"));
-        QCOMPARE(h.calls.filter("unlock").size(), 0);
+        QVERIFY(h.hidingLocked);
     };
     hideText(host, picture_, key_, QList<QByteArray>{"text"}, Fixtures::totalOf({"text"}), true);
     QVERIFY(pumpsBeforeWriting > 0);
@@ -1030,7 +1123,7 @@ void TestCipherFlow::sealingKeepsTheWindowAlive() {
 
 // A stop while an opened sealed text goes into the text area ends as a stop of any reading:
 // the beep, the text area emptied, no message.
-void TestCipherFlow::sealedStopWhileShown() {
+void TestFlows::sealedStopWhileShown() {
     SealingSeam::Guard cheap(kCheapSealing);
     const QList<QByteArray> lines = manyLines(20000, 40);
     const int64_t chars = sealedTotalChars(Fixtures::totalOf(lines), lines.size());
@@ -1048,7 +1141,7 @@ void TestCipherFlow::sealedStopWhileShown() {
     QVERIFY(extract(reader));
     QVERIFY(reader.addCalls > 0);
     QVERIFY(reader.text.isEmpty());
-    QCOMPARE(reader.calls.filter("beep").size(), 1);
+    QCOMPARE(reader.beeps, 1);
     QVERIFY(reader.messages.isEmpty());
     QVERIFY(reader.stop.requested());
 }
@@ -1056,7 +1149,7 @@ void TestCipherFlow::sealedStopWhileShown() {
 // A record that carries a file: its lines with a message that names the CLI; a sealed one
 // only to its password. A plain one is only checksummed, so anybody could have written it:
 // with a password typed it is said so, and shown only when the user agrees.
-void TestCipherFlow::fileRecordShowsItsLines_data() {
+void TestFlows::fileRecordShowsItsLines_data() {
     QTest::addColumn<QByteArray>("password"); // empty: a plain file
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<int>("answer"); // to the question about a plain file; -1: none asked
@@ -1071,7 +1164,7 @@ void TestCipherFlow::fileRecordShowsItsLines_data() {
     QTest::newRow("sealed, passwoXd")
         << QByteArray("password") << QByteArray("passwoXd") << -1 << false;
 }
-void TestCipherFlow::fileRecordShowsItsLines() {
+void TestFlows::fileRecordShowsItsLines() {
     QFETCH(QByteArray, password);
     QFETCH(QByteArray, typed);
     QFETCH(int, answer);
@@ -1132,7 +1225,7 @@ void TestCipherFlow::fileRecordShowsItsLines() {
 // password as an ordinary text, and comes back whole to that password and to no other key;
 // anybody with the built-in key gets nothing. Lines shown of a sealed file with a line added
 // under them are such a text.
-void TestCipherFlow::carrierLookalikesStayUnderThePassword_data() {
+void TestFlows::carrierLookalikesStayUnderThePassword_data() {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::newRow("a first line that decodes to the magic")
         << QList<QByteArray>{"WlJWQwEB is how my notes start", "my real secret: PIN 4711"};
@@ -1144,7 +1237,7 @@ void TestCipherFlow::carrierLookalikesStayUnderThePassword_data() {
         sealFile(Fixtures::noise(300, 40), "password").carrier + QList<QByteArray>{"PIN 4711"};
     QTest::newRow("a sealed file's lines and a line added") << sealedFile;
 }
-void TestCipherFlow::carrierLookalikesStayUnderThePassword() {
+void TestFlows::carrierLookalikesStayUnderThePassword() {
     QFETCH(QList<QByteArray>, lines);
     SealingSeam::Guard cheap(kCheapSealing);
     const QString path = filePath("lookalike.bmp");
@@ -1163,5 +1256,5 @@ void TestCipherFlow::carrierLookalikesStayUnderThePassword() {
     QCOMPARE(reader.text, lines);
 }
 
-QTEST_GUILESS_MAIN(TestCipherFlow)
-#include "test_cipherflow.moc"
+QTEST_GUILESS_MAIN(TestFlows)
+#include "test_flows.moc"

@@ -1,4 +1,4 @@
-#include "app/Pictures.h"
+#include "app/Icons.h"
 
 #include <QImage>
 #include <QPainter>
@@ -113,7 +113,7 @@ constexpr Grid kSaveAs = {
     ".....kkkkkkkkkkk",
 };
 
-constexpr Grid kOpenCipher = {
+constexpr Grid kOpenPicture = {
     "....kkkkkkkk....",
     "....kwwwwwwk....",
     "....kwkkkkwk....",
@@ -132,7 +132,7 @@ constexpr Grid kOpenCipher = {
     "................",
 };
 
-constexpr Grid kEncrypt = {
+constexpr Grid kHide = {
     "................",
     "................",
     "..........kkk...",
@@ -151,7 +151,7 @@ constexpr Grid kEncrypt = {
     "kkkkkkkkkk......",
 };
 
-constexpr Grid kEncryptAs = {
+constexpr Grid kHideAs = {
     ".............bbb",
     "............kbbb",
     "...........kyybb",
@@ -270,40 +270,40 @@ static_assert(wellFormed(kNew));
 static_assert(wellFormed(kOpen));
 static_assert(wellFormed(kSave));
 static_assert(wellFormed(kSaveAs));
-static_assert(wellFormed(kOpenCipher));
-static_assert(wellFormed(kEncrypt));
-static_assert(wellFormed(kEncryptAs));
+static_assert(wellFormed(kOpenPicture));
+static_assert(wellFormed(kHide));
+static_assert(wellFormed(kHideAs));
 static_assert(wellFormed(kEstimate));
 static_assert(wellFormed(kFont));
 static_assert(wellFormed(kExit));
 static_assert(wellFormed(kManual));
 static_assert(wellFormed(kAbout));
 
-const Grid* gridOf(Picture picture) {
-    switch (picture) {
-    case Picture::New:
+const Grid* gridOf(CommandIcon command) {
+    switch (command) {
+    case CommandIcon::New:
         return &kNew;
-    case Picture::Open:
+    case CommandIcon::Open:
         return &kOpen;
-    case Picture::Save:
+    case CommandIcon::Save:
         return &kSave;
-    case Picture::SaveAs:
+    case CommandIcon::SaveAs:
         return &kSaveAs;
-    case Picture::OpenCipher:
-        return &kOpenCipher;
-    case Picture::Encrypt:
-        return &kEncrypt;
-    case Picture::EncryptAs:
-        return &kEncryptAs;
-    case Picture::Estimate:
+    case CommandIcon::OpenPicture:
+        return &kOpenPicture;
+    case CommandIcon::Hide:
+        return &kHide;
+    case CommandIcon::HideAs:
+        return &kHideAs;
+    case CommandIcon::Estimate:
         return &kEstimate;
-    case Picture::Font:
+    case CommandIcon::Font:
         return &kFont;
-    case Picture::Exit:
+    case CommandIcon::Exit:
         return &kExit;
-    case Picture::Manual:
+    case CommandIcon::Manual:
         return &kManual;
-    case Picture::About:
+    case CommandIcon::About:
         return &kAbout;
     }
     return nullptr;
@@ -421,8 +421,8 @@ QPixmap programPixmap(int size) {
 
 } // namespace
 
-QIcon pictureIcon(Picture picture) {
-    const Grid* grid = gridOf(picture);
+QIcon commandIcon(CommandIcon command) {
+    const Grid* grid = gridOf(command);
     if (grid == nullptr) {
         return QIcon();
     }
