@@ -95,18 +95,18 @@ private slots:
                         QStringLiteral("--%1 <%2>").arg(option->name(), option->key.valueName())),
                     qPrintable(option->name()));
         const QString arguments = sectionOf(help, QStringLiteral("Аргументы:"));
-        for (const CommandArgument& argument : command->arguments)
-            QVERIFY2(arguments.contains(QStringLiteral("  ") + argument.name),
+        for (const CommandArgument* argument : command->arguments())
+            QVERIFY2(arguments.contains(QStringLiteral("  ") + argument->name),
                      qPrintable(arguments));
         for (const HelpNote* note : command->notes)
             QVERIFY2(help.contains(note->text), qPrintable(note->text.left(40)));
 
         // The full help's synopsis of the command names each of its keys.
-        const QString full = helpText();
-        const qsizetype at = full.indexOf(command->synopsis);
-        QVERIFY2(at > 0, qPrintable(command->synopsis));
+        const QString synopsis = synopsisOf(*command);
+        const qsizetype at = helpText().indexOf(synopsis);
+        QVERIFY2(at > 0, qPrintable(synopsis));
         for (const CommandOption* option : command->options)
-            QVERIFY2(command->synopsis.contains(QStringLiteral("--") + option->name()),
+            QVERIFY2(synopsis.contains(QStringLiteral("--") + option->name()),
                      qPrintable(option->name()));
     }
 

@@ -1,4 +1,4 @@
-#include "cli/CliText.h"
+#include "cli/TextInput.h"
 
 #include "common/Text8.h"
 #include "common/TextFile.h"
