@@ -101,13 +101,17 @@ QList<const CommandOption*> keysExcludedBy(const Command& command, const Command
     return excluded;
 }
 
+bool formHasWord(const Command& command, const UsageForm& form) {
+    return !command.name.isEmpty() &&
+           !(command.programWide && !form.empty() && form.front().shape == UsagePiece::Shape::Key);
+}
+
 QString synopsisOf(const Command& command) {
-    const QString start =
-        command.name.isEmpty() ? kProgram : kProgram + QLatin1Char(' ') + command.name;
     const QString indent(kProgram.size() + 1, QLatin1Char(' '));
     QString text;
     for (const UsageForm& form : command.forms) {
-        QString line = start;
+        QString line =
+            formHasWord(command, form) ? kProgram + QLatin1Char(' ') + command.name : kProgram;
         for (const UsagePiece& piece : form)
             for (const QString& unit : unitsOf(piece)) {
                 if (line.size() + 1 + unit.size() > kSynopsisWidth) {

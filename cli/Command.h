@@ -117,6 +117,10 @@ const UsageForm& formOfLine(const Command& command, const QCommandLineParser& pa
 // The keys of `command` that one of its forms puts in the same OneOf bracket as `key`.
 QList<const CommandOption*> keysExcludedBy(const Command& command, const CommandOption& key);
 
+// Whether a form begins with the command's word: not for the version, which has none, nor for
+// a form of the help or the version that is a key of the whole program ("zorvel-cli --help").
+bool formHasWord(const Command& command, const UsageForm& form);
+
 // The command's lines in the synopsis of the full help, each form wrapped under 80 columns.
 QString synopsisOf(const Command& command);
 

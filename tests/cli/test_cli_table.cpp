@@ -110,6 +110,87 @@ private slots:
                      qPrintable(option->name()));
     }
 
+    // The number of arguments a line takes is its form's: with --file, hide takes the picture
+    // alone. The messages name what is missing.
+    void argumentsAreTheForms_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString two = QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ");
+        QTest::newRow("hide without its text") << QStringList{"hide", "@A"} << two;
+        QTest::newRow("hide with three") << QStringList{"hide", "@A", "@B", "@C"} << two;
+        QTest::newRow("hide --file with a text") << QStringList{"hide", "--file", "@D", "@A", "@B"}
+                                                 << "с ключом --file нужен один аргумент: КАРТИНКА";
+        QTest::newRow("extract with two")
+            << QStringList{"extract", "@A", "@B"} << "нужен один аргумент: КАРТИНКА";
+        QTest::newRow("estimate without its text")
+            << QStringList{"estimate"} << "нужен один аргумент: ТЕКСТ";
+        QTest::newRow("info with two")
+            << QStringList{"info", "@A", "@B"} << "нужен один аргумент: КАРТИНКА";
+    }
+    void argumentsAreTheForms() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"A", "B", "C", "D"})
+            args.replaceInStrings(QStringLiteral("@") + QLatin1String(name),
+                                  dir.filePath(QLatin1String(name)));
+        const ProgramResult r = runProgramCli(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, (QStringLiteral("zorvel-cli: ") + message +
+                         QStringLiteral("\nПодробнее: zorvel-cli --help\n"))
+                            .toUtf8());
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+    }
+
+    // The choices of one bracket of a synopsis rule each other out: the line that gives two of
+    // them is refused before anything is read.
+    void choicesOfABracketAreRefusedTogether_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const Command* command : commandsWithKeys())
+            for (const CommandOption* option : command->options)
+                for (const CommandOption* other : keysExcludedBy(*command, *option)) {
+                    const QString row = QStringLiteral("%1 --%2 --%3")
+                                            .arg(command->name, option->name(), other->name());
+                    QTest::newRow(qPrintable(row))
+                        << command->name << option->name() << other->name();
+                }
+    }
+    void choicesOfABracketAreRefusedTogether() {
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const Command* command = nullptr;
+        for (const Command* c : commandsWithKeys())
+            if (c->name == name)
+                command = c;
+        QVERIFY(command);
+        QStringList args{name};
+        for (const QString& key : {first, second}) {
+            args << QStringLiteral("--") + key;
+            for (const CommandOption* option : command->options)
+                if (option->name() == key && option->takesValue())
+                    args << (key == QLatin1String("password-env")
+                                 ? QStringLiteral("HOME")
+                                 : dir.filePath(QStringLiteral("value-") + key));
+        }
+        for (const CommandArgument* argument : command->arguments())
+            args << dir.filePath(argument->name);
+        const ProgramResult r = runProgramCli(args);
+        QCOMPARE(r.code, 2);
+        const QString said = QString::fromUtf8(r.err);
+        QVERIFY2(said.startsWith(QStringLiteral("zorvel-cli: --")) &&
+                     said.contains(QStringLiteral("вместе не указываются")) &&
+                     said.contains(QStringLiteral("--") + first) &&
+                     said.contains(QStringLiteral("--") + second),
+                 qPrintable(said));
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+    }
+
     // A key declared by one command is another command's to every command that does not
     // declare it, and it does not slip into that command's help.
     void anotherCommandsKeyIsNamedSo_data() {
