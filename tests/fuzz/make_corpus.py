@@ -9,6 +9,7 @@ import base64
 import hashlib
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -211,9 +212,145 @@ def textfile():
     write(t, "empty", b"")
 
 
+def png_chunk(kind: bytes, data: bytes) -> bytes:
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def adam7(rows, width, height, bits):
+    """The rows of an interlaced picture, pass by pass, each pass's rows with filter 0."""
+    starts = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+              (0, 1, 1, 2)]
+    raw = b""
+    for x0, y0, dx, dy in starts:
+        xs = list(range(x0, width, dx))
+        if not xs:
+            continue
+        for y in range(y0, height, dy):
+            picked = "".join(format(int.from_bytes(rows[y], "big"),
+                                    "0%db" % (len(rows[y]) * 8))[x * bits:(x + 1) * bits]
+                             for x in xs)
+            picked += "0" * (-len(picked) % 8)
+            raw += b"\0" + int(picked, 2).to_bytes(len(picked) // 8, "big")
+    return raw
+
+
+def png(width, height, depth, colour, rows, before=(), after=(), interlace=0):
+    """A PNG made chunk by chunk: `rows` as stored, without their filter bytes."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    if interlace:
+        raw = adam7(rows, width, height, depth * channels)
+    else:
+        raw = b"".join(b"\0" + r for r in rows)
+    out = b"\x89PNG\r\n\x1a\n"
+    out += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0,
+                                          interlace))
+    for kind, data in before:
+        out += png_chunk(kind, data)
+    out += png_chunk(b"IDAT", zlib.compress(raw))
+    for kind, data in after:
+        out += png_chunk(kind, data)
+    return out + png_chunk(b"IEND", b"")
+
+
+def sample_rows(width, height, depth, channels, seed=5):
+    noise = picture((width * channels * depth + 7) // 8 * height, seed)
+    row = (width * channels * depth + 7) // 8
+    return [bytes(noise[y * row:(y + 1) * row]) for y in range(height)]
+
+
+def png_kinds():
+    """Every colour type and depth, some interlaced, with chunks that are kept and dropped."""
+    palette = bytes(range(48))
+    text = (b"tEXt", b"Comment\0made by hand")
+    kinds = {
+        "grey1": png(9, 5, 1, 0, sample_rows(9, 5, 1, 1)),
+        "grey2_interlaced": png(9, 5, 2, 0, sample_rows(9, 5, 2, 1), interlace=1),
+        "grey4_trns": png(9, 5, 4, 0, sample_rows(9, 5, 4, 1), [(b"tRNS", b"\0\x03")]),
+        "grey16": png(5, 3, 16, 0, sample_rows(5, 3, 16, 1), [text]),
+        "grey_alpha8": png(4, 4, 8, 4, sample_rows(4, 4, 8, 2)),
+        "palette4_trns": png(7, 3, 4, 3, sample_rows(7, 3, 4, 1),
+                             [(b"PLTE", palette), (b"tRNS", b"\x00\x80\xff")]),
+        "palette8": png(3, 3, 8, 3, [bytes([i % 16 for i in range(3)])] * 3,
+                        [(b"PLTE", palette), (b"hIST", bytes(32))]),
+        "rgb8": png(5, 4, 8, 2, sample_rows(5, 4, 8, 3),
+                    [(b"gAMA", struct.pack(">I", 45455)), (b"sRGB", b"\0"),
+                     (b"prVt", b"safe"), (b"prVT", b"unsafe"), (b"acTL", bytes(8))],
+                    [text, (b"zTXt", b"Key\0\0" + zlib.compress(b"value"))]),
+        "rgb8_interlaced": png(11, 9, 8, 2, sample_rows(11, 9, 8, 3), interlace=1),
+        "rgb8_trns": png(3, 2, 8, 2, sample_rows(3, 2, 8, 3), [(b"tRNS", bytes(6))]),
+        "rgb16": png(3, 2, 16, 2, sample_rows(3, 2, 16, 3), [(b"iCCP", b"p\0\0" +
+                                                              zlib.compress(bytes(200)))]),
+        "rgba8": png(4, 3, 8, 6, sample_rows(4, 3, 8, 4), [(b"pHYs", bytes(9))]),
+        "rgba16_interlaced": png(5, 5, 16, 6, sample_rows(5, 5, 16, 4), interlace=1),
+    }
+    return kinds
+
+
+def png_picture():
+    t = "fuzz_png_picture"
+    for name, data in png_kinds().items():
+        write(t, name, data)
+    whole = png_kinds()["rgb8"]
+    write(t, "cut_short", whole[:60])
+    write(t, "huge_header", png(100000, 100000, 8, 2, [b"\0" * 4]))
+    write(t, "not_png", b"GIF89a" + bytes(20))
+
+
+# Small pictures of the kinds a PNG maker in Python cannot write, made once by ImageMagick.
+TINY_JPEG = base64.b64decode(
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAYEBQYFBAYGBQYHBwYIChAKCgkJChQODwwQFxQYGBcU"
+    "FhYaHSUfGhsjHBYWICwgIyYnKSopGR8tMC0oMCUoKSj/2wBDAQcHBwoIChMKChMoGhYaKCgoKCgo"
+    "KCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCgoKCj/wAARCAAIAAgDASIA"
+    "AhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAf/xAAWEAEBAQAAAAAAAAAAAAAAAAAAFWL/xAAV"
+    "AQEBAAAAAAAAAAAAAAAAAAAFB//EABkRAAEFAAAAAAAAAAAAAAAAAAAFFlOR8P/aAAwDAQACEQMR"
+    "AD8AjdnQCtM1Jj1DLsU5NZ//2Q==")
+TINY_WEBP = base64.b64decode(
+    "UklGRi4AAABXRUJQVlA4TCIAAAAvBcAAAB8QU/XV//kPJ4GCRpKa7x1Qh0lMYiOi//HPq6sA")
+TINY_TIFF = base64.b64decode(
+    "SUkqAFAAAAD/AAD/AAD/AAD/AAD/AAD/AACqAFWqAFWqAFWqAFWqAFWqAFVVAKpVAKpVAKpVAKpV"
+    "AKpVAKoAAP8AAP8AAP8AAP8AAP8AAP8PAAABAwABAAAABgAAAAEBAwABAAAABAAAAAIBAwADAAAA"
+    "CgEAAAMBAwABAAAAAQAAAAYBAwABAAAAAgAAAAoBAwABAAAAAQAAABEBBAABAAAACAAAABIBAwAB"
+    "AAAAAQAAABUBAwABAAAAAwAAABYBAwABAAAABAAAABcBBAABAAAASAAAABwBAwABAAAAAQAAACkB"
+    "AwACAAAAAAABAD4BBQACAAAAQAEAAD8BBQAGAAAAEAEAAAAAAAAIAAgACACF61EAAACAAMP1qAAA"
+    "AAACzcxMAAAAAAHNzEwAAACAAM3MTAAAAAACj8L1AAAAABA3GqAAAAAAAiuHCgAAACAA")
+TINY_GIF = base64.b64decode(
+    "R0lGODlhBQADAPEAAP8AAAAA/4AAgAAAACH5BAAAAAAALAAAAAAFAAMAAAIFhC2ZwVwAOw==")
+
+
+def jpeg_turned(jpeg: bytes, orientation: int) -> bytes:
+    """The JPEG with an EXIF APP1 segment that says how to turn it, after its APP0."""
+    exif = b"Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01" + \
+        struct.pack(">H", orientation) + bytes(6)
+    app0 = 4 + struct.unpack(">H", jpeg[4:6])[0]
+    return jpeg[:app0] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[app0:]
+
+
+def any_picture():
+    t = "fuzz_any_picture"
+    kinds = png_kinds()
+    for name in ("grey16", "palette4_trns", "rgb8", "rgba16_interlaced"):
+        write(t, "png_" + name, kinds[name])
+    write(t, "jpeg", TINY_JPEG)
+    write(t, "jpeg_turned", jpeg_turned(TINY_JPEG, 6))
+    write(t, "webp", TINY_WEBP)
+    write(t, "tiff", TINY_TIFF)
+    write(t, "gif", TINY_GIF)
+    masks = struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    write(t, "bmp_classic", bmp())
+    write(t, "bmp_rle8", bmp(bits=8, compression=1, data=b"\x04\x01\x00\x00\x00\x01"))
+    write(t, "bmp_palette4", bmp(bits=4))
+    write(t, "bmp_565", bmp(bits=16, compression=3,
+                            masks=struct.pack("<III", 0xF800, 0x7E0, 0x1F)))
+    write(t, "bmp_v5_alpha", bmp(header=124, bits=32, compression=3, masks=masks))
+    write(t, "bmp_os2", bmp(header=12, bits=8, entry=3))
+    write(t, "huge_png_header", png(100000, 100000, 8, 2, [b"\0" * 4]))
+
+
 if __name__ == "__main__":
+    any_picture()
     carrier()
     picture_format()
+    png_picture()
     record_reader()
     roundtrip()
     settings_reader()

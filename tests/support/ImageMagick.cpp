@@ -41,6 +41,11 @@ QString convertProgram() {
 }
 
 bool convert(const QStringList& args, QString* error) {
+    QByteArray ignored;
+    return convertOutput(args, &ignored, error);
+}
+
+bool convertOutput(const QStringList& args, QByteArray* out, QString* error) {
     QProcess p;
     p.start(convertProgram(), args);
     if (!p.waitForStarted() || !p.waitForFinished(60000)) {
@@ -51,6 +56,7 @@ bool convert(const QStringList& args, QString* error) {
         *error = QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
+    *out = p.readAllStandardOutput();
     return true;
 }
 

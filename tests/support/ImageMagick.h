@@ -11,6 +11,8 @@ QString convertProgram();
 
 // Runs convert with `args`; false with what it said in *error.
 bool convert(const QStringList& args, QString* error);
+// The same, with what it wrote to its standard output (a raw decoding: "rgba:-") in *out.
+bool convertOutput(const QStringList& args, QByteArray* out, QString* error);
 
 // The kinds by name, each with the convert arguments that make it from the source:
 //   "classic 24", "classic 32" (with alpha), "V5 24", "V4 24", "V5 32 alpha" (bit fields),
