@@ -116,9 +116,9 @@ int runInfo(const CommandLine& line);
 
 // Built on first use, once the program has started: its words are the program's of then.
 struct Table {
-    const Keys keys;
-    const Arguments arguments;
-    const Notes notes;
+    const Keys keys{};
+    const Arguments arguments{};
+    const Notes notes{};
 
     const Command hide{
         .name = QStringLiteral("hide"),
@@ -212,7 +212,7 @@ struct Table {
 };
 
 const Table& table() {
-    static const Table kTable;
+    static const Table kTable{};
     return kTable;
 }
 

@@ -1,7 +1,7 @@
 // zorvel-cli's table of commands against what the built program says: every key of a command
 // is in that command's help and synopsis and refused by every other command as another
-// command's, the full help is the text users and scripts know, and a key's name is written
-// once in the sources, where its command declares it.
+// command's, the full help is the text users and scripts know, and the forms of the synopsis
+// are what the parser takes: their arguments, and the choices of a bracket one at a time.
 
 #include "cli/Cli.h"
 #include "cli/Command.h"
