@@ -130,15 +130,10 @@ private:
     qsizetype used_ = 0;
 };
 
-// The record read to its end. An ordinary text goes out a block of whole lines at a time,
-// already in the file's form; a carrier's lines stay in the reader until it is opened.
-void readRecord(ContentsReader& reader, ExtractTarget& target, bool utf8, ProgressLine& progress) {
-    if (reader.holdsCarrier()) {
-        QByteArray line;
-        while (reader.readLine(line))
-            progress.at(int64_t(reader.bytesRead()));
-        return;
-    }
+// An ordinary text, read to its end: it goes out a block of whole lines at a time, already in
+// the file's form.
+void writeOrdinaryText(ContentsReader& reader, ExtractTarget& target, bool utf8,
+                       ProgressLine& progress) {
     QByteArray lines;
     QByteArray converted;
     while (reader.readLines(lines, LineBlock::kSize)) {
@@ -152,6 +147,13 @@ void readRecord(ContentsReader& reader, ExtractTarget& target, bool utf8, Progre
         lines.resize(0);
         progress.at(int64_t(reader.bytesRead()));
     }
+}
+
+// A carrier, read to its end: its lines stay in the reader until it is opened.
+void readCarrier(ContentsReader& reader, ProgressLine& progress) {
+    QByteArray line;
+    while (reader.readLine(line))
+        progress.at(int64_t(reader.bytesRead()));
 }
 
 // Why a carrier did not open, said, with the costs it stores where those are why; the exit
@@ -258,7 +260,10 @@ int extract(const ExtractInputs& in) {
     // A text that goes to the terminal shows its own progress; a line over it would garble it.
     ProgressLine progress(CliWords::extractProgress(), reader.count(),
                           progressWanted(in.quiet) && !textOnTerminal);
-    readRecord(reader, target, utf8, progress);
+    if (reader.holdsCarrier())
+        readCarrier(reader, progress);
+    else
+        writeOrdinaryText(reader, target, utf8, progress);
     progress.finish();
     const CodecResult outcome = reader.outcome();
     QString ioError;
