@@ -4,11 +4,13 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "codec/ResultText.h"
 #include "codec/SealedRecord.h"
+#include "common/Password.h"
 #include "common/Secret.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,17 +24,6 @@ std::function<void()> openingHold;
 const QString kCountMismatch =
     QStringLiteral("Число символов для записи (%1) не совпадает с текстом (%2 символов): "
                    "картинка не изменена.");
-
-// The character count of the record that holds `lines`: 1 plus each line's size + 1; 0 for
-// no lines.
-int64_t recordCharsOf(const TextSnapshot& lines) {
-    if (lines.count() == 0)
-        return 0;
-    int64_t chars = 1;
-    for (qsizetype i = 0; i < lines.count(); ++i)
-        chars += lines.lineSize(i) + 1;
-    return chars;
-}
 
 // A picture that holds no record of this password is an error; one that cannot be used now is a
 // warning.
@@ -58,21 +49,6 @@ template <typename Work> auto whilePumping(CipherFlowHost& host, Work work) {
     return result.get();
 }
 
-QString carrierFailure(OpenResult result, const KeyCosts& costs = {}) {
-    switch (result) {
-    case OpenResult::TooCostly:
-        return Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
-                                      kSealingCosts.passes, kSealingCosts.memoryKiB);
-    case OpenResult::WrongPassword:
-        return resultText(CodecTask::Extract, CodecResult::PasswordMismatch);
-    case OpenResult::NewerFormat:
-        return Texts::sealedNewer();
-    case OpenResult::Unavailable:
-        return Texts::sealingUnavailable();
-    default:
-        return Texts::sealedDamaged();
-    }
-}
 } // namespace
 
 namespace CipherFlowSeam {
@@ -94,12 +70,12 @@ void clear() {
 
 HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed) {
-    const int64_t bodyChars = recordCharsOf(lines);
+    const int64_t bodyChars = totalCharsOf(lines);
     if (bodyChars != totalChars) {
         warn(host, MsgKind::Error, kCountMismatch.arg(totalChars).arg(bodyChars));
         return HideResult::NotWritten;
     }
-    if (bodyChars == 0) {
+    if (isEmptyText(bodyChars)) {
         warn(host, MsgKind::Warning, Texts::emptyText());
         return HideResult::NotWritten;
     }
@@ -107,14 +83,13 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
     // carrier's: the depth, the size check and the questions go by that.
     const QByteArray builtIn = carrierRecordKey();
     const QByteArrayView recordKey =
-        sealed ? QByteArrayView(builtIn) : recordKeyForText(lines, key);
+        sealed ? QByteArrayView(builtIn) : recordKeyForText(linesOf(lines), key);
     const int64_t recordChars = sealed ? sealedTotalChars(totalChars, lines.count()) : totalChars;
     if (recordChars > kMaxTextChars) {
         warn(host, MsgKind::Error, textTooLargeMessage());
         return HideResult::NotWritten;
     }
-    // The built-in key of an empty password is no secret to seal with.
-    if (sealed && (key.isEmpty() || key == builtIn)) {
+    if (sealed && !canSealWith(key)) {
         warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
         return HideResult::NotWritten;
     }
@@ -130,8 +105,8 @@ HideResult hideText(CipherFlowHost& host, const QString& picture, QByteArrayView
         damageOfHide(writer.file(), recordKey.size(), uint32_t(recordChars), depth);
     if (damage.asksFirst() &&
         host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
-                     damage.warning() + QStringLiteral("\n\r") + Texts::goOnAnyway()) !=
-            MsgResult::Yes) {
+                     Texts::pictureWarning(damage) + QStringLiteral("\n\r") +
+                         Texts::goOnAnyway()) != MsgResult::Yes) {
         writer.cancel();
         return HideResult::NotWritten;
     }
@@ -283,7 +258,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
                  const ExtractionStop& stop, CarrierKind* kind) {
     auto opening = std::make_shared<Opening>();
     if (reader.outcome() != CodecResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(OpenResult::Damaged)); // a cut carrier
+        warn(host, MsgKind::Error, carrierFailureInWindow(OpenResult::Damaged)); // a cut carrier
         return false;
     }
     opening->lines = reader.carrierLines();
@@ -295,7 +270,7 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
     const CarrierInfo what = opening->info;
     *kind = what.kind;
     if (what.result != OpenResult::Ok) {
-        warn(host, MsgKind::Error, carrierFailure(what.result, what.costs));
+        warn(host, MsgKind::Error, carrierFailureInWindow(what.result, what.costs));
         return false;
     }
     // Anybody can write a plain file: with a password typed, it is shown only when asked for.
@@ -307,14 +282,14 @@ bool showCarrier(CipherFlowHost& host, const ContentsReader& reader, QByteArrayV
     QList<QByteArray> shown;
     if (what.kind == CarrierKind::SealedText) {
         if (opening->text.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(opening->text.result));
+            warn(host, MsgKind::Error, carrierFailureInWindow(opening->text.result));
             return false;
         }
         shown = std::move(opening->text.lines);
     } else if (what.kind == CarrierKind::SealedFile) {
         // A sealed file is shown only to its password, as a sealed text would be.
         if (opening->file.result != OpenResult::Ok) {
-            warn(host, MsgKind::Error, carrierFailure(opening->file.result));
+            warn(host, MsgKind::Error, carrierFailureInWindow(opening->file.result));
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #include "app/Document.h"
 
 #include "common/Secret.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

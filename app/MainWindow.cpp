@@ -4,7 +4,7 @@
 #include "app/ColorNumber.h"
 #include "app/FontDialog.h"
 #include "app/GivenFile.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "app/Pictures.h"
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
@@ -14,9 +14,8 @@
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Pump.h"
-#include "common/Text8.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/ExtractPasswordDialog.h"
@@ -24,6 +23,7 @@
 #include "dialogs/HelpWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
+#include "codec/texts/Texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -523,8 +523,8 @@ void MainWindow::saveTextAs() {
 }
 
 void MainWindow::encryptAs() {
-    const MeasuredText text = measureText(document_);
-    if (text.counts.total == 0) {
+    const MeasuredDocument text = measureDocument(document_);
+    if (isEmptyText(text.counts.total)) {
         ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
@@ -549,7 +549,7 @@ void MainWindow::encryptAs() {
     hideIntoCurrentPicture(text);
 }
 
-void MainWindow::hideIntoCurrentPicture(const MeasuredText& text) {
+void MainWindow::hideIntoCurrentPicture(const MeasuredDocument& text) {
     if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
                  sealing_) == HideResult::PictureTooSmall)
         dropPicture();
@@ -560,8 +560,8 @@ void MainWindow::encrypt() {
         encryptAs();
         return;
     }
-    const MeasuredText text = measureText(document_);
-    if (text.counts.total == 0) {
+    const MeasuredDocument text = measureDocument(document_);
+    if (isEmptyText(text.counts.total)) {
         ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::emptyText());
         return;
     }
@@ -700,7 +700,7 @@ void MainWindow::chooseFont() {
 }
 
 void MainWindow::showEstimate() {
-    estimateWindow->setCounts(measureText(document_).counts);
+    estimateWindow->setCounts(measureDocument(document_).counts);
     estimateWindow->exec();
 }
 

@@ -20,7 +20,7 @@ class QToolButton;
 class TextArea;
 class FontDialog;
 class HelpWindow;
-struct MeasuredText;
+struct MeasuredDocument;
 
 class MainWindow : public QMainWindow, public CipherFlowHost, public StartupClosingHost {
     Q_OBJECT
@@ -186,7 +186,7 @@ private:
     void createTextArea();
     void applyOuterSize();
     void finishHideWriting();
-    void hideIntoCurrentPicture(const MeasuredText& text);
+    void hideIntoCurrentPicture(const MeasuredDocument& text);
 
     Document document_;
     QString textFileName_;

@@ -3,7 +3,7 @@
 #include "app/GivenFile.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "app/TextArea.h"
 
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -60,14 +60,18 @@ inline std::vector<char> classicHeader(int64_t size) {
 }
 
 // `size` bytes of xorshift noise under a classic BMP header: a picture whose low bits all
-// change.
+// change. It is written in pieces of 8 MiB, as a program that saves or downloads a picture
+// writes it in large blocks: the page cache then holds it in its largest folios (2 MiB), and
+// one made in small writes (`head -c`) stays in small ones that cost any program about twice
+// as much to rewrite.
 inline void makeNoise(const std::string& path, int64_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         die("cannot create " + path);
-    std::vector<uint64_t> block(size_t(kMiB / 8));
+    constexpr int64_t kPiece = 8 * kMiB;
+    std::vector<uint64_t> block(size_t(kPiece / 8));
     uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (int64_t done = 0; done < size; done += kMiB) {
+    for (int64_t done = 0; done < size; done += kPiece) {
         for (uint64_t& w : block) {
             x ^= x << 13;
             x ^= x >> 7;
@@ -79,7 +83,7 @@ inline void makeNoise(const std::string& path, int64_t size) {
             std::copy(header.begin(), header.end(), reinterpret_cast<char*>(block.data()));
         }
         writeAll(fd, reinterpret_cast<const char*>(block.data()),
-                 size_t(std::min(kMiB, size - done)));
+                 size_t(std::min(kPiece, size - done)));
     }
     ::close(fd);
 }

@@ -3,8 +3,10 @@
 // lengths 1 to 78 of every byte value 33 to 255) and lines of 1,000 characters, each ended by
 // CR LF in the text file.
 //
-//   hide              against an in-place copy of the picture with dd, synced to the disk
-//                     (conv=notrunc,fdatasync) as the hide is, and also without the sync
+//   hide              against reading the text file plus an in-place copy of the picture
+//                     onto itself with dd (the same file, so the same page cache), synced to
+//                     the disk (conv=notrunc,fdatasync) as the hide is; the copy alone and the
+//                     copy without the sync beside it
 //   extract --output  against reading the picture plus writing a file of the text's size,
 //                     synced (dd conv=fdatasync) as the output is before it replaces anything
 //   peak memory       max RSS of the whole process, against the text's size + 32 MiB
@@ -64,6 +66,7 @@ using Bench::spawn;
 using Bench::writeAll;
 
 constexpr int64_t kPictureSize = 256 * kMiB;
+constexpr double kTarget = 1.3; // the most a hide or an extract may take of its plain file work
 
 // `args` with its standard input fed by `feeder` through a pipe, its other streams on
 // /dev/null; dies unless it exits with one of `codes`. The feeder is ended once the program
@@ -267,7 +270,8 @@ std::vector<std::string> programsToMeasure() {
 // work they are set against (a negative figure is printed as "-").
 struct SummaryRow {
     std::string shape, what;
-    double hideWall, hideCpu, hideRatio, extractWall, extractCpu, extractRatio;
+    double hideWall, hideCpu, hideRatio, hideCpuRatio;
+    double extractWall, extractCpu, extractRatio, extractCpuRatio;
     double hidePeak, extractPeak;
     long long hideInstructions = -1, extractInstructions = -1;
 };
@@ -280,23 +284,26 @@ std::string figure(double value, const char* format) {
 }
 
 void printSummary(const std::vector<SummaryRow>& rows) {
-    std::printf("\n==== summary: medians, wall and cpu (user + system) in s, ratios of wall times "
-                "against the synced dd references, peaks in MiB, callgrind's instructions in "
-                "millions\n");
-    std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", "shape", "program", "hide",
-                "cpu", "ratio", "extract", "cpu", "ratio", "peak-h", "peak-e", "instr-h",
-                "instr-e");
+    std::printf(
+        "\n==== summary: medians, wall and cpu (user + system) in s, ratios of wall (ratio) "
+        "and cpu (cpu-r) times against the dd references (the first row of each shape), "
+        "peaks in MiB, callgrind's instructions in millions\n");
+    std::printf("%-6s %-38s %7s %7s %6s %6s %7s %7s %6s %6s %6s %6s %8s %8s\n", "shape", "program",
+                "hide", "cpu", "ratio", "cpu-r", "extract", "cpu", "ratio", "cpu-r", "peak-h",
+                "peak-e", "instr-h", "instr-e");
     for (const SummaryRow& r : rows)
-        std::printf("%-6s %-38s %7s %7s %6s %7s %7s %6s %6s %6s %8s %8s\n", r.shape.c_str(),
+        std::printf("%-6s %-38s %7s %7s %6s %6s %7s %7s %6s %6s %6s %6s %8s %8s\n", r.shape.c_str(),
                     r.what.c_str(), figure(r.hideWall, "%.3f").c_str(),
                     figure(r.hideCpu, "%.3f").c_str(), figure(r.hideRatio, "%.2fx").c_str(),
-                    figure(r.extractWall, "%.3f").c_str(), figure(r.extractCpu, "%.3f").c_str(),
-                    figure(r.extractRatio, "%.2fx").c_str(), figure(r.hidePeak, "%.1f").c_str(),
+                    figure(r.hideCpuRatio, "%.2fx").c_str(), figure(r.extractWall, "%.3f").c_str(),
+                    figure(r.extractCpu, "%.3f").c_str(), figure(r.extractRatio, "%.2fx").c_str(),
+                    figure(r.extractCpuRatio, "%.2fx").c_str(), figure(r.hidePeak, "%.1f").c_str(),
                     figure(r.extractPeak, "%.1f").c_str(),
                     figure(double(r.hideInstructions) / 1e6, "%.1f").c_str(),
                     figure(double(r.extractInstructions) / 1e6, "%.1f").c_str());
-    std::printf("targets: hide <= 1.50x the synced copy, extract <= 1.50x the read + synced "
-                "write, peaks <= the text's size + 32 MiB\n");
+    std::printf("targets: hide <= %.2fx the text's read + the synced copy, extract <= %.2fx the "
+                "read + synced write, peaks <= the text's size + 32 MiB\n",
+                kTarget, kTarget);
 }
 
 // The last `n` characters of a path, so that the table keeps its columns.
@@ -344,6 +351,8 @@ int main() {
                                                "status=none"};
     const std::vector<std::string> writeText{"dd",    "if=" + text,     "of=" + written,
                                              "bs=1M", "conv=fdatasync", "status=none"};
+    const std::vector<std::string> readText{"dd", "if=" + text, "of=/dev/null", "bs=1M",
+                                            "status=none"};
     const auto hideBy = [&](const std::string& cli) {
         return std::vector<std::string>{cli, "hide", picture, text, "--no-password"};
     };
@@ -364,16 +373,19 @@ int main() {
 
         // Warm-up: the fixtures in the page cache, each program run once.
         spawn(readPicture);
-        spawn({"dd", "if=" + text, "of=/dev/null", "bs=1M", "status=none"});
+        spawn(readText);
         for (const std::string& cli : programs)
             spawn(hideBy(cli));
 
         std::vector<Program> measured;
         for (const std::string& cli : programs)
             measured.push_back(Program{cli, {}, {}, {}});
-        Figures copiedSynced, copied, read, reference;
+        Figures hideReference, copiedSynced, copied, read, reference;
         for (int i = 0; i < runs; ++i) {
-            copiedSynced.add(spawn(copySynced));
+            const Run textRun = spawn(readText);
+            const Run copyRun = spawn(copySynced);
+            copiedSynced.add(copyRun);
+            hideReference.add(textRun, copyRun);
             copied.add(spawn(copy));
             unlink(written.c_str());
             const Run readRun = spawn(readPicture);
@@ -401,29 +413,51 @@ int main() {
             }
 
         std::printf("the plain file work\n");
+        row("dd read of the text + copy in place, synced", hideReference);
         row("dd copy in place, conv=notrunc,fdatasync", copiedSynced);
         row("dd copy in place, conv=notrunc (no sync)", copied);
         row("dd read of the picture", read);
         row("dd read + write of the text, fdatasync", reference);
         const double limit = double(t.bytes) / double(kMiB) + 32;
         const std::string shapeTag = shape == Shape::ShortLines ? "short" : "1000";
-        summary.push_back({shapeTag, "dd copy synced; dd read + synced write",
-                           copiedSynced.medianWall(), copiedSynced.medianCpu(), 1,
-                           reference.medianWall(), reference.medianCpu(), 1, -1, -1});
-        summary.push_back({shapeTag, "dd copy, no sync", copied.medianWall(), copied.medianCpu(),
-                           copied.medianWall() / copiedSynced.medianWall(), -1, -1, -1, -1, -1});
+        const auto against = [&](const Figures& f) {
+            return SummaryRow{shapeTag,
+                              "",
+                              f.medianWall(),
+                              f.medianCpu(),
+                              f.medianWall() / hideReference.medianWall(),
+                              f.medianCpu() / hideReference.medianCpu(),
+                              -1,
+                              -1,
+                              -1,
+                              -1,
+                              -1,
+                              -1};
+        };
+        SummaryRow plainWork = against(hideReference);
+        plainWork.what = "text + synced copy; read + synced write";
+        plainWork.extractWall = reference.medianWall();
+        plainWork.extractCpu = reference.medianCpu();
+        plainWork.extractRatio = plainWork.extractCpuRatio = 1;
+        summary.push_back(plainWork);
+        summary.push_back(against(copiedSynced));
+        summary.back().what = "dd copy synced, alone";
+        summary.push_back(against(copied));
+        summary.back().what = "dd copy, no sync";
         std::printf("  (text size + 32 MiB: %.1f MiB)\n", limit);
         for (size_t n = 0; n < measured.size(); ++n) {
             const Program& p = measured[n];
             std::printf("[%zu] %s\n", n + 1, p.path.c_str());
             row("hide", p.hide);
-            ratio("hide / synced copy (same durability)",
-                  p.hide.medianWall() / copiedSynced.medianWall(), 1.5);
+            ratio("hide / (text read + synced copy)",
+                  p.hide.medianWall() / hideReference.medianWall(), kTarget);
+            ratio("cpu: hide / (text read + synced copy)",
+                  p.hide.medianCpu() / hideReference.medianCpu(), 0);
+            ratio("hide / synced copy alone", p.hide.medianWall() / copiedSynced.medianWall(), 0);
             ratio("hide / copy without a sync", p.hide.medianWall() / copied.medianWall(), 0);
-            ratio("cpu: hide / synced copy", p.hide.medianCpu() / copiedSynced.medianCpu(), 0);
             row("extract --output", p.extract);
             ratio("extract / (read + synced write)",
-                  p.extract.medianWall() / reference.medianWall(), 1.5);
+                  p.extract.medianWall() / reference.medianWall(), kTarget);
             ratio("cpu: extract / (read + synced write)",
                   p.extract.medianCpu() / reference.medianCpu(), 0);
             if (pipes) {
@@ -442,9 +476,11 @@ int main() {
                             double(p.extractInstructions) / 1e6);
             summary.push_back({shapeTag, "[" + std::to_string(n + 1) + "] " + tail(p.path, 34),
                                p.hide.medianWall(), p.hide.medianCpu(),
-                               p.hide.medianWall() / copiedSynced.medianWall(),
+                               p.hide.medianWall() / hideReference.medianWall(),
+                               p.hide.medianCpu() / hideReference.medianCpu(),
                                p.extract.medianWall(), p.extract.medianCpu(),
-                               p.extract.medianWall() / reference.medianWall(), p.hide.medianPeak(),
+                               p.extract.medianWall() / reference.medianWall(),
+                               p.extract.medianCpu() / reference.medianCpu(), p.hide.medianPeak(),
                                p.extract.medianPeak(), p.hideInstructions, p.extractInstructions});
             if (n == 0)
                 continue;

@@ -9,6 +9,7 @@
 
 #include "BenchKit.h"
 #include "codec/Carrier.h"
+#include "common/TextMeasure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -147,8 +148,7 @@ int main(int argc, char** argv) {
         }
         const double sw = Bench::median(sealWall), ow = Bench::median(openWall);
         const double kw = Bench::median(kdfWall);
-        const long long carrierChars =
-            carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(text));
+        const long long carrierChars = sealedTotalChars(totalCharsOf(text), text.size());
         std::printf("%-7s %10lld %11lld | %8.3f / %6.3f | %8.3f / %6.3f | %8.3f / %6.3f | "
                     "%6.1f%% / %5.1f%% | %7.4fs | %9.0f\n",
                     c.name, qlonglong(text.size()), carrierChars, sw, Bench::median(sealCpu), ow,

@@ -576,20 +576,9 @@ QString noMemoryForSealing(int mebibytes) {
 QString cannotSeal() {
     return QStringLiteral("Текст нельзя запечатать: картинка не изменена.");
 }
-QString carrierNewer() {
-    return QStringLiteral("Запечатанная запись более новой версии, чем эта программа: обновите "
-                          "программу, чтобы ее открыть.");
-}
-QString noMemoryForCarrier() {
-    return QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не открыта.");
-}
 QString takeUnsealedWithNoPassword() {
     return QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките его с "
                           "--no-password.");
-}
-QString carrierDamaged() {
-    return QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
-                          "ничего не выведено.");
 }
 
 QString outputIsThePicture(bool carried, const QString& output, const QString& picture) {

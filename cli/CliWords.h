@@ -151,10 +151,7 @@ QString newNotMade(const QString& to, const QString& picture);
 QString pictureUnchanged();
 QString noMemoryForSealing(int mebibytes);
 QString cannotSeal();
-QString carrierNewer();
-QString noMemoryForCarrier();
 QString takeUnsealedWithNoPassword();
-QString carrierDamaged();
 
 // extract.
 

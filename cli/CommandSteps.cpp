@@ -5,9 +5,9 @@
 #include "cli/Output.h"
 #include "cli/Progress.h"
 #include "codec/PictureFile.h"
+#include "codec/texts/Texts.h"
 #include "common/FileName.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,7 +78,7 @@ int readText(const QString& path, TextEncoding encoding, bool keepBody, TextInpu
         say(CliWords::noMemoryForText(shownInputName(path)));
         return Exit::FileError;
     }
-    if (in->counts.total == 0) {
+    if (isEmptyText(in->counts.total)) {
         say(Texts::emptyText());
         return Exit::EmptyText;
     }

@@ -9,7 +9,7 @@
 // where the table runs the command.
 
 #include "cli/TextInput.h"
-#include "codec/ResultText.h"
+#include "codec/texts/ResultText.h"
 
 #include <QString>
 #include <cstdint>

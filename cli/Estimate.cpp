@@ -6,8 +6,8 @@
 #include "cli/Output.h"
 #include "codec/Capacity.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/Texts.h"
 #include "common/Estimate.h"
-#include "common/Texts.h"
 
 int estimate(const EstimateInputs& in) {
     TextInput text;

@@ -7,10 +7,11 @@
 #include "cli/OutputEncoding.h"
 #include "cli/Progress.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/Texts.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
-#include "common/Texts.h"
+#include "common/TextFile.h"
 #include "common/WriteAll.h"
 
 #include <cerrno>
@@ -159,28 +160,13 @@ void readCarrier(ContentsReader& reader, ProgressLine& progress) {
 // Why a carrier did not open, said, with the costs it stores where those are why; the exit
 // code.
 int reportCarrierFailure(OpenResult result, const KeyCosts& costs = {}) {
-    switch (result) {
-    case OpenResult::TooCostly:
-        say(Texts::sealedTooCostly(costs.passes, costs.memoryKiB, kMostPasses, kMostMemoryKiB,
-                                   kSealingCosts.passes, kSealingCosts.memoryKiB));
-        return Exit::Damaged;
-    case OpenResult::WrongPassword:
-        say(resultText(CodecTask::Extract, CodecResult::PasswordMismatch));
-        return Exit::WrongPassword;
-    case OpenResult::NewerFormat:
-        say(CliWords::carrierNewer());
-        return Exit::Damaged;
-    case OpenResult::Unavailable:
-        say(CliWords::noMemoryForCarrier());
-        return Exit::Damaged;
-    case OpenResult::Unsealed:
+    if (result == OpenResult::Unsealed) {
         say(Texts::unsealedFile());
         say(CliWords::takeUnsealedWithNoPassword());
         return Exit::Unsealed;
-    default:
-        say(CliWords::carrierDamaged());
-        return Exit::Damaged;
     }
+    say(carrierFailureOnCommandLine(result, costs));
+    return result == OpenResult::WrongPassword ? Exit::WrongPassword : Exit::Damaged;
 }
 
 // A carrier that the reader has read whole, opened and written: a file's bytes as they were,
@@ -250,7 +236,7 @@ int extract(const ExtractInputs& in) {
     ExtractTarget target(file);
     if (!target.open()) {
         reader.close();
-        say(Texts::cannotCreateFile(shownFileName(*file), target.openError()));
+        say(cannotCreateFileMessage(shownFileName(*file), target.openError()));
         return Exit::FileError;
     }
     const bool textOnTerminal = !file && ::isatty(STDOUT_FILENO) == 1;

@@ -10,10 +10,11 @@
 #include "codec/Capacity.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/Texts.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
 #include "common/TextFile.h"
-#include "common/Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,13 +48,15 @@ bool confirmDepth(const HideInputs& in, int depth) {
 // Asked before the depth, where the picture's own format would suffer.
 bool confirmPicture(const HideInputs& in, const HideDamage& damage) {
     if (in.yes) {
-        note(in.quiet, damage.warning() + CliWords::kindConfirmedByYes(damage.kindName()));
+        note(in.quiet, Texts::pictureWarning(damage) +
+                           CliWords::kindConfirmedByYes(Texts::pictureKind(damage)));
         return true;
     }
-    const QString question = damage.warning() + QLatin1Char('\n') + Texts::goOnAnyway();
+    const QString question =
+        Texts::pictureWarning(damage) + QLatin1Char('\n') + Texts::goOnAnyway();
     if (!Terminal::available()) {
         say(question);
-        say(CliWords::kindNeedsYes(damage.kindName()));
+        say(CliWords::kindNeedsYes(Texts::pictureKind(damage)));
         return false;
     }
     return askYes(question);
@@ -181,7 +184,8 @@ CarrierHideOutcome hideContent(const QString& into, const HideInputs& in, QByteA
     CarrierHideOutcome out;
     if (!in.seal) {
         // A text that already is a carrier goes under the built-in key, as every carrier does.
-        out.hide = hideWithProgress(into, in, recordKeyForBody(text.body, key), text.body);
+        out.hide =
+            hideWithProgress(into, in, recordKeyForText(linesOfBody(text.body), key), text.body);
         return out;
     }
     // --seal rules out --no-password and an empty password is refused, so the key is the

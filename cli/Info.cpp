@@ -8,9 +8,10 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/SealedRecord.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/Texts.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
-#include "common/Texts.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ int info(const InfoInputs& in) {
         facts.size = size;
         facts.record = header == CodecResult::Ok;
         facts.depth = depth;
-        facts.kind = damage.kindName();
-        facts.effect = damage.effect();
+        facts.kind = Texts::pictureKind(damage);
+        facts.effect = Texts::hideEffect(damage);
         facts.asksFirst = damage.asksFirst();
         for (int r = 1; r <= 8; ++r)
             facts.charsAtDepth[r - 1] = charsThatFit(size, r);
@@ -124,7 +125,7 @@ int info(const InfoInputs& in) {
     QString out;
     out += CliWords::fileLine(shownFileName(picture));
     out += CliWords::sizeLine(groupDigits(size));
-    out += CliWords::kindLine(damage.kindName(), damage.effect());
+    out += CliWords::kindLine(Texts::pictureKind(damage), Texts::hideEffect(damage));
     out += CliWords::recordLine(header == CodecResult::Ok ? depth : 0);
     if (header == CodecResult::Ok)
         out += carrierLine(carrier);

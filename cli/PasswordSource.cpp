@@ -6,11 +6,11 @@
 #include "cli/Output.h"
 #include "cli/Terminal.h"
 #include "codec/Record.h"
-#include "codec/ResultText.h"
+#include "codec/texts/ResultText.h"
+#include "codec/texts/Texts.h"
 #include "common/FileName.h"
 #include "common/Password.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -19,12 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A password given on a line of its own, a file's first line or a variable's value, is its
-// bytes up to the first CR or LF.
-bool endsPasswordLine(char c) {
-    return c == '\r' || c == '\n';
-}
 
 // The first line of a password file, as bytes. 0, or the exit code.
 int readPasswordFile(const QString& path, SecretBytes* password) {
@@ -63,9 +57,7 @@ int readPasswordFile(const QString& path, SecretBytes* password) {
 // put it.
 SecretBytes variablePassword(const QString& name) {
     const char* value = ::getenv(fileNameBytes(name).constData());
-    const QByteArrayView all(value == nullptr ? "" : value);
-    return SecretBytes(
-        all.first(std::find_if(all.begin(), all.end(), endsPasswordLine) - all.begin()));
+    return SecretBytes(passwordLine(value == nullptr ? "" : value));
 }
 
 // A password typed on the terminal, converted from the terminal's UTF-8.

@@ -1,19 +1,32 @@
 #include "cli/TextInput.h"
 
-#include "common/Text8.h"
 #include "common/TextFile.h"
+#include "common/Win1251.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A Windows-1251 character takes at most three bytes of UTF-8 (all of them lie in the basic
 // plane), a line break at most two, and a byte order mark may come first.
 constexpr int64_t kMaxUtf8Bytes = 3 * (kMaxTextChars - 1) + 3;
+
+// Makes the pages of [p, p + n) present for writing in one call: a fault for each page as the
+// text is copied in costs more than the copy itself. Where the kernel cannot, they come one
+// fault at a time as before.
+void prefault(char* p, qsizetype n) {
+    static const uintptr_t kPage = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) / kPage * kPage;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + uintptr_t(n)) / kPage * kPage;
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
 
 // Measures the lines and, when asked, keeps them in the record's form up to the last line
 // that is not blank, so that the blank lines at the end can be dropped. With a room, the body
@@ -73,6 +86,7 @@ public:
         const qsizetype at = body_->size();
         body_->resize(at + (end - p));
         char* const out = body_->data() + at;
+        prefault(out, end - p);
         int64_t lines = 0;
         char* const o = out + copyLinesEndingInCr(p, end - p, out, &lines);
         const qsizetype written = o - out;

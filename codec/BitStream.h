@@ -70,11 +70,12 @@ public:
     // The longest stretch of keys run() hands out at once.
     static constexpr int kRun = 4096;
 
-    KeyStream() : KeyStream(QByteArrayView()) {}
-    explicit KeyStream(QByteArrayView password) {
-        // No password scrambles with the character 0 everywhere.
-        const char zero = '\0';
-        const QByteArrayView key = password.isEmpty() ? QByteArrayView(&zero, 1) : password;
+    KeyStream() = default; // no keys until it is made with one
+    // `key`: the record's, as keyOfPassword() makes it of the password, so never empty.
+    explicit KeyStream(QByteArrayView key) {
+        Q_ASSERT(!key.isEmpty());
+        if (key.isEmpty())
+            return;
         length_ = int(key.size());
         // The password over and over, so that a stretch from any position is one pointer;
         // the positions go round in a whole number of passwords at least kRun long, so that

@@ -1,6 +1,7 @@
 #include "codec/Carrier.h"
 
 #include "codec/CarrierLayout.h"
+#include "common/Password.h"
 #include "common/TextMeasure.h"
 
 #include <sodium.h>
@@ -359,7 +360,7 @@ template <typename Fill>
 SealOutcome seal(CarrierKind kind, int64_t payloadBytes, QByteArrayView password,
                  const Fill& fill) {
     SealOutcome out;
-    if (password.isEmpty()) {
+    if (!canSealWith(password)) {
         out.result = SealResult::EmptyPassword;
         return out;
     }
@@ -471,6 +472,12 @@ int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes) {
     return recordChars(1 + bodyLines, markerOf(kind).size() + chars);
 }
 
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
+    // Each line's length + 1 in the text's count, + 2 in the payload.
+    const int64_t payload = lineCount == 0 ? 0 : totalChars - 1 + lineCount;
+    return carrierTotalChars(CarrierKind::SealedText, payload);
+}
+
 int64_t textPayloadBytes(const QList<QByteArray>& lines) {
     int64_t n = 0;
     for (const QByteArray& line : lines)
@@ -481,7 +488,7 @@ int64_t textPayloadBytes(const QList<QByteArray>& lines) {
 SealOutcome sealText(const QList<QByteArray>& lines, QByteArrayView password) {
     const int64_t payloadBytes = textPayloadBytes(lines);
     // A text too large for the record is refused by its size, before its lines are read.
-    if (!password.isEmpty() &&
+    if (canSealWith(password) &&
         carrierTotalChars(CarrierKind::SealedText, payloadBytes) <= kMaxTextChars) {
         for (const QByteArray& line : lines) {
             if (!lineAllowed(line)) {

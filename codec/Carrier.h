@@ -58,8 +58,8 @@ bool costsAccepted(const KeyCosts& costs);
 
 enum class SealResult {
     Ok,
-    EmptyPassword,  // an empty password is no secret; the caller passes the one typed, never
-                    // the built-in key that stands for an empty one
+    EmptyPassword,  // the empty password, or the built-in key that stands for it: no secret
+                    // (canSealWith)
     LineNotAllowed, // a line holds a 0, a 10 or a 13, which no line of the record holds
     TooLarge,       // the carrier would have more characters than the record can count
     Unavailable,    // no memory for the key derivation, or the library could not start
@@ -126,7 +126,11 @@ bool beginsCarrier(const QList<QByteArray>& firstLines);
 // The record's character count (1, plus each line's length + 1) of the carrier of a payload
 // of `payloadBytes`, known before sealing: for the depth, the size check and the estimate.
 int64_t carrierTotalChars(CarrierKind kind, int64_t payloadBytes);
-// The payload of a sealed text of these lines: each line's length + 2.
+// The record's character count of the carrier that seals a text whose own count is
+// `totalChars` (totalCharsOf) in `lineCount` lines: the figure that the depth, the size check
+// and the estimate take when sealing is on, and the one a sealed hide writes.
+int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount);
+// The payload of a sealed text of these lines, each line and a CR LF: its length + 2 each.
 int64_t textPayloadBytes(const QList<QByteArray>& lines);
 
 // Test seam: sealing with other key costs, so that tests of large texts do not spend their

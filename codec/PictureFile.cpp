@@ -624,6 +624,18 @@ bool PictureFile::readInPlace(int64_t offset, int64_t n, void (*use)(const uint8
                               void* context) {
     if (!isOpen() || hasError() || offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset)
         return false;
+    // A picture open for reading gives its runs straight from its map, with no copy of them.
+    if (!readWrite_ && !noMap_) {
+        if (seamStepHook)
+            seamStepHook(Step::Read, offset, offset + n);
+        if (!spend(readBudget_, n))
+            return false;
+        if (readMapped(offset, n, use, context))
+            return true;
+        if (hasError())
+            return false;
+        // no map of this file to be had: the window, as on any file system
+    }
     // A reading takes its runs from the file as it is now, never from what a single byte left
     // in the window before, so that a picture cut short after its header was read is seen as
     // cut. A picture open for writing keeps its window: it holds what is not yet written back.
@@ -639,17 +651,66 @@ bool PictureFile::readInPlace(int64_t offset, int64_t n, void (*use)(const uint8
     return true;
 }
 
+bool PictureFile::readMapped(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*),
+                             void* context) {
+    // Through a map, the page that holds the new end of a picture cut short meanwhile reads as
+    // zeros past that end, where a read() would have come up short; every page after it faults.
+    // So the bytes are taken, then the first byte of the page after theirs is read too: where
+    // that one is there, so were they. The file's last page has no page after it, and its
+    // length is looked at instead.
+    static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
+    const int64_t probe = (offset + n - 1) / kPage * kPage + kPage;
+    const bool lastPage = probe >= size_;
+    if (!map(offset, (lastPage ? offset + n : probe + 1) - offset))
+        return false;
+    struct Read {
+        void (*use)(const uint8_t*, void*);
+        void* context;
+        const uint8_t* probe;
+    } read{use, context, lastPage ? nullptr : map_ + (probe - mapStart_)};
+    const auto take = [](uint8_t* p, void* r) {
+        const auto* k = static_cast<const Read*>(r);
+        k->use(p, k->context);
+        if (k->probe)
+            (void)*static_cast<const volatile uint8_t*>(k->probe);
+    };
+    const int64_t to = lastPage ? offset + n : probe + 1;
+    if (!guarded(map_ + (offset - mapStart_), to - offset, take, &read)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && int64_t(st.st_size) < to) {
+            failShortened(to);
+            return false;
+        }
+        // The file is whole, and a page of it could not be had through the map: a hole of a
+        // sparse picture on a full tmpfs, which gives a read() its zeros. From here on the
+        // window reads them.
+        dropMap();
+        noMap_ = true;
+        return false;
+    }
+    if (!lastPage)
+        return true;
+    const off_t length = ::lseek(fd_, 0, SEEK_END);
+    if (length < 0)
+        fail(systemText(errno));
+    else if (length < off_t(offset + n))
+        failShortened(offset + n);
+    return !hasError();
+}
+
 bool PictureFile::map(int64_t offset, int64_t n) {
     if (map_ && offset >= mapStart_ && offset + n <= mapStart_ + mapLength_)
         return true;
     if (noMap_ || hasError())
         return false;
     dropMap();
-    static const int64_t kPage = ::sysconf(_SC_PAGESIZE);
-    const int64_t start = offset / kPage * kPage;
+    // A picture written in large pieces sits in the page cache in folios of up to 2 MiB, and a
+    // map that begins inside one makes every page of it fault on its own, each fault walking
+    // all the folio's blocks: several times the work of a map that begins on a folio's edge.
+    const int64_t start = offset / kMapAlign * kMapAlign;
     const int64_t length = std::min(std::max(kMapWindow, offset + n - start), size_ - start);
-    void* p =
-        ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, off_t(start));
+    void* p = ::mmap(nullptr, size_t(length), readWrite_ ? PROT_READ | PROT_WRITE : PROT_READ,
+                     MAP_SHARED, fd_, off_t(start));
     if (p == MAP_FAILED) {
         mapError_ = errno;
         noMap_ = true;
@@ -664,6 +725,12 @@ bool PictureFile::map(int64_t offset, int64_t n) {
 }
 
 void PictureFile::dropMap() {
+    // What was changed through the map starts on its way to the disk while the rest is being
+    // changed; the wait for the disk that must come before the record is made valid is the
+    // shorter for it, and pages on their way out are let go of more cheaply than dirty ones.
+    if (map_ && readWrite_ && writableTo_ > mapStart_)
+        ::sync_file_range(fd_, off_t(mapStart_), off_t(writableTo_ - mapStart_),
+                          SYNC_FILE_RANGE_WRITE);
     if (map_)
         ::munmap(map_, size_t(mapLength_));
     map_ = nullptr;

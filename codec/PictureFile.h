@@ -1,8 +1,9 @@
 #pragma once
 
 // The picture as a plain sequence of bytes. Only an existing regular file is opened; it is
-// never created, truncated or extended. Bytes are read through a window of up to 1 MiB; long
-// runs are changed in place, through a memory map. The first input/output error is kept until
+// never created, truncated or extended. Single bytes are read through a window of up to 1 MiB;
+// long runs are changed in place through a memory map, and read there too while the picture
+// is open for reading only. The first input/output error is kept until
 // close() reports it, so the bit writer and reader never test for errors byte by byte. After
 // that first error nothing more is written.
 //
@@ -16,6 +17,7 @@
 // open for writing, shared when for reading, so that two hides, or a hide and a reading,
 // never work on one picture at once.
 
+#include "common/ReadBuffer.h"
 #include "common/SeamGuard.h"
 
 #include <QString>
@@ -23,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 class PictureFile {
 public:
@@ -72,10 +73,13 @@ public:
     }
 
     // Bulk reading: calls use(p) with p pointing at the file's bytes [offset, offset + n),
-    // which must lie inside size(), n at most kMaxWindow, read into the window (for a picture
-    // open for writing, with the bytes not yet written back). False, with the error kept and
-    // `use` not called, where the bytes could not be had: a failed read, or a picture that
-    // another program cut short meanwhile.
+    // which must lie inside size(), n at most kMaxWindow: for a picture open for reading in
+    // its memory map where it has one, else read into the window (for a picture open for
+    // writing, with the bytes not yet written back). False, with the error kept, where the
+    // bytes could not be had: a failed read, or a picture that another program cut short
+    // meanwhile. `use` may then have been stopped anywhere, or have seen bytes that are not
+    // the file's, so it must only work on the bytes and on plain memory, and what it made is
+    // to be dropped.
     template <class Use> bool readInPlace(int64_t offset, int64_t n, Use&& use) {
         return readInPlace(
             offset, n,
@@ -142,6 +146,7 @@ public:
     static constexpr int64_t kMaxWindow = int64_t(1) << 20;
     static constexpr int64_t kFirstWindow = int64_t(4) << 10;
     static constexpr int64_t kMapWindow = int64_t(8) << 20; // mapped at a time
+    static constexpr int64_t kMapAlign = int64_t(2) << 20;  // where a map may begin
 
 private:
     uint8_t readSlow(int64_t offset);
@@ -151,6 +156,7 @@ private:
     void flush();
     bool store(int64_t offset, const uint8_t* bytes, int64_t n);
     bool changeMapped(int64_t offset, int64_t n, void (*work)(uint8_t*, void*), void* context);
+    bool readMapped(int64_t offset, int64_t n, void (*use)(const uint8_t*, void*), void* context);
     bool spend(int64_t& budget, int64_t n);
     void fail(const QString& text);
     void failShortened(int64_t needed);
@@ -170,7 +176,7 @@ private:
     bool readWrite_ = false;
     bool wrote_ = false; // something went to the file since the last wait for the disk
     int64_t size_ = 0;
-    std::vector<uint8_t> buf_;
+    ReadBuffer<uint8_t> buf_;
     int64_t start_ = 0;     // file offset of buf_[0]
     int64_t length_ = 0;    // valid bytes in buf_
     bool writable_ = false; // the window was read whole, so it may be written back

@@ -1,58 +1,33 @@
 #include "codec/PictureFormat.h"
 
+#include "codec/BmpHeaders.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
-#include "common/Texts.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <iterator>
 
 namespace {
-
-uint32_t u16(const QByteArray& h, int at) {
-    return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8;
-}
-uint32_t u32(const QByteArray& h, int at) {
-    return u16(h, at) | u16(h, at + 2) << 16;
-}
 
 bool starts(const QByteArray& head, const char* magic, qsizetype n, qsizetype at = 0) {
     return head.size() >= at + n && std::equal(magic, magic + n, head.constData() + at);
 }
 
-// What a file that is no BMP is, where its first bytes say it.
-QString magicName(const QByteArray& head) {
+OtherFormat formatByMagic(const QByteArray& head) {
     if (starts(head, "\x89PNG\r\n\x1A\n", 8))
-        return QStringLiteral("PNG");
+        return OtherFormat::Png;
     if (starts(head, "\xFF\xD8\xFF", 3))
-        return QStringLiteral("JPEG");
+        return OtherFormat::Jpeg;
     if (starts(head, "GIF8", 4))
-        return QStringLiteral("GIF");
+        return OtherFormat::Gif;
     if (starts(head, "II*\0", 4) || starts(head, "MM\0*", 4))
-        return QStringLiteral("TIFF");
+        return OtherFormat::Tiff;
     if (starts(head, "RIFF", 4) && starts(head, "WEBP", 4, 8))
-        return QStringLiteral("WebP");
-    return QString();
+        return OtherFormat::WebP;
+    return OtherFormat::Unknown;
 }
 
-enum class Family { Os2v1, Os2v2, Windows, Unknown };
-
-Family familyOf(int64_t headerSize) {
-    switch (headerSize) {
-    case 12:
-        return Family::Os2v1;
-    case 40:
-    case 52:
-    case 56:
-    case 108:
-    case 124:
-        return Family::Windows;
-    default:
-        if (headerSize >= 16 && headerSize <= 64)
-            return Family::Os2v2;
-        return Family::Unknown;
-    }
-}
+using Family = HeaderFamily;
 
 // The compression field's values.
 constexpr uint32_t kNone = 0;
@@ -69,75 +44,14 @@ constexpr uint32_t kAlphaBitFields = 6;
 constexpr uint32_t kLinked = 0x4C494E4B;   // "LINK"
 constexpr uint32_t kEmbedded = 0x4D424544; // "MBED"
 
-PictureFormat contradiction(PictureFormat f, const QString& why) {
+PictureFormat contradiction(PictureFormat f, Contradiction why) {
     f.kind = PictureKind::Inconsistent;
-    f.detail = why;
+    f.contradiction = why;
     return f;
 }
 
-QString bitsName(int bits) {
-    const int last = bits % 10;
-    const bool teen = bits % 100 >= 11 && bits % 100 <= 14;
-    const char* word = !teen && last >= 2 && last <= 4 ? "бита" : "бит";
-    return QStringLiteral("%1 %2 на точку").arg(bits).arg(QString::fromUtf8(word));
-}
-
-QString bytesName(int64_t n) {
-    const int64_t last = n % 10;
-    const bool teen = n % 100 >= 11 && n % 100 <= 14;
-    const char* word = teen                     ? "байт"
-                       : last == 1              ? "байт"
-                       : last >= 2 && last <= 4 ? "байта"
-                                                : "байт";
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
-}
-
-// "V5", "OS/2 1.x", "40 байт": what follows the word "заголовок".
-QString headerName(int size) {
-    switch (size) {
-    case 12:
-        return QStringLiteral("OS/2 1.x");
-    case 52:
-        return QStringLiteral("V2");
-    case 56:
-        return QStringLiteral("V3");
-    case 108:
-        return QStringLiteral("V4");
-    case 124:
-        return QStringLiteral("V5");
-    default:
-        break;
-    }
-    if (familyOf(size) == Family::Os2v2)
-        return QStringLiteral("OS/2 2.x (%1)").arg(bytesName(size));
-    return bytesName(size);
-}
-
-QString joinedWithAnd(const QStringList& parts) {
-    if (parts.size() < 2)
-        return parts.value(0);
-    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
-           parts.last();
-}
-
-QString notBmpWhat(const PictureFormat& f) {
-    if (f.detail.isEmpty() || f.detail.startsWith(QLatin1String("файл")))
-        return f.detail;
-    return QStringLiteral("файл %1").arg(f.detail);
-}
-
-bool embedded(const PictureFormat& f) {
-    return f.kind == PictureKind::Compressed &&
-           (f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
-}
-
-bool plainPixels(const PictureFormat& f) {
-    return f.kind == PictureKind::Classic || f.kind == PictureKind::ExtendedHeader ||
-           f.kind == PictureKind::OtherHeader;
-}
-
 bool hasFourthBytes(const PictureFormat& f) {
-    return plainPixels(f) && f.bitsPerPixel == 32;
+    return hasPlainPixels(f) && f.bitsPerPixel == 32;
 }
 
 // One past the last pixel byte; a file cut short is pixels to its end, its last row unfinished.
@@ -156,45 +70,60 @@ bool fourthBytesZeroIn(const uint8_t* p, int64_t n) {
 
 } // namespace
 
+HeaderFamily headerFamily(int64_t headerSize) {
+    switch (headerSize) {
+    case 12:
+        return Family::Os2v1;
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124:
+        return Family::Windows;
+    default:
+        if (headerSize >= 16 && headerSize <= 64)
+            return Family::Os2v2;
+        return Family::Unknown;
+    }
+}
+
+bool hasPlainPixels(const PictureFormat& f) {
+    return f.kind == PictureKind::Classic || f.kind == PictureKind::ExtendedHeader ||
+           f.kind == PictureKind::OtherHeader;
+}
+
 PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     PictureFormat f;
     f.fileSize = fileSize;
     f.head = head.left(kHeadBytes);
-    if (!starts(head, "BM", 2)) {
-        f.detail = magicName(head);
+    if (readBmpFileHeader(head).type != kBmpType) {
+        f.other = formatByMagic(head);
         return f;
     }
-    const QString tooShort = QStringLiteral("файл короче заголовков BMP");
-    if (fileSize < 18 || head.size() < 18) {
-        f.detail = tooShort;
+    constexpr int64_t kSizeEnd = kBmpFileHeaderSize + 4; // the info header's own size field
+    if (fileSize < kSizeEnd || head.size() < kSizeEnd) {
+        f.other = OtherFormat::CutBmp;
         return f;
     }
-    f.headerSize = int(std::min<uint32_t>(u32(head, 14), 1u << 30));
-    const Family family = familyOf(f.headerSize);
-    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    f.headerSize = int(std::min<uint32_t>(readBmpInfoHeaderSize(head), 1u << 30));
+    const Family family = headerFamily(f.headerSize);
+    const int64_t headerEnd = kBmpFileHeaderSize + int64_t(f.headerSize);
     if (f.headerSize < 12 || (family == Family::Unknown && f.headerSize < 40))
-        return contradiction(f, QStringLiteral("заголовок %1").arg(bytesName(f.headerSize)));
+        return contradiction(f, Contradiction::HeaderSize);
     if (fileSize < headerEnd || head.size() < std::min<int64_t>(headerEnd, kHeadBytes)) {
-        f.detail = tooShort;
+        f.other = OtherFormat::CutBmp;
         return f;
     }
-    f.pixelOffset = u32(head, 10);
-    int64_t colours = 0; // the palette's entries as the header gives them, 0: by the depth
-    if (family == Family::Os2v1) {
-        f.width = u16(head, 18);
-        f.height = u16(head, 20);
-        f.bitsPerPixel = int(u16(head, 24));
-    } else {
-        f.width = int32_t(u32(head, 18));
-        f.height = int32_t(u32(head, 22));
-        f.bitsPerPixel = int(u16(head, 28));
-        if (f.headerSize >= 20)
-            f.compression = u32(head, 30);
-        if (f.headerSize >= 36)
-            colours = u32(head, 46);
-    }
+    const BmpFileHeader file = readBmpFileHeader(head);
+    const BmpInfoHeader info = readBmpInfoHeader(head, f.headerSize);
+    f.pixelOffset = file.pixelOffset;
+    f.width = info.width;
+    f.height = info.height;
+    f.bitsPerPixel = int(info.bitsPerPixel);
+    f.compression = info.compression;
+    f.paletteColours = info.coloursUsed;
     if (f.width <= 0 || f.height == 0)
-        return contradiction(f, QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height));
+        return contradiction(f, Contradiction::Dimensions);
 
     // What the compression field says, and the depths it allows.
     const bool os2 = family == Family::Os2v1 || family == Family::Os2v2;
@@ -207,16 +136,16 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
     case kNone:
         break;
     case kRle8:
-        f.detail = QStringLiteral("RLE8");
+        f.method = Compression::Rle8;
         bitsFit = bits == 8;
         break;
     case kRle4:
-        f.detail = QStringLiteral("RLE4");
+        f.method = Compression::Rle4;
         bitsFit = bits == 4;
         break;
     case kBitFields:
         if (os2) {
-            f.detail = QStringLiteral("Huffman 1D");
+            f.method = Compression::Huffman1D;
             bitsFit = bits == 1;
         } else {
             masks = true;
@@ -224,12 +153,12 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
         }
         break;
     case kJpeg:
-        f.detail = os2 ? QStringLiteral("RLE24") : QStringLiteral("JPEG");
+        f.method = os2 ? Compression::Rle24 : Compression::Jpeg;
         bitsFit = os2 ? bits == 24 : true;
         break;
     case kPng:
         if (!os2) {
-            f.detail = QStringLiteral("PNG");
+            f.method = Compression::Png;
             bitsFit = true;
             break;
         }
@@ -242,55 +171,52 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
         }
         [[fallthrough]];
     default:
-        return contradiction(f, QStringLiteral("неизвестный вид сжатия %1").arg(f.compression));
+        return contradiction(f, Contradiction::UnknownCompression);
     }
     if (!bitsFit)
-        return contradiction(f, f.detail.isEmpty()
-                                    ? bitsName(bits)
-                                    : f.detail + QStringLiteral(" и ") + bitsName(bits));
-    const bool compressed = !f.detail.isEmpty();
+        return contradiction(f, Contradiction::BitsPerPixel);
+    const bool compressed = f.method != Compression::None;
 
     // The masks: inside a header of 52 bytes or more, after a 40-byte one.
     int64_t tableFrom = headerEnd;
     if (masks || (!os2 && f.headerSize >= 52)) {
         const int64_t count = f.headerSize >= 56 || f.compression == kAlphaBitFields ? 4 : 3;
         if (masks) {
-            f.masksFrom = 54;
-            f.masksTo = 54 + 4 * count;
+            f.masksFrom = kBmpMasksAt;
+            f.masksTo = kBmpMasksAt + 4 * count;
         }
         if (f.headerSize == 40)
             tableFrom = f.masksTo;
     }
     if (f.headerSize == 108 || f.headerSize == 124) {
-        f.fieldsFrom = 70;
+        f.fieldsFrom = kBmpColourSpaceAt;
         f.fieldsTo = headerEnd;
-        const uint32_t space = u32(head, 70);
-        bool calibrated = false;
-        for (int at = 74; at < 122 && !calibrated; ++at)
-            calibrated = head[at] != 0;
+        const uint32_t space = info.colourSpaceType;
+        const bool calibrated =
+            std::any_of(std::begin(info.endpointsAndGammas), std::end(info.endpointsAndGammas),
+                        [](uint8_t b) { return b != 0; });
         f.colourSpaceUsed = space == kLinked || space == kEmbedded || (space == 0 && calibrated);
     } else if (family == Family::Os2v2 || family == Family::Unknown) {
-        f.fieldsFrom = std::max<int64_t>(54, f.masksTo);
+        f.fieldsFrom = std::max<int64_t>(kBmpMasksAt, f.masksTo);
         f.fieldsTo = std::max(f.fieldsFrom, headerEnd);
     }
 
     if (f.pixelOffset < tableFrom)
-        return contradiction(f, QStringLiteral("точки начинаются внутри заголовков"));
+        return contradiction(f, Contradiction::PixelsInsideHeaders);
     if (f.pixelOffset >= fileSize)
-        return contradiction(f, QStringLiteral("точки начинаются за концом файла"));
+        return contradiction(f, Contradiction::PixelsPastEnd);
 
     // The colour table: given by the header, else as many entries as the depth has colours.
     const bool indexed =
-        bits <= 8 && !(f.detail == QLatin1String("JPEG") || f.detail == QLatin1String("PNG"));
+        bits <= 8 && !(f.method == Compression::Jpeg || f.method == Compression::Png);
     const int64_t entry = family == Family::Os2v1 ? 3 : 4;
     f.paletteFrom = tableFrom;
-    if (colours > 0) {
-        if (indexed && colours > (int64_t(1) << bits))
-            return contradiction(
-                f, QStringLiteral("палитра из %1 цветов, а %2").arg(colours).arg(bitsName(bits)));
-        f.paletteTo = tableFrom + colours * entry;
+    if (f.paletteColours > 0) {
+        if (indexed && f.paletteColours > (int64_t(1) << bits))
+            return contradiction(f, Contradiction::PaletteTooLarge);
+        f.paletteTo = tableFrom + f.paletteColours * entry;
         if (f.paletteTo > f.pixelOffset)
-            return contradiction(f, QStringLiteral("палитра заходит на точки"));
+            return contradiction(f, Contradiction::PaletteOverPixels);
     } else if (indexed) {
         // Writers often leave the unused end of the table out.
         f.paletteTo = std::min(tableFrom + (int64_t(1) << bits) * entry, f.pixelOffset);
@@ -306,7 +232,7 @@ PictureFormat readPictureFormat(const QByteArray& head, int64_t fileSize) {
         f.rows = f.height < 0 ? -f.height : f.height;
         f.rowsInFile = std::min(f.rows, (fileSize - f.pixelOffset) / row);
         if (f.rowsInFile == 0)
-            return contradiction(f, QStringLiteral("файл короче, чем нужно для его точек"));
+            return contradiction(f, Contradiction::NoWholeRow);
     }
 
     if (compressed)
@@ -351,6 +277,10 @@ PictureFormat readPictureFormat(PictureFile& picture) {
 int64_t recordEnd(int64_t passwordLength, int64_t totalChars, int depth) {
     const int64_t bits = 8 * (passwordLength + totalChars + 5);
     return Record::kFieldsOffset + (bits + depth - 1) / depth;
+}
+
+int64_t charsBefore(int64_t offset, int64_t passwordLength) {
+    return (offset - Record::kFieldsOffset) / 8 - passwordLength - 5;
 }
 
 namespace {
@@ -409,11 +339,12 @@ HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
         if (from < to && record.changes(from, to))
             d.harms |= harm;
     };
-    const int64_t headerEnd = 14 + int64_t(f.headerSize);
+    const int64_t headerEnd = kBmpFileHeaderSize + int64_t(f.headerSize);
     if (f.masksTo > f.masksFrom)
         mark(f.masksFrom, f.masksTo, ColourMasks);
-    else if (familyOf(f.headerSize) == Family::Windows && f.headerSize >= 52)
-        mark(54, std::min<int64_t>(headerEnd, 70), IgnoredBytes); // masks plain pixels ignore
+    else if (headerFamily(f.headerSize) == Family::Windows && f.headerSize >= 52)
+        mark(kBmpMasksAt, std::min(headerEnd, kBmpColourSpaceAt),
+             IgnoredBytes); // masks plain pixels ignore
     if (f.headerSize == 108 || f.headerSize == 124)
         mark(f.fieldsFrom, f.fieldsTo, f.colourSpaceUsed ? ColourSpace : IgnoredBytes);
     else
@@ -429,7 +360,7 @@ HideDamage damageOfHide(const PictureFormat& f, int64_t recordEnd, int depth) {
             mark(f.pixelOffset, end, PixelIndices);
         // A pixel of 16 bits is 5-5-5 (blue, green, red from bit 0): the low bit of its second
         // byte is a middle bit of green, 8 of its 31 levels.
-        if (plainPixels(f) && f.bitsPerPixel == 16 &&
+        if (hasPlainPixels(f) && f.bitsPerPixel == 16 &&
             record.changesEvery(f.pixelOffset + 1, end, 2))
             d.harms |= GreenBits;
         if (f.fourthBytesZero && record.changesEvery(f.pixelOffset + 3, end, 4))
@@ -443,114 +374,4 @@ HideDamage damageOfHide(PictureFile& picture, int64_t passwordLength, int64_t to
                         int depth) {
     return damageOfHide(readPictureFormat(picture), recordEnd(passwordLength, totalChars, depth),
                         depth);
-}
-
-QString HideDamage::warning() const {
-    const PictureFormat& f = format;
-    QStringList sentences;
-    if (harms & Readability)
-        sentences << (f.kind == PictureKind::Inconsistent ? Texts::inconsistentWarning(f.detail)
-                                                          : Texts::notBmpWarning(notBmpWhat(f)));
-    if (harms & HeaderFields)
-        sentences << Texts::headerWarning(
-            familyOf(f.headerSize) == Family::Unknown
-                ? QStringLiteral("заголовок необычного размера (%1)").arg(bytesName(f.headerSize))
-                : QStringLiteral("заголовок %1").arg(headerName(f.headerSize)));
-    if (harms & ColourMasks)
-        sentences << Texts::masksWarning();
-    if (harms & CompressedData)
-        sentences << (embedded(f) ? Texts::embeddedWarning(f.detail)
-                                  : Texts::compressedWarning(f.detail));
-    if (harms & PixelIndices)
-        sentences << Texts::indicesWarning(bitsName(f.bitsPerPixel));
-    if (harms & ColourSpace)
-        sentences << Texts::colourSpaceWarning();
-    if (harms & GreenBits)
-        sentences << Texts::greenBitsWarning();
-    if (harms & AlphaAppears)
-        sentences << Texts::alphaWarning();
-    return sentences.join(QLatin1Char(' '));
-}
-
-namespace {
-QString kindOf(const PictureFormat& f) {
-    const QString bits = bitsName(f.bitsPerPixel);
-    const QString header = QStringLiteral("заголовок ") + headerName(f.headerSize);
-    switch (f.kind) {
-    case PictureKind::Classic:
-        if (f.pixelOffset != 54)
-            return QStringLiteral("обычный BMP, %1, точки со смещения %2")
-                .arg(bits)
-                .arg(f.pixelOffset);
-        return QStringLiteral("обычный BMP, %1").arg(bits);
-    case PictureKind::ExtendedHeader:
-    case PictureKind::OtherHeader:
-        return QStringLiteral("BMP с заголовком %1, %2").arg(headerName(f.headerSize), bits);
-    case PictureKind::BitFields:
-        return QStringLiteral("BMP с масками цветов, %1, %2").arg(bits, header);
-    case PictureKind::Compressed:
-        if (embedded(f))
-            return QStringLiteral("BMP с картинкой %1 внутри, %2").arg(f.detail, header);
-        return QStringLiteral("сжатый BMP (%1), %2, %3").arg(f.detail, bits, header);
-    case PictureKind::Palette:
-        return QStringLiteral("BMP с палитрой, %1, %2").arg(bits, header);
-    case PictureKind::Inconsistent:
-        return QStringLiteral("BMP с противоречивыми заголовками: %1").arg(f.detail);
-    case PictureKind::NotBmp:
-        break;
-    }
-    const QString what = notBmpWhat(f);
-    return what.isEmpty() ? QStringLiteral("не BMP") : QStringLiteral("не BMP: %1").arg(what);
-}
-} // namespace
-
-QString HideDamage::kindName() const {
-    QString name = kindOf(format);
-    if (format.rowsInFile < format.rows)
-        name += QStringLiteral(", файл обрезан (в нем %1 из %2 строк точек)")
-                    .arg(format.rowsInFile)
-                    .arg(format.rows);
-    return name;
-}
-
-QString HideDamage::effect() const {
-    const PictureFormat& f = format;
-    QStringList spoiled;
-    if (harms & Readability)
-        spoiled << QStringLiteral("файл");
-    if (harms & HeaderFields)
-        spoiled << QStringLiteral("поля заголовка");
-    if (harms & ColourMasks)
-        spoiled << QStringLiteral("маски цветов, а с ними цвета всех точек");
-    if (harms & CompressedData)
-        spoiled << QStringLiteral("сжатые данные");
-    if (harms & PixelIndices)
-        spoiled << QStringLiteral("номера цветов точек");
-    if (harms & ColourSpace)
-        spoiled << QStringLiteral("цветовое пространство");
-    if (harms & GreenBits)
-        spoiled << QStringLiteral("зеленый цвет точек (средний его бит)");
-    if (harms & AlphaAppears)
-        spoiled << QStringLiteral("прозрачность точек (четвертые байты, сейчас нулевые)");
-    QStringList harmless;
-    if (plainPixels(f) && !(harms & GreenBits))
-        harmless << QStringLiteral("младшие биты точек");
-    if (harms & IgnoredBytes)
-        harmless << QStringLiteral("неиспользуемые поля заголовка");
-    if (harms & PaletteLowBits)
-        harmless << QStringLiteral("младшие биты цветов палитры");
-    if (spoiled.isEmpty())
-        return QStringLiteral("шифрование незаметно: меняет только %1")
-            .arg(joinedWithAnd(harmless));
-    QString text = QStringLiteral("шифрование испортит %1").arg(joinedWithAnd(spoiled));
-    // A short text at one bit a byte ends before the indices or the compressed data.
-    const int64_t spared = (f.pixelOffset - Record::kFieldsOffset) / 8 - kEstimatePassword - 5;
-    if ((harms & (PixelIndices | CompressedData)) && spared > 0)
-        text += QStringLiteral(" (текст, в котором всего до %1 символов, при пароле до %2 "
-                               "символов до них не дойдет)")
-                    .arg(spared)
-                    .arg(kEstimatePassword);
-    if (!harmless.isEmpty())
-        text += QStringLiteral("; без вреда меняет %1").arg(joinedWithAnd(harmless));
-    return text;
 }

@@ -6,9 +6,10 @@
 // compression, 16, 24 or 32 bits a pixel) has plain pixels there, and of those only 24 bits,
 // and 32 with fourth bytes not all 0, change by the low bits of their colours alone.
 // Elsewhere the bytes from 54 on may be colour masks, a palette, compressed data, more
-// header, or no picture at all. Reading a record never looks at any of this.
+// header, or no picture at all. Reading a record never looks at any of this. What is found
+// here is facts; texts/PictureText.h words them.
 
-#include <QString>
+#include <QByteArray>
 #include <cstdint>
 
 class PictureFile;
@@ -23,6 +24,50 @@ enum class PictureKind {
     Inconsistent,   // BMP headers that contradict each other or the file
     NotBmp,         // no "BM" (a PNG, a JPEG, anything), or shorter than the headers
 };
+
+// How the pixels of a compressed BMP are stored, as the compression field and the header's
+// family say it.
+enum class Compression {
+    None,
+    Rle8,
+    Rle4,
+    Huffman1D, // OS/2 2.x
+    Rle24,     // OS/2 2.x
+    Jpeg,      // a whole JPEG file inside
+    Png,       // a whole PNG file inside
+};
+
+// What a file that is no BMP is, where its first bytes say it.
+enum class OtherFormat {
+    Unknown,
+    Png,
+    Jpeg,
+    Gif,
+    Tiff,
+    WebP,
+    CutBmp, // "BM", but the file ends inside its headers
+};
+
+// What contradicts what in a BMP whose headers contradict each other or the file; the fields
+// of PictureFormat named here hold the values.
+enum class Contradiction {
+    None,
+    HeaderSize,          // an info header too small for any BMP (headerSize)
+    Dimensions,          // no width, or no height (width, height)
+    UnknownCompression,  // a compression no reader knows (compression)
+    BitsPerPixel,        // a depth no BMP has, or that its compression does not take
+                         // (bitsPerPixel, and method where there is one)
+    PixelsInsideHeaders, // the pixels begin before the headers, masks or palette end
+    PixelsPastEnd,       // the pixels begin at or after the file's end
+    PaletteTooLarge,     // more colours than the depth has (paletteColours, bitsPerPixel)
+    PaletteOverPixels,   // the colour table runs into the pixels
+    NoWholeRow,          // the file ends before one row of pixels
+};
+
+// The info header's families: OS/2 1.x (12 bytes), Windows (40, 52, 56, 108 and 124 bytes),
+// OS/2 2.x (16 to 64 bytes otherwise), and sizes that none of them has.
+enum class HeaderFamily { Os2v1, Os2v2, Windows, Unknown };
+HeaderFamily headerFamily(int64_t headerSize);
 
 struct PictureFormat {
     PictureKind kind = PictureKind::NotBmp;
@@ -44,11 +89,16 @@ struct PictureFormat {
     // 32 bits a pixel, no masks: the fourth byte of every pixel in the file is 0. Readers that
     // take a non-zero one for alpha then read none. Known only where the pixels were read.
     bool fourthBytesZero = false;
-    // For Compressed: "RLE8", "JPEG", ...; for NotBmp: "PNG", "JPEG", "GIF", ... or empty;
-    // for Inconsistent: what contradicts what.
-    QString detail;
-    QByteArray head; // the first bytes it was read from
+    Compression method = Compression::None;   // Compressed; also Inconsistent's BitsPerPixel
+    OtherFormat other = OtherFormat::Unknown; // NotBmp
+    Contradiction contradiction = Contradiction::None; // Inconsistent
+    int64_t paletteColours = 0; // as the header gives them; 0: as many as the depth has
+    QByteArray head;            // the first bytes it was read from
 };
+
+// Whether the pixels are plain ones whose low bits a hide may change: Classic, ExtendedHeader
+// and OtherHeader.
+bool hasPlainPixels(const PictureFormat& format);
 
 // `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter); where
 // it holds the whole file, the pixels' fourth bytes are read from it too.
@@ -61,6 +111,9 @@ PictureFormat readPictureFormat(PictureFile& picture);
 // One past the last picture byte that the record of such a text can change: the header at
 // one bit a byte from 54, then the fields at `depth` bits a byte from 94.
 int64_t recordEnd(int64_t passwordLength, int64_t totalChars, int depth);
+// The most characters a text may have whose record, with a password of `passwordLength`
+// characters at one bit a byte, ends before the byte at `offset`; 0 or less where none does.
+int64_t charsBefore(int64_t offset, int64_t passwordLength);
 
 // What a hide changes besides the low bits of plain pixels.
 enum HideHarm : unsigned {
@@ -86,13 +139,6 @@ struct HideDamage {
     unsigned harms = 0;
 
     bool asksFirst() const { return (harms & kHarmsThatAsk) != 0; }
-    // The question's text, without "Все равно продолжать?": one sentence for each harm that
-    // asks. Empty where nothing asks.
-    QString warning() const;
-    // The kind, as `info` names it: "обычный BMP, 24 бита на точку".
-    QString kindName() const;
-    // What a hide does there, as `info` says it.
-    QString effect() const;
 };
 
 // What a record that changes the bytes from 54 up to `recordEnd` does to this picture, the

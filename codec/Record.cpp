@@ -1,10 +1,15 @@
 #include "codec/Record.h"
 
 #include "codec/BitRuns.h"
+#include "common/Password.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ---- writer ----
 
@@ -45,13 +50,14 @@ CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uin
         return CodecResult::PasswordTooLong;
     if (!file_.open(path, PictureFile::Access::ReadWrite))
         return openFailureOf(file_);
-    depth_ = computeDepth(file_.size(), password.size(), totalChars);
+    SecretBytes key = keyOfPassword(password);
+    depth_ = computeDepth(file_.size(), key.size(), totalChars);
     if (depth_ == 0) {
         file_.close();
         return CodecResult::TooSmall;
     }
-    password_ = SecretBytes(password);
-    keys_ = KeyStream(password);
+    password_ = std::move(key);
+    keys_ = KeyStream(password_.view());
     totalChars_ = totalChars;
     terminated_ = false;
     // From the header's first byte, which the hide changes first, to the record's end.
@@ -64,8 +70,7 @@ CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uin
 }
 
 int64_t RecordWriter::recordEnd() const {
-    const int64_t bits = 8 * (int64_t(password_.size()) + int64_t(totalChars_) + 5);
-    return Record::kFieldsOffset + (bits + depth_ - 1) / depth_;
+    return ::recordEnd(password_.size(), totalChars_, depth_);
 }
 
 void RecordWriter::writeHeader(const std::function<void()>& whileWaiting) {
@@ -151,7 +156,8 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
         file_.close();
         return CodecResult::NotARecord;
     }
-    keys_ = KeyStream(password);
+    const SecretBytes key = keyOfPassword(password);
+    keys_ = KeyStream(key.view());
     cursor_ = startCursor(file_);
     depth_ = readHeader(file_, cursor_);
     if (depth_ == 0) {
@@ -167,9 +173,10 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     for (int i = 0; i < 4; ++i)
         count_ |= uint32_t(getByte(file_, cursor_, keys_.next(), depth)) << (8 * i);
     bool match = true;
-    const qsizetype passwordSize = password.size();
+    const qsizetype passwordSize = key.size();
     for (qsizetype k = 1; k <= passwordSize; ++k) // every echo byte is read, also after a mismatch
-        if (getByte(file_, cursor_, keys_.next(), depth) != uint8_t(password[passwordSize - k]))
+        if (getByte(file_, cursor_, keys_.next(), depth) !=
+            uint8_t(key.constData()[passwordSize - k]))
             match = false;
     if (!match || passwordSize != storedLength) {
         keys_.clear();
@@ -180,6 +187,7 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     decoded_ = 0;
     aheadAt_ = 0;
     aheadEnd_ = 0;
+    textEnd_ = 0;
     ahead_.resize(KeyStream::kRun);
     stops_.resize(KeyStream::kRun / 64);
     ended_ = false;
@@ -227,19 +235,16 @@ bool RecordReader::readLine(QByteArray& line) {
     }
     qsizetype length = 0;
     for (;;) {
-        if (file_.hasError()) // after a failure the bytes are no text
-            return endText(line, false);
-        if (aheadAt_ == aheadEnd_ && !readAhead())
-            return endText(line, false);
-        switch (takeText(line, length)) {
-        case Stop::LineEnd:
+        const Piece piece = nextPiece();
+        // Resized and filled: an append would cost more than the copy itself.
+        line.resize(length + piece.n);
+        copyText(line.data() + length, piece.data, piece.n);
+        length += piece.n;
+        if (piece.stop == Stop::LineEnd)
             return true;
-        case Stop::Terminator:
-            return endText(line, read_ == count_);
-        case Stop::OverCount:
-            return endText(line, false);
-        case Stop::ReadOn:
-            break;
+        if (piece.stop == Stop::End) {
+            line.clear(); // the unfinished line is dropped
+            return false;
         }
     }
 }
@@ -250,58 +255,72 @@ qsizetype RecordReader::readLines(QByteArray& out, qsizetype most) {
     qsizetype lines = 0;
     qsizetype used = out.size();
     qsizetype lineStart = used; // an unfinished line is cut off here
-    // The array is kept at least as large as what it holds and grows by doubling; its size
-    // is set right on the way out.
-    const auto room = [&](qsizetype n) {
-        if (used + n > out.size())
-            out.resize(std::max(used + n, std::max<qsizetype>(2 * out.size(), most + 2)));
-        return out.data() + used;
-    };
-    const auto end = [&](bool atCount) {
-        ended_ = true;
-        endedWell_ = atCount;
-        out.resize(lineStart);
-        return lines;
-    };
     for (;;) {
-        if (file_.hasError()) // after a failure the bytes are no text
-            return end(false);
-        if (aheadAt_ == aheadEnd_ && !readAhead())
-            return end(false);
-        const int64_t text =
-            int64_t(std::min<uint64_t>(uint64_t(aheadEnd_ - aheadAt_), count_ - read_));
-        if (text == 0) { // the value past the count is read but not used
-            ++read_;
-            ++aheadAt_;
-            return end(false);
+        const Piece piece = nextPiece();
+        // The array is kept at least as large as what it holds and grows by doubling; its
+        // size is set right on the way out.
+        if (used + piece.n + 2 > out.size())
+            out.resize(std::max(used + piece.n + 2, std::max<qsizetype>(2 * out.size(), most + 2)));
+        char* const at = out.data() + used;
+        copyText(at, piece.data, piece.n);
+        used += piece.n;
+        if (piece.stop == Stop::End) {
+            out.resize(lineStart);
+            return lines;
         }
-        const int64_t limit = aheadAt_ + text;
-        while (aheadAt_ < limit) {
-            const int64_t stop = nextStop(aheadAt_, limit);
-            const int64_t n = stop - aheadAt_;
-            char* const at = room(n + 2);
-            copyText(at, ahead_.data() + aheadAt_, n);
-            used += n;
-            if (stop == limit) { // the line goes on in the next stretch
-                aheadAt_ = stop;
-                read_ += uint64_t(n);
-                break;
-            }
-            aheadAt_ = stop + 1;
-            read_ += uint64_t(n + 1);
-            if (ahead_[size_t(stop)] == 0)
-                return end(read_ == count_);
-            at[n] = '\r';
-            at[n + 1] = '\n';
-            used += 2;
-            ++lines;
-            lineStart = used;
-            if (used >= most) {
-                out.resize(used);
-                return lines;
-            }
+        if (piece.stop == Stop::ReadOn)
+            continue;
+        at[piece.n] = '\r';
+        at[piece.n + 1] = '\n';
+        used += 2;
+        ++lines;
+        lineStart = used;
+        if (used >= most) {
+            out.resize(used);
+            return lines;
         }
     }
+}
+
+inline RecordReader::Piece RecordReader::nextPiece() {
+    Piece piece;
+    while (aheadAt_ == textEnd_)
+        if (!nextStretch())
+            return piece;
+    const int64_t stop = nextStop(aheadAt_, textEnd_);
+    piece.data = ahead_.data() + aheadAt_;
+    piece.n = stop - aheadAt_;
+    if (stop == textEnd_) { // the line goes on past the stretch
+        aheadAt_ = stop;
+        read_ += uint64_t(piece.n);
+        piece.stop = Stop::ReadOn;
+        return piece;
+    }
+    aheadAt_ = stop + 1;
+    read_ += uint64_t(piece.n + 1);
+    if (ahead_[size_t(stop)] == 13) {
+        piece.stop = Stop::LineEnd;
+        return piece;
+    }
+    endText(read_ == count_); // the terminator: the text ended well only on its count
+    return piece;
+}
+
+bool RecordReader::nextStretch() {
+    if (textEnd_ < aheadEnd_) {
+        // The first value past the count is read but not used, and its key position is not
+        // taken.
+        ++read_;
+        ++aheadAt_;
+        endText(false);
+        return false;
+    }
+    // After a failure the bytes are no text.
+    if (file_.hasError() || !readAhead() || file_.hasError()) {
+        endText(false);
+        return false;
+    }
+    return true;
 }
 
 bool RecordReader::readAhead() {
@@ -316,6 +335,8 @@ bool RecordReader::readAhead() {
     decoded_ += uint64_t(got);
     aheadAt_ = 0;
     aheadEnd_ = got;
+    // What the count leaves of the stretch: all of it but, at the count's end, the value past.
+    textEnd_ = int64_t(std::min<uint64_t>(uint64_t(got), count_ - read_));
     BitRuns::mark(ahead_.data(), got, 13, 0, stops_.data());
     return true;
 }
@@ -331,39 +352,9 @@ inline int64_t RecordReader::nextStop(int64_t from, int64_t to) const {
     return std::min(to, word * 64 + std::countr_zero(bits));
 }
 
-inline RecordReader::Stop RecordReader::takeText(QByteArray& line, qsizetype& length) {
-    // What the count leaves of the values read ahead; the first value past it is read but
-    // not used, and its key position is not taken.
-    const int64_t text =
-        int64_t(std::min<uint64_t>(uint64_t(aheadEnd_ - aheadAt_), count_ - read_));
-    if (text == 0) {
-        if (aheadAt_ == aheadEnd_)
-            return Stop::ReadOn;
-        ++read_;
-        ++aheadAt_;
-        return Stop::OverCount;
-    }
-    const int64_t stop = nextStop(aheadAt_, aheadAt_ + text);
-    const int64_t n = stop - aheadAt_;
-    // Resized and filled: an append would cost more than the copy itself.
-    line.resize(length + n);
-    copyText(line.data() + length, ahead_.data() + aheadAt_, n);
-    length += n;
-    if (n < text) { // a 13 or the terminator
-        aheadAt_ = stop + 1;
-        read_ += uint64_t(n + 1);
-        return ahead_[size_t(stop)] == 13 ? Stop::LineEnd : Stop::Terminator;
-    }
-    aheadAt_ = stop;
-    read_ += uint64_t(n);
-    return Stop::ReadOn;
-}
-
-bool RecordReader::endText(QByteArray& line, bool atCount) {
+void RecordReader::endText(bool atCount) {
     ended_ = true;
     endedWell_ = atCount;
-    line.clear();
-    return false;
 }
 
 int RecordReader::progress() const {

@@ -119,19 +119,28 @@ public:
     CodecResult close(QString* error = nullptr);
 
 private:
-    // The steps of readLine(). The body is read ahead of the lines in stretches of values, and
-    // the lines are cut out of the stretch.
+    // The one step of readLine() and readLines(). The body is read ahead of the lines in
+    // stretches of values, and the text is cut out of the stretch in pieces, each up to the
+    // first stop.
     enum class Stop {
-        ReadOn,     // the stretch is used up inside a line
-        LineEnd,    // a 13
-        Terminator, // a 0
-        OverCount,  // the value after the count
+        ReadOn,  // the stretch is used up inside a line
+        LineEnd, // a 13
+        End,     // the text is over (outcome() tells how)
     };
+    struct Piece {
+        const uint8_t* data = nullptr; // the piece's characters, in the stretch
+        int64_t n = 0;
+        Stop stop = Stop::End;
+    };
+    // The next piece, taken: past its 13 or its end. The count limits the text, the value
+    // past it is read and not used, a 0 ends it, and so do a failure and the file's end.
+    Piece nextPiece();
+    // Where the stretch's text is used up: the value past the count, or the next stretch.
+    // False once the text has ended.
+    bool nextStretch();
     bool readAhead(); // the next stretch; false where the text cannot go on
-    // From the stretch into the line, which holds `length` characters so far, up to a stop.
-    Stop takeText(QByteArray& line, qsizetype& length);
     int64_t nextStop(int64_t from, int64_t to) const; // the first 0 or 13 in [from, to), or to
-    bool endText(QByteArray& line, bool atCount);
+    void endText(bool atCount);
 
     PictureFile file_;
     KeyStream keys_;
@@ -143,6 +152,7 @@ private:
     std::vector<uint8_t> ahead_;
     int64_t aheadAt_ = 0;         // the next value of the stretch to take
     int64_t aheadEnd_ = 0;        // the values in the stretch
+    int64_t textEnd_ = 0;         // those of them that the count leaves to the text
     std::vector<uint64_t> stops_; // a bit for each 0 and 13 in the stretch
     bool ended_ = false;
     bool endedWell_ = false;

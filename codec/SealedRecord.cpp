@@ -8,60 +8,64 @@
 #include <algorithm>
 
 QByteArray carrierRecordKey() {
-    return QByteArray(1, kDefaultKey); // no secret: the key of an empty password
+    return keyOfPassword({}).view().toByteArray(); // no secret: the key of an empty password
 }
 
-QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key) {
+QByteArrayView recordKeyForText(const NextLine& nextLine, QByteArrayView key) {
     static const QByteArray kBuiltIn = carrierRecordKey();
+    // The first two lines tell whether the rest need be looked at; most texts end there.
+    QList<QByteArray> lines;
+    QByteArray line;
+    while (lines.size() < 2 && nextLine(line))
+        lines.append(line);
+    if (!beginsCarrier(lines))
+        return key;
+    while (nextLine(line))
+        lines.append(line);
     return inspectCarrier(lines).result == OpenResult::Ok ? QByteArrayView(kBuiltIn) : key;
 }
 
-QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key) {
-    // The first two lines tell whether the rest need be looked at; most texts end there.
-    QList<QByteArray> whole;
-    for (qsizetype i = 0; i < std::min<qsizetype>(2, lines.count()); ++i)
-        whole.append(lines.line(i));
-    if (!beginsCarrier(whole))
-        return key;
-    whole.reserve(lines.count());
-    for (qsizetype i = whole.size(); i < lines.count(); ++i)
-        whole.append(lines.line(i));
-    return recordKeyForText(whole, key);
+NextLine linesOf(const TextSnapshot& text) {
+    return [text, next = qsizetype(0)](QByteArray& line) mutable {
+        if (next == text.count())
+            return false;
+        line = text.line(next++);
+        return true;
+    };
 }
 
-QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key) {
+NextLine linesOfBody(const QByteArray& body) {
     // Views into the body, not copies: a carrier may be as large as the record.
-    QList<QByteArray> lines;
-    for (qsizetype from = 0; from < body.size();) {
-        if (lines.size() == 2 && !beginsCarrier(lines))
-            return key;
+    return [&body, from = qsizetype(0)](QByteArray& line) mutable {
+        if (from >= body.size())
+            return false;
         qsizetype end = body.indexOf('\r', from);
         if (end < 0)
             end = body.size();
-        lines.append(QByteArray::fromRawData(body.constData() + from, end - from));
+        line = QByteArray::fromRawData(body.constData() + from, end - from);
         from = end + 1;
-    }
-    return recordKeyForText(lines, key);
+        return true;
+    };
 }
 
-int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount) {
-    if (totalChars <= 0)
-        return 0;
-    // Each line's length + 1 in the record's count, + 2 in the payload.
-    return carrierTotalChars(CarrierKind::SealedText, totalChars - 1 + lineCount);
+namespace {
+// A carrier refused before the picture is opened.
+CarrierHideOutcome notSealed(SealResult why) {
+    CarrierHideOutcome out;
+    out.sealed = why;
+    out.hide.result = CodecResult::Stopped;
+    return out;
 }
+} // namespace
 
 CarrierHideOutcome hideCarrier(const QString& path, int64_t carrierChars,
                                const std::function<SealOutcome()>& make,
                                const std::function<bool(int)>& confirm,
                                const ConfirmPicture& confirmPicture) {
+    if (carrierChars > kMaxTextChars)
+        return notSealed(SealResult::TooLarge);
     CarrierHideOutcome out;
     HideOutcome& hide = out.hide;
-    if (carrierChars > kMaxTextChars) {
-        out.sealed = SealResult::TooLarge;
-        hide.result = CodecResult::Stopped;
-        return out;
-    }
     SealOutcome carrier;
     HideWatcher watcher;
     watcher.ready = [&] {
@@ -85,14 +89,10 @@ CarrierHideOutcome hideSealedText(const QString& path, QByteArrayView password,
                                   const QList<QByteArray>& lines,
                                   const std::function<bool(int)>& confirm,
                                   const ConfirmPicture& confirmPicture) {
-    if (password.isEmpty()) {
-        CarrierHideOutcome out;
-        out.sealed = SealResult::EmptyPassword;
-        out.hide.result = CodecResult::Stopped;
-        return out;
-    }
+    if (!canSealWith(password))
+        return notSealed(SealResult::EmptyPassword);
     return hideCarrier(
-        path, carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)),
+        path, sealedTotalChars(totalCharsOf(lines), lines.size()),
         [&] { return sealText(lines, password); }, confirm, confirmPicture);
 }
 
@@ -100,6 +100,8 @@ CarrierHideOutcome hideFileBytes(const QString& path, QByteArrayView password,
                                  const QByteArray& bytes, const std::function<bool(int)>& confirm,
                                  const ConfirmPicture& confirmPicture) {
     const CarrierKind kind = password.isEmpty() ? CarrierKind::PlainFile : CarrierKind::SealedFile;
+    if (kind == CarrierKind::SealedFile && !canSealWith(password))
+        return notSealed(SealResult::EmptyPassword);
     return hideCarrier(
         path, carrierTotalChars(kind, bytes.size()),
         [&] { return password.isEmpty() ? wrapFile(bytes) : sealFile(bytes, password); }, confirm,

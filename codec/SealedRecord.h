@@ -42,15 +42,13 @@ QByteArray carrierRecordKey();
 // known marker line would give `key` away. Any other text goes under `key`, one that only
 // begins like a carrier too: under the built-in key anybody could read it, and a reading
 // would call it damaged.
-QByteArrayView recordKeyForText(const QList<QByteArray>& lines, QByteArrayView key);
-QByteArrayView recordKeyForText(const TextSnapshot& lines, QByteArrayView key);
-// The same for a text in the record's form, each line followed by 13.
-QByteArrayView recordKeyForBody(const QByteArray& body, QByteArrayView key);
-
-// The record's character count of the sealed text of a text whose own count is `totalChars`
-// (1, plus each line's length + 1) in `lineCount` lines: the figure that the depth, the size
-// check and the estimate take when sealing is on. 0 for an empty text.
-int64_t sealedTotalChars(int64_t totalChars, int64_t lineCount);
+// Only the first two lines are taken from `lines` unless they begin like a carrier.
+using NextLine = std::function<bool(QByteArray& line)>; // true with the next, false after the last
+QByteArrayView recordKeyForText(const NextLine& lines, QByteArrayView key);
+// The lines of a snapshot (a copy of it is kept), and of a text in the record's form, each
+// line followed by 13 (views into `body`, which must outlive them).
+NextLine linesOf(const TextSnapshot& text);
+NextLine linesOfBody(const QByteArray& body);
 
 struct CarrierHideOutcome {
     HideOutcome hide;                   // Stopped also when the carrier could not be made

@@ -2,9 +2,9 @@
 
 #include "common/Estimate.h"
 #include "common/FileName.h"
+#include "common/ReadBuffer.h"
 #include "common/SafeWrite.h"
 #include "common/Secret.h"
-#include "common/Texts.h"
 
 #include <bit>
 #include <cerrno>
@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,6 +69,10 @@ QString systemText(int error) {
 }
 
 } // namespace
+
+QString cannotCreateFileMessage(const QString& shownName, const QString& reason) {
+    return QStringLiteral("Не удается создать файл \"%1\": %2").arg(shownName, reason);
+}
 
 QString textTooLargeMessage() {
     return QStringLiteral("Текст слишком большой: больше %1 символов.")
@@ -197,10 +200,11 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && int64_t(st.st_size) > maxBytes)
         return TextRead::TooLarge;
     constexpr qsizetype kBlock = qsizetype(1) << 20;
-    QByteArray block(kBlock, Qt::Uninitialized);
+    QByteArray block(kBlock + kReadAlign, Qt::Uninitialized);
     const WipedAtEnd wiped(block); // the text may be one to seal
+    char* const at = alignedForReading(block.data());
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), size_t(kBlock));
+        const ssize_t n = ::read(fd, at, size_t(kBlock));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -216,7 +220,7 @@ TextRead readTextBlocks(int fd, LineSplitter& splitter, QString* reason, int64_t
         }
         if (n == 0)
             break;
-        const bool more = splitter.feed(block.data(), qsizetype(n));
+        const bool more = splitter.feed(at, qsizetype(n));
         if (splitter.totalChars() > maxChars)
             return TextRead::TooLarge;
         if (!more || splitter.sink().stopped())
@@ -315,7 +319,7 @@ bool saveTextFile(const QString& path, const TextContent& text, QString* error) 
     SafeFile file(path);
     file.setNoWait(true); // a FIFO nobody reads fails the save instead of freezing the window
     if (!file.open()) {
-        *error = Texts::cannotCreateFile(shownFileName(path), file.errorString());
+        *error = cannotCreateFileMessage(shownFileName(path), file.errorString());
         return false;
     }
     // Line by line: a large text is not copied whole once more.

@@ -24,6 +24,8 @@ struct TextContent {
 inline constexpr int64_t kMaxTextBytes = 2 * (kMaxTextChars - 1);
 // "Текст слишком большой: ..." with the limit.
 QString textTooLargeMessage();
+// "Не удается создать файл ..." with the name as shown and the reason.
+QString cannotCreateFileMessage(const QString& shownName, const QString& reason);
 
 // The first CR or LF in [p, end), or end.
 const char* findLineBreak(const char* p, const char* end);
@@ -62,10 +64,7 @@ public:
     // Ends the last line if no line break did. True when the text ended with a line break.
     bool finish();
     // 1 plus each line's length + 1 over what has come so far (0 for nothing).
-    int64_t totalChars() const {
-        const int64_t lines = lines_ + (open_ ? 1 : 0);
-        return lines == 0 ? 0 : chars_ + lines + 1;
-    }
+    int64_t totalChars() const { return recordChars(lines_ + (open_ ? 1 : 0), chars_); }
     LineSink& sink() { return sink_; }
 
 private:

@@ -15,6 +15,11 @@ class TextSnapshot;
 constexpr int64_t recordChars(int64_t lines, int64_t chars) {
     return lines == 0 ? 0 : chars + lines + 1;
 }
+// A text whose record count is 0 has no line to hide, the blank lines at its end not being
+// part of it: the window and zorvel-cli refuse it before anything else (Texts::emptyText()).
+constexpr bool isEmptyText(int64_t totalChars) {
+    return totalChars == 0;
+}
 // The largest text: its character count is kept as a 32-bit signed integer, by the program
 // and in the record.
 inline constexpr int64_t kMaxTextChars = INT32_MAX;

@@ -1,8 +1,8 @@
 #include "common/TextSnapshot.h"
 
 #include "common/CommandFailure.h"
-#include "common/Text8.h"
 #include "common/TextMeasure.h"
+#include "common/Win1251.h"
 
 #include <bit>
 

@@ -2,7 +2,7 @@
 
 #include "codec/Capacity.h"
 #include "common/MessageBox.h"
-#include "common/Texts.h"
+#include "codec/texts/Texts.h"
 #include "dialogs/StringGrid.h"
 
 #include <QMouseEvent>

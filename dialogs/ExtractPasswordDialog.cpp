@@ -1,8 +1,8 @@
 #include "dialogs/ExtractPasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
+#include "codec/texts/Texts.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "dialogs/FormKit.h"
 
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>

@@ -1,8 +1,9 @@
 #include "dialogs/HidePasswordDialog.h"
 
 #include "common/MessageBox.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Password.h"
+#include "common/Win1251.h"
+#include "codec/texts/Texts.h"
 
 #include <utility>
 
@@ -82,7 +83,7 @@ void HidePasswordDialog::acceptPassword() {
         passwordEdit->setFocus();
         return;
     }
-    if (sealCheck->isChecked() && first.isEmpty()) {
+    if (sealCheck->isChecked() && !canSealWith(first.view())) {
         message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok, Texts::sealingNeedsPassword());
         passwordEdit->setFocus();
         return;

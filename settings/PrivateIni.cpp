@@ -1,7 +1,7 @@
 #include "settings/PrivateIni.h"
 
 #include "common/SafeWrite.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,28 +140,18 @@ const char* currentSource() {
 }
 
 QByteArray headerLine(const QByteArray& section) {
-    return upperText("[" + trimText(section) + "]");
-}
-
-QByteArrayView trimmed(QByteArrayView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && static_cast<uint8_t>(text[begin]) <= 32)
-        ++begin;
-    while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
+    return upperText("[" + trimText(section).toByteArray() + "]");
 }
 
 // Whether `text` upper-cased is `upper`; a copy is upper-cased only when the lengths match.
 bool isUpperOf(QByteArrayView text, const QByteArray& upper) {
-    return text.size() == upper.size() && upperText(text.toByteArray()) == upper;
+    return text.size() == upper.size() && upperText(text) == upper;
 }
 
 // Whether a trimmed line is a pair of `wantedKey` (upper-cased); *eq is its first "=".
 bool isPairOf(QByteArrayView line, const QByteArray& wantedKey, qsizetype* eq) {
     *eq = line.indexOf('=');
-    return *eq >= 0 && isUpperOf(trimmed(line.first(*eq)), wantedKey);
+    return *eq >= 0 && isUpperOf(trimText(line.first(*eq)), wantedKey);
 }
 
 bool startsSection(QByteArrayView trimmedLine) {
@@ -196,7 +186,7 @@ QByteArray rewritePrivateData(QByteArrayView old, bool fileExisted, const QByteA
                               const QByteArray& key, const QByteArray& value) {
     const QByteArray header = headerLine(section);
     const QByteArray wantedKey = upperText(trimText(key));
-    const QByteArray pair = wantedKey + "=" + trimText(value);
+    const QByteArray pair = wantedKey + "=" + trimText(value).toByteArray();
     const QByteArrayView crLf("\r\n");
 
     QByteArray out;
@@ -216,7 +206,7 @@ QByteArray rewritePrivateData(QByteArrayView old, bool fileExisted, const QByteA
     PrivateLines lines(old);
     PrivateLine line;
     while (lines.next(line)) {
-        const QByteArrayView text = trimmed(line.text);
+        const QByteArrayView text = trimText(line.text);
         if (pairWritten) {
             put(text, line.end);
             continue;
@@ -260,14 +250,14 @@ QByteArray readPrivateValue(const QByteArray& section, const QByteArray& key) {
     PrivateLine line;
     bool inSection = false;
     while (lines.next(line)) {
-        const QByteArrayView text = trimmed(line.text);
+        const QByteArrayView text = trimText(line.text);
         if (!inSection) {
             inSection = isUpperOf(text, header);
             continue;
         }
         qsizetype eq = 0;
         if (isPairOf(text, wantedKey, &eq))
-            return trimmed(text.sliced(eq + 1)).toByteArray();
+            return trimText(text.sliced(eq + 1)).toByteArray();
         if (startsSection(text))
             break;
     }

@@ -1,5 +1,6 @@
 #include "codec/images/AnyPicture.h"
 
+#include "codec/BmpHeaders.h"
 #include "codec/PngPicture.h"
 
 #include <QColorSpace>
@@ -13,51 +14,6 @@
 #include <zlib.h>
 
 namespace {
-
-// The BMP headers by their names: the file header, then the 40-byte information header.
-struct BmpFileHeader {
-    char magic[2] = {'B', 'M'};
-    uint32_t fileSize = 0;
-    uint16_t reserved1 = 0;
-    uint16_t reserved2 = 0;
-    uint32_t pixelOffset = 54;
-};
-struct BmpInfoHeader {
-    uint32_t headerSize = 40;
-    int32_t width = 0;
-    int32_t height = 0; // positive: the rows run from the bottom up
-    uint16_t planes = 1;
-    uint16_t bitsPerPixel = 24;
-    uint32_t compression = 0; // BI_RGB
-    uint32_t imageSize = 0;
-    int32_t xPixelsPerMeter = 0;
-    int32_t yPixelsPerMeter = 0;
-    uint32_t coloursUsed = 0;
-    uint32_t coloursImportant = 0;
-};
-
-class LittleEndian {
-public:
-    explicit LittleEndian(char* at) : p_(at) {}
-    template <class T> LittleEndian& operator<<(T v) {
-        auto u = static_cast<std::make_unsigned_t<T>>(v);
-        for (size_t i = 0; i < sizeof(T); ++i, u = decltype(u)(u >> 8))
-            *p_++ = char(u & 0xFF);
-        return *this;
-    }
-
-private:
-    char* p_;
-};
-
-void putHeaders(char* at, const BmpFileHeader& f, const BmpInfoHeader& i) {
-    at[0] = f.magic[0];
-    at[1] = f.magic[1];
-    LittleEndian(at + 2) << f.fileSize << f.reserved1 << f.reserved2 << f.pixelOffset
-                         << i.headerSize << i.width << i.height << i.planes << i.bitsPerPixel
-                         << i.compression << i.imageSize << i.xPixelsPerMeter << i.yPixelsPerMeter
-                         << i.coloursUsed << i.coloursImportant;
-}
 
 bool isDeep(QImage::Format f) {
     switch (f) {
@@ -131,7 +87,8 @@ Decoded failed(PictureError error, const QString& detail) {
 }
 
 int64_t bmpSizeOf(QSize size, bool alpha) {
-    return 54 + classicBmpRowBytes(size.width(), alpha) * int64_t(size.height());
+    return kBmpClassicPixelOffset +
+           classicBmpRowBytes(size.width(), alpha) * int64_t(size.height());
 }
 
 Decoded tooLarge(QSize size) {
@@ -359,21 +316,27 @@ QByteArray classicBmp(const QImage& image, bool alpha, bool wide) {
     const int width = image.width();
     const int height = image.height();
     const int64_t rowBytes = classicBmpRowBytes(width, alpha);
+    // A classic BMP: the two headers, then the pixels, from the bottom row up.
     BmpFileHeader file;
+    file.type = kBmpType;
+    file.pixelOffset = uint32_t(kBmpClassicPixelOffset);
     BmpInfoHeader info;
+    info.headerSize = 40;
+    info.planes = 1;
     info.width = width;
     info.height = height;
     info.bitsPerPixel = alpha ? 32 : 24;
     info.imageSize = uint32_t(rowBytes * height);
     info.xPixelsPerMeter = image.dotsPerMeterX();
     info.yPixelsPerMeter = image.dotsPerMeterY();
-    file.fileSize = uint32_t(54 + rowBytes * height);
+    file.fileSize = uint32_t(kBmpClassicPixelOffset + rowBytes * height);
 
-    QByteArray bmp(qsizetype(54 + rowBytes * height), Qt::Uninitialized);
-    putHeaders(bmp.data(), file, info);
+    QByteArray bmp(qsizetype(kBmpClassicPixelOffset + rowBytes * height), Qt::Uninitialized);
+    writeBmpHeaders(bmp.data(), file, info);
     const int step = alpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<uint8_t*>(bmp.data()) + 54 + rowBytes * (height - 1 - y);
+        auto* out = reinterpret_cast<uint8_t*>(bmp.data()) + kBmpClassicPixelOffset +
+                    rowBytes * (height - 1 - y);
         uint8_t* end = out + rowBytes;
         if (wide) {
             const auto* p = reinterpret_cast<const QRgba64*>(image.constScanLine(y));

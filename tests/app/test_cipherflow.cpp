@@ -7,7 +7,7 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
-#include "common/Texts.h"
+#include "codec/texts/Texts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
@@ -761,7 +761,11 @@ void TestCipherFlow::windowAliveWhileTheBodyGoesToTheDisk() {
     QFETCH(int, waitingCalls);
     PictureFileSeam::setWaitingCalls(waitingCalls);
     const QString path = filePath("slowdisk.bmp");
-    QVERIFY(writeWhole(path, Fixtures::noiseBmp(20000, 41)));
+    // Bit 0 of the first header byte clear, so that only the write that makes the record
+    // valid sets it.
+    QByteArray picture = Fixtures::noiseBmp(20000, 41);
+    picture[54] = char(picture[54] & ~1);
+    QVERIFY(writeWhole(path, picture));
     const QList<QByteArray> lines = {"a short text", "on a slow disk"};
     prepareHide(path, "pw");
     FakeHost host;

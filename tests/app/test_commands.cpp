@@ -7,8 +7,7 @@
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/EstimateWindow.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "dialogs/ProgressWindow.h"
@@ -16,9 +15,11 @@
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Noise.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
+#include "codec/texts/Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -612,7 +613,7 @@ private slots:
         SealingSeam::Guard cheap(KeyCosts{1, 8});
         const QString picture = path("file-plus.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(20000)));
-        QCOMPARE(hideFileBytes(picture, "password", noiseBytes(600, 5)).hide.result,
+        QCOMPARE(hideFileBytes(picture, "password", Fixtures::noise(600, 5)).hide.result,
                  CodecResult::Ok);
         FileDialogSeam::queue(picture);
         answerPassword(QStringLiteral("password"));
@@ -651,7 +652,7 @@ private slots:
         QFETCH(bool, shown);
         const QString picture = path("plain-file.bmp");
         QVERIFY(writeWhole(picture, pictureBytes(20000)));
-        QCOMPARE(hideFileBytes(picture, QByteArray(), noiseBytes(600, 6)).hide.result,
+        QCOMPARE(hideFileBytes(picture, QByteArray(), Fixtures::noise(600, 6)).hide.result,
                  CodecResult::Ok);
         setText({"mine"}, false);
         MessageSeam::clear();

@@ -1,7 +1,7 @@
 #include "app/Document.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "common/ErrorReport.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -155,7 +155,7 @@ private slots:
         edit_.setPlainText(text);
         doc_.setModified(false);
         for (int round = 0; round < 2; ++round) {
-            const MeasuredText measured = measureText(doc_);
+            const MeasuredDocument measured = measureDocument(doc_);
             // the raw text: the plain one shows a no-break space as a space
             QCOMPARE(edit_.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
                      after);

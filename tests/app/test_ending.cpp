@@ -8,7 +8,7 @@
 
 #include "app/CipherFlow.h"
 #include "app/MainWindow.h"
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 #include "app/SignalEnding.h"
 #include "common/EndingSignals.h"
 #include "common/Password.h"
@@ -17,12 +17,12 @@
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -52,21 +52,14 @@ bool storedByAClosing(const QByteArray& ini) {
 bool startProgram(std::optional<ProgramRun>& run, const QString& folder,
                   const ChildLimits& limits = {}) {
     FolderWatch watch(folder, IN_CLOSE_NOWRITE);
-    run.emplace(QStringLiteral(ZORVEL_APP), QStringList(), limits, folder,
-                QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+    run.emplace(QStringLiteral(ZORVEL_APP), QStringList(),
+                ProgramCall{.limits = limits,
+                            .folder = folder,
+                            .environment = {"QT_QPA_PLATFORM=offscreen"}});
     return run->started() &&
            watch.waitFor(
                IN_CLOSE_NOWRITE, [](const QByteArray& name) { return name == "private.ini"; },
                [&] { return run->ended(); });
-}
-
-int cliExtract(const QString& picture, QByteArray* text) {
-    QProcess p;
-    p.start(QStringLiteral(ZORVEL_CLI), {"extract", picture, "--no-password"});
-    if (!p.waitForFinished(60000))
-        return -1;
-    *text = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // Raises `sig` at the first pump of the next hide or extraction, then runs `then`.
@@ -107,7 +100,7 @@ int runScenario(const QByteArray& scenario) {
                     mainWindow->extractionStop());
     } else if (scenario.startsWith("hide")) {
         mainWindow->document().setLines(hiddenLines(), true);
-        const MeasuredText measured = measureText(mainWindow->document());
+        const MeasuredDocument measured = measureDocument(mainWindow->document());
         mainWindow->setCurrentPicture(QStringLiteral("picture.bmp"));
         const bool windowOpen = scenario == "hide with the about window";
         raiseAtFirstPump(SIGTERM, [windowOpen] {
@@ -142,9 +135,10 @@ class TestEnding : public QObject {
 
     // Runs a scenario to its end and gives its wait status.
     int endingOf(const QByteArray& name) {
-        ProgramRun run(QCoreApplication::applicationFilePath(), QStringList(), {}, path(),
-                       {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                        QStringLiteral("ZORVEL_ENDING_SCENARIO=") + QString::fromUtf8(name)});
+        ProgramRun run(
+            QCoreApplication::applicationFilePath(), QStringList(),
+            {.folder = path(),
+             .environment = {"QT_QPA_PLATFORM=offscreen", "ZORVEL_ENDING_SCENARIO=" + name}});
         return run.started() ? run.wait() : -1;
     }
 
@@ -192,8 +186,9 @@ private slots:
     void windowEndsDuringAnExtraction() {
         QVERIFY(writeWhole(path("picture.bmp"), pictureBytes(2000000)));
         QVERIFY(writeWhole(path("text.txt"), crLfLines(hiddenLines())));
-        QCOMPARE(QProcess::execute(QStringLiteral(ZORVEL_CLI), {"hide", path("picture.bmp"),
-                                                                path("text.txt"), "--no-password"}),
+        QCOMPARE(runProgram(ZORVEL_CLI, utf8Arguments({"hide", path("picture.bmp"),
+                                                       path("text.txt"), "--no-password"}))
+                     .code,
                  0);
         QVERIFY(QFile::remove(path("text.txt")));
         const int status = endingOf("extraction");
@@ -217,9 +212,10 @@ private slots:
         const int status = endingOf(scenario);
         QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
         QCOMPARE(WTERMSIG(status), SIGTERM);
-        QByteArray text;
-        QCOMPARE(cliExtract(path("picture.bmp"), &text), 0);
-        QVERIFY(text == crLfLines(hiddenLines()));
+        const ProgramResult back = runProgram(
+            ZORVEL_CLI, utf8Arguments({"extract", path("picture.bmp"), "--no-password"}));
+        QCOMPARE(back.code, 0);
+        QVERIFY(back.out == crLfLines(hiddenLines()));
         QVERIFY(storedByAClosing(readWhole(path("private.ini"))));
         QCOMPARE(entriesOf(path()), (QStringList{"picture.bmp", "private.ini"}));
     }

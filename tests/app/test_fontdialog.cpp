@@ -3,7 +3,7 @@
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"

@@ -102,8 +102,11 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(openToEveryone(folder));
         QVERIFY(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0);
-        ProgramRun run(program, args, {.asNobody = true, .cores = true}, folder,
-                       {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder});
+        ProgramRun run(
+            program, args,
+            {.limits = {.asNobody = true, .cores = CoreFiles::Unlimited},
+             .folder = folder,
+             .environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + QFile::encodeName(folder)}});
         QVERIFY(run.started());
         // The first thing its main() does makes it not dumpable.
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(run.pid(), program),

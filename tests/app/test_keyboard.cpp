@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "app/Toolkit.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "dialogs/HelpWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ProgramWindows.h"

@@ -12,6 +12,7 @@
 #include "dialogs/EstimateWindow.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextDocument>
@@ -217,12 +217,6 @@ private:
     int savedErr_ = -1;
 };
 
-struct CliRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
 // The four counts of an estimate's output, in the order printable, control, total, lines;
 // empty when one is missing.
 QList<qint64> estimateCounts(const QByteArray& out) {
@@ -357,7 +351,8 @@ class TestMeasure : public QObject {
     }
 
     // zorvel-cli estimate and hide over the same text, run by `run`.
-    QByteArray cliAgrees(const Sample& s, const std::function<CliRun(const QStringList&)>& run) {
+    QByteArray cliAgrees(const Sample& s,
+                         const std::function<ProgramResult(const QStringList&)>& run) {
         const QString text = path("cli.txt");
         const QString picture = path("cli.bmp");
         const QString password = path("password");
@@ -366,7 +361,7 @@ class TestMeasure : public QObject {
             return "the command line's files could not be written";
         const QList<qint64> counts = s.counts();
         const bool empty = counts[2] == 0;
-        const CliRun estimate = run({QStringLiteral("estimate"), text});
+        const ProgramResult estimate = run({QStringLiteral("estimate"), text});
         if (empty) {
             if (estimate.code != Exit::EmptyText)
                 return "estimate of an empty text exited " + QByteArray::number(estimate.code);
@@ -374,7 +369,7 @@ class TestMeasure : public QObject {
             return "estimate exited " + QByteArray::number(estimate.code) + " with counts " +
                    join(estimateCounts(estimate.out)) + ", not " + join(counts);
         }
-        const CliRun hide = run(
+        const ProgramResult hide = run(
             {QStringLiteral("hide"), picture, text, QStringLiteral("--password-file"), password});
         if (empty) {
             if (hide.code != Exit::EmptyText || readWhole(picture) != blankPicture_)
@@ -392,35 +387,22 @@ class TestMeasure : public QObject {
         return {};
     }
 
-    CliRun runInProcess(const QStringList& args) {
+    ProgramResult runInProcess(const QStringList& args) {
         const QString out = path("cli.out");
         const QString err = path("cli.err");
-        CliRun r;
+        ProgramResult r;
         {
             CapturedOutput captured(out, err);
             r.code = runCli(args);
         }
         r.out = readWhole(out);
-        r.err = QString::fromUtf8(readWhole(err));
+        r.errBytes = readWhole(err);
+        r.err = QString::fromUtf8(r.errBytes);
         return r;
     }
 
-    static CliRun runProcess(const QStringList& args) {
-        QProcess p;
-        p.setProgram(QStringLiteral(ZORVEL_CLI));
-        p.setArguments(args);
-        p.setChildProcessModifier([] { setsid(); }); // no terminal to ask on
-        p.start();
-        CliRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+    static ProgramResult runProcess(const QStringList& args) {
+        return runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 60000});
     }
 
     // "Оценка...": the measure, then the estimate window with the counters it shows.
@@ -544,7 +526,7 @@ private slots:
         QCOMPARE(boxes[1].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
         QCOMPARE(storedCount(picture, kPassword), 23);
         QCOMPARE(extractLines(picture, kPassword).lines, kept);
-        const CliRun cli = runProcess({QStringLiteral("estimate"), text});
+        const ProgramResult cli = runProcess({QStringLiteral("estimate"), text});
         QCOMPARE(cli.code, 0);
         QCOMPARE(estimateCounts(cli.out), (QList<qint64>{18, 5, 23, 4}));
     }

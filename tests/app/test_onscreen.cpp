@@ -401,7 +401,7 @@ void checkCentred(const QMap<QString, Placed>& placed) {
 
 class TestOnScreen : public QObject {
     Q_OBJECT
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
     // Starts the session of `kind` on `display` (offscreen without one). `onLine` gets each
     // line of its standard output as it comes.
@@ -455,8 +455,6 @@ class TestOnScreen : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(runtime_.isValid());
-        QFile::setPermissions(runtime_.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // Without a display: nothing on standard error, the sounds included (no sound card here).

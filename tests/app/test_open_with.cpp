@@ -16,7 +16,7 @@ namespace {
 
 // A picture as ImageMagick's BMP3 writes it, with no hidden text.
 QByteArray picture() {
-    return withClassicHeader(pictureBytes(5000));
+    return pictureBytes(5000);
 }
 
 } // namespace
@@ -24,19 +24,20 @@ QByteArray picture() {
 class TestOpenWith : public QObject {
     Q_OBJECT
     XServer x_;
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
     // The program started in `folder` with `args` (real names) and `environment` added.
     std::unique_ptr<ProgramRun> start(const QByteArray& folder, const QList<QByteArray>& args,
-                                      QStringList environment = {}) {
+                                      QList<QByteArray> environment = {}) {
         QStringList given;
         for (const QByteArray& a : args)
             given << fileNameFromBytes(a);
-        environment << QStringLiteral("QT_QPA_PLATFORM=xcb")
-                    << QStringLiteral("DISPLAY=") + x_.display()
-                    << QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path();
-        return std::make_unique<ProgramRun>(QStringLiteral(ZORVEL_APP), given, ChildLimits{},
-                                            fileNameFromBytes(folder), environment);
+        environment << "QT_QPA_PLATFORM=xcb"
+                    << "DISPLAY=" + x_.display().toUtf8()
+                    << "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime_.path());
+        return std::make_unique<ProgramRun>(
+            QStringLiteral(ZORVEL_APP), given,
+            ProgramCall{.folder = fileNameFromBytes(folder), .environment = environment});
     }
 
     // Closes the windows of the run one at a time, a dialog or a message before the main
@@ -65,7 +66,6 @@ private slots:
         if (!x_.start())
             QSKIP(qPrintable(x_.error()));
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
     }
 
     void argument_data() {
@@ -156,9 +156,8 @@ private slots:
         for (const QByteArray& folder : {home, made, start})
             QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(writeRaw(start + "/letter.txt", "text\r\n"));
-        const QStringList environment{QStringLiteral("HOME=") + fileNameFromBytes(home),
-                                      QStringLiteral("XDG_CONFIG_HOME=") +
-                                          (configHome ? fileNameFromBytes(config) : QString())};
+        const QList<QByteArray> environment{"HOME=" + home,
+                                            "XDG_CONFIG_HOME=" + (configHome ? config : "")};
         QList<QByteArray> args{"--desktop"};
         if (withFile)
             args << "letter.txt";
@@ -188,8 +187,7 @@ private slots:
         RawTempDir top;
         const QByteArray start = top.filePath("start");
         QVERIFY(::mkdir(start.constData(), 0755) == 0);
-        const QStringList environment{QStringLiteral("HOME=") + fileNameFromBytes(top.path()),
-                                      QStringLiteral("XDG_CONFIG_HOME=")};
+        const QList<QByteArray> environment{"HOME=" + top.path(), "XDG_CONFIG_HOME="};
         const std::unique_ptr<ProgramRun> run = this->start(start, {"--desktop"}, environment);
         QVERIFY(x_.waitForTitle(run->pid(), QStringLiteral("Зорвел: безымянный"), 60000) != 0);
         const QByteArray settings = top.filePath(".config/zorvel");

@@ -1,7 +1,7 @@
 #include "app/ColorNumber.h"
 #include "app/StartupClosing.h"
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempCwd.h"

@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/TextArea.h"
 #include "common/MessageBox.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"

@@ -5,17 +5,16 @@
 // into the real password dialog or written to the files the real zorvel-cli hides.
 
 #include "app/MainWindow.h"
-#include "common/Texts.h"
+#include "codec/texts/Texts.h"
 #include "dialogs/ExtractPasswordDialog.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Drive.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTest>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,16 +22,6 @@
 namespace {
 
 constexpr char kMask = 0x55;
-
-// Letters drawn at the start, masked.
-QByteArray maskedWord(int length) {
-    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QByteArray word;
-    for (int i = 0; i < length; ++i)
-        word +=
-            char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)] ^ kMask);
-    return word;
-}
 
 // Writes `masked` unmasked, a byte a call, so that no buffer of this process holds it whole.
 bool writeUnmasked(const QString& path, const QByteArray& before, const QByteArray& masked,
@@ -121,16 +110,13 @@ class TestWindowMemory : public QObject {
 
 private slots:
     void initTestCase() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
-#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         program_.emplace();
-        password_ = maskedWord(20);
-        plaintext_ = maskedWord(32);
+        password_ = secretWord(20, kMask);
+        plaintext_ = secretWord(32, kMask);
         QVERIFY(writeUnmasked(path("pw"), {}, password_, "\n"));
         QVERIFY(writeUnmasked(path("text.txt"), "first line\r\n", plaintext_, "\r\nlast\r\n"));
         QString error;
@@ -139,20 +125,15 @@ private slots:
                          &error),
                  qPrintable(error));
         // Sealed by the real program, with the real costs.
-        CliCall call;
-        call.timeoutMs = 300000;
-        const CliResult hidden = runCli(
-            QStringLiteral(ZORVEL_CLI),
-            {"hide", path("sealed.bmp"), path("text.txt"), "--password-file", path("pw"), "--seal"},
-            call);
+        const ProgramResult hidden =
+            runProgram(ZORVEL_CLI,
+                       utf8Arguments({"hide", path("sealed.bmp"), path("text.txt"),
+                                      "--password-file", path("pw"), "--seal"}),
+                       {.timeoutMs = 300000});
         QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
     }
-    void init() {
-        program_->reset();
-    }
-    void cleanupTestCase() {
-        program_.reset();
-    }
+    void init() { program_->reset(); }
+    void cleanupTestCase() { program_.reset(); }
 
     // Open, then "Создать": the kept key is the one copy while the picture is current, in
     // guarded memory that no core holds; none once the picture is let go.

@@ -2,27 +2,13 @@
 // end of a run: a core taken with gdb at its exit_group, every mapping in it, counted for the
 // secrets' bytes. Real processes with the product's own key derivation.
 
-#include "tests/support/CliRun.h"
 #include "tests/support/Cores.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Letters and digits drawn at the start: no copy of them is anywhere in the program's files.
-QByteArray randomWord(int length) {
-    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-    QByteArray word;
-    for (int i = 0; i < length; ++i)
-        word += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-    return word;
-}
-
-} // namespace
 
 class TestCliMemory : public QObject {
     Q_OBJECT
@@ -31,23 +17,18 @@ class TestCliMemory : public QObject {
     QByteArray plaintext_; // a line of the sealed text and the sealed file's bytes
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    CliResult cli(const QStringList& args) {
-        CliCall call;
-        call.timeoutMs = 300000;
-        return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    ProgramResult cli(const QStringList& args) {
+        return runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 300000});
     }
 
 private slots:
     void initTestCase() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow memory would make each core terabytes long");
-#endif
         if (convertProgram().isEmpty())
             QSKIP("ImageMagick's convert is not installed");
         if (const QString why = coresUnavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
-        password_ = randomWord(20);
-        plaintext_ = "secret note " + randomWord(24);
+        password_ = secretWord(20);
+        plaintext_ = "secret note " + secretWord(24);
         QVERIFY(writeWhole(path("pw"), password_ + '\n'));
         QVERIFY(writeWhole(path("text.txt"), "first line\r\n" + plaintext_ + "\r\nlast line\r\n"));
         QVERIFY(writeWhole(path("data.bin"), plaintext_));
@@ -64,7 +45,7 @@ private slots:
               std::pair{QStringLiteral("sealedfile.bmp"),
                         QStringList{"--file", path("data.bin"), "--seal"}}}) {
             QVERIFY(QFile::copy(path("plain.bmp"), path(name)));
-            const CliResult hidden =
+            const ProgramResult hidden =
                 cli(QStringList{"hide", path(name)} + extra + QStringList{"--password-file", pw});
             QVERIFY2(hidden.code == 0, qPrintable(hidden.err));
         }

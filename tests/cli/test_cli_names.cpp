@@ -82,11 +82,11 @@ private slots:
 
         const ProgramResult hide =
             runProgram(kCli, {"hide", picture, text, "--password-file", password});
-        QVERIFY2(hide.code == 0, hide.err.constData());
-        QVERIFY(hide.err.contains("Шифрование успешно завершено."));
+        QVERIFY2(hide.code == 0, hide.errBytes.constData());
+        QVERIFY(hide.errBytes.contains("Шифрование успешно завершено."));
 
         const ProgramResult info = runProgram(kCli, {"info", picture});
-        QVERIFY2(info.code == 0, info.err.constData());
+        QVERIFY2(info.code == 0, info.errBytes.constData());
         QVERIFY(isUtf8(info.out));
         const QString named = QString::fromUtf8(dir.path()) + '/' + shown;
         QVERIFY2(QString::fromUtf8(info.out).startsWith("Файл:\t" + named + ".bmp\n"),
@@ -95,7 +95,7 @@ private slots:
 
         const ProgramResult extract =
             runProgram(kCli, {"extract", picture, "--password-file", password, "--output", output});
-        QVERIFY2(extract.code == 0, extract.err.constData());
+        QVERIFY2(extract.code == 0, extract.errBytes.constData());
         QCOMPARE(readRaw(output), QByteArray("first line\r\nsecond line\r\n"));
         QList<QByteArray> names{stem + ".bmp", stem + ".out", stem + ".pw", stem + ".txt"};
         std::sort(names.begin(), names.end());
@@ -110,9 +110,10 @@ private slots:
         for (const QList<QByteArray>& args : missing) {
             const ProgramResult r = runProgram(kCli, args);
             QCOMPARE(r.code, 3);
-            QVERIFY(isUtf8(r.err));
-            QVERIFY2(QString::fromUtf8(r.err).contains(named + "-gone."), r.err.constData());
-            QVERIFY2(!drivesTheTerminal(r.err), r.err.constData());
+            QVERIFY(isUtf8(r.errBytes));
+            QVERIFY2(QString::fromUtf8(r.errBytes).contains(named + "-gone."),
+                     r.errBytes.constData());
+            QVERIFY2(!drivesTheTerminal(r.errBytes), r.errBytes.constData());
         }
         QVERIFY2(!drivesTheTerminal(info.out), info.out.constData());
         QCOMPARE(rawEntries(dir.path()), names);
@@ -218,18 +219,16 @@ private slots:
         }
         if (QByteArray(QTest::currentDataTag()).contains("standard output on"))
             out = ::open((stem + ".bmp").constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        ProgramStreams streams;
-        streams.stdoutFd = out;
-        const ProgramResult r = runProgram(kCli, args, streams);
+        const ProgramResult r = runProgram(kCli, args, {.stdoutFd = out});
         if (lock >= 0)
             ::close(lock);
         if (out >= 0)
             ::close(out);
-        QVERIFY2(r.code == code, r.err.constData());
-        const QByteArray& said = onOutput ? r.out : r.err;
+        QVERIFY2(r.code == code, r.errBytes.constData());
+        const QByteArray& said = onOutput ? r.out : r.errBytes;
         QVERIFY2(said.contains(words), said.constData());
         QVERIFY2(!drivesTheTerminal(r.out), r.out.constData());
-        QVERIFY2(!drivesTheTerminal(r.err), r.err.constData());
+        QVERIFY2(!drivesTheTerminal(r.errBytes), r.errBytes.constData());
     }
 };
 

@@ -4,9 +4,10 @@
 // terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/Process.h"
+#include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -25,12 +26,10 @@
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args, const ChildLimits& limits = {}) {
-    CliCall call;
-    call.limits = limits;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    return runProgram(ZORVEL_CLI, utf8Arguments(args), {.limits = limits});
 }
 
 const QByteArray kText = QByteArrayLiteral("the hidden line\r\nand one more\r\n");
@@ -62,8 +61,8 @@ class TestCliNewPicture : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        smallCover_ = withClassicHeader(noiseBytes(6000, 1));
-        largeCover_ = withClassicHeader(noiseBytes(3000000, 2));
+        smallCover_ = Fixtures::noiseBmp(6000, 1);
+        largeCover_ = Fixtures::noiseBmp(3000000, 2);
         QVERIFY(writeWhole(cover(false), smallCover_));
         QVERIFY(writeWhole(cover(true), largeCover_));
         QVERIFY(QFile::setPermissions(cover(true), QFileDevice::Permissions(0x6640)));
@@ -192,7 +191,7 @@ private slots:
     // The depth question is asked as for a hide in place; declined, nothing is made.
     void declinedQuestionLeavesNothing() {
         const QString deep = path("deep.bmp");
-        QVERIFY(writeWhole(deep, withClassicHeader(noiseBytes(94 + 2200, 3))));
+        QVERIFY(writeWhole(deep, Fixtures::noiseBmp(94 + 2200, 3)));
         const QByteArray before = readWhole(deep);
         const QString longText = path("long.txt");
         QVERIFY(writeWhole(longText, QByteArray(1000, 'z')));

@@ -4,10 +4,11 @@
 // a session of its own, without a terminal, its signals at their default dispositions.
 
 #include "tests/support/Child.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/FifoReader.h"
 #include "tests/support/Files.h"
 #include "tests/support/FolderWatch.h"
+#include "tests/support/Noise.h"
+#include "tests/support/Process.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -25,15 +26,12 @@
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args, const ChildLimits& limits = {},
            const QString& stdoutFile = QString()) {
-    CliCall call;
-    call.limits = limits;
-    call.stdoutFile = stdoutFile;
-    call.appendStdout = true;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    return runProgram(ZORVEL_CLI, utf8Arguments(args),
+                      {.limits = limits, .stdoutFile = stdoutFile, .appendStdout = true});
 }
 
 // The texts as extract writes them: each line followed by CR LF. The large one is larger
@@ -60,7 +58,7 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(openToEveryone(dir_.path())); // some runs are made as an ordinary user
         for (const bool large : {false, true}) {
-            const QByteArray noise = noiseBytes(large ? 2200000 : 4000, large ? 2 : 1);
+            const QByteArray noise = Fixtures::noise(large ? 2200000 : 4000, large ? 2 : 1);
             QVERIFY(writeWhole(picture(large), withClassicHeader(noise)));
             QVERIFY(QFile::setPermissions(picture(large), QFileDevice::Permissions(0x6644)));
             const QString text = path("text.txt");

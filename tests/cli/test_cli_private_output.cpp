@@ -3,9 +3,10 @@
 // traced, stopped at the entry of a system call) leaves in the output's folder, on the disk
 // of the tests, on a tmpfs and on a FUSE file system, which makes no unnamed files.
 
-#include "tests/support/CliRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/FuseFolder.h"
+#include "tests/support/Process.h"
+#include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TracedRun.h"
 
@@ -21,15 +22,15 @@
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args) {
-    return runCli(QStringLiteral(ZORVEL_CLI), args);
+    return runProgram(ZORVEL_CLI, utf8Arguments(args));
 }
 
 // 400 KB of text: --output writes it in more than one block.
 const QByteArray kText = crLfLines(manyLines(6400, 62));
-const QByteArray kBytes = noiseBytes(300000, 9);
+const QByteArray kBytes = Fixtures::noise(300000, 9);
 const QByteArray kOld = QByteArrayLiteral("an older file of the same name\r\n");
 
 // The umask of this process for the length of a scope.
@@ -71,9 +72,9 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(writeWhole(path("text.txt"), kText));
         QVERIFY(writeWhole(path("data.bin"), kBytes));
-        QVERIFY(writeWhole(textPicture(), withClassicHeader(noiseBytes(4000000, 1))));
-        QVERIFY(writeWhole(filePicture(), withClassicHeader(noiseBytes(4000000, 2))));
-        QVERIFY(writeWhole(cover(), withClassicHeader(noiseBytes(4000000, 3))));
+        QVERIFY(writeWhole(textPicture(), Fixtures::noiseBmp(4000000, 1)));
+        QVERIFY(writeWhole(filePicture(), Fixtures::noiseBmp(4000000, 2)));
+        QVERIFY(writeWhole(cover(), Fixtures::noiseBmp(4000000, 3)));
         QVERIFY(QFile::setPermissions(cover(), QFileDevice::Permissions(0x6644)));
         QCOMPARE(cli({"hide", textPicture(), path("text.txt"), "--no-password"}).code, 0);
         QCOMPARE(cli({"hide", filePicture(), "--file", path("data.bin")}).code, 0);

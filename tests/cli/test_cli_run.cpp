@@ -2,10 +2,12 @@
 // Every run is started in a session of its own, so it has no terminal to ask on, as in a
 // script or a CI job.
 
-#include "common/Texts.h"
-#include "tests/support/CliRun.h"
+#include "codec/texts/Texts.h"
+#include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
+#include "tests/support/Pty.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
@@ -14,210 +16,37 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
+
+const QByteArray kCli(ZORVEL_CLI);
 
 Result runCli(const QStringList& args, const QByteArray& input = {},
               const QString& stdoutFile = {}) {
-    CliCall call;
-    call.input = input;
-    call.stdoutFile = stdoutFile;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
+    return runProgram(kCli, utf8Arguments(args), {.input = input, .stdoutFile = stdoutFile});
 }
-
-QString groupedDigits(qint64 v) {
-    QString digits = QString::number(v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ' ');
-    return digits;
-}
-
-// A zorvel-cli process started by fork; killed and reaped when the test is done with it.
-class CliProcess {
-public:
-    CliProcess(const CliProcess&) = delete;
-    CliProcess& operator=(const CliProcess&) = delete;
-    bool started() const { return pid_ > 0; }
-    // The wait status; the peak memory of the run in KiB in *maxRssKb.
-    int wait(long* maxRssKb = nullptr) {
-        int status = 0;
-        struct rusage ru {};
-        wait4(pid_, &status, 0, &ru);
-        reaped_ = true;
-        if (maxRssKb)
-            *maxRssKb = ru.ru_maxrss;
-        return status;
-    }
-
-protected:
-    explicit CliProcess(const QStringList& args) {
-        bytes_.push_back(QByteArray(ZORVEL_CLI));
-        for (const QString& a : args)
-            bytes_.push_back(a.toLocal8Bit());
-        for (QByteArray& b : bytes_)
-            argv_.push_back(b.data());
-        argv_.push_back(nullptr);
-    }
-    ~CliProcess() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // In the child, after fork.
-    [[noreturn]] void exec() {
-        execv(argv_[0], argv_.data());
-        _exit(127);
-    }
-
-    pid_t pid_ = -1;
-
-private:
-    std::vector<QByteArray> bytes_;
-    std::vector<char*> argv_;
-    bool reaped_ = false;
-};
 
 // A run on a terminal of its own (a pseudo-terminal), for the questions asked there.
-class PtyRun : public CliProcess {
-public:
-    explicit PtyRun(const QStringList& args) : CliProcess(args) {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0)
-            exec();
-    }
-    ~PtyRun() {
-        if (master_ >= 0)
-            close(master_);
-    }
-    // Reads what the program shows until `text` turns up (or 20 s pass).
-    bool waitFor(const QString& text) {
-        for (int i = 0; i < 2000 && !QString::fromUtf8(screen_).contains(text); ++i) {
-            struct pollfd p {
-                master_, POLLIN, 0
-            };
-            char buf[256];
-            const ssize_t n = poll(&p, 1, 10) > 0 ? read(master_, buf, sizeof buf) : 0;
-            if (n > 0)
-                screen_.append(buf, n);
-            else if (n < 0)
-                QThread::msleep(10);
-        }
-        return QString::fromUtf8(screen_).contains(text);
-    }
-    // Until the program has turned the echo off for a secret: keys typed before that would
-    // be thrown away with the terminal's pending input.
-    bool waitForQuiet() {
-        for (int i = 0; i < 2000 && echo(); ++i)
-            QThread::msleep(10);
-        return !echo();
-    }
-    bool echo() const {
-        struct termios t;
-        return tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO);
-    }
-    void type(const QByteArray& keys) {
-        if (write(master_, keys.constData(), size_t(keys.size())) != keys.size())
-            qWarning("short write to the terminal");
-    }
-    QByteArray screen() const { return screen_; }
-    bool signal(int sig) { return kill(pid_, sig) == 0; }
-
-private:
-    int master_ = -1;
-    QByteArray screen_;
-};
-
-// A run in the background, in a session of its own, with standard output into a pipe the
-// test reads when it likes (or into /dev/null), for the runs that are stopped, killed or left
-// waiting half-way.
-class Child : public CliProcess {
-public:
-    explicit Child(const QStringList& args, bool pipeOut = false) : CliProcess(args) {
-        int out[2] = {-1, -1};
-        if (pipeOut && pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            setsid();
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(pipeOut ? out[1] : null, 1);
-            dup2(null, 2);
-            exec();
-        }
-        if (pipeOut) {
-            close(out[1]);
-            out_ = out[0];
-        }
-    }
-    ~Child() {
-        if (out_ >= 0)
-            close(out_);
-    }
-    bool signal(int sig) { return kill(pid_, sig) == 0; }
-    // Whether it has ended, without reaping it.
-    bool ended() const {
-        siginfo_t info{};
-        return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               info.si_pid == pid_;
-    }
-    // Bytes waiting in the output pipe.
-    int pending() const {
-        int n = 0;
-        return ioctl(out_, FIONREAD, &n) == 0 ? n : -1;
-    }
-    QByteArray readAll() {
-        QByteArray all;
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = read(out_, buf, sizeof buf);
-            if (n <= 0)
-                return all;
-            all.append(buf, n);
-        }
-    }
-
-private:
-    int out_ = -1;
-};
+std::unique_ptr<PtyChild> onTerminal(const QStringList& args) {
+    return startOnPty(kCli, utf8Arguments(args));
+}
 
 // "Привет, мир" and friends in Windows-1251.
 const QByteArray kCyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
 
-// The same bytes wherever they are made: the pictures and texts whose hides were written down
-// by an earlier build.
-QByteArray xorshift(qint64 n, quint32 seed) {
-    QByteArray out(n, Qt::Uninitialized);
-    quint32 x = seed | 1u;
-    for (qint64 i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        out[i] = char(x >> 24);
-    }
-    return out;
-}
-QByteArray xorshiftText(int lines, int width, quint32 seed, const QByteArray& lineEnd) {
-    const QByteArray raw = xorshift(qint64(lines) * width, seed);
+// Lines of `width` characters from 0x20 up, out of the noise of `seed`.
+QByteArray noiseText(int lines, int width, quint32 seed, const QByteArray& lineEnd) {
+    const QByteArray raw = Fixtures::noise(qint64(lines) * width, seed);
     QByteArray out;
     for (int l = 0; l < lines; ++l) {
         for (int i = 0; i < width; ++i)
@@ -227,19 +56,6 @@ QByteArray xorshiftText(int lines, int width, quint32 seed, const QByteArray& li
     return out;
 }
 
-// The header of the picture as it is on the disk right now, read past any lock.
-bool headerIsRecord(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(54))
-        return false;
-    const QByteArray b = f.read(40);
-    if (b.size() < 40)
-        return false;
-    uint8_t v[5] = {};
-    for (int i = 0; i < 40; ++i)
-        v[i / 8] |= uint8_t((uint8_t(b[i]) & 1) << (i % 8));
-    return memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
-}
 QByteArray fileBytes(const QString& path, qint64 at, qint64 n) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(n) : QByteArray();
@@ -256,7 +72,7 @@ class TestCliRun : public QObject {
     // A classic BMP of `size` bytes with noise for pixels, and the text file beside it.
     QString fixturePicture(const QString& name, qint64 size, quint32 seed = 1) {
         const QString path = filePath(name);
-        if (!writeWhole(path, withClassicHeader(noiseBytes(size, seed))))
+        if (!writeWhole(path, Fixtures::noiseBmp(size, seed)))
             qFatal("cannot write a fixture");
         return path;
     }
@@ -576,9 +392,8 @@ private slots:
         QVERIFY2(convert({"-size", "400x300", "xc:black", "BMP3:" + made}, &error),
                  qPrintable(error));
         const QString picture = disk.path("sparse.bmp");
-        QProcess cp;
-        cp.start("cp", {"--sparse=always", made, picture});
-        QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
+        QCOMPARE(runProgram(toolPath("cp"), utf8Arguments({"--sparse=always", made, picture})).code,
+                 0);
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(picture).constData(), &st), 0);
         QVERIFY(st.st_blocks * 512 < st.st_size / 2);
@@ -670,15 +485,15 @@ private slots:
                         "typed")
                      .code,
                  0);
-        PtyRun run({"extract", picture, "--output", filePath("tty.out")});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(run.waitForQuiet());
-        run.type("typed\r");
-        const int status = run.wait();
+        const auto run = onTerminal({"extract", picture, "--output", filePath("tty.out")});
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Введите пароль:"), run->screen().constData());
+        QVERIFY(run->waitForQuiet());
+        run->type("typed\r");
+        const int status = run->finish();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-        QVERIFY(!run.screen().contains("typed"));
+        QVERIFY(!run->screen().contains("typed"));
         QCOMPARE(readWhole(filePath("tty.out")), QByteArray("on a terminal\r\n"));
     }
 
@@ -694,18 +509,18 @@ private slots:
         QFETCH(int, sig);
         const QString picture = fixturePicture("ctrlc.bmp", 5000);
         const QString output = fixtureText("ctrlc.out", "old output");
-        PtyRun run({"extract", picture, "--output", output});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Введите пароль:"), run.screen().constData());
-        QVERIFY(run.waitForQuiet());
+        const auto run = onTerminal({"extract", picture, "--output", output});
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Введите пароль:"), run->screen().constData());
+        QVERIFY(run->waitForQuiet());
         if (sig == SIGINT)
-            run.type("half\x03");
+            run->type("half\x03");
         else
-            QVERIFY(run.signal(sig));
-        const int status = run.wait();
+            QVERIFY(run->signal(sig));
+        const int status = run->finish();
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), sig);
-        QVERIFY(run.echo());
+        QVERIFY(run->echo());
         QCOMPARE(readWhole(output), QByteArray("old output"));
     }
 
@@ -722,13 +537,13 @@ private slots:
         QFETCH(int, code);
         const QString picture = fixturePicture("ttydeep.bmp", 94 + 2200);
         const QByteArray before = readWhole(picture);
-        PtyRun run(
+        const auto run = onTerminal(
             {"hide", picture, fixtureText("ttydeep.txt", QByteArray(1000, 'z')), "--no-password"});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Все равно продолжать?"), run.screen().constData());
-        QVERIFY(run.screen().contains("Шифрование может повлиять на качество картинки."));
-        run.type(answer);
-        const int status = run.wait();
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Все равно продолжать?"), run->screen().constData());
+        QVERIFY(run->screen().contains("Шифрование может повлиять на качество картинки."));
+        run->type(answer);
+        const int status = run->finish();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), code);
         QCOMPARE(readWhole(picture) == before, code != 0);
@@ -880,12 +695,13 @@ private slots:
         QString error;
         QVERIFY2(makePicture("V5 32 alpha", picture, &error), qPrintable(error));
         const QByteArray before = readWhole(picture);
-        PtyRun run({"hide", picture, fixtureText("ttyformat.txt", "hidden"), "--no-password"});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Все равно продолжать? (да/нет)"), run.screen().constData());
-        QVERIFY(run.screen().contains("Цвета точек этой картинки читаются по маскам"));
-        run.type(answer);
-        const int status = run.wait();
+        const auto run =
+            onTerminal({"hide", picture, fixtureText("ttyformat.txt", "hidden"), "--no-password"});
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Все равно продолжать? (да/нет)"), run->screen().constData());
+        QVERIFY(run->screen().contains("Цвета точек этой картинки читаются по маскам"));
+        run->type(answer);
+        const int status = run->finish();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), code);
         QCOMPARE(readWhole(picture) == before, code != 0);
@@ -1107,23 +923,22 @@ private slots:
             return p;
         };
         QTest::newRow("depth 1, one-character password")
-            << 1 << 1u << letters(1) << xorshiftText(20, 30, 2, "\n") << qint64(5111)
+            << 1 << 1u << letters(1) << noiseText(20, 30, 3, "\n") << qint64(5111)
             << QByteArray("a9e66c386673dfbb304a88b7a5426f273b0ad31053135cdbf9f545af488b30da");
         QTest::newRow("depth 2, two-character password")
-            << 2 << 3u << letters(2) << xorshiftText(50, 41, 4, "\r\n") << qint64(8527)
+            << 2 << 3u << letters(2) << noiseText(50, 41, 5, "\r\n") << qint64(8527)
             << QByteArray("f7b1cd3f3211e0193002ba0507a18c9cd200aed0b0a37d2a52ef297ab1bc47d7");
         QTest::newRow("depth 3, eight-character password")
-            << 3 << 5u << QByteArray("password") << xorshiftText(300, 17, 6, "\r") << qint64(14532)
+            << 3 << 5u << QByteArray("password") << noiseText(300, 17, 7, "\r") << qint64(14532)
             << QByteArray("e0c7686c1a97b07eec3c92f66d1dd85f4e0da14c81c78c2b85f19ecf2e06bb33");
         QTest::newRow("depth 4, the built-in key's byte")
-            << 4 << 7u << QByteArray("\xB5") << xorshiftText(64, 100, 8, "\n") << qint64(13037)
+            << 4 << 7u << QByteArray("\xB5") << noiseText(64, 100, 9, "\n") << qint64(13037)
             << QByteArray("bf3880478b7dba18a814190abad4265c659b0c68acd404223e8a73a4660141d5");
         QTest::newRow("depth 7, 255-character password")
-            << 7 << 9u << letters(255) << xorshiftText(10, 700, 10, "\n") << qint64(8404)
+            << 7 << 9u << letters(255) << noiseText(10, 700, 11, "\n") << qint64(8404)
             << QByteArray("3dc6fa34125fe91a45ce1e77106721b0ece3f1da4efda5876cd6b4596ee79e1d");
         QTest::newRow("depth 8, text over a megabyte")
-            << 8 << 11u << QByteArray("k3y") << xorshiftText(1200, 1000, 12, "\r\n")
-            << qint64(1201304)
+            << 8 << 11u << QByteArray("k3y") << noiseText(1200, 1000, 13, "\r\n") << qint64(1201304)
             << QByteArray("0d55078804378ea74cc4d1c1e1fc1bf1e9817cd46cf8b5a1727032fb60c6e52b");
     }
     void finalBytesAsBefore() {
@@ -1134,7 +949,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(QByteArray, sha256);
         const QString picture = filePath("golden.bmp");
-        QVERIFY(writeWhole(picture, xorshift(size, seed)));
+        QVERIFY(writeWhole(picture, Fixtures::noise(size, seed)));
         const Result r = runCli(
             {"hide", picture, fixtureText("golden.txt", text), "--password-file", "-", "--yes"},
             password);
@@ -1165,7 +980,8 @@ private slots:
         QCOMPARE(runCli({"hide", picture, oldText, "--no-password", "--yes"}).code, 0);
         const QByteArray early = fileBytes(picture, 200, 3800); // written by the first block
 
-        Child hide({"hide", picture, newText, "--no-password", "--yes"});
+        ProgramRun hide(QStringLiteral(ZORVEL_CLI),
+                        {"hide", picture, newText, "--no-password", "--yes"});
         QVERIFY(hide.started());
         // Stopped once the body has begun to change.
         QElapsedTimer waited;
@@ -1174,7 +990,7 @@ private slots:
             QThread::usleep(200);
         QVERIFY(hide.signal(SIGSTOP));
         QVERIFY2(!hide.ended(), "the hide ended before it could be stopped");
-        QVERIFY2(!headerIsRecord(picture), "half-way, and the header reads as a record");
+        QVERIFY2(!Fixtures::headerIsRecord(picture), "half-way, and the header reads as a record");
         QVERIFY(hide.signal(sig));
         QVERIFY(hide.signal(SIGCONT));
         const int status = hide.wait();
@@ -1207,7 +1023,8 @@ private slots:
         QFile::remove(picture);
         QVERIFY(QFile(picture).open(QIODevice::WriteOnly));
         QVERIFY(QFile::resize(picture, qint64(lines) * 1000 * 8 / 7));
-        Child first({"hide", picture, text, "--no-password", "--yes"});
+        ProgramRun first(QStringLiteral(ZORVEL_CLI),
+                         {"hide", picture, text, "--no-password", "--yes"});
         QVERIFY(first.started());
         QElapsedTimer waited;
         waited.start();
@@ -1244,17 +1061,17 @@ private slots:
     void pictureHeldWhileTheDepthIsAsked() {
         const QString picture = fixturePicture("asked.bmp", 94 + 2200);
         const QByteArray before = readWhole(picture);
-        PtyRun run(
+        const auto run = onTerminal(
             {"hide", picture, fixtureText("asked.txt", QByteArray(1000, 'z')), "--no-password"});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Все равно продолжать?"), run.screen().constData());
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Все равно продолжать?"), run->screen().constData());
         const Result other =
             runCli({"hide", picture, fixtureText("small.txt", "abc"), "--no-password"});
         QCOMPARE(other.code, 11);
         QCOMPARE(runCli({"extract", picture, "--no-password"}).code, 11);
         QCOMPARE(readWhole(picture), before);
-        run.type("нет\r");
-        const int status = run.wait();
+        run->type("нет\r");
+        const int status = run->finish();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 8);
         QCOMPARE(readWhole(picture), before);
@@ -1272,7 +1089,8 @@ private slots:
         QCOMPARE(runCli({"hide", picture, fixtureText("reading.txt", text), "--no-password"}).code,
                  0);
         const QByteArray before = readWhole(picture);
-        Child reading({"extract", picture, "--no-password"}, true);
+        ProgramRun reading(QStringLiteral(ZORVEL_CLI), {"extract", picture, "--no-password"},
+                           {.pipeStdout = true});
         QVERIFY(reading.started());
         QElapsedTimer waited;
         waited.start();
@@ -1361,16 +1179,16 @@ private slots:
     void emptyPasswordRefusedOnTheTerminal() {
         const QString picture = fixturePicture("ttyempty.bmp", 5000);
         const QByteArray before = readWhole(picture);
-        PtyRun run({"hide", picture, fixtureText("ttyempty.txt", "text")});
-        QVERIFY(run.started());
-        QVERIFY2(run.waitFor("Введите пароль шифрования:"), run.screen().constData());
-        QVERIFY(run.waitForQuiet());
-        run.type("\r");
-        QVERIFY2(run.waitFor("Повторите ввод:"), run.screen().constData());
-        QVERIFY(run.waitForQuiet());
-        run.type("\r");
-        QVERIFY2(run.waitFor("--no-password"), run.screen().constData());
-        const int status = run.wait();
+        const auto run = onTerminal({"hide", picture, fixtureText("ttyempty.txt", "text")});
+        QVERIFY(run->started());
+        QVERIFY2(run->waitFor("Введите пароль шифрования:"), run->screen().constData());
+        QVERIFY(run->waitForQuiet());
+        run->type("\r");
+        QVERIFY2(run->waitFor("Повторите ввод:"), run->screen().constData());
+        QVERIFY(run->waitForQuiet());
+        run->type("\r");
+        QVERIFY2(run->waitFor("--no-password"), run->screen().constData());
+        const int status = run->finish();
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 2);
         QCOMPARE(readWhole(picture), before);
@@ -1408,21 +1226,10 @@ private slots:
         Result r;
         if (endless) {
             // Lines of 4 KiB, for ever.
-            QProcess yes;
-            QProcess cli;
-            yes.setProgram("yes");
-            yes.setArguments({QString(4095, 'y')});
-            yes.setStandardOutputProcess(&cli);
-            cli.setProgram(QStringLiteral(ZORVEL_CLI));
-            cli.setArguments(args);
-            yes.start();
-            cli.start();
-            QVERIFY(cli.waitForFinished(300000));
-            yes.kill();
-            yes.waitForFinished();
-            r.code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-            r.out = cli.readAllStandardOutput();
-            r.err = QString::fromUtf8(cli.readAllStandardError());
+            r = runProgram(
+                kCli, utf8Arguments(args),
+                {.input = QByteArray(4095, 'y') + '\n', .endless = true, .timeoutMs = 300000});
+            QVERIFY(!r.timedOut);
         } else {
             r = runCli(args);
         }
@@ -1453,7 +1260,7 @@ private slots:
         const QList<QStringList> runs = {{"estimate", sparse},
                                          {"hide", picture, sparse, "--no-password"}};
         for (const QStringList& args : runs) {
-            Child run(args, true);
+            ProgramRun run(QStringLiteral(ZORVEL_CLI), args, {.pipeStdout = true});
             QVERIFY(run.started());
             const QByteArray out = run.readAll();
             long maxRssKb = 0;

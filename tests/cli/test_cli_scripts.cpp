@@ -7,6 +7,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/RawNames.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,9 +20,10 @@ namespace {
 
 ProgramResult cli(const QList<QByteArray>& args, const QByteArray& input = {},
                   const QList<QByteArray>& environment = {}) {
-    ProgramStreams streams;
-    streams.input = input;
-    return runProgram(ZORVEL_CLI, args, streams, environment);
+    ProgramCall call;
+    call.input = input;
+    call.environment = environment;
+    return runProgram(ZORVEL_CLI, args, call);
 }
 
 // The object, or an empty one with the parser's complaint in *error.
@@ -62,7 +64,7 @@ class TestCliScripts : public QObject {
     QByteArray path(const char* name) const { return dir_.filePath(QLatin1String(name)).toUtf8(); }
     QByteArray picture(const char* name, qsizetype size, quint32 seed = 1) const {
         const QByteArray p = path(name);
-        if (!writeWhole(QString::fromUtf8(p), withClassicHeader(noiseBytes(size, seed))))
+        if (!writeWhole(QString::fromUtf8(p), Fixtures::noiseBmp(size, seed)))
             qFatal("cannot write a fixture");
         return p;
     }
@@ -126,9 +128,9 @@ private slots:
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, out);
         if (error.isEmpty())
-            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.errBytes, QByteArray());
         else
-            QVERIFY2(QString::fromUtf8(r.err).contains(error), r.err.constData());
+            QVERIFY2(QString::fromUtf8(r.errBytes).contains(error), r.errBytes.constData());
     }
 
     // info --json holds what the text output says, as plain numbers, for the kinds of
@@ -205,8 +207,9 @@ private slots:
                 cli({"hide", file, text("fit.txt", QByteArray(n, 'f')), "--password-file", "-"},
                     password);
             QCOMPARE(r.code, 0);
-            QVERIFY2(r.err.contains(QByteArray("Замещение бит: ") + (n == chars - 2 ? "1" : "2")),
-                     r.err.constData());
+            QVERIFY2(
+                r.errBytes.contains(QByteArray("Замещение бит: ") + (n == chars - 2 ? "1" : "2")),
+                r.errBytes.constData());
             QVERIFY(writeWhole(QString::fromUtf8(file), before));
         }
     }
@@ -217,7 +220,7 @@ private slots:
         RawTempDir raw;
         QVERIFY(raw.isValid());
         const QByteArray file = raw.filePath("pic\xFF\xFE.bmp");
-        QVERIFY(writeRaw(file, withClassicHeader(noiseBytes(5000, 4))));
+        QVERIFY(writeRaw(file, Fixtures::noiseBmp(5000, 4)));
         const ProgramResult r = cli({"info", "--json", file});
         QCOMPARE(r.code, 0);
         QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -248,7 +251,7 @@ private slots:
         QFETCH(qint64, lines);
         const ProgramResult r = cli({"estimate", "--json", this->text("estimate.txt", text)});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.errBytes, QByteArray());
         QString error;
         const QJsonObject o = parsed(r.out, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -310,7 +313,7 @@ private slots:
             cli(QList<QByteArray>{"hide", file, text("env.txt", kText)} + keys, {}, environment);
         QCOMPARE(r.code, code);
         if (code != 0) {
-            QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+            QVERIFY2(QString::fromUtf8(r.errBytes).contains(message), r.errBytes.constData());
             QCOMPARE(readWhole(QString::fromUtf8(file)), before);
             return;
         }

@@ -5,10 +5,10 @@
 #include "codec/Carrier.h"
 #include "codec/Record.h"
 #include "tests/support/CarrierFixtures.h"
-#include "tests/support/Child.h"
-#include "tests/support/CliRun.h"
+#include "tests/support/Figures.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
 #include "tests/support/SmallDisk.h"
 
@@ -27,22 +27,11 @@ Q_DECLARE_METATYPE(KeyCosts)
 
 namespace {
 
-using Result = CliResult;
+using Result = ProgramResult;
 
 Result cli(const QStringList& args, const QByteArray& input = {}, const ChildLimits& limits = {}) {
-    CliCall call;
-    call.input = input;
-    call.limits = limits;
-    call.timeoutMs = 300000;
-    return runCli(QStringLiteral(ZORVEL_CLI), args, call);
-}
-
-// A figure as the program prints it, its digits in groups of three.
-QString groupedDigits(qint64 v) {
-    QString digits = QString::number(v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ' ');
-    return digits;
+    return runProgram(ZORVEL_CLI, utf8Arguments(args),
+                      {.limits = limits, .input = input, .timeoutMs = 300000});
 }
 
 const QString kPasswordMessage =
@@ -248,13 +237,12 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, sealed);
         QFETCH(bool, throughPipes);
-        const QByteArray data = noiseBytes(size, quint32(size));
+        const QByteArray data = Fixtures::noise(size, quint32(size));
         QString picture = path("small.bmp");
         if (size > 100000) {
             // At 8 bits a byte, the carrier's four characters for three bytes and a little more.
             picture = path("large.bmp");
-            QVERIFY(
-                writeWhole(picture, withClassicHeader(noiseBytes(size * 4 / 3 + size / 50, 3))));
+            QVERIFY(writeWhole(picture, Fixtures::noiseBmp(size * 4 / 3 + size / 50, 3)));
         }
         QVERIFY(writeWhole(path("data.bin"), data));
         const QString pw = passwordFile("password");
@@ -301,7 +289,7 @@ private slots:
     void fileTooLargeForThePicture() {
         QFETCH(bool, throughAPipe);
         const QByteArray before = readWhole(path("small.bmp"));
-        const QByteArray data = noiseBytes(before.size() + 1, 12);
+        const QByteArray data = Fixtures::noise(before.size() + 1, 12);
         QVERIFY(writeWhole(path("data.bin"), data));
         const Result r = cli(
             {"hide", path("small.bmp"), "--file", throughAPipe ? "-" : path("data.bin"), "--yes"},
@@ -355,7 +343,7 @@ private slots:
     // line gives the password nothing away, and still carry the same bytes: to --no-password,
     // since that is all that protects them.
     void carrierTextGoesUnderTheBuiltInKey() {
-        const QByteArray data = noiseBytes(1000, 41);
+        const QByteArray data = Fixtures::noise(1000, 41);
         const SealOutcome wrapped = wrapFile(data);
         QCOMPARE(wrapped.result, SealResult::Ok);
         QVERIFY(writeWhole(path("carrier.txt"), wrapped.carrier.join("\r\n") + "\r\n"));
@@ -390,7 +378,7 @@ private slots:
         QFETCH(bool, underThePassword);
         QFETCH(bool, earlierFile);
         const QString pw = passwordFile("password");
-        QVERIFY(writeWhole(path("data.bin"), noiseBytes(2000, 42)));
+        QVERIFY(writeWhole(path("data.bin"), Fixtures::noise(2000, 42)));
         QVERIFY(cli({"hide", path("small.bmp"), "--file", path("data.bin"), "--seal",
                      "--password-file", pw})
                     .code == 0);
@@ -476,7 +464,7 @@ private slots:
         SmallDisk disk("64k");
         if (fullDisk && !disk.mounted())
             QSKIP("cannot mount a small file system here");
-        QVERIFY(writeWhole(path("data.bin"), noiseBytes(large ? 150000 : 3, 5)));
+        QVERIFY(writeWhole(path("data.bin"), Fixtures::noise(large ? 150000 : 3, 5)));
         QVERIFY(cli({"hide", path("small.bmp"), "--file", path("data.bin"), "--yes"}).code == 0);
         const QString folder = fullDisk ? disk.path() : path("limited");
         QDir().mkpath(folder);
@@ -545,7 +533,7 @@ private slots:
         const QString pw = passwordFile("password");
         for (const qint64 shortBy : {0, 1}) {
             const qint64 size = 8 * (1 + chars + 5) + 95 - shortBy;
-            QVERIFY(writeWhole(path("exact.bmp"), withClassicHeader(noiseBytes(size, 9))));
+            QVERIFY(writeWhole(path("exact.bmp"), Fixtures::noiseBmp(size, 9)));
             const Result r =
                 cli({"hide", path("exact.bmp"), path("text.txt"), "--seal", "--password-file", pw});
             QVERIFY2(r.code == 0, qPrintable(r.err));

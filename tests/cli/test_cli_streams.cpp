@@ -133,15 +133,15 @@ private slots:
         const QMap<QByteArray, QByteArray> before = filesIn(dir.path());
 
         const ProgramResult r = inShell(dir.path(), args, redirections);
-        QVERIFY2(r.code == 2, r.err.constData());
+        QVERIFY2(r.code == 2, r.errBytes.constData());
         QCOMPARE(filesIn(dir.path()), before);
         QCOMPARE(r.out, QByteArray());
         if (silent)
-            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.errBytes, QByteArray());
         else
-            QVERIFY2(r.err.contains("стандартный вывод - это ") &&
-                         r.err.contains("ничего не сделано"),
-                     r.err.constData());
+            QVERIFY2(r.errBytes.contains("стандартный вывод - это ") &&
+                         r.errBytes.contains("ничего не сделано"),
+                     r.errBytes.constData());
         QCOMPARE(runProgram(kCli, {"extract", dir.filePath("p.bmp"), "--no-password"}).out,
                  kExtracted);
     }
@@ -175,7 +175,7 @@ private slots:
                          .code,
                      0);
         const ProgramResult r = inShell(dir.path(), args, redirections);
-        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.code == 0, r.errBytes.constData());
         QCOMPARE(runProgram(kCli, {"extract", dir.filePath("p.bmp"), "--no-password"}).out,
                  kExtracted);
         const QByteArray written = readRaw(dir.filePath("log.txt"));
@@ -243,9 +243,9 @@ private slots:
                  << "utf-8";
         const ProgramResult r =
             runProgram(kCli, args, {.input = fromFile ? QByteArray() : input, .endless = endless});
-        QVERIFY2(r.code == code, r.err.constData());
+        QVERIFY2(r.code == code, r.errBytes.constData());
         if (code == 4) {
-            QVERIFY2(r.err.contains("Картинка слишком маленькая."), r.err.constData());
+            QVERIFY2(r.errBytes.contains("Картинка слишком маленькая."), r.errBytes.constData());
             QCOMPARE(digest(picture), before);
         } else {
             QCOMPARE(runProgram(kCli, {"extract", picture, "--no-password"}).out, extracted);
@@ -305,19 +305,17 @@ private slots:
             out = ::open(other.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         }
         QVERIFY(out >= 0);
-        ProgramStreams streams;
-        streams.stdoutFd = out;
         const ProgramResult r = runProgram(
-            kCli, QList<QByteArray>{"extract", picture, "--no-password"} + keys, streams);
+            kCli, QList<QByteArray>{"extract", picture, "--no-password"} + keys, {.stdoutFd = out});
         ::close(out);
-        QVERIFY2(r.code == code, r.err.constData());
+        QVERIFY2(r.code == code, r.errBytes.constData());
         QCOMPARE(readRaw(picture), before);
         if (code == 0) {
             QCOMPARE(readRaw(other), kExtracted);
             return;
         }
-        QVERIFY2(r.err.contains("это сама картинка"), r.err.constData());
-        QVERIFY(!r.err.contains("Дешифрование завершено."));
+        QVERIFY2(r.errBytes.contains("это сама картинка"), r.errBytes.constData());
+        QVERIFY(!r.errBytes.contains("Дешифрование завершено."));
         if (redirection != "> link")
             QCOMPARE(runProgram(kCli, {"extract", picture, "--no-password"}).out, kExtracted);
     }

@@ -61,7 +61,7 @@ private slots:
         QVERIFY(expected.startsWith("zorvel-cli: "));
         const ProgramResult r = runProgramCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.errBytes, QByteArray());
         QCOMPARE(r.out, expected);
         const ProgramResult word = runProgramCli({QStringLiteral("help")});
         QCOMPARE(word.out, expected);
@@ -137,9 +137,8 @@ private slots:
                                   dir.filePath(QLatin1String(name)));
         const ProgramResult r = runProgramCli(args);
         QCOMPARE(r.code, 2);
-        QCOMPARE(r.err, (QStringLiteral("zorvel-cli: ") + message +
-                         QStringLiteral("\nПодробнее: zorvel-cli --help\n"))
-                            .toUtf8());
+        QCOMPARE(r.err, QStringLiteral("zorvel-cli: ") + message +
+                            QStringLiteral("\nПодробнее: zorvel-cli --help\n"));
         QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 
@@ -182,7 +181,7 @@ private slots:
             args << dir.filePath(argument->name);
         const ProgramResult r = runProgramCli(args);
         QCOMPARE(r.code, 2);
-        const QString said = QString::fromUtf8(r.err);
+        const QString& said = r.err;
         QVERIFY2(said.startsWith(QStringLiteral("zorvel-cli: --")) &&
                      said.contains(QStringLiteral("вместе не указываются")) &&
                      said.contains(QStringLiteral("--") + first) &&
@@ -226,10 +225,11 @@ private slots:
         args << dir.filePath(QStringLiteral("a")) << dir.filePath(QStringLiteral("b"));
         const ProgramResult r = runProgramCli(args);
         QCOMPARE(r.code, 2);
-        QVERIFY2(r.err.startsWith(QStringLiteral("zorvel-cli: команда %1 не принимает ключ --%2\n")
+        QVERIFY2(
+            r.errBytes.startsWith(QStringLiteral("zorvel-cli: команда %1 не принимает ключ --%2\n")
                                       .arg(name, key)
                                       .toUtf8()),
-                 r.err.constData());
+            r.errBytes.constData());
         QCOMPARE(entriesOf(dir.path()), QStringList());
 
         const QString help = QString::fromUtf8(runProgramCli({name, QStringLiteral("--help")}).out);

@@ -11,6 +11,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,13 +80,13 @@ private slots:
         QVERIFY(dir_.isValid());
         // Two megabytes of text in many lines, and a picture it fills at a deep depth.
         QVERIFY(writeWhole(bigText(), crLfLines(manyLines(20000, 98))));
-        QVERIFY(writeWhole(bigPicture(), withClassicHeader(noiseBytes(2400000, 7))));
-        QVERIFY(writeWhole(cyrillicPicture(), withClassicHeader(noiseBytes(5000, 8))));
+        QVERIFY(writeWhole(bigPicture(), Fixtures::noiseBmp(2400000, 7)));
+        QVERIFY(writeWhole(cyrillicPicture(), Fixtures::noiseBmp(5000, 8)));
         const QString text = path("cyrillic.txt");
         QVERIFY(writeWhole(text, kCyrillic1251 + "\r\n"));
         const ProgramResult hidden = runProgram(
             ZORVEL_CLI, {"hide", cyrillicPicture().toUtf8(), text.toUtf8(), "--no-password"});
-        QVERIFY2(hidden.code == 0, hidden.err.constData());
+        QVERIFY2(hidden.code == 0, hidden.errBytes.constData());
     }
 
     // The C library's order: LC_ALL, then LC_CTYPE, then LANG; the code set decides.
@@ -235,7 +236,7 @@ private slots:
     // shows the percentage reached while it waits.
     void progressWhileWaitingForTheDisk() {
         const QString picture = path("wait.bmp");
-        QVERIFY(writeWhole(picture, withClassicHeader(noiseBytes(20000, 9))));
+        QVERIFY(writeWhole(picture, Fixtures::noiseBmp(20000, 9)));
         const QString text = path("wait.txt");
         QVERIFY(writeWhole(text, "a short text\r\n"));
         PtyChild run([&] {
@@ -311,7 +312,7 @@ private slots:
         QVERIFY2(run->screen().startsWith(text), run->screen().toHex(' ').constData());
 
         // The same run with its output into a pipe: Windows-1251 unless asked otherwise.
-        const ProgramResult piped = runProgram(ZORVEL_CLI, args, {}, environment);
+        const ProgramResult piped = runProgram(ZORVEL_CLI, args, {.environment = environment});
         QCOMPARE(piped.code, 0);
         QCOMPARE(piped.out, (keys.contains("utf-8") ? kCyrillicUtf8 : kCyrillic1251) + "\r\n");
     }

@@ -1,7 +1,7 @@
 #include "cli/TextInput.h"
 #include "common/Estimate.h"
-#include "common/Text8.h"
 #include "common/TextFile.h"
+#include "common/Win1251.h"
 
 #include <QDir>
 #include <QFile>

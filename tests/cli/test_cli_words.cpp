@@ -2,7 +2,7 @@
 // box shows: the first line of its message is resultText's, and the exit code is the result's.
 
 #include "codec/Record.h"
-#include "codec/ResultText.h"
+#include "codec/texts/ResultText.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
@@ -100,7 +100,7 @@ private slots:
         if (holder)
             holder->cancel();
         QCOMPARE(r.code, code);
-        QCOMPARE(firstLine(r.err), resultText(CodecTask(task), CodecResult(result), depth));
+        QCOMPARE(firstLine(r.errBytes), resultText(CodecTask(task), CodecResult(result), depth));
     }
 
     // The limit is said as a usage error on the command line, in the words the window's
@@ -116,7 +116,7 @@ private slots:
             kCli,
             utf8Arguments({"hide", pic, path("limit.txt"), "--password-file", path("limit.pw")}));
         QCOMPARE(r.code, 2);
-        QCOMPARE(firstLine(r.err), QStringLiteral("zorvel-cli: ") + passwordTooLongUsage());
+        QCOMPARE(firstLine(r.errBytes), QStringLiteral("zorvel-cli: ") + passwordTooLongUsage());
         const QString limit = QString::number(Record::kMaxPassword);
         QVERIFY(passwordTooLongUsage().contains(limit));
         QVERIFY(passwordTooLongText().contains(limit));

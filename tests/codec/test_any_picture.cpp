@@ -197,32 +197,7 @@ class TestAnyPicture : public QObject {
         if (QFileInfo::exists(path("source.png")))
             return;
         QString error;
-        QVERIFY2(convert({"-size",
-                          "67x41",
-                          "gradient:red-blue",
-                          "(",
-                          "-size",
-                          "41x67",
-                          "gradient:yellow-black",
-                          "-rotate",
-                          "90",
-                          ")",
-                          "-compose",
-                          "Screen",
-                          "-composite",
-                          "-seed",
-                          "1",
-                          "-attenuate",
-                          "0.3",
-                          "+noise",
-                          "Gaussian",
-                          path("source.png")},
-                         &error),
-                 qPrintable(error));
-        QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
-                          "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
-                         &error),
-                 qPrintable(error));
+        QVERIFY2(makeOddSources(dir_.path(), &error), qPrintable(error));
         QVERIFY2(writeWhole(path("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile()),
                  "srgb.icc");
         QVERIFY2(writeWhole(path("adobe.icc"), QColorSpace(QColorSpace::AdobeRgb).iccProfile()),

@@ -199,8 +199,7 @@ private slots:
         for (qsizetype i = 1; i + 1 < c.size(); ++i)
             QCOMPARE(c[i].size(), L::kLineChars);
         QVERIFY(c.last().size() >= 1 && c.last().size() <= L::kLineChars);
-        QCOMPARE(totalCharsOf(c),
-                 carrierTotalChars(CarrierKind::SealedText, textPayloadBytes(lines)));
+        QCOMPARE(totalCharsOf(c), sealedTotalChars(totalCharsOf(lines), lines.size()));
         // The payload is exactly the lines each followed by CR LF, and nothing of it shows.
         QCOMPARE(bodyOf(c).size(), L::kSealedHeaderSize + crLfLines(lines).size() + L::kTagSize);
         if (!lines.isEmpty() && lines.first().size() >= 4)
@@ -616,6 +615,8 @@ private slots:
         QTest::addColumn<SealResult>("expected");
         QTest::newRow("empty password")
             << QList<QByteArray>{kSecret} << QByteArray() << SealResult::EmptyPassword;
+        QTest::newRow("the built-in key of an empty password")
+            << QList<QByteArray>{kSecret} << kRecordKey << SealResult::EmptyPassword;
         QTest::newRow("a 0 inside a line") << QList<QByteArray>{"ab", QByteArray("a\0b", 3)}
                                            << QByteArray("pw") << SealResult::LineNotAllowed;
         QTest::newRow("a 13 inside a line")
@@ -639,6 +640,7 @@ private slots:
 
     void fileRefusals() {
         QCOMPARE(sealFile("bytes", QByteArray()).result, SealResult::EmptyPassword);
+        QCOMPARE(sealFile("bytes", kRecordKey).result, SealResult::EmptyPassword);
         // The largest payload the record can count, and one byte more.
         int64_t most = 1;
         while (carrierTotalChars(CarrierKind::PlainFile, most * 2) <= INT32_MAX)

@@ -7,6 +7,7 @@
 
 #include "codec/Record.h"
 #include "common/Password.h"
+#include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
@@ -14,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,37 +64,6 @@ bool busy(const QByteArray& path) {
     return busy;
 }
 
-struct Hide {
-    pid_t pid = -1;
-    int status = 0;
-    bool exited = false;
-};
-
-Hide startHide(const QByteArray& picture, const QByteArray& text, const QByteArray& messages) {
-    Hide h;
-    h.pid = fork();
-    if (h.pid == 0) {
-        setsid(); // no terminal to ask on
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int err = ::open(messages.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || err < 0)
-            _exit(126);
-        dup2(in, 0);
-        dup2(err, 1);
-        dup2(err, 2);
-        execl(ZORVEL_CLI, ZORVEL_CLI, "hide", picture.constData(), text.constData(),
-              "--no-password", "--yes", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return h;
-}
-
-bool gone(Hide& h) {
-    if (!h.exited && waitpid(h.pid, &h.status, WNOHANG) == h.pid)
-        h.exited = true;
-    return h.exited;
-}
-
 } // namespace
 
 class TestCutWhileHiding : public QObject {
@@ -120,8 +89,13 @@ private slots:
             for (int repeat = 0; repeat < 12; ++repeat, ++runs) {
                 const QByteArray context = "run " + QByteArray::number(runs);
                 QVERIFY(writeWhole(QFile::decodeName(picture), original));
-                Hide hide = startHide(picture, textFile, messages);
-                QVERIFY(hide.pid > 0);
+                // Its messages and output in one file, with no terminal to ask on.
+                ProgramRun hide(
+                    QStringLiteral(ZORVEL_CLI),
+                    {"hide", QFile::decodeName(picture), QFile::decodeName(textFile),
+                     "--no-password", "--yes"},
+                    {.stdoutFile = QFile::decodeName(messages), .errorsWithOutput = true});
+                QVERIFY(hide.started());
                 const int fd = ::open(picture.constData(), O_RDONLY | O_CLOEXEC);
                 QVERIFY(fd >= 0);
                 // 0: as the unfinished header is out; 1 to 7: once the record's bits have
@@ -130,32 +104,22 @@ private slots:
                     const QByteArray b = bytesAt(fd, 54, 1);
                     return b.size() == 1 && (uint8_t(b[0]) & 1) == 0;
                 };
-                while (!headerOut() && !gone(hide)) {
+                while (!headerOut() && !hide.ended()) {
                 }
                 if (moment >= 1 && moment <= 7) {
                     const int64_t at =
                         94 + (kSize - 94 - 512) * moment / 8 + gen.bounded(int(page));
                     const QByteArray before = original.mid(at, 256);
-                    while (bytesAt(fd, at, 256) == before && !gone(hide)) {
+                    while (bytesAt(fd, at, 256) == before && !hide.ended()) {
                     }
                 } else if (moment == 8) {
                     QElapsedTimer waited;
                     waited.start();
                     const qint64 ns = gen.bounded(30000000);
-                    while (waited.nsecsElapsed() < ns && !gone(hide)) {
+                    while (waited.nsecsElapsed() < ns && !hide.ended()) {
                     }
                 }
-                bool stopped = false;
-                if (!gone(hide)) {
-                    ::kill(hide.pid, SIGSTOP);
-                    int status = 0;
-                    QCOMPARE(waitpid(hide.pid, &status, WUNTRACED), hide.pid);
-                    stopped = WIFSTOPPED(status);
-                    if (!stopped) {
-                        hide.status = status;
-                        hide.exited = true;
-                    }
-                }
+                const bool stopped = hide.stop();
                 const bool unfinished = stopped && headerOut();
                 const int kind = gen.bounded(4);
                 const int64_t cut = kind == 0   ? gen.bounded(94)
@@ -164,12 +128,11 @@ private slots:
                 QVERIFY(::truncate(picture.constData(), cut) == 0);
                 const bool locked = busy(picture);
                 if (stopped)
-                    ::kill(hide.pid, SIGCONT);
-                if (!hide.exited)
-                    QCOMPARE(waitpid(hide.pid, &hide.status, 0), hide.pid);
+                    hide.resume();
+                const int status = hide.wait();
                 ::close(fd);
-                QVERIFY2(WIFEXITED(hide.status), context);
-                const int code = WEXITSTATUS(hide.status);
+                QVERIFY2(WIFEXITED(status), context);
+                const int code = WEXITSTATUS(status);
                 const QString said = QString::fromUtf8(readWhole(QFile::decodeName(messages)));
                 const QByteArray where = context + ", cut to " + QByteArray::number(cut) +
                                          (unfinished ? ", unfinished" : "") +

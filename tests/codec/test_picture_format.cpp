@@ -4,9 +4,10 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "common/Texts.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
+#include "codec/texts/PictureText.h"
+#include "codec/texts/Texts.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,7 +208,7 @@ void TestPictureFormat::kinds() {
     QFETCH(QString, detail);
     const PictureFormat f = readPictureFormat(file.left(kHeadBytes), file.size());
     QCOMPARE(f.kind, kind);
-    QCOMPARE(f.detail, detail);
+    QCOMPARE(Texts::pictureDetail(f), detail);
 }
 
 void TestPictureFormat::damage_data() {
@@ -304,6 +305,9 @@ void TestPictureFormat::damage_data() {
     row("a PNG named .bmp", QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'p'), all,
         Readability, Texts::notBmpWarning("файл PNG"));
     row("no BMP at all", QByteArray(300, 'x'), shortest, Readability, Texts::notBmpWarning(""));
+    // Said once, not "файл файл короче ...".
+    row("BM and a header cut short", QByteArray("BM") + QByteArray(300, '\xFF'), all, Readability,
+        Texts::notBmpWarning("файл короче заголовков BMP"));
     Fixtures::Bmp truncated = classic();
     truncated.width = 40;
     truncated.fileSize = 54 + 2 * 120 + 7;
@@ -326,7 +330,7 @@ void TestPictureFormat::damage() {
     const HideDamage d = damageOfHide(f, recordEnd < 0 ? file.size() : recordEnd, 1);
     QCOMPARE(d.harms, harms);
     QCOMPARE(d.asksFirst(), !warning.isEmpty());
-    QCOMPARE(d.warning(), warning);
+    QCOMPARE(Texts::pictureWarning(d), warning);
 }
 
 // A picture cut short is named with what is left of it.
@@ -337,20 +341,19 @@ void TestPictureFormat::cutShortSaysHowMuchIsLeft() {
     const QByteArray file = b.bytes();
     const HideDamage d =
         damageOfHide(readPictureFormat(file.left(kHeadBytes), file.size()), file.size(), 0);
-    QCOMPARE(d.kindName(),
+    QCOMPARE(Texts::pictureKind(d),
              QString("обычный BMP, 24 бита на точку, файл обрезан (в нем 100 из 150 строк точек)"));
-    QCOMPARE(d.effect(), QString("шифрование незаметно: меняет только младшие биты точек"));
+    QCOMPARE(Texts::hideEffect(d),
+             QString("шифрование незаметно: меняет только младшие биты точек"));
 }
 
 // What `info` says a short text spares, it spares.
 void TestPictureFormat::sparedTextReallyIsSpared() {
     const QByteArray file = classic(8).bytes();
     const PictureFormat f = readPictureFormat(file.left(kHeadBytes), file.size());
-    QVERIFY2(damageOfHide(f, file.size(), 0)
-                 .effect()
-                 .contains("всего до 44 символов, при пароле "
-                           "до 74 символов"),
-             qPrintable(damageOfHide(f, file.size(), 0).effect()));
+    const QString effect = Texts::hideEffect(damageOfHide(f, file.size(), 0));
+    QVERIFY2(effect.contains("всего до 44 символов, при пароле до 74 символов"),
+             qPrintable(effect));
     QVERIFY(!damageOfHide(f, recordEnd(74, 44, 1), 1).asksFirst());
     QVERIFY(damageOfHide(f, recordEnd(74, 45, 1), 1).asksFirst());
 }
@@ -383,7 +386,7 @@ void TestPictureFormat::colourSpaceAfterAHide() {
         QVERIFY2(stored != known, qPrintable(QString::number(stored, 16)));
     const HideDamage again =
         damageOfHide(readPictureFormat(after.left(kHeadBytes), after.size()), after.size(), 1);
-    QVERIFY2(!again.asksFirst(), qPrintable(again.warning()));
+    QVERIFY2(!again.asksFirst(), qPrintable(Texts::pictureWarning(again)));
 }
 
 // Over pictures of all zeros and all ones every bit the record takes differs from one of them,

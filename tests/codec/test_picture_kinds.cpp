@@ -8,10 +8,11 @@
 #include "codec/Record.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
+#include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
+#include "codec/texts/PictureText.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -83,11 +84,9 @@ QImage fromRgba(const QByteArray& out) {
 }
 
 QByteArray run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted() || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return QByteArray();
-    return p.readAllStandardOutput();
+    const ProgramResult r =
+        runProgram(QFile::encodeName(program), utf8Arguments(args), {.timeoutMs = 60000});
+    return r.code >= 0 ? r.out : QByteArray();
 }
 
 const QString kPython = QStringLiteral("/usr/bin/python3"); // Debian's, which python3-pil serves
@@ -363,9 +362,9 @@ private slots:
                 d.format.rowsInFile < d.format.rows ? int(d.format.rowsInFile) : a.height();
             const Comparison c = compare(a, decode(decoders[i], path), depth, rows);
             const qsizetype pixels = qsizetype(a.width()) * rows;
-            qInfo("%s (%lld bytes), %lld characters at depth %d, %s: %s", qPrintable(d.kindName()),
-                  qlonglong(bytes.size()), qlonglong(Fixtures::totalOf(lines)), depth,
-                  decoderName(decoders[i]),
+            qInfo("%s (%lld bytes), %lld characters at depth %d, %s: %s",
+                  qPrintable(Texts::pictureKind(d)), qlonglong(bytes.size()),
+                  qlonglong(Fixtures::totalOf(lines)), depth, decoderName(decoders[i]),
                   c.reads ? qPrintable(QStringLiteral("%1 of %2 pixels moved beyond the low bits, "
                                                       "by up to %3 levels")
                                            .arg(c.beyond)

@@ -12,13 +12,13 @@
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
 #include "tests/support/PngChunks.h"
+#include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,10 +169,11 @@ QString optipngProgram() {
 }
 
 bool optipng(const QString& in, const QString& out, QString* error) {
-    QProcess p;
-    p.start(optipngProgram(), {"-quiet", "-o2", "-out", out, in});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
+    const ProgramResult r =
+        runProgram(QFile::encodeName(optipngProgram()),
+                   utf8Arguments({"-quiet", "-o2", "-out", out, in}), {.timeoutMs = 60000});
+    if (r.code != 0) {
+        *error = r.err;
         return false;
     }
     return true;
@@ -210,39 +211,12 @@ class TestPngPicture : public QObject {
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // The colourful source of 67 x 41 pixels (rows of an odd length, passes of Adam7 that do
-    // not fill evenly), noise at 16 bits so that low bits and low bytes all vary; and the same
-    // with an alpha that runs from opaque to wholly transparent.
+    // The small sources with and without alpha (makeOddSources), made once.
     void makeSources() {
         if (QFileInfo::exists(path("source.png")))
             return;
         QString error;
-        QVERIFY2(convert({"-size",
-                          "67x41",
-                          "gradient:red-blue",
-                          "(",
-                          "-size",
-                          "41x67",
-                          "gradient:yellow-black",
-                          "-rotate",
-                          "90",
-                          ")",
-                          "-compose",
-                          "Screen",
-                          "-composite",
-                          "-seed",
-                          "1",
-                          "-attenuate",
-                          "0.3",
-                          "+noise",
-                          "Gaussian",
-                          path("source.png")},
-                         &error),
-                 qPrintable(error));
-        QVERIFY2(convert({path("source.png"), "(", "-size", "67x41", "gradient:white-none", ")",
-                          "-compose", "CopyOpacity", "-composite", path("source-alpha.png")},
-                         &error),
-                 qPrintable(error));
+        QVERIFY2(makeOddSources(dir_.path(), &error), qPrintable(error));
     }
 
     Decoding magickDecoding(const QString& file) {

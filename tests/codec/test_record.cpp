@@ -4,9 +4,11 @@
 #include "codec/BitStream.h"
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "common/Password.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
@@ -57,6 +59,8 @@ private slots:
     void writeInPlaceBesideSingleBytes();
     void readerAcrossMapWindows_data();
     void readerAcrossMapWindows();
+    void writerAcrossMapWindows_data();
+    void writerAcrossMapWindows();
     void windowEnds_data();
     void windowEnds();
     void readerStopsInWholeByteRuns_data();
@@ -70,6 +74,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void oneCharacterPassword();
+    void emptyPasswordIsTheBuiltInKey();
     void readFailures_data();
     void readFailures();
     void lengthMismatch_data();
@@ -238,10 +243,10 @@ void TestRecord::marksOfStops() {
 
 // Stretches of keys as the runs take them (run() and skip()) against the key positions taken
 // one at a time, as the record's key stream goes: position 1 for the length byte, the jump to
-// 2, then round the password. Passwords of no, one and many characters; with one character
-// the position after the jump lies past the end and has no stretch.
+// 2, then round the password. Passwords of one and many characters (a key is never empty);
+// with one character the position after the jump lies past the end and has no stretch.
 void TestRecord::keyRunsMatchKeyByKey() {
-    const QList<QByteArray> passwords = {"", "k", "pw", "bench password", Fixtures::noise(255, 5)};
+    const QList<QByteArray> passwords = {"k", "pw", "bench password", Fixtures::noise(255, 5)};
     QRandomGenerator gen(17);
     for (const QByteArray& password : passwords) {
         const int passwordSize = int(password.size());
@@ -417,34 +422,6 @@ void TestRecord::readerAcrossMapWindows_data() {
             QTest::addRow("depth %d, lines %u", d, seed) << d << seed;
 }
 
-void TestRecord::readerAcrossMapWindows() {
-    QFETCH(int, depth);
-    QFETCH(quint32, seed);
-    const int64_t size = PictureFile::kMapWindow + 300000;
-    const QByteArray password = "maps";
-    // A text that takes all but the last few hundred values the picture holds.
-    const int64_t room = (size - 94) * depth / 8 - 5 - password.size();
-    QRandomGenerator gen(seed);
-    QList<QByteArray> lines;
-    int64_t total = 1;
-    while (total < room - 4000) {
-        const int64_t n = std::min<int64_t>(gen.bounded(3000), room - 4000 - total);
-        lines << Fixtures::noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
-        total += n + 1;
-    }
-    QByteArray pic = Fixtures::noise(size, seed + 60);
-    Fixtures::refWrite(pic, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
-    const QString path = filePath("maps.bmp");
-    QVERIFY(writeWhole(path, pic));
-    const ExtractOutcome back = extractLines(path, password);
-    QCOMPARE(back.result, CodecResult::Ok);
-    QCOMPARE(back.lines.size(), lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (back.lines[i] != lines[i])
-            QFAIL(qPrintable(QStringLiteral("line %1 of %2 differs").arg(i).arg(lines.size())));
-    QCOMPARE(readWhole(path), pic);
-}
-
 namespace {
 // A line of `n` characters of every value but 0 and 13.
 QByteArray textLine(int64_t n, quint32 seed) {
@@ -460,7 +437,66 @@ QString difference(const QByteArray& got, const QByteArray& expected) {
             return QStringLiteral("first different byte at offset %1").arg(i);
     return {};
 }
+
+// Lines of any length up to 3,000 that take all but the last few hundred values a picture of
+// `size` bytes holds at `depth`.
+QList<QByteArray> linesFilling(int64_t size, int depth, const QByteArray& password, quint32 seed) {
+    const int64_t room = (size - 94) * depth / 8 - 5 - password.size();
+    QRandomGenerator gen(seed);
+    QList<QByteArray> lines;
+    int64_t total = 1;
+    while (total < room - 4000) {
+        const int64_t n = std::min<int64_t>(gen.bounded(3000), room - 4000 - total);
+        lines << Fixtures::noise(n, gen.generate()).replace('\0', 'n').replace('\r', 'r');
+        total += n + 1;
+    }
+    return lines;
+}
 } // namespace
+
+void TestRecord::readerAcrossMapWindows() {
+    QFETCH(int, depth);
+    QFETCH(quint32, seed);
+    const int64_t size = PictureFile::kMapWindow + 300000;
+    const QByteArray password = "maps";
+    const QList<QByteArray> lines = linesFilling(size, depth, password, seed);
+    QByteArray pic = Fixtures::noise(size, seed + 60);
+    Fixtures::refWrite(pic, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
+    const QString path = filePath("maps.bmp");
+    QVERIFY(writeWhole(path, pic));
+    const ExtractOutcome back = extractLines(path, password);
+    QCOMPARE(back.result, CodecResult::Ok);
+    QCOMPARE(back.lines.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (back.lines[i] != lines[i])
+            QFAIL(qPrintable(QStringLiteral("line %1 of %2 differs").arg(i).arg(lines.size())));
+    QCOMPARE(readWhole(path), pic);
+}
+
+// The same for the writer, over a picture that takes several maps one after another: each
+// value lands where the record's format puts it, the bytes between the maps' ends included,
+// and nothing else changes.
+void TestRecord::writerAcrossMapWindows_data() {
+    readerAcrossMapWindows_data();
+}
+
+void TestRecord::writerAcrossMapWindows() {
+    QFETCH(int, depth);
+    QFETCH(quint32, seed);
+    const int64_t size = 2 * PictureFile::kMapWindow + 300001;
+    const QByteArray password = "maps";
+    const QList<QByteArray> lines = linesFilling(size, depth, password, seed);
+    const QByteArray pic = Fixtures::noise(size, seed + 70);
+    QByteArray expected = pic;
+    Fixtures::refWrite(expected, {"QZMR", depth, password, -1, -1, Fixtures::bodyOf(lines)});
+    const QString path = filePath("maps.bmp");
+    QVERIFY(writeWhole(path, pic));
+    const HideOutcome out = hideLines(path, password, lines);
+    QCOMPARE(out.result, CodecResult::Ok);
+    QCOMPARE(out.depth, depth);
+    const QString diff = difference(readWhole(path), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
 
 // A line ending at each position around the end of the picture's first window, then one that
 // runs through several windows; the picture is the smallest that takes the depth, so the
@@ -776,6 +812,26 @@ void TestRecord::oneCharacterPassword() {
     QCOMPARE(extractLines(path, "j").result, CodecResult::PasswordMismatch);
 }
 
+// An empty password is the built-in key byte before the record sees it, in the writer and the
+// reader alike: the same bytes, and either one reads what the other wrote.
+void TestRecord::emptyPasswordIsTheBuiltInKey() {
+    const QByteArray builtIn(1, kDefaultKey);
+    const QByteArray cover = Fixtures::noise(400, 9);
+    const QString empty = filePath("empty-password.bmp");
+    const QString key = filePath("built-in-key.bmp");
+    QVERIFY(writeWhole(empty, cover));
+    QVERIFY(writeWhole(key, cover));
+    const QList<QByteArray> lines{"text", "under no password"};
+    QCOMPARE(hideLines(empty, QByteArray(), lines).result, CodecResult::Ok);
+    QCOMPARE(hideLines(key, builtIn, lines).result, CodecResult::Ok);
+    QCOMPARE(readWhole(empty), readWhole(key));
+    for (const QByteArray& password : {QByteArray(), builtIn}) {
+        const ExtractOutcome back = extractLines(empty, password);
+        QCOMPARE(back.result, CodecResult::Ok);
+        QCOMPARE(back.lines, lines);
+    }
+}
+
 // Records that the reader refuses before the text; the picture stays as it was.
 void TestRecord::readFailures_data() {
     QTest::addColumn<QByteArray>("signature");
@@ -892,6 +948,27 @@ void TestRecord::linesInBlocks_data() {
         before.append(lines[i]);
     QTest::newRow("count used up inside a line of a later stretch")
         << body << qint64(cut) << bad << before;
+
+    // Lines around the 16 values the block form looks at a time, ends at every place in them.
+    const QList<QByteArray> around = {QByteArray(15, 'a'),
+                                      QByteArray(16, 'b'),
+                                      {},
+                                      {},
+                                      QByteArray(17, 'c'),
+                                      QByteArray(31, 'd'),
+                                      QByteArray(32, 'e'),
+                                      "f",
+                                      QByteArray(33, 'g')};
+    const QByteArray aroundBody = around.join('\r') + '\r';
+    QTest::newRow("lines of 15 to 33 characters and empty ones")
+        << aroundBody + '\0' << qint64(aroundBody.size() + 1) << ok << around;
+    const QByteArray early = QByteArray(20, 'h') + '\r' + QByteArray(10, 'i') + '\0';
+    QTest::newRow("terminator inside a step, long before the count")
+        << early + QByteArray(40, 'z') << qint64(early.size() + 40) << bad
+        << QList<QByteArray>{QByteArray(20, 'h')};
+    const QByteArray twoLong = QByteArray(50, 'j') + '\r' + QByteArray(50, 'k') + "\r\0";
+    QTest::newRow("count used up inside a step")
+        << twoLong << qint64(51 + 20) << bad << QList<QByteArray>{QByteArray(50, 'j')};
 }
 
 void TestRecord::linesInBlocks() {

@@ -4,6 +4,7 @@
 
 #include "codec/PictureFile.h"
 #include "codec/Record.h"
+#include "tests/support/Child.h"
 #include "tests/support/Files.h"
 #include "tests/support/NoMapDisk.h"
 #include "tests/support/RecordFixtures.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -19,7 +21,6 @@
 #include <cstring>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -37,18 +38,6 @@ Lines manyLines(int n, int width, quint32 seed) {
                      .replace('\0', 'a')
                      .replace('\r', 'b');
     return lines;
-}
-
-// The header as it is on the disk this moment, read past any lock: "QZMR" and a depth of 1
-// to 8 is a record.
-bool headerIsRecord(const QString& path) {
-    const QByteArray b = readWhole(path);
-    if (b.size() < 94)
-        return false;
-    uint8_t v[5] = {};
-    for (int i = 0; i < 40; ++i)
-        v[i / 8] |= uint8_t((uint8_t(b[54 + i]) & 1) << (i % 8));
-    return std::memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
 }
 
 // What a reader makes of the file as it is on the disk this moment (a copy, so no lock is in
@@ -190,7 +179,7 @@ private slots:
                 writer.writeLine(text[i]);
             if (stage == 3)
                 writer.writeTerminator();
-            QVERIFY(!headerIsRecord(path));
+            QVERIFY(!Fixtures::headerIsRecord(path));
         } // destroyed without close()
         QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
         int depth = -1;
@@ -314,7 +303,7 @@ private slots:
                 from < endOfPage,
                 qPrintable(QStringLiteral("a write at %1 after the cut to %2").arg(from).arg(cut)));
         QCOMPARE(extractLines(path, "pw").result, CodecResult::NotARecord);
-        QVERIFY(!headerIsRecord(path));
+        QVERIFY(!Fixtures::headerIsRecord(path));
     }
 
     // A sparse picture (as truncate or a download tool make them) on a full disk: the blocks
@@ -397,6 +386,31 @@ private slots:
         QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
     }
 
+    // Cut short inside the file's last page once the header was read, with the text running
+    // to near the end of that page: no page follows to fault, and the reading still ends
+    // with the reason, never with the zeros the page holds past the new end.
+    void shortenedInsideTheLastPageOfTheFile() {
+        const QString path = filePath("cutlast.bmp");
+        const int64_t page = ::sysconf(_SC_PAGESIZE);
+        const Lines text = {QByteArray(int((page + 300) / 8), 'x'), "end"};
+        const int64_t size = Fixtures::sizeForDepth(2, Fixtures::totalOf(text), 1);
+        QVERIFY(size > page && size < 2 * page);
+        QVERIFY(writeWhole(path, Fixtures::noise(size, 17)));
+        QCOMPARE(hideLines(path, "pw", text).result, CodecResult::Ok);
+        bool cut = false;
+        PictureFileSeam::Guard hook([&](PictureFile::Step step, int64_t from, int64_t) {
+            if (step == PictureFile::Step::Read && from > 54 && !cut) {
+                cut = true;
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), page + 8) == 0);
+            }
+        });
+        const ExtractOutcome out = extractLines(path, "pw");
+        QVERIFY(cut);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY2(out.error.contains(QStringLiteral("стал короче")), qPrintable(out.error));
+        QVERIFY(out.lines.isEmpty());
+    }
+
     // Cut short after the header was read, so that the rest of the text would lie in the page
     // that holds the file's new end: the reading still ends with the reason, never with a text
     // made of what that page holds past the end.
@@ -438,16 +452,9 @@ private slots:
         QCOMPARE(extractLines(picture, "pw").result, CodecResult::Ok);
         const QByteArray other = QFile::encodeName(filePath("other.bin"));
         QVERIFY(writeWhole(QFile::decodeName(other), QByteArray(3 * 4096, 'o')));
-        int told[2];
-        QVERIFY(pipe(told) == 0);
-        const pid_t pid = fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-            ::close(told[0]);
+        const ChildOutcome child = runInChild({.cores = CoreFiles::None}, [&]() -> QByteArray {
             alarm(30);                 // a fault taken again and again would never end
             prctl(PR_SET_DUMPABLE, 0); // and no core file anywhere
-            const rlimit none{0, 0};
-            setrlimit(RLIMIT_CORE, &none);
             // In place of the test framework's handler, which this process inherited.
             struct sigaction before {};
             if (ownHandler)
@@ -464,23 +471,16 @@ private slots:
             if (cut != CodecResult::IoError)
                 _exit(3);
             // The hide into the cut picture ended in the I/O error.
-            if (::write(told[1], "r", 1) != 1)
-                _exit(7);
+            tellParent("r");
             const int fd = ::open(other.constData(), O_RDWR);
             void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0);
             if (map == MAP_FAILED || ftruncate(fd, 0) != 0)
                 _exit(4);
             const char byte = static_cast<volatile const char*>(map)[5000];
             _exit(byte == 'o' ? 5 : 6); // the fault was swallowed
-        }
-        ::close(told[1]);
-        char mark = 0;
-        const ssize_t got = ::read(told[0], &mark, 1);
-        ::close(told[0]);
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        QVERIFY2(got == 1 && mark == 'r',
-                 "the hide into the cut picture did not end in the I/O error");
+        });
+        const int status = child.status;
+        QVERIFY2(child.report == "r", "the hide into the cut picture did not end in the I/O error");
         if (ownHandler)
             QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 42,
                      qPrintable(QString::number(status)));

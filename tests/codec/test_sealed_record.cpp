@@ -4,6 +4,7 @@
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "common/Password.h"
+#include "common/Win1251.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
@@ -43,9 +44,9 @@ class TestSealedRecord : public QObject {
 
     // A fresh picture large enough for `lines` sealed.
     void freshPicture(const QList<QByteArray>& lines) {
-        QVERIFY(writeWhole(picture_, pictureFor(carrierTotalChars(CarrierKind::SealedText,
-                                                                  textPayloadBytes(lines)) +
-                                                totalCharsOf(lines))));
+        QVERIFY(writeWhole(
+            picture_,
+            pictureFor(sealedTotalChars(totalCharsOf(lines), lines.size()) + totalCharsOf(lines))));
     }
 
 private slots:
@@ -220,12 +221,17 @@ private slots:
         QFETCH(bool, carrier);
         const QByteArray key("password");
         const QByteArray expected = carrier ? carrierRecordKey() : key;
-        QCOMPARE(recordKeyForText(lines, key), expected);
-        QCOMPARE(recordKeyForText(TextSnapshot(lines), key), expected);
+        QCOMPARE(recordKeyForText(linesOf(lines), key), expected);
+        // As the window's text area holds it, and as zorvel-cli reads it.
+        QStringList shown;
+        for (const QByteArray& l : lines)
+            shown << toUnicode(l);
+        const TextSnapshot typed(shown.join(QChar(0x2029)), lines.size());
+        QCOMPARE(recordKeyForText(linesOf(typed), key), expected);
         QByteArray body;
         for (const QByteArray& l : lines)
             body += l + '\r';
-        QCOMPARE(recordKeyForBody(body, key), expected);
+        QCOMPARE(recordKeyForText(linesOfBody(body), key), expected);
 
         QVERIFY(writeWhole(picture_, pictureFor(totalCharsOf(lines), 8)));
         QCOMPARE(hideLines(picture_, expected, lines).result, CodecResult::Ok);
@@ -309,19 +315,25 @@ private slots:
     // What cannot be sealed leaves the picture as it was.
     void failuresLeaveThePicture_data() {
         QTest::addColumn<SealResult>("failure");
-        QTest::newRow("an empty password") << SealResult::EmptyPassword;
-        QTest::newRow("no memory for the key derivation") << SealResult::Unavailable;
-        QTest::newRow("a carrier of another size than announced") << SealResult::TooLarge;
+        QTest::addColumn<QByteArray>("password"); // for EmptyPassword
+        QTest::newRow("an empty password") << SealResult::EmptyPassword << QByteArray();
+        QTest::newRow("the built-in key of an empty password")
+            << SealResult::EmptyPassword << carrierRecordKey();
+        QTest::newRow("no memory for the key derivation")
+            << SealResult::Unavailable << QByteArray();
+        QTest::newRow("a carrier of another size than announced")
+            << SealResult::TooLarge << QByteArray();
     }
     void failuresLeaveThePicture() {
         QFETCH(SealResult, failure);
+        QFETCH(QByteArray, password);
         const QList<QByteArray> lines{kSecret};
         freshPicture(lines);
         QCOMPARE(hideLines(picture_, "old", {"old text"}).result, CodecResult::Ok);
         const QByteArray before = readWhole(picture_);
         CarrierHideOutcome out;
         if (failure == SealResult::EmptyPassword) {
-            out = hideSealedText(picture_, QByteArray(), lines);
+            out = hideSealedText(picture_, password, lines);
         } else {
             const int64_t chars = sealedTotalChars(totalCharsOf(lines), lines.size());
             out = hideCarrier(picture_, chars, [&] {

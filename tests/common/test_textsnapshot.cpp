@@ -3,8 +3,8 @@
 // a plain split of the text and the code page's 256 characters.
 
 #include "common/CommandFailure.h"
-#include "common/Text8.h"
 #include "common/TextSnapshot.h"
+#include "common/Win1251.h"
 
 #include <QRandomGenerator>
 #include <QSet>

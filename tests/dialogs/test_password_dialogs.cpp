@@ -1,10 +1,10 @@
 #include "common/MessageBox.h"
-#include "common/Text8.h"
-#include "common/Texts.h"
+#include "common/Win1251.h"
 #include "dialogs/ExtractPasswordDialog.h"
 #include "dialogs/HidePasswordDialog.h"
 #include "tests/support/Drive.h"
 #include "tests/support/ShownBoxes.h"
+#include "codec/texts/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
 // Any bytes as a picture file: its kind and what a hide of any extent would spoil there. The
-// ranges a kind gives lie inside the file, a classic picture never asks, a longer record never
-// spoils less than a shorter one, and a question is worded exactly where one is asked.
+// ranges a kind gives lie inside the file, a classic picture asks only for its pixels, a longer
+// record never spoils less than a shorter one, and a question is worded exactly where one is asked.
 // The last byte of the input also picks the depth (1 to 8).
 
 #include "FuzzSupport.h"
 #include "codec/PictureFormat.h"
+#include "codec/texts/PictureText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
@@ -32,10 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK((d.harms & before) == before);
         before = d.harms;
         last = end;
+        // A classic picture asks only for what its pixels themselves suffer: green at 16 bits,
+        // alpha where 32-bit pixels have no fourth byte set.
         if (f.kind == PictureKind::Classic)
-            FUZZ_CHECK(!d.asksFirst());
-        FUZZ_CHECK(d.warning().isEmpty() == !d.asksFirst());
-        FUZZ_CHECK(!d.kindName().isEmpty() && !d.effect().isEmpty());
+            FUZZ_CHECK((d.harms & kHarmsThatAsk & ~unsigned(GreenBits | AlphaAppears)) == 0);
+        FUZZ_CHECK(Texts::pictureWarning(d).isEmpty() == !d.asksFirst());
+        FUZZ_CHECK(!Texts::pictureKind(d).isEmpty() && !Texts::hideEffect(d).isEmpty());
     }
     return 0;
 }

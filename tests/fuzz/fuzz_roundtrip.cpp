@@ -14,24 +14,13 @@
 #include "FuzzSupport.h"
 #include "codec/Record.h"
 #include "common/Password.h"
+#include "tests/support/Noise.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 
 namespace {
-
-QByteArray picture(qsizetype size, uint32_t seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    uint32_t x = seed | 1u;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = char(x >> 24);
-    }
-    return bytes;
-}
 
 bool lineBreakOrNul(char c) {
     return c == '\0' || c == '\r' || c == '\n';
@@ -63,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the too-small cases all turn up.
     const int64_t need = 8 * (passwordSize + totalChars + 5);
     const int64_t fileSize = int64_t(sizeSelector % uint64_t(need + Record::kFieldsOffset + 64));
-    const QByteArray before = picture(fileSize, seed);
+    // The seed with its lowest bit set, so that the committed corpus keeps its pictures.
+    const QByteArray before = Fixtures::noise(fileSize, seed | 1u);
     const std::string path = Fuzz::scratchPath("picture.bmp");
     Fuzz::writeFile(path, before);
 

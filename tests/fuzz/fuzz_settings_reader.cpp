@@ -7,7 +7,7 @@
 // the backup, or both); from the front: the section, the key, then the file's content.
 
 #include "FuzzSupport.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

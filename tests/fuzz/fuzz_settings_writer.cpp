@@ -20,7 +20,7 @@
 // of a cut-short rewrite); from the front: section, key, value, then the old content.
 
 #include "FuzzSupport.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 
 #include <QList>
@@ -174,13 +174,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const Line& l : raw) {
             FUZZ_CHECK(walked.next(line));
             FUZZ_CHECK(line.text == l.text && line.end == l.end);
-            old.append({trimText(l.text), l.end});
+            old.append({trimText(l.text).toByteArray(), l.end});
         }
         FUZZ_CHECK(!walked.next(line));
     }
-    const QByteArray header = upperText("[" + trimText(section) + "]");
+    const QByteArray header = upperText("[" + trimText(section).toByteArray() + "]");
     const QByteArray upperKey = upperText(trimText(key));
-    const QByteArray pair = upperKey + "=" + trimText(value);
+    const QByteArray pair = upperKey + "=" + trimText(value).toByteArray();
 
     writePrivateValue(section, key, value);
     const QByteArray now = Fuzz::readFile(kPrivateFileName);

@@ -6,11 +6,11 @@
 // a template that leaves one of them undescribed.
 
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,26 +37,23 @@ printf '%s\n' "${COMPREPLY[@]}"
 )";
 
 Offer completeInBash(const QString& folder, const QStringList& words) {
-    QProcess bash;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("COMPLETION"), QStringLiteral(COMPLETION));
-    env.insert(QStringLiteral("ZORVEL_TEST_PASSWORD"), QStringLiteral("unused"));
-    bash.setProcessEnvironment(env);
-    bash.setWorkingDirectory(folder);
-    bash.start(QStringLiteral("bash"),
-               QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
-                           QStringLiteral("-c"), QLatin1String(kBashScript),
-                           QStringLiteral("bash")} +
-                   words);
+    const ProgramResult r =
+        runProgram(toolPath(QStringLiteral("bash")),
+                   utf8Arguments(QStringList{QStringLiteral("--norc"),
+                                             QStringLiteral("--noprofile"), QStringLiteral("-c"),
+                                             QLatin1String(kBashScript), QStringLiteral("bash")} +
+                                 words),
+                   {.folder = folder,
+                    .environment = {"COMPLETION=" COMPLETION, "ZORVEL_TEST_PASSWORD=unused"},
+                    .timeoutMs = 30000});
     Offer o;
-    if (!bash.waitForFinished(30000) || bash.exitStatus() != QProcess::NormalExit ||
-        bash.exitCode() != 0) {
-        o.err = QStringLiteral("bash failed: ") + QString::fromUtf8(bash.readAllStandardError());
+    if (r.code != 0) {
+        o.err = QStringLiteral("bash failed: ") + r.err;
         return o;
     }
-    o.words = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    o.words = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
     o.words.sort();
-    QString err = QString::fromUtf8(bash.readAllStandardError());
+    QString err = r.err;
     o.filenames = err.contains(QStringLiteral("compopt -o filenames"));
     o.err = err.remove(QStringLiteral("compopt -o filenames\n"));
     return o;
@@ -65,22 +62,17 @@ Offer completeInBash(const QString& folder, const QStringList& words) {
 // What fish offers for the line, the words alone, sorted; a folder without its "/". Its own
 // files go to `home`, away from the folder of names.
 QStringList completeInFish(const QString& folder, const QString& home, const QString& line) {
-    QProcess fish;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QList<QByteArray> environment{"ZORVEL_TEST_PASSWORD=unused", "LINE=" + line.toUtf8()};
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        env.insert(QLatin1String(name), home);
-    env.insert(QStringLiteral("ZORVEL_TEST_PASSWORD"), QStringLiteral("unused"));
-    env.insert(QStringLiteral("LINE"), line);
-    fish.setProcessEnvironment(env);
-    fish.setWorkingDirectory(folder);
-    fish.start(QStringLiteral("fish"),
-               {QStringLiteral("--no-config"), QStringLiteral("-c"),
-                QStringLiteral("source '" FISH_COMPLETION "'; and complete -C \"$LINE\"")});
-    if (!fish.waitForFinished(30000) || fish.exitCode() != 0)
-        return {QStringLiteral("fish failed: ") + QString::fromUtf8(fish.readAllStandardError())};
+        environment << QByteArray(name) + '=' + QFile::encodeName(home);
+    const ProgramResult r =
+        runProgram(toolPath(QStringLiteral("fish")),
+                   {"--no-config", "-c", "source '" FISH_COMPLETION "'; and complete -C \"$LINE\""},
+                   {.folder = folder, .environment = environment, .timeoutMs = 30000});
+    if (r.code != 0)
+        return {QStringLiteral("fish failed: ") + r.err};
     QStringList words;
-    for (const QString& offered :
-         QString::fromUtf8(fish.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& offered : QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts)) {
         QString word = offered.section(QLatin1Char('\t'), 0, 0);
         if (word.endsWith(QLatin1Char('/')))
             word.chop(1);
@@ -116,32 +108,31 @@ public:
         const QString setUp = own + QStringLiteral("/set-up.zsh");
         writeWhole(setUp, kZshSetUp);
         const QByteArray where = QFile::encodeName(folder);
+        const QByteArray program = toolPath(QStringLiteral("zsh"));
         child_ = std::make_unique<PtyChild>(
-            [where] {
+            [where, program] {
                 if (::chdir(where.constData()) != 0)
                     return 126;
-                ::execlp("zsh", "zsh", "-f", "-i", nullptr);
+                ::execl(program.constData(), "zsh", "-f", "-i", nullptr);
                 return 127;
             },
             QList<QByteArray>{"TERM=dumb", "ZORVEL_TEST_PASSWORD=unused",
                               "ZSH_COMPLETIONS=" ZSH_COMPLETIONS,
                               "CAPTURE=" + QFile::encodeName(own) + "/capture"});
-        child_->type("source '" + QFile::encodeName(setUp) + "'\n");
+        typed_ = child_->type("source '" + QFile::encodeName(setUp) + "'\n");
     }
     // Its prompt after the set-up: the line editor has the terminal, and what is typed now
     // reaches it.
-    bool ready() { return child_->started() && child_->waitFor("<zsh> "); }
+    bool ready() { return child_->started() && typed_ && child_->waitFor("<zsh> "); }
     PtyChild& terminal() { return *child_; }
 
 private:
     std::unique_ptr<PtyChild> child_;
+    bool typed_ = false;
 };
 
 QString runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZORVEL_CLI), args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 30000}).out);
 }
 
 // The long keys under "Ключи:" in a command's --help.
@@ -192,16 +183,8 @@ QString roffKey(const QString& key) {
            QStringLiteral("\\fR");
 }
 
-struct Made {
-    int code = -1;
-    QByteArray err;
-};
-
-Made runMaker(const QString& kind, const QString& from, const QString& to) {
-    QProcess p;
-    p.start(QStringLiteral(ZORVEL_CLI_DOCS), {kind, from, to});
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+ProgramResult runMaker(const QString& kind, const QString& from, const QString& to) {
+    return runProgram(ZORVEL_CLI_DOCS, utf8Arguments({kind, from, to}), {.timeoutMs = 30000});
 }
 
 // The template without the block that `marker` begins: its lines up to the next block or
@@ -234,8 +217,8 @@ class TestCompletion : public QObject {
             return {QStringLiteral("zsh did not start: ") +
                     QString::fromUtf8(zsh.terminal().screen())};
         // Tab, then the line emptied (Ctrl+U) and a marker run once the completion is done.
-        zsh.terminal().type(line.toUtf8() + "\t\x15print do''ne\n");
-        if (!zsh.terminal().waitFor("done"))
+        if (!zsh.terminal().type(line.toUtf8() + "\t\x15print do''ne\n") ||
+            !zsh.terminal().waitFor("done"))
             return {QStringLiteral("zsh did not finish: ") +
                     QString::fromUtf8(zsh.terminal().screen())};
         if (!QFile::exists(capture))
@@ -377,20 +360,21 @@ private slots:
         QFETCH(QByteArray, typed);
         QFETCH(QByteArray, passed);
         const QByteArray where = QFile::encodeName(folder_.path());
+        const QByteArray program = toolPath(QStringLiteral("bash"));
         PtyChild bash(
-            [where] {
+            [where, program] {
                 if (::chdir(where.constData()) != 0)
                     return 126;
-                ::execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+                ::execl(program.constData(), "bash", "--norc", "--noprofile", "-i", nullptr);
                 return 127;
             },
             {"TERM=dumb", "PS1=$ ", "HISTFILE"});
         QVERIFY(bash.started());
         // The marker is printed as two words so that the echo of the line does not hold it.
-        bash.type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
-                  "' && echo rea''dy\n");
+        QVERIFY(bash.type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
+                          "' && echo rea''dy\n"));
         QVERIFY2(bash.waitFor("ready"), bash.screen().constData());
-        bash.type(typed);
+        QVERIFY(bash.type(typed));
         QVERIFY2(bash.waitFor(passed + "\n"), bash.screen().constData());
     }
 
@@ -468,7 +452,7 @@ private slots:
         QFETCH(QByteArray, passed);
         Zsh zsh(folder_.path(), own_.path());
         QVERIFY2(zsh.ready(), zsh.terminal().screen().constData());
-        zsh.terminal().type(typed);
+        QVERIFY(zsh.terminal().type(typed));
         QVERIFY2(zsh.terminal().waitFor(passed + "\n"), zsh.terminal().screen().constData());
     }
 
@@ -533,17 +517,12 @@ private slots:
 
     // What man shows of the page: groff finds nothing to warn about.
     void manualPageRendersCleanly() {
-        QProcess groff;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        groff.setProcessEnvironment(env);
-        groff.start(QStringLiteral("groff"),
-                    {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
-                     QStringLiteral("-K"), QStringLiteral("utf8"), QStringLiteral("-Tutf8"),
-                     QStringLiteral(MANUAL_PAGE)});
-        QVERIFY(groff.waitForFinished(30000));
-        QCOMPARE(groff.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
+        const ProgramResult groff =
+            runProgram(toolPath(QStringLiteral("groff")),
+                       {"-man", "-ww", "-z", "-K", "utf8", "-Tutf8", MANUAL_PAGE},
+                       {.environment = {"LC_ALL=C.UTF-8"}, .timeoutMs = 30000});
+        QCOMPARE(groff.code, 0);
+        QCOMPARE(groff.err, QString());
     }
 
     // The page is made only from a template that describes every command and key of the
@@ -594,15 +573,15 @@ private slots:
         const QString to = own_.filePath(QStringLiteral("page.1"));
         QFile::remove(to);
         QVERIFY(writeWhole(from, page.toUtf8()));
-        const Made made = runMaker(QStringLiteral("man"), from, to);
+        const ProgramResult made = runMaker(QStringLiteral("man"), from, to);
         if (problem.isEmpty()) {
-            QCOMPARE(made.err, QByteArray());
+            QCOMPARE(made.err, QString());
             QCOMPARE(made.code, 0);
             QCOMPARE(readWhole(to), readWhole(QStringLiteral(MANUAL_PAGE)));
             return;
         }
         QCOMPARE(made.code, 1);
-        QVERIFY2(made.err.contains(problem.toUtf8()), made.err.constData());
+        QVERIFY2(made.err.contains(problem), qPrintable(made.err));
         QVERIFY(!QFile::exists(to));
     }
 
@@ -611,9 +590,9 @@ private slots:
         const QString from = own_.filePath(QStringLiteral("completion.in"));
         const QString to = own_.filePath(QStringLiteral("completion"));
         QVERIFY(writeWhole(from, "complete -F _zorvel_cli zorvel-cli\n"));
-        const Made made = runMaker(QStringLiteral("bash"), from, to);
+        const ProgramResult made = runMaker(QStringLiteral("bash"), from, to);
         QCOMPARE(made.code, 1);
-        QVERIFY2(made.err.contains("@ZORVEL_CLI_TABLES@"), made.err.constData());
+        QVERIFY2(made.err.contains(QStringLiteral("@ZORVEL_CLI_TABLES@")), qPrintable(made.err));
         QVERIFY(!QFile::exists(to));
     }
 };

@@ -3,6 +3,7 @@
 
 #include "tests/support/Child.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/XServer.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,12 +40,14 @@ QString tool(const char* name) {
 std::optional<QString>
 run(const QString& program, const QStringList& args,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(environment);
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    QList<QByteArray> variables;
+    for (const QString& v : environment.toStringList())
+        variables << QFile::encodeName(v);
+    const ProgramResult r = runProgram(QFile::encodeName(program), utf8Arguments(args),
+                                       {.environment = variables, .environmentAlone = true});
+    if (r.code != 0)
         return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(r.out);
 }
 
 // An editor of plain text as a distribution would register it.
@@ -57,7 +59,7 @@ const QByteArray kVim = "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %
 class TestDesktop : public QObject {
     Q_OBJECT
     QTemporaryDir prefix_; // the installation
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
     QString installed(const QString& path) const { return prefix_.filePath(path); }
 
@@ -65,7 +67,6 @@ private slots:
     void initTestCase() {
         QVERIFY(prefix_.isValid());
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
         QVERIFY(run(QStringLiteral(CMAKE_COMMAND),
                     {"--install", QStringLiteral(BUILD_DIR), "--prefix", prefix_.path()}));
     }
@@ -153,10 +154,11 @@ private slots:
             QSKIP(qPrintable(x.error()));
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        ProgramRun program(installed(QStringLiteral("bin/zorvel")), {}, {}, folder.path(),
-                           {QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                            QStringLiteral("DISPLAY=") + x.display(),
-                            QStringLiteral("XDG_RUNTIME_DIR=") + runtime_.path()});
+        ProgramRun program(
+            installed(QStringLiteral("bin/zorvel")), {},
+            {.folder = folder.path(),
+             .environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.display().toUtf8(),
+                             "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime_.path())}});
         QVERIFY(program.started());
         const uint32_t window =
             x.waitForTitle(program.pid(), QStringLiteral("Зорвел: безымянный"), 60000);

@@ -2,9 +2,10 @@
 // as they are from a shell with no display at all: no DISPLAY, no WAYLAND_DISPLAY and no
 // QT_QPA_PLATFORM.
 
-#include <QProcess>
+#include "tests/support/Process.h"
+
+#include <QFile>
 #include <QTest>
-#include <sys/resource.h>
 
 namespace {
 
@@ -17,34 +18,14 @@ struct Run {
 
 Run withoutDisplay(const QString& program, const QStringList& args,
                    const QString& stdoutFile = QString()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProgram(program);
-    p.setArguments(args);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
     // A program that fails for want of a display aborts; that leaves no core file behind.
-    p.setChildProcessModifier([] {
-        const rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-    });
-    p.start();
-    if (!p.waitForStarted())
-        return {};
-    p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.finished = p.exitStatus() == QProcess::NormalExit;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    const ProgramResult r =
+        runProgram(QFile::encodeName(program), utf8Arguments(args),
+                   {.limits = {.cores = CoreFiles::None},
+                    .environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                    .stdoutFile = stdoutFile,
+                    .timeoutMs = 60000});
+    return {r.code >= 0, r.code, r.out, r.errBytes};
 }
 
 } // namespace
@@ -57,7 +38,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QByteArray>("name");
         QTest::newRow("the program with its window")
-            << QStringLiteral(ZORVEL_GUI) << QByteArrayLiteral("zorvel");
+            << QStringLiteral(ZORVEL_APP) << QByteArrayLiteral("zorvel");
         QTest::newRow("the command-line companion")
             << QStringLiteral(ZORVEL_CLI) << QByteArrayLiteral("zorvel-cli");
     }
@@ -81,7 +62,7 @@ private slots:
     }
     void guiPrintsItsUsage() {
         QFETCH(QStringList, args);
-        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), args);
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_APP), args);
         QVERIFY(r.finished);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.code, 0);
@@ -102,7 +83,7 @@ private slots:
     }
     void withoutTheKeyTheWindowNeedsADisplay() {
         QFETCH(QString, key);
-        const Run r = withoutDisplay(QStringLiteral(ZORVEL_GUI), {QStringLiteral("--"), key});
+        const Run r = withoutDisplay(QStringLiteral(ZORVEL_APP), {QStringLiteral("--"), key});
         QVERIFY(!r.finished || r.code != 0);
         QVERIFY(!r.out.contains(EXPECTED_VERSION));
         QVERIFY(!r.out.contains("Использование"));
@@ -111,8 +92,8 @@ private slots:
     void anAnswerThatCannotBeWrittenIsAFailure_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("key");
-        QTest::newRow("the program's version") << QStringLiteral(ZORVEL_GUI) << "--version";
-        QTest::newRow("the program's usage") << QStringLiteral(ZORVEL_GUI) << "--help";
+        QTest::newRow("the program's version") << QStringLiteral(ZORVEL_APP) << "--version";
+        QTest::newRow("the program's usage") << QStringLiteral(ZORVEL_APP) << "--help";
         QTest::newRow("the companion's version") << QStringLiteral(ZORVEL_CLI) << "--version";
     }
     void anAnswerThatCannotBeWrittenIsAFailure() {

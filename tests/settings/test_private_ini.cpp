@@ -1,5 +1,5 @@
 #include "common/EndingSignals.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 #include "settings/PrivateIni.h"
 #include "tests/support/Child.h"
 #include "tests/support/FifoReader.h"

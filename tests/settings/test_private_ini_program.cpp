@@ -26,14 +26,13 @@ const QSize kDesign(544, 375);
 class TestPrivateIniProgram : public QObject {
     Q_OBJECT
     XServer x_;
-    QTemporaryDir runtime_;
+    RuntimeFolder runtime_;
 
 private slots:
     void initTestCase() {
         if (!x_.start())
             QSKIP(qPrintable(x_.error()));
         QVERIFY(runtime_.isValid());
-        QVERIFY(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700) == 0);
     }
 
     void startAndClose_data() {
@@ -72,7 +71,7 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(ZORVEL_PROGRAM), {});
+        program.start(QStringLiteral(ZORVEL_APP), {});
         QVERIFY(program.waitForStarted());
         const uint32_t window = x_.waitForWindow(program.processId(), 60000);
         QVERIFY2(window != 0, program.readAllStandardError().constData());

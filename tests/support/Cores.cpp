@@ -1,9 +1,10 @@
 #include "tests/support/Cores.h"
 
-#include "common/Text8.h"
+#include "common/Win1251.h"
+#include "tests/support/Process.h"
 
 #include <QFile>
-#include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <fstream>
 #include <linux/capability.h>
@@ -25,13 +26,7 @@ QStringList gdbStart(bool everyMapping) {
                          : QStringLiteral("set dump-excluded-mappings off")};
 }
 
-QProcessEnvironment gdbEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DEBUGINFOD_URLS"));
-    return env;
-}
-
-bool hasPtraceCapability() {
+[[maybe_unused]] bool hasPtraceCapability() {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (::syscall(SYS_capget, &header, data) != 0)
@@ -40,32 +35,33 @@ bool hasPtraceCapability() {
 }
 
 QString runGdb(const QStringList& args, QByteArray* output, bool everyMapping = true) {
-    QProcess gdb;
-    gdb.setProcessEnvironment(gdbEnvironment());
-    gdb.setProcessChannelMode(QProcess::MergedChannels);
-    gdb.setStandardInputFile(QProcess::nullDevice());
-    gdb.start(QStringLiteral("gdb"), gdbStart(everyMapping) + args);
-    if (!gdb.waitForStarted(30000))
-        return QStringLiteral("gdb did not start: ") + gdb.errorString();
-    // A run under gdb takes the program's time, the key derivation included.
-    if (!gdb.waitForFinished(300000)) {
-        gdb.kill();
-        gdb.waitForFinished();
+    const QByteArray gdb = toolPath(QStringLiteral("gdb"));
+    ProgramCall call;
+    call.environment = {"DEBUGINFOD_URLS"};
+    call.errorsWithOutput = true;
+    call.timeoutMs = 300000; // a run under gdb takes the program's time, the key derivation too
+    const ProgramResult r = runProgram(gdb, utf8Arguments(gdbStart(everyMapping) + args), call);
+    if (r.timedOut)
         return QStringLiteral("gdb did not finish");
-    }
-    *output = gdb.readAll();
+    if (r.code == 126 || r.code == 127 || gdb.isEmpty())
+        return QStringLiteral("gdb did not start");
+    *output = r.out;
     return QString();
 }
 
 } // namespace
 
 QString coresUnavailable() {
+#if defined(__SANITIZE_ADDRESS__)
+    return QStringLiteral("AddressSanitizer's shadow memory would make each core terabytes long");
+#else
     if (QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty())
         return QStringLiteral("gdb is not installed (packaging/debian-packages-test.txt)");
     if (!hasPtraceCapability())
         return QStringLiteral("the programs are not dumpable, and without CAP_SYS_PTRACE gdb "
                               "cannot take their cores");
     return QString();
+#endif
 }
 
 CoreRun coreAtExit(const QString& program, const QStringList& args, const QString& corePath) {
@@ -126,6 +122,15 @@ qint64 occurrences(const QString& path, const QByteArray& needle) {
         block = block.right(std::min(keep, block.size()));
     }
     return count;
+}
+
+QByteArray secretWord(int length, char mask) {
+    static const char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QByteArray word;
+    for (int i = 0; i < length; ++i)
+        word +=
+            char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)] ^ mask);
+    return word;
 }
 
 QList<QByteArray> memoryForms(const QByteArray& win1251) {

@@ -12,7 +12,8 @@
 #include <QStringList>
 #include <sys/types.h>
 
-// Why no core can be taken here (gdb missing, no CAP_SYS_PTRACE), or empty when one can.
+// Why no core can be taken here (gdb missing, no CAP_SYS_PTRACE, a build with AddressSanitizer),
+// or empty when one can.
 QString coresUnavailable();
 
 struct CoreRun {
@@ -33,6 +34,11 @@ QString coreOfProcess(pid_t pid, const QString& corePath, bool everyMapping = tr
 // How often `needle` occurs in the file, overlapping occurrences each counted; -1 when the
 // file cannot be read.
 qint64 occurrences(const QString& path, const QByteArray& needle);
+
+// A secret to look for in a core: `length` letters and digits drawn at random, so that no copy
+// of them is anywhere in the program's files, each XOR `mask` as it is drawn, so that a test
+// that counts its own memory never holds the word itself.
+QByteArray secretWord(int length, char mask = 0);
 
 // The forms a text takes in a Qt program's memory: its Windows-1251 bytes and their UTF-16.
 QList<QByteArray> memoryForms(const QByteArray& win1251);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -130,13 +129,5 @@ QByteArray withClassicHeader(QByteArray bytes) {
     put(26, 1, 2);                // planes
     put(28, 24, 2);               // bits a pixel
     put(34, quint32(row), 4);     // the pixels' size
-    return bytes;
-}
-
-QByteArray noiseBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (char& c : bytes)
-        c = char(gen.generate() & 0xFF);
     return bytes;
 }

@@ -45,13 +45,11 @@ QList<QByteArray> manyLines(int count, int width);
 // The lines as a text file holds them: each followed by CR LF.
 QByteArray crLfLines(const QList<QByteArray>& lines);
 
-// `size` bytes of a picture that holds no record, the same every time.
+// `size` bytes of a classic BMP (below) that holds no record, the same every time; noise under
+// the same header is Fixtures::noiseBmp (tests/support/RecordFixtures.h).
 QByteArray pictureBytes(int size);
 
 // `bytes` under a classic BMP header (40-byte header, 24 bits a pixel, pixels from 54, one row
 // as wide as the rest of the bytes allow): a picture that a hide takes without a question about
 // its format. Fewer than 58 bytes stay as they are.
 QByteArray withClassicHeader(QByteArray bytes);
-
-// `size` bytes of seeded noise, the same for the same seed: pixels whose low bits all vary.
-QByteArray noiseBytes(qsizetype size, quint32 seed);

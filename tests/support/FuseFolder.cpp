@@ -1,18 +1,20 @@
 #include "tests/support/FuseFolder.h"
 
+#include "tests/support/Process.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <sys/mount.h>
 
 FuseFolder::FuseFolder() {
     if (!dir_.isValid() || !QDir(dir_.path()).mkdir(QStringLiteral("shown")) ||
         !QDir(dir_.path()).mkdir(QStringLiteral("held")))
         return;
-    QProcess bindfs;
-    bindfs.start(QStringLiteral("bindfs"), {dir_.filePath(QStringLiteral("held")), path()});
-    mounted_ = bindfs.waitForFinished(30000) && bindfs.exitStatus() == QProcess::NormalExit &&
-               bindfs.exitCode() == 0;
+    // bindfs serves the folder from a process of its own, which lets go of our pipes.
+    mounted_ = runProgram(toolPath(QStringLiteral("bindfs")),
+                          utf8Arguments({dir_.filePath(QStringLiteral("held")), path()}),
+                          {.timeoutMs = 30000})
+                   .code == 0;
 }
 
 FuseFolder::~FuseFolder() {

@@ -1,7 +1,9 @@
 #include "tests/support/ImageMagick.h"
 
+#include "tests/support/Process.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -46,17 +48,13 @@ bool convert(const QStringList& args, QString* error) {
 }
 
 bool convertOutput(const QStringList& args, QByteArray* out, QString* error) {
-    QProcess p;
-    p.start(convertProgram(), args);
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) {
-        *error = QStringLiteral("convert did not run: ") + p.errorString();
+    const ProgramResult r =
+        runProgram(QFile::encodeName(convertProgram()), utf8Arguments(args), {.timeoutMs = 60000});
+    if (r.code != 0) {
+        *error = r.code == 127 || r.timedOut ? QStringLiteral("convert did not run") : r.err;
         return false;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
-        return false;
-    }
-    *out = p.readAllStandardOutput();
+    *out = r.out;
     return true;
 }
 
@@ -89,4 +87,32 @@ bool makePicture(const QString& kind, const QString& path, QString* error) {
                            error);
     *error = QStringLiteral("no such kind: ") + kind;
     return false;
+}
+
+bool makeOddSources(const QString& folder, QString* error) {
+    const QString source = folder + QStringLiteral("/source.png");
+    return convert({"-size",
+                    "67x41",
+                    "gradient:red-blue",
+                    "(",
+                    "-size",
+                    "41x67",
+                    "gradient:yellow-black",
+                    "-rotate",
+                    "90",
+                    ")",
+                    "-compose",
+                    "Screen",
+                    "-composite",
+                    "-seed",
+                    "1",
+                    "-attenuate",
+                    "0.3",
+                    "+noise",
+                    "Gaussian",
+                    source},
+                   error) &&
+           convert({source, "(", "-size", "67x41", "gradient:white-none", ")", "-compose",
+                    "CopyOpacity", "-composite", folder + QStringLiteral("/source-alpha.png")},
+                   error);
 }

@@ -1,7 +1,10 @@
 #include "tests/support/Process.h"
 
-#include "tests/support/Child.h"
+#include "common/FileName.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -10,7 +13,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -23,35 +25,35 @@ void closeFd(int& fd) {
 } // namespace
 
 ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
-                         const ProgramStreams& run, const QList<QByteArray>& changes) {
+                         const ProgramCall& call) {
     ProgramResult result;
+    // Made before the fork: between fork and exec only calls that allocate nothing.
+    const ExecImage image(program, args, call.environment, call.environmentAlone);
+    const QByteArray dir = fileNameBytes(call.folder);
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
+    int file = -1;
+    const auto closeAll = [&] {
+        for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &file})
+            closeFd(*fd);
+    };
+    const bool ownStdout = call.stdoutFd < 0 && call.stdoutFile.isEmpty();
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
-        (run.stdoutFd < 0 && ::pipe2(out, O_CLOEXEC) != 0))
+        (ownStdout && ::pipe2(out, O_CLOEXEC) != 0)) {
+        closeAll();
         return result;
-    std::vector<QByteArray> bytes{program};
-    bytes.insert(bytes.end(), args.begin(), args.end());
-    std::vector<char*> argv = execArgv(bytes);
-    // Made before the fork: between fork and exec only calls that allocate nothing.
-    std::vector<QByteArray> environment;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        const QByteArray name = entry.left(entry.indexOf('='));
-        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const QByteArray& c) {
-            return c == name || c.startsWith(name + '=');
-        });
-        if (!changed)
-            environment.push_back(entry);
     }
-    for (const QByteArray& c : changes)
-        if (c.contains('='))
-            environment.push_back(c);
-    std::vector<char*> envp;
-    for (QByteArray& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    if (!call.stdoutFile.isEmpty()) {
+        file =
+            ::open(fileNameBytes(call.stdoutFile).constData(),
+                   O_WRONLY | O_CREAT | O_CLOEXEC | (call.appendStdout ? O_APPEND : O_TRUNC), 0666);
+        if (file < 0) {
+            closeAll();
+            return result;
+        }
+    }
+    const int stdoutTo = call.stdoutFd >= 0 ? call.stdoutFd : file >= 0 ? file : out[1];
 
     // The test's own writes into a closed pipe must fail, not end it.
     struct sigaction ignore {};
@@ -61,44 +63,52 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
-        ::signal(SIGPIPE, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(in[0], 0);
-        ::dup2(run.stdoutFd >= 0 ? run.stdoutFd : out[1], 1);
-        ::dup2(err[1], 2);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        ::dup2(stdoutTo, 1);
+        ::dup2(call.errorsWithOutput ? 1 : err[1], 2);
+        if ((!dir.isEmpty() && ::chdir(dir.constData()) != 0) || !applyChildLimits(call.limits))
+            ::_exit(126);
+        image.exec();
     }
     closeFd(in[0]);
     closeFd(out[1]);
     closeFd(err[1]);
+    closeFd(file);
     if (pid < 0) {
-        closeFd(in[1]);
-        closeFd(out[0]);
-        closeFd(err[0]);
+        closeAll();
         ::sigaction(SIGPIPE, &old, nullptr);
         return result;
     }
 
-    QByteArray feed = run.input;
-    if (run.endless && !feed.isEmpty())
+    QByteArray feed = call.input;
+    if (call.endless && !feed.isEmpty())
         while (feed.size() < 65536)
-            feed += run.input;
+            feed += call.input;
     qsizetype at = 0;
     if (feed.isEmpty())
         closeFd(in[1]);
     else
         ::fcntl(in[1], F_SETFL, ::fcntl(in[1], F_GETFL) | O_NONBLOCK);
+    // The bound only turns a hang into a failure; past it the program goes with its process
+    // group, which closes the pipes.
+    const QDeadlineTimer deadline(call.timeoutMs);
     char buf[65536];
     while (in[1] >= 0 || out[0] >= 0 || err[0] >= 0) {
-        pollfd p[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        if (::poll(p, 3, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
+        if (!result.timedOut && deadline.hasExpired()) {
+            result.timedOut = true;
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            closeFd(in[1]);
         }
+        pollfd p[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        const int wait = result.timedOut || deadline.isForever()
+                             ? -1
+                             : int(std::max<qint64>(deadline.remainingTime(), 0));
+        const int ready = ::poll(p, 3, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            break;
         if (in[1] >= 0 && p[0].revents != 0) {
             const ssize_t n = ::write(in[1], feed.constData() + at, size_t(feed.size() - at));
             if (n > 0) {
@@ -106,7 +116,7 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
                 at += n;
                 if (at == feed.size()) {
                     at = 0;
-                    if (!run.endless)
+                    if (!call.endless)
                         closeFd(in[1]);
                 }
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -119,24 +129,40 @@ ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& arg
                 continue;
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0)
-                (i == 1 ? result.out : result.err).append(buf, n);
+                (i == 1 ? result.out : result.errBytes).append(buf, n);
             else if (n == 0 || errno != EINTR)
                 closeFd(fd);
         }
     }
-    int status = 0;
+    closeAll();
+    // A program may close its streams and go on: the bound holds until it has ended.
     struct rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t got = ::wait4(pid, &result.status, result.timedOut ? 0 : WNOHANG, &usage);
+        if (got == pid || (got < 0 && errno != EINTR))
+            break;
+        if (got == 0 && deadline.hasExpired()) {
+            result.timedOut = true;
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+        } else if (got == 0) {
+            ::usleep(1000);
+        }
     }
     ::sigaction(SIGPIPE, &old, nullptr);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.code = WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1;
     result.peakKiB = usage.ru_maxrss;
+    result.err = QString::fromUtf8(result.errBytes);
     return result;
+}
+
+QByteArray toolPath(const QString& name) {
+    return QFile::encodeName(QStandardPaths::findExecutable(name));
 }
 
 QList<QByteArray> utf8Arguments(const QStringList& args) {
     QList<QByteArray> out;
     for (const QString& a : args)
-        out << a.toUtf8();
+        out << fileNameBytes(a);
     return out;
 }

@@ -1,32 +1,35 @@
 #pragma once
 
-// A program run as a process of its own, with its arguments as the very bytes given (file
-// names need not be UTF-8), in a session of its own (no terminal to ask on), with default
-// signal dispositions, and its standard streams where the test puts them.
+// A program run to its end as a child of the test, as tests/support/Child.h's ProgramCall
+// starts it (a session of its own, default signal dispositions, limits), with its arguments as
+// the very bytes given (file names need not be UTF-8): its exit code, what it wrote and its
+// messages.
+
+#include "tests/support/Child.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
-struct ProgramStreams {
-    QByteArray input;     // standard input, closed after it
-    bool endless = false; // `input` over and over, for as long as the program reads
-    int stdoutFd = -1;    // standard output onto this descriptor instead of a pipe
-};
-
 struct ProgramResult {
-    int code = -1; // the exit code; -1 when it ended otherwise
+    int code = -1;         // the exit code; -1 when it did not start or ended otherwise
+    int status = 0;        // the wait status
+    bool timedOut = false; // killed past call.timeoutMs
     QByteArray out;
-    QByteArray err;
-    qint64 fed = 0;   // bytes of input that went into the pipe before the program closed it
-    long peakKiB = 0; // the program's largest resident size
+    QString err;         // the messages, decoded: the programs write UTF-8
+    QByteArray errBytes; // the messages as written
+    qint64 fed = 0;      // bytes of input that went into the pipe before the program closed it
+    long peakKiB = 0;    // the program's largest resident size
 };
 
-// Arguments given as text, as a shell in a UTF-8 locale passes them.
+// Arguments given as text, as a shell in a UTF-8 locale passes them; a real name
+// (common/FileName.h) as its bytes.
 QList<QByteArray> utf8Arguments(const QStringList& args);
 
-// `args` come after the program's name; `environment` holds "NAME=value" to set and "NAME" to
-// unset in the program's environment.
+// A tool by its name, as the PATH finds it; empty when it is not there.
+QByteArray toolPath(const QString& name);
+
+// `args` come after the program's name.
 ProgramResult runProgram(const QByteArray& program, const QList<QByteArray>& args,
-                         const ProgramStreams& streams = {},
-                         const QList<QByteArray>& environment = {});
+                         const ProgramCall& call = {});

@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
-PtyChild::PtyChild(const std::function<int()>& body, const QList<QByteArray>& environment) {
+PtyChild::PtyChild(const std::function<int()>& body, const QList<QByteArray>& environment,
+                   TerminalOutput output) {
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ != 0)
         return;
@@ -22,7 +22,7 @@ PtyChild::PtyChild(const std::function<int()>& body, const QList<QByteArray>& en
     if (!applyChildLimits({}))
         ::_exit(126);
     struct termios t {};
-    if (::tcgetattr(STDOUT_FILENO, &t) == 0) {
+    if (output == TerminalOutput::AsWritten && ::tcgetattr(STDOUT_FILENO, &t) == 0) {
         t.c_oflag &= ~tcflag_t(OPOST);
         ::tcsetattr(STDOUT_FILENO, TCSANOW, &t);
     }
@@ -38,6 +38,7 @@ PtyChild::PtyChild(const std::function<int()>& body, const QList<QByteArray>& en
 
 PtyChild::~PtyChild() {
     if (pid_ > 0 && !reaped_) {
+        ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
@@ -70,9 +71,27 @@ bool PtyChild::waitFor(const QByteArray& text) {
     return screen_.contains(text);
 }
 
-void PtyChild::type(const QByteArray& keys) {
-    if (::write(master_, keys.constData(), size_t(keys.size())) != keys.size())
-        qWarning("short write to the terminal");
+bool PtyChild::waitForQuiet() {
+    const QDeadlineTimer deadline(60000);
+    while (echo() && !deadline.hasExpired())
+        ::usleep(10000);
+    return !echo();
+}
+
+bool PtyChild::echo() const {
+    struct termios t {};
+    return ::tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO);
+}
+
+bool PtyChild::signal(int sig) {
+    return pid_ > 0 && !reaped_ && ::kill(pid_, sig) == 0;
+}
+
+bool PtyChild::type(const QByteArray& keys) {
+    if (::write(master_, keys.constData(), size_t(keys.size())) == keys.size())
+        return true;
+    qWarning("short write to the terminal");
+    return false;
 }
 
 int PtyChild::finish() {
@@ -94,10 +113,7 @@ std::unique_ptr<PtyChild> startOnPty(const QByteArray& program, const QList<QByt
                                      const QList<QByteArray>& environment) {
     return std::make_unique<PtyChild>(
         [&] {
-            std::vector<QByteArray> bytes{program};
-            bytes.insert(bytes.end(), args.begin(), args.end());
-            std::vector<char*> argv = execArgv(bytes);
-            ::execv(argv[0], argv.data());
+            ExecImage(program, args).exec();
             return 127;
         },
         environment);

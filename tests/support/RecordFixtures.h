@@ -6,15 +6,16 @@
 // code.
 
 #include "tests/support/Files.h"
+#include "tests/support/Noise.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QRandomGenerator>
 #include <QString>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -32,17 +33,25 @@ inline QByteArray everyLineCharacter() {
     return all;
 }
 
-inline QByteArray noise(qsizetype size, quint32 seed) {
-    QByteArray b(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qsizetype i = 0; i < size; ++i)
-        b[i] = char(gen.bounded(256));
-    return b;
-}
-
-// The same noise as the pixels of a classic BMP, for hides that ask nothing of the format.
+// Noise (tests/support/Noise.h) as the pixels of a classic BMP, for hides that ask nothing of
+// the format.
 inline QByteArray noiseBmp(qsizetype size, quint32 seed) {
     return withClassicHeader(noise(size, seed));
+}
+
+// Whether the header of the picture as it is on the disk this moment, read past any lock, is
+// a record's: "QZMR" and a depth of 1 to 8 in the low bits of bytes 54 to 93.
+inline bool headerIsRecord(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(54))
+        return false;
+    const QByteArray b = f.read(40);
+    if (b.size() < 40)
+        return false;
+    uint8_t v[5] = {};
+    for (int i = 0; i < 40; ++i)
+        v[i / 8] |= uint8_t((uint8_t(b[i]) & 1) << (i % 8));
+    return std::memcmp(v, "QZMR", 4) == 0 && v[4] >= 1 && v[4] <= 8;
 }
 
 // The body and terminator of `lines`, as the record stores them before scrambling.

@@ -1,7 +1,8 @@
 #include "tests/support/SmallDisk.h"
 
+#include "tests/support/Process.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTest>
 #include <cerrno>
@@ -10,11 +11,8 @@
 #include <unistd.h>
 
 namespace {
-bool ran(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+bool ran(const QString& tool, const QStringList& args) {
+    return runProgram(toolPath(tool), utf8Arguments(args), {.timeoutMs = 60000}).code == 0;
 }
 } // namespace
 

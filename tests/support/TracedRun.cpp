@@ -9,13 +9,12 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 TracedRun::TracedRun(const QString& program, const QStringList& args) {
-    std::vector<QByteArray> bytes{fileNameBytes(program)};
+    QList<QByteArray> words;
     for (const QString& a : args)
-        bytes.push_back(fileNameBytes(a));
-    std::vector<char*> argv = execArgv(bytes);
+        words << fileNameBytes(a);
+    const ExecImage image(fileNameBytes(program), words);
     pid_ = ::fork();
     if (pid_ != 0) {
         if (pid_ < 0)
@@ -35,12 +34,12 @@ TracedRun::TracedRun(const QString& program, const QStringList& args) {
     standAlone();
     if (!applyChildLimits({}) || ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    image.exec();
 }
 
 TracedRun::~TracedRun() {
     if (pid_ > 0 && !reaped_) {
+        ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }

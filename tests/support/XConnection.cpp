@@ -27,12 +27,16 @@ bool XConnection::connected() const {
     return connection_ != nullptr && !xcb_connection_has_error(connection_);
 }
 
-xcb_atom_t XConnection::atom(const char* name) {
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return a;
+}
+
+xcb_atom_t XConnection::atom(const char* name) {
+    return internAtom(connection_, name);
 }
 
 void XConnection::setHandler(std::function<void(const xcb_generic_event_t&)> handler) {

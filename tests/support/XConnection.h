@@ -12,6 +12,9 @@
 
 class QSocketNotifier;
 
+// The atom of `name` on the server, XCB_ATOM_NONE when it gave none.
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+
 class XConnection {
 public:
     // A bound no working session comes near, however loaded the machine.

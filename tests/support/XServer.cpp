@@ -1,10 +1,17 @@
 #include "tests/support/XServer.h"
 
+#include "tests/support/XConnection.h"
+
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
-#include <cstring>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
+
+RuntimeFolder::RuntimeFolder() {
+    valid_ = dir_.isValid() && ::chmod(QFile::encodeName(dir_.path()).constData(), 0700) == 0;
+}
 
 XServer::~XServer() {
     if (connection_)
@@ -47,11 +54,7 @@ bool XServer::start() {
 }
 
 uint32_t XServer::atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t a = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
+    return internAtom(connection_, name);
 }
 
 uint32_t XServer::mappedWindowOf(qint64 pid) {

@@ -10,9 +10,24 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdint>
 
 struct xcb_connection_t;
+
+// A folder for XDG_RUNTIME_DIR, which the toolkit and a compositor want their owner's alone: a
+// fresh temporary folder with mode 0700 for the life of the object.
+class RuntimeFolder {
+public:
+    RuntimeFolder();
+    bool isValid() const { return valid_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
 
 class XServer {
 public:

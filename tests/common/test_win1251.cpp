@@ -1,9 +1,9 @@
 #include "common/CommandFailure.h"
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include <QTest>
 
-class TestText8 : public QObject {
+class TestWin1251 : public QObject {
     Q_OBJECT
 private slots:
     void everyCodeRoundTrips() {
@@ -88,9 +88,9 @@ private slots:
     void trim() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, trimmed);
-        QCOMPARE(trimText(text), trimmed);
+        QCOMPARE(trimText(text).toByteArray(), trimmed);
     }
 };
 
-QTEST_GUILESS_MAIN(TestText8)
-#include "test_text8.moc"
+QTEST_GUILESS_MAIN(TestWin1251)
+#include "test_win1251.moc"

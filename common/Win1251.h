@@ -1,21 +1,23 @@
 #pragma once
 
-// 8-bit text helpers. The program's texts are Windows-1251 bytes; the widgets speak Unicode.
+// The code page of every text the program keeps: Windows-1251 bytes, a character a byte, to
+// and from the widgets' Unicode, and what goes by those bytes' codes (trimming, blank lines,
+// upper case).
 
 #include "common/Secret.h"
 
 #include <QByteArray>
 #include <QString>
 
-// Removes every character with a code of 32 or less from both ends.
-QByteArray trimText(const QByteArray& text);
+// `text` without the characters with a code of 32 or less at either end.
+QByteArrayView trimText(QByteArrayView text);
 
 // True when every character has a code of 32 or less (an empty line too).
 bool isBlankLine(const QByteArray& line);
 
 // Upper-cases Windows-1251 text the way the Russian locale does: Latin and Cyrillic letters,
 // "ё" to "Ё" and the other Cyrillic letters of the code page included.
-QByteArray upperText(const QByteArray& text);
+QByteArray upperText(QByteArrayView text);
 
 // Windows-1251 bytes to Unicode. Every one of the 256 codes has its own character.
 QString toUnicode(const QByteArray& text);

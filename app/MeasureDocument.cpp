@@ -1,9 +1,9 @@
-#include "app/MeasureText.h"
+#include "app/MeasureDocument.h"
 
 #include "app/Document.h"
 
-MeasuredText measureText(Document& text) {
-    MeasuredText measured{text.snapshot(), {}};
+MeasuredDocument measureDocument(Document& text) {
+    MeasuredDocument measured{text.snapshot(), {}};
     TextMeasure measure;
     for (qsizetype i = 0; i < measured.lines.count(); ++i) {
         measured.lines.measureLine(i, measure);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's words to the user that more than one part says: the window, the codec and
-// the command line must say them alike.
+// The program's words to the user that more than one part says: the window, its dialogs and
+// the command line say them alike. The words for the codec's facts are beside these
+// (ResultText.h, PictureText.h).
 
 #include <QString>
 
@@ -193,10 +194,6 @@ inline QString extracted() {
 }
 inline QString lengthMismatch() {
     return QStringLiteral("Произошло несовпадение длин исходного и полученного текста.");
-}
-
-inline QString cannotCreateFile(const QString& path, const QString& reason) {
-    return QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, reason);
 }
 
 } // namespace Texts

@@ -1,4 +1,4 @@
-#include "common/Text8.h"
+#include "common/Win1251.h"
 
 #include "common/CommandFailure.h"
 
@@ -40,14 +40,14 @@ const Tables& tables() {
 
 } // namespace
 
-QByteArray trimText(const QByteArray& text) {
+QByteArrayView trimText(QByteArrayView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && static_cast<uint8_t>(text[begin]) <= 32)
         ++begin;
     while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 32)
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 bool isBlankLine(const QByteArray& line) {
@@ -57,7 +57,7 @@ bool isBlankLine(const QByteArray& line) {
     return true;
 }
 
-QByteArray upperText(const QByteArray& text) {
+QByteArray upperText(QByteArrayView text) {
     const auto& t = tables();
     QByteArray result(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)

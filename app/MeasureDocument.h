@@ -6,7 +6,7 @@
 class Document;
 
 // The text as the measure leaves it: the lines that a hide writes, with their counts.
-struct MeasuredText {
+struct MeasuredDocument {
     TextSnapshot lines; // the blank lines at the end are not among them
     TextCounts counts;
 };
@@ -15,4 +15,4 @@ struct MeasuredText {
 // removes the blank lines at the end of the text from the text area in one edit, and
 // returns what it counted. A line that Windows-1251 cannot hold stops it before anything is
 // removed.
-MeasuredText measureText(Document& text);
+MeasuredDocument measureDocument(Document& text);
