@@ -1,6 +1,7 @@
 #include "cli/Completions.h"
 
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 #include "cli/DocsTable.h"
 
 namespace {
@@ -88,8 +89,8 @@ QString bashTables() {
 
     out += QStringLiteral("# The keys of each command.\ndeclare -gA _zorvel_cli_keys=(\n");
     for (const Command* command : commands)
-        out += QStringLiteral("    [%1]=\"%2 --help\"\n")
-                   .arg(command->name, longNames(command->options));
+        out += QStringLiteral("    [%1]=\"%2\"\n")
+                   .arg(command->name, longNames(command->options + QList{&helpKey()}));
     out += QStringLiteral(")\n\n");
 
     out += QStringLiteral("# The arguments of each command, in order: \"picture\" completes .bmp "
@@ -211,12 +212,8 @@ QString zshTables() {
             out += QStringLiteral("        ") + zshKeySpec(command, *option, dropped) +
                    QStringLiteral(" \\\n");
         }
-        for (const Command* entry : programEntries())
-            for (const CommandOption* option : entry->options)
-                if (option->name() == QLatin1String("help"))
-                    out += QStringLiteral("        ") +
-                           zshKeySpec(nullptr, *option, {QStringLiteral("- : *")}) +
-                           QStringLiteral(" \\\n");
+        out += QStringLiteral("        ") +
+               zshKeySpec(nullptr, helpKey(), {QStringLiteral("- : *")}) + QStringLiteral(" \\\n");
         for (qsizetype i = 0; i < arguments.size(); ++i)
             out += QStringLiteral("        ") +
                    zshQuoted(QStringLiteral("%1:%2:%3")
@@ -307,17 +304,9 @@ QString fishTables() {
     out += QStringLiteral("complete -c zorvel-cli -n __zorvel_cli_at_topic -a %1\n")
                .arg(fishQuoted(topics.join(QLatin1Char(' '))));
 
-    const CommandOption* help = nullptr;
-    for (const Command* entry : programEntries())
-        for (const CommandOption* option : entry->options)
-            if (option->name() == QLatin1String("help"))
-                help = option;
     for (const Command* command : commandsWithKeys()) {
         out += QStringLiteral("\n# %1\n").arg(command->name);
-        QList<const CommandOption*> options = command->options;
-        if (help)
-            options << help;
-        for (const CommandOption* option : options) {
+        for (const CommandOption* option : command->options + QList{&helpKey()}) {
             QStringList condition{QStringLiteral("__zorvel_cli_offers_key"), command->name,
                                   QStringLiteral("--") + option->name()};
             condition += excludedNames(*command, *option);

@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/CliWords.h"
+#include "cli/CommandTable.h"
 #include "cli/DocsTable.h"
 
 #include <QMap>
@@ -93,9 +94,8 @@ QString commandEntry(const Command& command, const QString& body) {
     out += QLatin1Char('\n') + body;
     if (!command.programWide) {
         QStringList names;
-        for (const CommandOption* option : command.options)
+        for (const CommandOption* option : command.options + QList{&helpKey()})
             names << QStringLiteral("--") + option->name();
-        names << QStringLiteral("--help");
         out += CliWords::parserWord("Options:") + QLatin1Char('\n') + keyListRoff(names);
     }
     return out;
