@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/Cli.h"
+#include "cli/CliWords.h"
 #include "common/FileName.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ void say(const QString& text) {
 
 int usageError(const QString& text) {
     say(QStringLiteral("zorvel-cli: ") + text);
-    say(QStringLiteral("Подробнее: zorvel-cli --help"));
+    say(CliWords::seeHelp());
     return Exit::Usage;
 }
 
@@ -30,8 +31,8 @@ int printText(const QString& text) {
     errno = 0;
     if (!writeOut(shownRawBytes(text).toUtf8()) || !finishOut()) {
         const int error = errno;
-        say(QStringLiteral("Ошибка записи в стандартный вывод: %1.")
-                .arg(QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
+        say(CliWords::cannotWriteStandardOutput(
+            QString::fromLocal8Bit(strerror(error != 0 ? error : EIO))));
         return Exit::FileError;
     }
     return Exit::Done;

@@ -4,7 +4,7 @@
 // says, while a pipe or a file keeps the bytes of the record (Windows-1251), so that a script
 // gets the same bytes wherever it runs.
 
-#include "cli/CliText.h"
+#include "cli/TextInput.h"
 
 #include <QByteArray>
 #include <optional>

@@ -1,7 +1,7 @@
 // zorvel-cli's table of commands against what the built program says: every key of a command
 // is in that command's help and synopsis and refused by every other command as another
-// command's, the full help is the text users and scripts know, and a key's name is written
-// once in the sources, where its command declares it.
+// command's, the full help is the text users and scripts know, and the forms of the synopsis
+// are what the parser takes: their arguments, and the choices of a bracket one at a time.
 
 #include "cli/Cli.h"
 #include "cli/Command.h"
@@ -95,19 +95,99 @@ private slots:
                         QStringLiteral("--%1 <%2>").arg(option->name(), option->key.valueName())),
                     qPrintable(option->name()));
         const QString arguments = sectionOf(help, QStringLiteral("Аргументы:"));
-        for (const CommandArgument& argument : command->arguments)
-            QVERIFY2(arguments.contains(QStringLiteral("  ") + argument.name),
+        for (const CommandArgument* argument : command->arguments())
+            QVERIFY2(arguments.contains(QStringLiteral("  ") + argument->name),
                      qPrintable(arguments));
         for (const HelpNote* note : command->notes)
             QVERIFY2(help.contains(note->text), qPrintable(note->text.left(40)));
 
         // The full help's synopsis of the command names each of its keys.
-        const QString full = helpText();
-        const qsizetype at = full.indexOf(command->synopsis);
-        QVERIFY2(at > 0, qPrintable(command->synopsis));
+        const QString synopsis = synopsisOf(*command);
+        const qsizetype at = helpText().indexOf(synopsis);
+        QVERIFY2(at > 0, qPrintable(synopsis));
         for (const CommandOption* option : command->options)
-            QVERIFY2(command->synopsis.contains(QStringLiteral("--") + option->name()),
+            QVERIFY2(synopsis.contains(QStringLiteral("--") + option->name()),
                      qPrintable(option->name()));
+    }
+
+    // The number of arguments a line takes is its form's: with --file, hide takes the picture
+    // alone. The messages name what is missing.
+    void argumentsAreTheForms_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString two = QStringLiteral("нужны два аргумента: КАРТИНКА и ТЕКСТ");
+        QTest::newRow("hide without its text") << QStringList{"hide", "@A"} << two;
+        QTest::newRow("hide with three") << QStringList{"hide", "@A", "@B", "@C"} << two;
+        QTest::newRow("hide --file with a text") << QStringList{"hide", "--file", "@D", "@A", "@B"}
+                                                 << "с ключом --file нужен один аргумент: КАРТИНКА";
+        QTest::newRow("extract with two")
+            << QStringList{"extract", "@A", "@B"} << "нужен один аргумент: КАРТИНКА";
+        QTest::newRow("estimate without its text")
+            << QStringList{"estimate"} << "нужен один аргумент: ТЕКСТ";
+        QTest::newRow("info with two")
+            << QStringList{"info", "@A", "@B"} << "нужен один аргумент: КАРТИНКА";
+    }
+    void argumentsAreTheForms() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"A", "B", "C", "D"})
+            args.replaceInStrings(QStringLiteral("@") + QLatin1String(name),
+                                  dir.filePath(QLatin1String(name)));
+        const ProgramResult r = runProgramCli(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QStringLiteral("zorvel-cli: ") + message +
+                            QStringLiteral("\nПодробнее: zorvel-cli --help\n"));
+        QCOMPARE(entriesOf(dir.path()), QStringList());
+    }
+
+    // The choices of one bracket of a synopsis rule each other out: the line that gives two of
+    // them is refused before anything is read.
+    void choicesOfABracketAreRefusedTogether_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const Command* command : commandsWithKeys())
+            for (const CommandOption* option : command->options)
+                for (const CommandOption* other : keysExcludedBy(*command, *option)) {
+                    const QString row = QStringLiteral("%1 --%2 --%3")
+                                            .arg(command->name, option->name(), other->name());
+                    QTest::newRow(qPrintable(row))
+                        << command->name << option->name() << other->name();
+                }
+    }
+    void choicesOfABracketAreRefusedTogether() {
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const Command* command = nullptr;
+        for (const Command* c : commandsWithKeys())
+            if (c->name == name)
+                command = c;
+        QVERIFY(command);
+        QStringList args{name};
+        for (const QString& key : {first, second}) {
+            args << QStringLiteral("--") + key;
+            for (const CommandOption* option : command->options)
+                if (option->name() == key && option->takesValue())
+                    args << (key == QLatin1String("password-env")
+                                 ? QStringLiteral("HOME")
+                                 : dir.filePath(QStringLiteral("value-") + key));
+        }
+        for (const CommandArgument* argument : command->arguments())
+            args << dir.filePath(argument->name);
+        const ProgramResult r = runProgramCli(args);
+        QCOMPARE(r.code, 2);
+        const QString& said = r.err;
+        QVERIFY2(said.startsWith(QStringLiteral("zorvel-cli: --")) &&
+                     said.contains(QStringLiteral("вместе не указываются")) &&
+                     said.contains(QStringLiteral("--") + first) &&
+                     said.contains(QStringLiteral("--") + second),
+                 qPrintable(said));
+        QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 
     // A key declared by one command is another command's to every command that does not

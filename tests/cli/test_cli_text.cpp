@@ -1,4 +1,4 @@
-#include "cli/CliText.h"
+#include "cli/TextInput.h"
 #include "common/Estimate.h"
 #include "common/TextFile.h"
 #include "common/Win1251.h"

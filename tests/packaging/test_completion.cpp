@@ -1,7 +1,11 @@
-// The bash completion of zorvel-cli, sourced into bash and called with the words of a line as
-// bash hands them over, in a folder of pictures and other files; and the completion and the
-// manual page against what zorvel-cli's own help says its commands and keys are.
+// zorvel-cli's completions, each in a real shell in a folder of pictures and other files: bash
+// sourced and called with the words of a line as bash hands them over, and Tab pressed in it;
+// zsh on a terminal of its own with Tab pressed and what it offers caught at compadd; fish
+// asked through its own complete -C. Then the completions and the manual page against what
+// zorvel-cli's own help says its commands and keys are, and the maker of both, which refuses
+// a template that leaves one of them undescribed.
 
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/Pty.h"
 
@@ -21,7 +25,7 @@ struct Offer {
 };
 
 // bash outside a completion refuses compopt; the stand-in records what it was asked.
-const char kScript[] = R"(
+const char kBashScript[] = R"(
 compopt() { printf 'compopt %s\n' "$*" >&2; }
 source "$COMPLETION" || exit 1
 COMP_WORDS=("$@")
@@ -32,12 +36,12 @@ _zorvel_cli || exit 1
 printf '%s\n' "${COMPREPLY[@]}"
 )";
 
-Offer complete(const QString& folder, const QStringList& words) {
+Offer completeInBash(const QString& folder, const QStringList& words) {
     const ProgramResult r =
         runProgram(toolPath(QStringLiteral("bash")),
                    utf8Arguments(QStringList{QStringLiteral("--norc"),
                                              QStringLiteral("--noprofile"), QStringLiteral("-c"),
-                                             QLatin1String(kScript), QStringLiteral("bash")} +
+                                             QLatin1String(kBashScript), QStringLiteral("bash")} +
                                  words),
                    {.folder = folder,
                     .environment = {"COMPLETION=" COMPLETION, "ZORVEL_TEST_PASSWORD=unused"},
@@ -54,6 +58,78 @@ Offer complete(const QString& folder, const QStringList& words) {
     o.err = err.remove(QStringLiteral("compopt -o filenames\n"));
     return o;
 }
+
+// What fish offers for the line, the words alone, sorted; a folder without its "/". Its own
+// files go to `home`, away from the folder of names.
+QStringList completeInFish(const QString& folder, const QString& home, const QString& line) {
+    QList<QByteArray> environment{"ZORVEL_TEST_PASSWORD=unused", "LINE=" + line.toUtf8()};
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment << QByteArray(name) + '=' + QFile::encodeName(home);
+    const ProgramResult r =
+        runProgram(toolPath(QStringLiteral("fish")),
+                   {"--no-config", "-c", "source '" FISH_COMPLETION "'; and complete -C \"$LINE\""},
+                   {.folder = folder, .environment = environment, .timeoutMs = 30000});
+    if (r.code != 0)
+        return {QStringLiteral("fish failed: ") + r.err};
+    QStringList words;
+    for (const QString& offered : QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts)) {
+        QString word = offered.section(QLatin1Char('\t'), 0, 0);
+        if (word.endsWith(QLatin1Char('/')))
+            word.chop(1);
+        words << word;
+    }
+    words.sort();
+    return words;
+}
+
+// zsh -f on a terminal, with compinit over the folder of the completion alone; compadd catches
+// each word it is handed (unquoted) into $CAPTURE on its way to the real one.
+const char kZshSetUp[] = R"(PS1='<zsh> '
+fpath=($ZSH_COMPLETIONS $fpath)
+autoload -Uz compinit && compinit -u -D
+LISTMAX=100000
+compadd() {
+    if [[ ${@[1,(i)(-|--)]} == *-(O|A|D)\ * ]]; then
+        builtin compadd "$@"
+        return
+    fi
+    local -a hits
+    builtin compadd -O hits "$@"
+    (($#hits)) && print -rl -- ${(Q)hits} >>$CAPTURE
+    builtin compadd "$@"
+}
+zorvel-cli() { printf '<%s>' "$@"; echo; }
+)";
+
+class Zsh {
+public:
+    // `own`: a folder for its set-up and what it catches.
+    Zsh(const QString& folder, const QString& own) {
+        const QString setUp = own + QStringLiteral("/set-up.zsh");
+        writeWhole(setUp, kZshSetUp);
+        const QByteArray where = QFile::encodeName(folder);
+        const QByteArray program = toolPath(QStringLiteral("zsh"));
+        child_ = std::make_unique<PtyChild>(
+            [where, program] {
+                if (::chdir(where.constData()) != 0)
+                    return 126;
+                ::execl(program.constData(), "zsh", "-f", "-i", nullptr);
+                return 127;
+            },
+            QList<QByteArray>{"TERM=dumb", "ZORVEL_TEST_PASSWORD=unused",
+                              "ZSH_COMPLETIONS=" ZSH_COMPLETIONS,
+                              "CAPTURE=" + QFile::encodeName(own) + "/capture"});
+        typed_ = child_->type("source '" + QFile::encodeName(setUp) + "'\n");
+    }
+    // Its prompt after the set-up: the line editor has the terminal, and what is typed now
+    // reaches it.
+    bool ready() { return child_->started() && typed_ && child_->waitFor("<zsh> "); }
+    PtyChild& terminal() { return *child_; }
+
+private:
+    std::unique_ptr<PtyChild> child_;
+    bool typed_ = false;
+};
 
 QString runCli(const QStringList& args) {
     return QString::fromUtf8(runProgram(ZORVEL_CLI, utf8Arguments(args), {.timeoutMs = 30000}).out);
@@ -74,8 +150,7 @@ QStringList keysOfHelp(const QString& command) {
 }
 
 QString manualPage() {
-    QFile f(QStringLiteral(MANUAL_PAGE));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(readWhole(QStringLiteral(MANUAL_PAGE)));
 }
 
 // The part of the page from `start` up to the next line that begins with one of `ends`.
@@ -103,18 +178,24 @@ QStringList keysIn(const QString& roff) {
     return keys;
 }
 
-// An interactive bash on a terminal of its own, where Tab is pressed as a person presses it.
-std::unique_ptr<PtyChild> interactiveBash(const QString& folder) {
-    const QByteArray where = QFile::encodeName(folder);
-    const QByteArray program = toolPath(QStringLiteral("bash"));
-    return std::make_unique<PtyChild>(
-        [where, program] {
-            if (chdir(where.constData()) != 0)
-                return 126;
-            execl(program.constData(), "bash", "--norc", "--noprofile", "-i", nullptr);
-            return 127;
-        },
-        QList<QByteArray>{"TERM=dumb", "PS1=$ ", "HISTFILE"}, TerminalOutput::AsTerminalsDo);
+QString roffKey(const QString& key) {
+    return QStringLiteral("\\fB") + QString(key).replace(QLatin1Char('-'), QStringLiteral("\\-")) +
+           QStringLiteral("\\fR");
+}
+
+ProgramResult runMaker(const QString& kind, const QString& from, const QString& to) {
+    return runProgram(ZORVEL_CLI_DOCS, utf8Arguments({kind, from, to}), {.timeoutMs = 30000});
+}
+
+// The template without the block that `marker` begins: its lines up to the next block or
+// section.
+QString withoutBlock(const QString& page, const QString& marker) {
+    const qsizetype from = page.indexOf(marker + QLatin1Char('\n'));
+    if (from < 0)
+        return page;
+    static const QRegularExpression kNext(QStringLiteral("\n(\\.\\\\\" @|\\.SH )"));
+    const QRegularExpressionMatch next = kNext.match(page, from + marker.size());
+    return page.left(from) + page.mid(next.hasMatch() ? next.capturedStart() + 1 : page.size());
 }
 
 } // namespace
@@ -123,10 +204,35 @@ class TestCompletion : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder_;
+    QTemporaryDir own_; // the shells' own files, away from the folder of names
+
+    const QStringList pictures_{"--odd.bmp", "B.BMP", "a.bmp", "sub", "with space.bmp"};
+    const QStringList files_{"--odd.bmp", "B.BMP", "a.bmp", "notes.txt", "sub", "with space.bmp"};
+
+    QStringList completeInZsh(const QString& line) {
+        const QString capture = own_.filePath(QStringLiteral("capture"));
+        QFile::remove(capture);
+        Zsh zsh(folder_.path(), own_.path());
+        if (!zsh.ready())
+            return {QStringLiteral("zsh did not start: ") +
+                    QString::fromUtf8(zsh.terminal().screen())};
+        // Tab, then the line emptied (Ctrl+U) and a marker run once the completion is done.
+        if (!zsh.terminal().type(line.toUtf8() + "\t\x15print do''ne\n") ||
+            !zsh.terminal().waitFor("done"))
+            return {QStringLiteral("zsh did not finish: ") +
+                    QString::fromUtf8(zsh.terminal().screen())};
+        if (!QFile::exists(capture))
+            return {};
+        QStringList words = QString::fromUtf8(readWhole(capture)).split('\n', Qt::SkipEmptyParts);
+        words.removeDuplicates();
+        words.sort();
+        return words;
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
+        QVERIFY(own_.isValid());
         QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("sub")));
         for (const char* name :
              {"a.bmp", "B.BMP", "notes.txt", "with space.bmp", "--odd.bmp", "sub/inner.bmp"}) {
@@ -135,13 +241,10 @@ private slots:
         }
     }
 
-    void offers_data() {
+    void bashOffers_data() {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("filenames");
-        const QStringList pictures{"--odd.bmp", "B.BMP", "a.bmp", "sub", "with space.bmp"};
-        const QStringList files{"--odd.bmp", "B.BMP", "a.bmp",
-                                "notes.txt", "sub",   "with space.bmp"};
         const QStringList none;
         QTest::newRow("the commands")
             << QStringList{"zorvel-cli", ""}
@@ -192,9 +295,9 @@ private slots:
         QTest::newRow("info's keys") << QStringList{"zorvel-cli", "info", "--"}
                                      << QStringList{"--help", "--json", "--quiet"} << false;
         QTest::newRow("the picture: .bmp in either case, and folders")
-            << QStringList{"zorvel-cli", "hide", ""} << pictures << true;
+            << QStringList{"zorvel-cli", "hide", ""} << pictures_ << true;
         QTest::newRow("the text after the picture: any file")
-            << QStringList{"zorvel-cli", "hide", "a.bmp", ""} << files << true;
+            << QStringList{"zorvel-cli", "hide", "a.bmp", ""} << files_ << true;
         QTest::newRow("a picture from the start of its name")
             << QStringList{"zorvel-cli", "info", "w"} << QStringList{"with space.bmp"} << true;
         QTest::newRow("a picture inside a folder")
@@ -212,37 +315,37 @@ private slots:
             << QStringList{"zorvel-cli", "hide", "--encoding", "=", "u"} << QStringList{"utf-8"}
             << false;
         QTest::newRow("a key's value is not an argument")
-            << QStringList{"zorvel-cli", "hide", "--encoding", "=", "utf-8", ""} << pictures
+            << QStringList{"zorvel-cli", "hide", "--encoding", "=", "utf-8", ""} << pictures_
             << true;
         QTest::newRow("any file for the password")
             << QStringList{"zorvel-cli", "hide", "--password-file", "n"} << QStringList{"notes.txt"}
             << true;
         QTest::newRow("a picture for the new file")
-            << QStringList{"zorvel-cli", "hide", "a.bmp", "notes.txt", "--to", ""}
-            << QStringList{"--odd.bmp", "B.BMP", "a.bmp", "sub", "with space.bmp"} << true;
+            << QStringList{"zorvel-cli", "hide", "a.bmp", "notes.txt", "--to", ""} << pictures_
+            << true;
         QTest::newRow("the environment's names for the password")
             << QStringList{"zorvel-cli", "extract", "--password-env", "ZORVEL_TEST_PASS"}
             << QStringList{"ZORVEL_TEST_PASSWORD"} << false;
         QTest::newRow("any file for the output")
-            << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", ""} << files << true;
+            << QStringList{"zorvel-cli", "extract", "a.bmp", "--output", ""} << files_ << true;
         QTest::newRow("after \"--\" a word is a name, not a key")
             << QStringList{"zorvel-cli", "info", "--", "--"} << QStringList{"--odd.bmp"} << true;
     }
-    void offers() {
+    void bashOffers() {
         QFETCH(QStringList, words);
         QFETCH(QStringList, expected);
         QFETCH(bool, filenames);
-        const Offer o = complete(folder_.path(), words);
+        const Offer o = completeInBash(folder_.path(), words);
         QCOMPARE(o.err, QString());
         QCOMPARE(o.words, expected);
         if (!expected.isEmpty())
             QCOMPARE(o.filenames, filenames);
     }
 
-    // Tab in a real shell: the completion is registered for the name, the words it offers are
+    // Tab in a real bash: the completion is registered for the name, the words it offers are
     // put on the line quoted as file names, and a folder ends in "/". A function of that name
     // shows the words as the shell then passes them.
-    void tabCompletesInARealShell_data() {
+    void bashTabCompletes_data() {
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QByteArray>("passed");
         QTest::newRow("a command") << QByteArray("zorvel-cli ext\t\n") << QByteArray("<extract>");
@@ -253,21 +356,108 @@ private slots:
         QTest::newRow("a key, then its value") << QByteArray("zorvel-cli extract --enc\tu\t\n")
                                                << QByteArray("<extract><--encoding><utf-8>");
     }
-    void tabCompletesInARealShell() {
+    void bashTabCompletes() {
         QFETCH(QByteArray, typed);
         QFETCH(QByteArray, passed);
-        const auto bash = interactiveBash(folder_.path());
-        QVERIFY(bash->started());
+        const QByteArray where = QFile::encodeName(folder_.path());
+        const QByteArray program = toolPath(QStringLiteral("bash"));
+        PtyChild bash(
+            [where, program] {
+                if (::chdir(where.constData()) != 0)
+                    return 126;
+                ::execl(program.constData(), "bash", "--norc", "--noprofile", "-i", nullptr);
+                return 127;
+            },
+            {"TERM=dumb", "PS1=$ ", "HISTFILE"});
+        QVERIFY(bash.started());
         // The marker is printed as two words so that the echo of the line does not hold it.
-        QVERIFY(bash->type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
-                           "' && echo rea''dy\n"));
-        QVERIFY2(bash->waitFor("ready"), bash->screen().constData());
-        QVERIFY(bash->type(typed));
-        QVERIFY2(bash->waitFor(passed + "\r\n"), bash->screen().constData());
+        QVERIFY(bash.type("zorvel-cli() { printf '<%s>' \"$@\"; echo; }; source '" COMPLETION
+                          "' && echo rea''dy\n"));
+        QVERIFY2(bash.waitFor("ready"), bash.screen().constData());
+        QVERIFY(bash.type(typed));
+        QVERIFY2(bash.waitFor(passed + "\n"), bash.screen().constData());
     }
 
-    // The completion and the manual page follow the program: a key that zorvel-cli's help
-    // names and they do not (or the other way round) is found here.
+    // The same lines in zsh and in fish. Where a command has all its arguments, zsh offers its
+    // keys, as it does for any command, and fish nothing.
+    void zshAndFishOffer_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("zsh");
+        QTest::addColumn<QStringList>("fish");
+        const QStringList none;
+        const QStringList hideKeys{
+            "--encoding",      "--file",  "--force", "--help", "--no-password", "--password-env",
+            "--password-file", "--quiet", "--seal",  "--to",   "--yes"};
+        const QStringList shortKeys{"-h", "-q"};
+        const auto both = [](const char* name, const char* line, const QStringList& words) {
+            QTest::newRow(name) << QString::fromUtf8(line) << words << words;
+        };
+        both("the commands", "zorvel-cli ", {"estimate", "extract", "help", "hide", "info"});
+        both("a command from its first letter", "zorvel-cli e", {"estimate", "extract"});
+        both("the keys without a command", "zorvel-cli --", {"--help", "--version"});
+        both("help takes a command", "zorvel-cli help ", {"estimate", "extract", "hide", "info"});
+        both("an unknown command gets nothing", "zorvel-cli hid ", none);
+        both("hide's keys, and no file that looks like one", "zorvel-cli hide --", hideKeys);
+        both("a given key is not offered again, nor those it rules out",
+             "zorvel-cli hide --no-password --",
+             {"--encoding", "--file", "--force", "--help", "--quiet", "--seal", "--to", "--yes"});
+        both("the text's output rules out the file's", "zorvel-cli extract a.bmp --output x --",
+             {"--encoding", "--help", "--no-password", "--password-env", "--password-file",
+              "--quiet"});
+        QStringList keysButFile = hideKeys + shortKeys;
+        keysButFile.removeAll(QStringLiteral("--file"));
+        keysButFile.sort();
+        QTest::newRow("no text after the picture with --file")
+            << QStringLiteral("zorvel-cli hide --file notes.txt a.bmp ") << keysButFile << none;
+        QStringList allKeys = hideKeys + shortKeys;
+        allKeys.sort();
+        QTest::newRow("no third argument to hide")
+            << QStringLiteral("zorvel-cli hide a.bmp notes.txt ") << allKeys << none;
+        both("the picture: .bmp in either case, and folders", "zorvel-cli hide ", pictures_);
+        both("the text after the picture: any file", "zorvel-cli hide a.bmp ", files_);
+        both("any file for the password", "zorvel-cli hide --password-file n", {"notes.txt"});
+        both("the encodings", "zorvel-cli extract --encoding ", {"utf-8", "windows-1251"});
+        QTest::newRow("an encoding after \"=\"")
+            << QStringLiteral("zorvel-cli estimate --encoding=u") << QStringList{"utf-8"}
+            << QStringList{"--encoding=utf-8"};
+        both("a key's value is not an argument", "zorvel-cli hide --encoding utf-8 ", pictures_);
+        both("a picture for the new file", "zorvel-cli hide a.bmp notes.txt --to ", pictures_);
+        both("the environment's names for the password",
+             "zorvel-cli extract --password-env ZORVEL_TEST_PASS", {"ZORVEL_TEST_PASSWORD"});
+        both("after \"--\" a word is a name, not a key", "zorvel-cli info -- --", {"--odd.bmp"});
+    }
+    void zshAndFishOffer() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, zsh);
+        QFETCH(QStringList, fish);
+        QCOMPARE(completeInZsh(line), zsh);
+        QCOMPARE(completeInFish(folder_.path(), own_.path(), line), fish);
+    }
+
+    // Tab in zsh puts on the line what the function named zorvel-cli is then given.
+    void zshTabCompletes_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("passed");
+        QTest::newRow("a command") << QByteArray("zorvel-cli ext\t\n") << QByteArray("<extract>");
+        // A folder's "/" goes again before Enter (zsh's AUTO_REMOVE_SLASH), not before a Tab.
+        QTest::newRow("a folder, then the picture inside it")
+            << QByteArray("zorvel-cli info su\t\t\n") << QByteArray("<info><sub/inner.bmp>");
+        QTest::newRow("a name with a space is quoted")
+            << QByteArray("zorvel-cli info wi\t\n") << QByteArray("<info><with space.bmp>");
+        QTest::newRow("a key, then its value") << QByteArray("zorvel-cli extract --enc\tu\t\n")
+                                               << QByteArray("<extract><--encoding=utf-8>");
+    }
+    void zshTabCompletes() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, passed);
+        Zsh zsh(folder_.path(), own_.path());
+        QVERIFY2(zsh.ready(), zsh.terminal().screen().constData());
+        QVERIFY(zsh.terminal().type(typed));
+        QVERIFY2(zsh.terminal().waitFor(passed + "\n"), zsh.terminal().screen().constData());
+    }
+
+    // The completions and the manual page follow the program: a command or key that
+    // zorvel-cli's help names and they do not (or the other way round) is found here.
     void everyCommandIsCompletedAndDescribed() {
         static const QRegularExpression kSynopsis(QStringLiteral("^  zorvel-cli ([a-z]+) "),
                                                   QRegularExpression::MultilineOption);
@@ -277,12 +467,15 @@ private slots:
         commands.removeDuplicates(); // a command of two forms has a line for each
         commands.sort();
         QCOMPARE(commands, (QStringList{"estimate", "extract", "hide", "info"}));
-        const Offer o = complete(folder_.path(), {"zorvel-cli", "help", ""});
-        QCOMPARE(o.words, commands);
+        QCOMPARE(completeInBash(folder_.path(), {"zorvel-cli", "help", ""}).words, commands);
+        QCOMPARE(completeInZsh(QStringLiteral("zorvel-cli help ")), commands);
+        QCOMPARE(completeInFish(folder_.path(), own_.path(), QStringLiteral("zorvel-cli help ")),
+                 commands);
         const QString page = manualPage();
         QVERIFY(!page.isEmpty());
         for (const QString& c : commands)
-            QVERIFY2(page.contains(QStringLiteral("\n.BI \"%1 ").arg(c)), qPrintable(c));
+            QVERIFY2(page.contains(QStringLiteral("\n.TP\n") + roffKey(c) + QLatin1Char(' ')),
+                     qPrintable(c));
     }
 
     void everyKeyIsCompletedAndDescribed_data() {
@@ -295,20 +488,112 @@ private slots:
         const QStringList keys = keysOfHelp(command);
         QVERIFY(keys.contains(QStringLiteral("--help")));
 
-        QCOMPARE(complete(folder_.path(), {"zorvel-cli", command, "--"}).words, keys);
+        QCOMPARE(completeInBash(folder_.path(), {"zorvel-cli", command, "--"}).words, keys);
+        const QString line = QStringLiteral("zorvel-cli %1 --").arg(command);
+        QCOMPARE(completeInZsh(line), keys);
+        QCOMPARE(completeInFish(folder_.path(), own_.path(), line), keys);
 
         const QString page = manualPage();
-        const QString entry = part(page, QStringLiteral("\n.BI \"%1 ").arg(command),
+        const QString entry = part(page, QStringLiteral("\n.TP\n") + roffKey(command),
                                    {QStringLiteral(".TP"), QStringLiteral(".SH")});
         const qsizetype listed = entry.indexOf(QStringLiteral("Ключи:"));
         QVERIFY2(listed >= 0, qPrintable(entry));
         QCOMPARE(keysIn(entry.mid(listed)), keys);
+        // Each key's own entry says that this command takes it.
         const QString described =
             part(page, QStringLiteral("\n.SH КЛЮЧИ\n"), {QStringLiteral(".SH")});
-        QStringList missing = keys;
-        for (const QString& k : keysIn(described))
-            missing.removeAll(k);
-        QCOMPARE(missing, QStringList());
+        for (const QString& key : keys) {
+            if (key == QLatin1String("--help"))
+                continue;
+            const qsizetype head = described.indexOf(roffKey(key) + QLatin1Char(' '));
+            const qsizetype bare = described.indexOf(roffKey(key) + QLatin1Char('\n'));
+            const qsizetype at = head >= 0 ? head : bare;
+            QVERIFY2(at >= 0, qPrintable(key));
+            const QString takers = described.mid(at).section(QLatin1Char('\n'), 1, 1);
+            QVERIFY2(takers.startsWith(QLatin1Char('(')) && takers.contains(roffKey(command)),
+                     qPrintable(key + QStringLiteral(": ") + takers));
+        }
+    }
+
+    // What man shows of the page: groff finds nothing to warn about.
+    void manualPageRendersCleanly() {
+        const ProgramResult groff =
+            runProgram(toolPath(QStringLiteral("groff")),
+                       {"-man", "-ww", "-z", "-K", "utf8", "-Tutf8", MANUAL_PAGE},
+                       {.environment = {"LC_ALL=C.UTF-8"}, .timeoutMs = 30000});
+        QCOMPARE(groff.code, 0);
+        QCOMPARE(groff.err, QString());
+    }
+
+    // The page is made only from a template that describes every command and key of the
+    // table, and nothing else: the build fails until a new key is described.
+    void incompleteManualTemplateIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("problem"); // empty: the page is made
+        QTest::newRow("the template as it is") << ""
+                                               << "";
+        QTest::newRow("a key without its text") << "drop @key force"
+                                                << "the key --force has no \"@key force\" block";
+        QTest::newRow("a command without its text")
+            << "drop @command info"
+            << "the command info has no \"@command info\" block";
+        QTest::newRow("a key's text left empty") << "empty @key yes"
+                                                 << "the key --yes is not described";
+        QTest::newRow("a text for a key the table has not")
+            << "add @key frobnicate"
+            << "\"@key frobnicate\" names nothing in zorvel-cli's table";
+        QTest::newRow("a key described twice") << "twice @key json"
+                                               << "\"@key json\" is given twice";
+        QTest::newRow("no synopsis") << "drop @synopsis"
+                                     << "no \"@synopsis\"";
+    }
+    void incompleteManualTemplateIsRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, problem);
+        QString page = QString::fromUtf8(readWhole(QStringLiteral(MANUAL_TEMPLATE)));
+        QVERIFY(!page.isEmpty());
+        const QString marker = QStringLiteral(".\\\" ") + change.section(QLatin1Char(' '), 1);
+        const QString verb = change.section(QLatin1Char(' '), 0, 0);
+        if (verb == QLatin1String("drop")) {
+            page = withoutBlock(page, marker);
+        } else if (verb == QLatin1String("empty")) {
+            page = withoutBlock(page, marker);
+            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
+                         QLatin1Char('\n') + marker + QStringLiteral("\n.SH КАРТИНКА\n"));
+        } else if (verb == QLatin1String("add")) {
+            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
+                         QLatin1Char('\n') + marker + QStringLiteral("\nЧто-то.\n.SH КАРТИНКА\n"));
+        } else if (verb == QLatin1String("twice")) {
+            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
+                         QLatin1Char('\n') + marker + QStringLiteral("\nЕще раз.\n.SH КАРТИНКА\n"));
+        }
+        QVERIFY(change.isEmpty() ||
+                page != QString::fromUtf8(readWhole(QStringLiteral(MANUAL_TEMPLATE))));
+        const QString from = own_.filePath(QStringLiteral("page.1.in"));
+        const QString to = own_.filePath(QStringLiteral("page.1"));
+        QFile::remove(to);
+        QVERIFY(writeWhole(from, page.toUtf8()));
+        const ProgramResult made = runMaker(QStringLiteral("man"), from, to);
+        if (problem.isEmpty()) {
+            QCOMPARE(made.err, QString());
+            QCOMPARE(made.code, 0);
+            QCOMPARE(readWhole(to), readWhole(QStringLiteral(MANUAL_PAGE)));
+            return;
+        }
+        QCOMPARE(made.code, 1);
+        QVERIFY2(made.err.contains(problem), qPrintable(made.err));
+        QVERIFY(!QFile::exists(to));
+    }
+
+    // A completion's template must say where its tables go.
+    void completionTemplateWithoutItsPlaceIsRefused() {
+        const QString from = own_.filePath(QStringLiteral("completion.in"));
+        const QString to = own_.filePath(QStringLiteral("completion"));
+        QVERIFY(writeWhole(from, "complete -F _zorvel_cli zorvel-cli\n"));
+        const ProgramResult made = runMaker(QStringLiteral("bash"), from, to);
+        QCOMPARE(made.code, 1);
+        QVERIFY2(made.err.contains(QStringLiteral("@ZORVEL_CLI_TABLES@")), qPrintable(made.err));
+        QVERIFY(!QFile::exists(to));
     }
 };
 

@@ -1,47 +1,9 @@
 # bash completion for zorvel-cli                           -*- shell-script -*-
 #
-# The tables below are what zorvel-cli COMMAND --help gives; a new key goes into its
-# command's line of _zorvel_cli_keys and, if it takes a value, into _zorvel_cli_values.
+# The build puts the tables of zorvel-cli's commands in place of the line below
+# (cli/Completions.cpp): they come from the same table as the program's parser and help.
 
-# The commands; "help" takes a command's name.
-_zorvel_cli_commands="hide extract estimate info help"
-
-# The keys of each command.
-declare -gA _zorvel_cli_keys=(
-    [hide]="--password-file --password-env --no-password --yes --to --force --encoding --quiet --seal --file --help"
-    [extract]="--password-file --password-env --no-password --output --file-out --encoding --quiet --help"
-    [estimate]="--encoding --json --quiet --seal --help"
-    [info]="--json --quiet --help"
-)
-
-# The arguments of each command, in order: "picture" completes .bmp files and folders, "file"
-# any file.
-declare -gA _zorvel_cli_arguments=(
-    [hide]="picture file"
-    [extract]="picture"
-    [estimate]="file"
-    [info]="picture"
-)
-
-# The keys that take a value: what the value is ("file", "picture") or the words it can be.
-declare -gA _zorvel_cli_values=(
-    [--password-file]="file"
-    [--output]="file"
-    [--to]="picture"
-    [--password-env]="variable"
-    [--file]="file"
-    [--file-out]="file"
-    [--encoding]="windows-1251 utf-8"
-)
-
-# Keys that rule each other out: once one is on the line the other is not offered.
-declare -gA _zorvel_cli_excludes=(
-    [--password-file]="--no-password --password-env"
-    [--password-env]="--no-password --password-file"
-    [--no-password]="--password-file --password-env"
-    [--output]="--file-out"
-    [--file-out]="--output"
-)
+@ZORVEL_CLI_TABLES@
 
 # Sets COMPREPLY to what `kind` offers for the word `cur`.
 _zorvel_cli_offer() {
@@ -69,7 +31,7 @@ _zorvel_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     if ((COMP_CWORD == 1)); then
         if [[ $cur == -* ]]; then
-            _zorvel_cli_offer "--help --version" "$cur"
+            _zorvel_cli_offer "$_zorvel_cli_program_keys" "$cur"
         else
             _zorvel_cli_offer "$_zorvel_cli_commands" "$cur"
         fi
@@ -97,7 +59,7 @@ _zorvel_cli() {
             ended=1
         elif [[ -z $ended && $word == -?* ]]; then
             given+="$word "
-            [[ -n ${_zorvel_cli_values[$word]+set} ]] && waiting=$word
+            [[ -n ${_zorvel_cli_values[$command $word]+set} ]] && waiting=$word
         else
             ((arguments++))
         fi
@@ -105,7 +67,7 @@ _zorvel_cli() {
 
     if [[ -n $waiting ]]; then
         [[ $cur == = ]] && cur=""
-        _zorvel_cli_offer "${_zorvel_cli_values[$waiting]}" "$cur"
+        _zorvel_cli_offer "${_zorvel_cli_values[$command $waiting]}" "$cur"
         return 0
     fi
     if [[ -z $ended && $cur == -* ]]; then
@@ -113,7 +75,7 @@ _zorvel_cli() {
         for key in ${_zorvel_cli_keys[$command]}; do
             [[ $given == *" $key "* ]] && continue
             local other excluded=""
-            for other in ${_zorvel_cli_excludes[$key]-}; do
+            for other in ${_zorvel_cli_excludes[$command $key]-}; do
                 [[ $given == *" $other "* ]] && excluded=1
             done
             [[ -n $excluded ]] || offered+="$key "
@@ -121,9 +83,11 @@ _zorvel_cli() {
         _zorvel_cli_offer "$offered" "$cur"
         return 0
     fi
-    local kinds=(${_zorvel_cli_arguments[$command]})
-    # hide --file carries the file's bytes: the picture is its only argument.
-    [[ $command == hide && $given == *" --file "* ]] && kinds=(picture)
+    local kinds=(${_zorvel_cli_arguments[$command]}) form
+    for form in "${!_zorvel_cli_form_arguments[@]}"; do
+        [[ ${form%% *} == "$command" && $given == *" ${form#* } "* ]] &&
+            kinds=(${_zorvel_cli_form_arguments[$form]})
+    done
     ((arguments < ${#kinds[@]})) && _zorvel_cli_offer "${kinds[arguments]}" "$cur"
     return 0
 }
