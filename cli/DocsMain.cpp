@@ -1,5 +1,6 @@
 // zorvel-cli-docs KIND TEMPLATE OUTPUT: the build's maker of zorvel-cli's manual page (KIND
-// "man") and shell completions ("bash", "zsh", "fish") from the command table and a template.
+// "man" for the Russian page, "man-en" for the English one) and shell completions ("bash",
+// "zsh", "fish") from the command table and a template.
 // A template that does not describe every command and key of the table makes nothing and
 // fails, and so does the build.
 
@@ -22,7 +23,8 @@ int fail(const QString& text) {
 
 int main(int argc, char** argv) {
     if (argc != 4)
-        return fail(QStringLiteral("usage: zorvel-cli-docs man|bash|zsh|fish TEMPLATE OUTPUT"));
+        return fail(
+            QStringLiteral("usage: zorvel-cli-docs man|man-en|bash|zsh|fish TEMPLATE OUTPUT"));
     const QString kind = QString::fromLocal8Bit(argv[1]);
     const QString from = QString::fromLocal8Bit(argv[2]);
     const QString to = QString::fromLocal8Bit(argv[3]);
@@ -32,8 +34,10 @@ int main(int argc, char** argv) {
     const QString templateText = QString::fromUtf8(in.readAll());
 
     QString text;
-    if (kind == QLatin1String("man")) {
-        const ManualPage page = manualPage(templateText);
+    if (kind == QLatin1String("man") || kind == QLatin1String("man-en")) {
+        const ManualPage page =
+            manualPage(templateText, kind == QLatin1String("man") ? ManualLanguage::Russian
+                                                                  : ManualLanguage::English);
         if (!page.problems.isEmpty()) {
             for (const QString& problem : page.problems)
                 fail(QStringLiteral("%1: %2").arg(from, problem));

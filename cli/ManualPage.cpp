@@ -1,7 +1,6 @@
 #include "cli/ManualPage.h"
 
 #include "cli/Cli.h"
-#include "cli/CliWords.h"
 #include "cli/CommandTable.h"
 #include "cli/DocsTable.h"
 
@@ -23,13 +22,52 @@ QString italic(const QString& text) {
     return QStringLiteral("\\fI") + roff(text) + QStringLiteral("\\fR");
 }
 
+// The words the maker writes itself, in the page's language. The names of values and
+// arguments are the table's, each known in both languages; one it does not know is noted
+// as a problem, as a key without its text is.
+class Words {
+public:
+    Words(ManualLanguage language, QStringList& problems)
+        : english_(language == ManualLanguage::English), problems_(problems) {}
+
+    QString keysHeading() const {
+        return english_ ? QStringLiteral("Options:") : QStringLiteral("Ключи:");
+    }
+
+    QString name(const QString& tableWord) const {
+        static const struct {
+            const char* russian;
+            const char* english;
+        } kNames[] = {
+            {"ФАЙЛ", "FILE"},   {"ИМЯ", "NAME"},           {"НОВАЯ.bmp", "NEW.bmp"},
+            {"ДАННЫЕ", "DATA"}, {"КОДИРОВКА", "ENCODING"}, {"КАРТИНКА", "PICTURE"},
+            {"ТЕКСТ", "TEXT"},  {"КОМАНДА", "COMMAND"},
+        };
+        for (const auto& n : kNames) {
+            const QString russian = QString::fromUtf8(n.russian);
+            const QString english = QString::fromUtf8(n.english);
+            if (tableWord == russian || tableWord == english)
+                return english_ ? english : russian;
+        }
+        const QString problem =
+            QStringLiteral("the name %1 has no words for the manual page").arg(tableWord);
+        if (!problems_.contains(problem))
+            problems_ << problem;
+        return tableWord;
+    }
+
+private:
+    bool english_;
+    QStringList& problems_;
+};
+
 // A key with its value, which a line does not break apart.
-QString keyRoff(const CommandOption& key) {
+QString keyRoff(const CommandOption& key, const Words& words) {
     QString text = bold(QStringLiteral("--") + key.name());
     if (!key.takesValue())
         return text;
     if (key.choices.isEmpty())
-        return text + QStringLiteral("\\~") + italic(key.key.valueName());
+        return text + QStringLiteral("\\~") + italic(words.name(key.key.valueName()));
     QStringList choices;
     for (const QString& choice : key.choices)
         choices << bold(choice);
@@ -37,18 +75,18 @@ QString keyRoff(const CommandOption& key) {
 }
 
 // A piece of a form as one roff word: a bracket is broken only between the choices of a OneOf.
-QString pieceRoff(const UsagePiece& piece) {
-    const auto joined = [](const std::vector<UsagePiece>& pieces, const QString& between) {
-        QStringList words;
+QString pieceRoff(const UsagePiece& piece, const Words& words) {
+    const auto joined = [&words](const std::vector<UsagePiece>& pieces, const QString& between) {
+        QStringList parts;
         for (const UsagePiece& p : pieces)
-            words << pieceRoff(p);
-        return words.join(between);
+            parts << pieceRoff(p, words);
+        return parts.join(between);
     };
     switch (piece.shape) {
     case UsagePiece::Shape::Argument:
-        return italic(piece.argument->name);
+        return italic(words.name(piece.argument->name));
     case UsagePiece::Shape::Key:
-        return keyRoff(*piece.key);
+        return keyRoff(*piece.key, words);
     case UsagePiece::Shape::Optional:
         return QLatin1Char('[') + joined(piece.inside, QStringLiteral("\\~")) + QLatin1Char(']');
     case UsagePiece::Shape::OneOf:
@@ -62,7 +100,7 @@ bool holdsKey(const UsagePiece& piece) {
            std::any_of(piece.inside.begin(), piece.inside.end(), holdsKey);
 }
 
-QString synopsisRoff() {
+QString synopsisRoff(const Words& words) {
     QString out;
     for (const Command* command : commandTable())
         for (const UsageForm& form : command->forms) {
@@ -70,7 +108,7 @@ QString synopsisRoff() {
             if (formHasWord(*command, form))
                 out += QStringLiteral(".B ") + command->name + QLatin1Char('\n');
             for (const UsagePiece& piece : form)
-                out += pieceRoff(piece) + QLatin1Char('\n');
+                out += pieceRoff(piece, words) + QLatin1Char('\n');
             out += QStringLiteral(".YS\n");
         }
     return out;
@@ -85,29 +123,29 @@ QString keyListRoff(const QStringList& names) {
     return out;
 }
 
-QString commandEntry(const Command& command, const QString& body) {
+QString commandEntry(const Command& command, const QString& body, const Words& words) {
     // The head names the arguments; the keys are listed at the end and have entries of their own.
     QString out = QStringLiteral(".TP\n") + bold(command.name);
     for (const UsagePiece& piece : command.forms.value(0))
         if (!holdsKey(piece))
-            out += QLatin1Char(' ') + pieceRoff(piece);
+            out += QLatin1Char(' ') + pieceRoff(piece, words);
     out += QLatin1Char('\n') + body;
     if (!command.programWide) {
         QStringList names;
         for (const CommandOption* option : command.options + QList{&helpKey()})
             names << QStringLiteral("--") + option->name();
-        out += CliWords::parserWord("Options:") + QLatin1Char('\n') + keyListRoff(names);
+        out += words.keysHeading() + QLatin1Char('\n') + keyListRoff(names);
     }
     return out;
 }
 
-QString keyEntry(const DocumentedKey& key, const QString& body) {
+QString keyEntry(const DocumentedKey& key, const QString& body, const Words& words) {
     QStringList names;
     for (const QString& name : namesOf(*key.key, true))
         names << bold(name);
     QString out = QStringLiteral(".TP\n") + names.join(QStringLiteral(", "));
     if (key.key->takesValue())
-        out += QLatin1Char(' ') + italic(key.key->key.valueName());
+        out += QLatin1Char(' ') + italic(words.name(key.key->key.valueName()));
     out += QLatin1Char('\n');
     if (!key.commands.isEmpty()) {
         QStringList commands;
@@ -126,10 +164,11 @@ struct Block {
 
 } // namespace
 
-ManualPage manualPage(const QString& templateText) {
+ManualPage manualPage(const QString& templateText, ManualLanguage language) {
     static const QRegularExpression kMarker(
         QStringLiteral("^\\.\\\\\" @(synopsis|command|key)(?: ([a-z][a-z-]*))?\\s*$"));
     ManualPage page;
+    const Words words(language, page.problems);
     // The template cut into the prose between blocks and the blocks themselves.
     QStringList lines = templateText.split(QLatin1Char('\n'));
     if (lines.constLast().isEmpty())
@@ -172,15 +211,15 @@ ManualPage manualPage(const QString& templateText) {
         }
         const bool described = !block.body.trimmed().isEmpty();
         if (block.kind == QLatin1String("synopsis")) {
-            page.text += synopsisRoff() + block.body;
+            page.text += synopsisRoff(words) + block.body;
         } else if (block.kind == QLatin1String("command") && commands.contains(block.name)) {
             if (!described)
                 page.problems << QStringLiteral("the command %1 is not described").arg(block.name);
-            page.text += commandEntry(*commands.value(block.name), block.body);
+            page.text += commandEntry(*commands.value(block.name), block.body, words);
         } else if (block.kind == QLatin1String("key") && keys.contains(block.name)) {
             if (!described)
                 page.problems << QStringLiteral("the key --%1 is not described").arg(block.name);
-            page.text += keyEntry(keys.value(block.name), block.body);
+            page.text += keyEntry(keys.value(block.name), block.body, words);
         } else {
             page.problems
                 << QStringLiteral("\"@%1\" names nothing in zorvel-cli's table").arg(what);

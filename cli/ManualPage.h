@@ -11,6 +11,11 @@
 // A command or key of the table that has no block, a block that names none, an empty block
 // or one given twice, and the template is refused: the page is made only once every key is
 // described.
+//
+// The page is Russian or English, as its template is. The words the maker writes itself (the
+// heading of a command's keys, the names of values and arguments) are its own in both
+// languages, not the program's of the moment, so that the page does not change with the
+// language the build runs in; a name it has no words for is refused as well.
 
 #include <QString>
 #include <QStringList>
@@ -20,4 +25,7 @@ struct ManualPage {
     QStringList problems; // what the template lacks or has too much; empty where it is whole
 };
 
-ManualPage manualPage(const QString& templateText);
+enum class ManualLanguage { Russian, English };
+
+ManualPage manualPage(const QString& templateText,
+                      ManualLanguage language = ManualLanguage::Russian);
