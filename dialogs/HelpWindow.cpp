@@ -15,13 +15,10 @@ QString installedManualFolder() {
                            QStringLiteral("/" ZORVEL_MANUAL_FROM_BIN));
 }
 
-QString manualPage(const QString& folder, const QStringList& languages) {
+QString manualForLanguage(const QString& folder, QLocale::Language language) {
     const QDir dir(folder);
-    for (const QString& language : languages) {
-        const QString code = language.section(QLatin1Char('-'), 0, 0).toLower();
-        if (code.isEmpty() || code == QLatin1String("c"))
-            continue;
-        const QString page = dir.filePath(code + QStringLiteral(".html"));
+    if (language == QLocale::English) {
+        const QString page = dir.filePath(QStringLiteral("en.html"));
         if (QFileInfo(page).isFile())
             return page;
     }
@@ -36,7 +33,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
     connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->browser, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
 
-    const QString page = manualPage(folder_, QLocale().uiLanguages());
+    const QString page = manualForLanguage(folder_, QLocale().language());
     if (QFileInfo(page).isFile()) {
         ui_->browser->setSource(QUrl::fromLocalFile(page));
     } else {

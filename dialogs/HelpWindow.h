@@ -4,8 +4,8 @@
 // offline. Its links lead only within the manual's folder, never to a browser or the network.
 
 #include <QDialog>
+#include <QLocale>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class QTextBrowser;
@@ -18,10 +18,14 @@ class HelpWindow;
 // Where an installed program finds its manual: beside it, as the installation lays it out.
 QString installedManualFolder();
 
-// The page for `languages` (the user's, most wanted first, as "en-GB" or "en"): the first
-// that `folder` has a page of ("en.html"), else the Russian one, which is always there.
-QString manualPage(const QString& folder, const QStringList& languages);
+// The page of the manual in `folder` for the program's language: en.html for English, the
+// Russian ru.html for any other language and for English where its page is not installed.
+// The manual follows the window, not the user's list of languages, so that the two never
+// speak different languages.
+QString manualForLanguage(const QString& folder, QLocale::Language language);
 
+// The window reads the program's language as QLocale() when it is made: the program sets
+// its default locale to the language it speaks before it shows any window.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-// The manual's window: the page it opens for the user's languages, the links it follows (only
+// The manual's window: the page it opens for the program's language, the links it follows (only
 // within the manual), a manual that is not installed, and the manual itself.
 
 #include "dialogs/HelpWindow.h"
@@ -36,39 +36,64 @@ class TestHelpWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    // Russian is there always; another language is read where its page is installed.
-    void pageForTheLanguages_data() {
-        QTest::addColumn<QStringList>("languages");
+    // Russian is there always; English is read where its page is installed.
+    void pageForTheLanguage_data() {
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addColumn<QStringList>("pages"); // besides ru.html
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Russian") << QStringList{"ru-RU"} << QStringList{} << "ru.html";
-        QTest::newRow("English without its page")
-            << QStringList{"en-US", "en"} << QStringList{} << "ru.html";
-        QTest::newRow("English with its page")
-            << QStringList{"en-US", "en"} << QStringList{"en.html"} << "en.html";
-        QTest::newRow("the first language that has a page")
-            << QStringList{"de-DE", "en-GB", "ru"} << QStringList{"en.html"} << "en.html";
-        QTest::newRow("the C locale") << QStringList{"C"} << QStringList{"en.html"} << "ru.html";
-        QTest::newRow("no language at all") << QStringList{} << QStringList{"en.html"} << "ru.html";
+        QTest::newRow("Russian") << QLocale::Russian << QStringList{"en.html"} << "ru.html";
+        QTest::newRow("English") << QLocale::English << QStringList{"en.html"} << "en.html";
+        QTest::newRow("English without its page") << QLocale::English << QStringList{} << "ru.html";
+        // The program speaks Russian then; a page there happens to be is not read.
+        QTest::newRow("a language the program does not speak")
+            << QLocale::German << QStringList{"en.html", "de.html"} << "ru.html";
+        QTest::newRow("the C locale") << QLocale::C << QStringList{"en.html"} << "ru.html";
     }
-    void pageForTheLanguages() {
-        QFETCH(QStringList, languages);
+    void pageForTheLanguage() {
+        QFETCH(QLocale::Language, language);
         QFETCH(QStringList, pages);
         QFETCH(QString, expected);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         for (const QString& page : pages + QStringList{"ru.html"})
             QVERIFY(writeWhole(folder.filePath(page), "<html></html>"));
-        QCOMPARE(manualPage(folder.path(), languages), folder.filePath(expected));
+        QCOMPARE(manualForLanguage(folder.path(), language), folder.filePath(expected));
     }
 
+    // The installed manual as the window shows it in the program's language.
+    void opensTheManual_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("heading"); // one of the page's own
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "ru.html"
+                                 << "Зорвел: руководство"
+                                 << "Спрятать текст в картинке";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "en.html"
+                                 << "Zorvel: manual"
+                                 << "Hiding a text in a picture";
+        QTest::newRow("the C locale") << QLocale::c() << "ru.html"
+                                      << "Зорвел: руководство"
+                                      << "Спрятать текст в картинке";
+    }
     void opensTheManual() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QString, heading);
+        const QLocale before;
+        QLocale::setDefault(locale);
         HelpWindow window(kManual);
+        QLocale::setDefault(before);
         window.show();
-        QCOMPARE(window.windowTitle(), QStringLiteral("Зорвел: руководство"));
-        QCOMPARE(window.browser()->source(), QUrl::fromLocalFile(kManual + "/ru.html"));
-        QCOMPARE(window.browser()->documentTitle(), QStringLiteral("Зорвел: руководство"));
-        QVERIFY(window.browser()->toPlainText().contains(QStringLiteral("F1")));
+        // The window's own title is the program's words, English only with its translation.
+        if (page == QLatin1String("ru.html"))
+            QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.browser()->source(), QUrl::fromLocalFile(kManual + "/" + page));
+        QCOMPARE(window.browser()->documentTitle(), title);
+        const QString text = window.browser()->toPlainText();
+        QVERIFY(text.contains(heading));
+        QVERIFY(text.contains(QStringLiteral("F1")));
         QVERIFY(window.isVisible());
         pressKey(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
