@@ -1,9 +1,10 @@
 // zorvel-cli's completions, each in a real shell in a folder of pictures and other files: bash
 // sourced and called with the words of a line as bash hands them over, and Tab pressed in it;
 // zsh on a terminal of its own with Tab pressed and what it offers caught at compadd; fish
-// asked through its own complete -C. Then the completions and the manual page against what
-// zorvel-cli's own help says its commands and keys are, and the maker of both, which refuses
-// a template that leaves one of them undescribed.
+// asked through its own complete -C. Then the completions and the manual pages, Russian and
+// English, against what zorvel-cli's own help says its commands and keys are, the pages as
+// groff and man show them, and the maker of all these, which refuses a template that leaves
+// one of them undescribed.
 
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
@@ -149,8 +150,31 @@ QStringList keysOfHelp(const QString& command) {
     return keys;
 }
 
-QString manualPage() {
-    return QString::fromUtf8(readWhole(QStringLiteral(MANUAL_PAGE)));
+// zorvel-cli's manual page in each language, with the words it heads its parts with.
+struct CliPage {
+    const char* name;
+    const char* path;
+    const char* keysHeading; // before a command's list of keys
+    const char* keysSection; // the section of the keys' own entries
+};
+const CliPage kCliPages[] = {
+    {"Russian", MANUAL_PAGE, "Ключи:", "\n.SH КЛЮЧИ\n"},
+    {"English", MANUAL_PAGE_EN, "Options:", "\n.SH OPTIONS\n"},
+};
+
+QString pageText(const char* path) {
+    return QString::fromUtf8(readWhole(QString::fromUtf8(path)));
+}
+
+// The first character outside ASCII and its line, or nothing.
+QString firstNonAscii(const QByteArray& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) > 0x7f) {
+            const qsizetype from = text.lastIndexOf('\n', i) + 1;
+            const qsizetype to = text.indexOf('\n', i);
+            return QString::fromUtf8(text.mid(from, to < 0 ? -1 : to - from));
+        }
+    return QString();
 }
 
 // The part of the page from `start` up to the next line that begins with one of `ends`.
@@ -471,11 +495,13 @@ private slots:
         QCOMPARE(completeInZsh(QStringLiteral("zorvel-cli help ")), commands);
         QCOMPARE(completeInFish(folder_.path(), own_.path(), QStringLiteral("zorvel-cli help ")),
                  commands);
-        const QString page = manualPage();
-        QVERIFY(!page.isEmpty());
-        for (const QString& c : commands)
-            QVERIFY2(page.contains(QStringLiteral("\n.TP\n") + roffKey(c) + QLatin1Char(' ')),
-                     qPrintable(c));
+        for (const CliPage& p : kCliPages) {
+            const QString page = pageText(p.path);
+            QVERIFY2(!page.isEmpty(), p.path);
+            for (const QString& c : commands)
+                QVERIFY2(page.contains(QStringLiteral("\n.TP\n") + roffKey(c) + QLatin1Char(' ')),
+                         qPrintable(c + QStringLiteral(", ") + QLatin1String(p.name)));
+        }
     }
 
     void everyKeyIsCompletedAndDescribed_data() {
@@ -493,91 +519,151 @@ private slots:
         QCOMPARE(completeInZsh(line), keys);
         QCOMPARE(completeInFish(folder_.path(), own_.path(), line), keys);
 
-        const QString page = manualPage();
-        const QString entry = part(page, QStringLiteral("\n.TP\n") + roffKey(command),
-                                   {QStringLiteral(".TP"), QStringLiteral(".SH")});
-        const qsizetype listed = entry.indexOf(QStringLiteral("Ключи:"));
-        QVERIFY2(listed >= 0, qPrintable(entry));
-        QCOMPARE(keysIn(entry.mid(listed)), keys);
-        // Each key's own entry says that this command takes it.
-        const QString described =
-            part(page, QStringLiteral("\n.SH КЛЮЧИ\n"), {QStringLiteral(".SH")});
-        for (const QString& key : keys) {
-            if (key == QLatin1String("--help"))
-                continue;
-            const qsizetype head = described.indexOf(roffKey(key) + QLatin1Char(' '));
-            const qsizetype bare = described.indexOf(roffKey(key) + QLatin1Char('\n'));
-            const qsizetype at = head >= 0 ? head : bare;
-            QVERIFY2(at >= 0, qPrintable(key));
-            const QString takers = described.mid(at).section(QLatin1Char('\n'), 1, 1);
-            QVERIFY2(takers.startsWith(QLatin1Char('(')) && takers.contains(roffKey(command)),
-                     qPrintable(key + QStringLiteral(": ") + takers));
+        for (const CliPage& p : kCliPages) {
+            const QString page = pageText(p.path);
+            const QString where = command + QStringLiteral(", ") + QLatin1String(p.name);
+            const QString entry = part(page, QStringLiteral("\n.TP\n") + roffKey(command),
+                                       {QStringLiteral(".TP"), QStringLiteral(".SH")});
+            const qsizetype listed = entry.indexOf(QString::fromUtf8(p.keysHeading));
+            QVERIFY2(listed >= 0, qPrintable(where + QStringLiteral(": ") + entry));
+            QCOMPARE(keysIn(entry.mid(listed)), keys);
+            // Each key's own entry says that this command takes it.
+            const QString described =
+                part(page, QString::fromUtf8(p.keysSection), {QStringLiteral(".SH")});
+            QVERIFY2(!described.isEmpty(), qPrintable(where));
+            for (const QString& key : keys) {
+                if (key == QLatin1String("--help"))
+                    continue;
+                const qsizetype head = described.indexOf(roffKey(key) + QLatin1Char(' '));
+                const qsizetype bare = described.indexOf(roffKey(key) + QLatin1Char('\n'));
+                const qsizetype at = head >= 0 ? head : bare;
+                QVERIFY2(at >= 0, qPrintable(where + QStringLiteral(": ") + key));
+                const QString takers = described.mid(at).section(QLatin1Char('\n'), 1, 1);
+                QVERIFY2(
+                    takers.startsWith(QLatin1Char('(')) && takers.contains(roffKey(command)),
+                    qPrintable(where + QStringLiteral(": ") + key + QStringLiteral(": ") + takers));
+            }
         }
     }
 
-    // What man shows of the page: groff finds nothing to warn about.
-    void manualPageRendersCleanly() {
-        const ProgramResult groff =
-            runProgram(toolPath(QStringLiteral("groff")),
-                       {"-man", "-ww", "-z", "-K", "utf8", "-Tutf8", MANUAL_PAGE},
-                       {.environment = {"LC_ALL=C.UTF-8"}, .timeoutMs = 30000});
+    // What man shows of each page: groff finds nothing to warn about, and man itself reads
+    // it in the C locale, where man-db puts what it shows every user. The English pages are
+    // plain ASCII, so that no terminal or cache loses a letter of them.
+    void manualPagesRender_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("name"); // the line under NAME, as man prints it
+        QTest::newRow("zorvel-cli, Russian")
+            << MANUAL_PAGE << false
+            << "zorvel-cli - спрятать текст в картинке .bmp и прочитать его обратно";
+        QTest::newRow("zorvel-cli, English")
+            << MANUAL_PAGE_EN << true
+            << "zorvel-cli - hide a text in a .bmp picture and read it back";
+        QTest::newRow("zorvel, Russian")
+            << PROGRAM_PAGE << false
+            << "zorvel - спрятать текст в картинке .bmp (программа с окном)";
+        QTest::newRow("zorvel, English")
+            << PROGRAM_PAGE_EN << true
+            << "zorvel - hide a text in a .bmp picture (the program with a window)";
+    }
+    void manualPagesRender() {
+        QFETCH(QString, page);
+        QFETCH(bool, english);
+        QFETCH(QString, name);
+        const QByteArray file = QFile::encodeName(page);
+        const ProgramResult groff = runProgram(
+            toolPath(QStringLiteral("groff")), {"-man", "-ww", "-z", "-K", "utf8", "-Tutf8", file},
+            {.environment = {"LC_ALL=C.UTF-8"}, .timeoutMs = 30000});
         QCOMPARE(groff.code, 0);
         QCOMPARE(groff.err, QString());
+
+        // A Russian page is read in a Russian locale; an English one in the C locale, as man
+        // shows it to anyone whose locale has no page of its own.
+        const QByteArray locale = english ? "LC_ALL=C" : "LC_ALL=C.UTF-8";
+        const ProgramResult man =
+            runProgram(toolPath(QStringLiteral("man")), {"-l", "-P", "cat", file},
+                       {.environment = {locale, "MANWIDTH=200"}, .timeoutMs = 30000});
+        QCOMPARE(man.err, QString());
+        QCOMPARE(man.code, 0);
+        const QString shown = QString::fromUtf8(man.out);
+        QVERIFY2(shown.contains(QStringLiteral("\n       ") + name + QLatin1Char('\n')),
+                 qPrintable(shown.left(600)));
+        if (english) {
+            QCOMPARE(firstNonAscii(readWhole(page)), QString());
+            QCOMPARE(firstNonAscii(man.out), QString());
+        }
     }
 
     // The page is made only from a template that describes every command and key of the
     // table, and nothing else: the build fails until a new key is described.
     void incompleteManualTemplateIsRefused_data() {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("problem"); // empty: the page is made
-        QTest::newRow("the template as it is") << ""
+        QTest::newRow("the template as it is") << false << ""
                                                << "";
-        QTest::newRow("a key without its text") << "drop @key force"
+        QTest::newRow("a key without its text") << false << "drop @key force"
                                                 << "the key --force has no \"@key force\" block";
         QTest::newRow("a command without its text")
-            << "drop @command info"
+            << false << "drop @command info"
             << "the command info has no \"@command info\" block";
-        QTest::newRow("a key's text left empty") << "empty @key yes"
+        QTest::newRow("a key's text left empty") << false << "empty @key yes"
                                                  << "the key --yes is not described";
         QTest::newRow("a text for a key the table has not")
-            << "add @key frobnicate"
+            << false << "add @key frobnicate"
             << "\"@key frobnicate\" names nothing in zorvel-cli's table";
-        QTest::newRow("a key described twice") << "twice @key json"
+        QTest::newRow("a key described twice") << false << "twice @key json"
                                                << "\"@key json\" is given twice";
-        QTest::newRow("no synopsis") << "drop @synopsis"
+        QTest::newRow("no synopsis") << false << "drop @synopsis"
                                      << "no \"@synopsis\"";
+        // The English template is held to the same rule by the same maker.
+        QTest::newRow("the English template as it is") << true << ""
+                                                       << "";
+        QTest::newRow("English: a key without its text")
+            << true << "drop @key password-env"
+            << "the key --password-env has no \"@key password-env\" block";
+        QTest::newRow("English: a command without its text")
+            << true << "drop @command hide"
+            << "the command hide has no \"@command hide\" block";
+        QTest::newRow("English: a key's text left empty") << true << "empty @key file-out"
+                                                          << "the key --file-out is not described";
     }
     void incompleteManualTemplateIsRefused() {
+        QFETCH(bool, english);
         QFETCH(QString, change);
         QFETCH(QString, problem);
-        QString page = QString::fromUtf8(readWhole(QStringLiteral(MANUAL_TEMPLATE)));
+        const QString templatePath =
+            QString::fromUtf8(english ? MANUAL_TEMPLATE_EN : MANUAL_TEMPLATE);
+        const QString madePage = QString::fromUtf8(english ? MANUAL_PAGE_EN : MANUAL_PAGE);
+        // A section after the keys' entries, where a block is put in.
+        const QString after =
+            english ? QStringLiteral("\n.SH PICTURE\n") : QStringLiteral("\n.SH КАРТИНКА\n");
+        QString page = QString::fromUtf8(readWhole(templatePath));
         QVERIFY(!page.isEmpty());
+        QVERIFY(page.contains(after));
         const QString marker = QStringLiteral(".\\\" ") + change.section(QLatin1Char(' '), 1);
         const QString verb = change.section(QLatin1Char(' '), 0, 0);
         if (verb == QLatin1String("drop")) {
             page = withoutBlock(page, marker);
         } else if (verb == QLatin1String("empty")) {
             page = withoutBlock(page, marker);
-            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
-                         QLatin1Char('\n') + marker + QStringLiteral("\n.SH КАРТИНКА\n"));
+            page.replace(after, QLatin1Char('\n') + marker + after);
         } else if (verb == QLatin1String("add")) {
-            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
-                         QLatin1Char('\n') + marker + QStringLiteral("\nЧто-то.\n.SH КАРТИНКА\n"));
+            page.replace(after, QLatin1Char('\n') + marker + QStringLiteral("\nЧто-то.") + after);
         } else if (verb == QLatin1String("twice")) {
-            page.replace(QStringLiteral("\n.SH КАРТИНКА\n"),
-                         QLatin1Char('\n') + marker + QStringLiteral("\nЕще раз.\n.SH КАРТИНКА\n"));
+            page.replace(after, QLatin1Char('\n') + marker + QStringLiteral("\nЕще раз.") + after);
         }
-        QVERIFY(change.isEmpty() ||
-                page != QString::fromUtf8(readWhole(QStringLiteral(MANUAL_TEMPLATE))));
+        QVERIFY(change.isEmpty() || page != QString::fromUtf8(readWhole(templatePath)));
         const QString from = own_.filePath(QStringLiteral("page.1.in"));
         const QString to = own_.filePath(QStringLiteral("page.1"));
         QFile::remove(to);
         QVERIFY(writeWhole(from, page.toUtf8()));
-        const ProgramResult made = runMaker(QStringLiteral("man"), from, to);
+        const ProgramResult made =
+            runMaker(english ? QStringLiteral("man-en") : QStringLiteral("man"), from, to);
         if (problem.isEmpty()) {
             QCOMPARE(made.err, QString());
             QCOMPARE(made.code, 0);
-            QCOMPARE(readWhole(to), readWhole(QStringLiteral(MANUAL_PAGE)));
+            QCOMPARE(readWhole(to), readWhole(madePage));
             return;
         }
         QCOMPARE(made.code, 1);
