@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <optional>
 
 namespace {
@@ -48,6 +50,17 @@ run(const QString& program, const QStringList& args,
     if (r.code != 0)
         return std::nullopt;
     return QString::fromUtf8(r.out);
+}
+
+// Latin letters alone, and some; Cyrillic among its letters.
+bool isEnglish(const QString& text) {
+    static const QRegularExpression kLatin(
+        QStringLiteral("^[\\x20-\\x7e]*[A-Za-z][\\x20-\\x7e]*$"));
+    return kLatin.match(text).hasMatch();
+}
+bool isRussian(const QString& text) {
+    static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return kCyrillic.match(text).hasMatch();
 }
 
 // An editor of plain text as a distribution would register it.
@@ -97,12 +110,97 @@ private slots:
         }
     }
 
-    // The manual lies where the installed program looks for it.
+    // The manual lies where the installed program looks for it, a page for each language.
+    void manualBesideTheProgram_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("title");
+        QTest::newRow("Russian") << "ru.html" << QByteArray("<title>Зорвел: руководство</title>");
+        QTest::newRow("English") << "en.html" << QByteArray("<title>Zorvel: manual</title>");
+    }
     void manualBesideTheProgram() {
-        const QString page = QDir::cleanPath(installed(QStringLiteral("bin/")) +
-                                             QStringLiteral(MANUAL_FROM_BIN "/ru.html"));
-        QVERIFY2(QFile::exists(page), qPrintable(page));
-        QVERIFY(readWhole(page).contains("<title>Зорвел: руководство</title>"));
+        QFETCH(QString, page);
+        QFETCH(QByteArray, title);
+        const QString file = QDir::cleanPath(installed(QStringLiteral("bin/")) +
+                                             QStringLiteral(MANUAL_FROM_BIN "/") + page);
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QVERIFY(readWhole(file).contains(title));
+    }
+
+    // man1 holds the English pages, which man shows for every locale without its own, C
+    // included; ru/man1 the Russian ones.
+    void manualPagesByLanguage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("name"); // the line under NAME
+        QTest::newRow("zorvel, English")
+            << "share/man/man1/zorvel.1"
+            << QByteArray("zorvel \\- hide a text in a .bmp picture (the program with a window)");
+        QTest::newRow("zorvel-cli, English")
+            << "share/man/man1/zorvel-cli.1"
+            << QByteArray("zorvel-cli \\- hide a text in a .bmp picture and read it back");
+        QTest::newRow("zorvel, Russian")
+            << "share/man/ru/man1/zorvel.1"
+            << QByteArray("zorvel \\- спрятать текст в картинке .bmp (программа с окном)");
+        QTest::newRow("zorvel-cli, Russian")
+            << "share/man/ru/man1/zorvel-cli.1"
+            << QByteArray("zorvel-cli \\- спрятать текст в картинке .bmp и прочитать его обратно");
+    }
+    void manualPagesByLanguage() {
+        QFETCH(QString, page);
+        QFETCH(QByteArray, name);
+        const QByteArray text = readWhole(installed(page));
+        QVERIFY2(!text.isEmpty(), qPrintable(page));
+        QVERIFY2(text.contains("\n" + name + "\n"), text.left(600).constData());
+    }
+
+    // The desktop file and the AppStream file name and describe the program in English, for
+    // any language without its own, and in Russian.
+    void namedInBothLanguages() {
+        const QString desktop = installed(QStringLiteral("share/applications/%1.desktop").arg(kId));
+        for (const char* key : {"Name", "GenericName", "Comment", "Keywords"}) {
+            const QString english = desktopValue(desktop, QLatin1String(key));
+            const QString russian =
+                desktopValue(desktop, QLatin1String(key) + QStringLiteral("[ru]"));
+            QVERIFY2(isEnglish(english), key);
+            QVERIFY2(isRussian(russian), key);
+        }
+        QCOMPARE(desktopValue(desktop, QStringLiteral("Name")), QStringLiteral("Zorvel"));
+        QCOMPARE(desktopValue(desktop, QStringLiteral("Name[ru]")), QStringLiteral("Зорвел"));
+
+        // Each element of the component's own (not of its releases), by its language.
+        QHash<QString, QStringList> texts; // "name", "summary", "p" + "@" + language
+        QXmlStreamReader xml(
+            readWhole(installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kId))));
+        QStringList open;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                open << xml.name().toString();
+                const QString element = xml.name().toString();
+                const bool own =
+                    open.size() == 2 || (element == QLatin1String("p") && open.size() == 3 &&
+                                         open[1] == QLatin1String("description"));
+                if (own && (element == QLatin1String("name") ||
+                            element == QLatin1String("summary") || element == QLatin1String("p")))
+                    texts[element + QLatin1Char('@') +
+                          xml.attributes().value(QStringLiteral("xml:lang")).toString()]
+                        << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+                if (xml.isEndElement())
+                    open.removeLast();
+            } else if (xml.isEndElement()) {
+                open.removeLast();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        for (const char* element : {"name", "summary", "p"}) {
+            const QStringList english = texts.value(QLatin1String(element) + QStringLiteral("@"));
+            const QStringList russian = texts.value(QLatin1String(element) + QStringLiteral("@ru"));
+            QVERIFY2(!english.isEmpty(), element);
+            QCOMPARE(russian.size(), english.size());
+            for (const QString& t : english)
+                QVERIFY2(isEnglish(t), qPrintable(t));
+            for (const QString& t : russian)
+                QVERIFY2(isRussian(t), qPrintable(t));
+        }
     }
 
     // Which program a desktop without settings of its own opens a type with, the program's
