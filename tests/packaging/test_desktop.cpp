@@ -127,29 +127,56 @@ private slots:
     }
 
     // man1 holds the English pages, which man shows for every locale without its own, C
-    // included; ru/man1 the Russian ones.
+    // included; ru/man1 the Russian ones. man itself finds them so in the installation.
     void manualPagesByLanguage_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("language"); // man's -L
         QTest::addColumn<QString>("page");
         QTest::addColumn<QByteArray>("name"); // the line under NAME
-        QTest::newRow("zorvel, English")
-            << "share/man/man1/zorvel.1"
-            << QByteArray("zorvel \\- hide a text in a .bmp picture (the program with a window)");
-        QTest::newRow("zorvel-cli, English")
-            << "share/man/man1/zorvel-cli.1"
-            << QByteArray("zorvel-cli \\- hide a text in a .bmp picture and read it back");
+        const QByteArray zorvelEn =
+            "zorvel \\- hide a text in a .bmp picture (the program with a window)";
+        const QByteArray cliEn = "zorvel-cli \\- hide a text in a .bmp picture and read it back";
+        QTest::newRow("zorvel, C") << "zorvel"
+                                   << "C"
+                                   << "man1/zorvel.1" << zorvelEn;
+        QTest::newRow("zorvel, English") << "zorvel"
+                                         << "en_GB"
+                                         << "man1/zorvel.1" << zorvelEn;
+        QTest::newRow("zorvel, a language of no page") << "zorvel"
+                                                       << "de_DE"
+                                                       << "man1/zorvel.1" << zorvelEn;
+        QTest::newRow("zorvel-cli, C") << "zorvel-cli"
+                                       << "C"
+                                       << "man1/zorvel-cli.1" << cliEn;
         QTest::newRow("zorvel, Russian")
-            << "share/man/ru/man1/zorvel.1"
+            << "zorvel"
+            << "ru_RU"
+            << "ru/man1/zorvel.1"
             << QByteArray("zorvel \\- спрятать текст в картинке .bmp (программа с окном)");
         QTest::newRow("zorvel-cli, Russian")
-            << "share/man/ru/man1/zorvel-cli.1"
+            << "zorvel-cli"
+            << "ru_RU"
+            << "ru/man1/zorvel-cli.1"
             << QByteArray("zorvel-cli \\- спрятать текст в картинке .bmp и прочитать его обратно");
     }
     void manualPagesByLanguage() {
+        QFETCH(QString, program);
+        QFETCH(QString, language);
         QFETCH(QString, page);
         QFETCH(QByteArray, name);
-        const QByteArray text = readWhole(installed(page));
-        QVERIFY2(!text.isEmpty(), qPrintable(page));
+        const QString file = installed(QStringLiteral("share/man/") + page);
+        const QByteArray text = readWhole(file);
         QVERIFY2(text.contains("\n" + name + "\n"), text.left(600).constData());
+
+        const QString man = tool("man");
+        if (man.isEmpty())
+            QSKIP("man (man-db) missing");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MANPATH"), installed(QStringLiteral("share/man")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const std::optional<QString> found = run(man, {"-L", language, "-w", program}, env);
+        QVERIFY(found);
+        QCOMPARE(found->trimmed(), file);
     }
 
     // The desktop file and the AppStream file name and describe the program in English, for
