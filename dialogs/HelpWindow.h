@@ -24,8 +24,7 @@ QString installedManualFolder();
 // speak different languages.
 QString manualForLanguage(const QString& folder, QLocale::Language language);
 
-// The window reads the program's language as QLocale() when it is made: the program sets
-// its default locale to the language it speaks before it shows any window.
+// The window takes the language from QLocale() when it is made.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
