@@ -91,7 +91,8 @@ bool install(const QString& language, bool toolkit) {
         }
         installed().push_back(std::move(translator));
     };
-    if (toolkit)
+    // The toolkit's texts are English in the first place.
+    if (toolkit && language != QLatin1String("en"))
         load(QStringLiteral("qtbase_") + language,
              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (language != own())
