@@ -1774,31 +1774,31 @@ zorvel-cli extract PICTURE --file-out FILE</numerusform>
     </message>
     <message>
         <source>   В Ваших руках мощнейшая программа для тайной переписки и передачи</source>
-        <translation>   In your hands is a most powerful program for secret correspondence and the</translation>
+        <translation>   You hold a most powerful program for secret correspondence</translation>
     </message>
     <message>
         <source>секретных данных. Кому придет в голову искать текстовую информацию</source>
-        <translation>passing of confidential data. Who would think of looking for text</translation>
+        <translation>and the passing of confidential data. Who would think of looking</translation>
     </message>
     <message>
         <source>в файле точечного рисунка. Да даже если и придет, могу Вас заверить,</source>
-        <translation>in a bitmap picture file? And even if someone did, I can assure you</translation>
+        <translation>for text in a bitmap picture file? And even if someone did, I can</translation>
     </message>
     <message>
         <source>что они врят ли там что-то найдут. Мало того, что запись ведется побитово</source>
-        <translation>that they will hardly find anything there. Not only is the text written bit by bit</translation>
+        <translation>assure you they will hardly find anything there. Not only is the</translation>
     </message>
     <message>
         <source>в компоненты цвета картинки, ведь она еще и шифруется шифром, ключом</source>
-        <translation>into the colour components of the picture, it is also encrypted with a cipher</translation>
+        <translation>text written bit by bit into the colour components of the picture,</translation>
     </message>
     <message>
         <source>к которому служит введенный Вами пароль. Если текст небольшой,</source>
-        <translation>whose key is the password you enter. If the text is small,</translation>
+        <translation>it is also encrypted with a cipher whose key is your password.</translation>
     </message>
     <message>
         <source>то внешний вид картинки вообще никак не изменится.</source>
-        <translation>the picture will not look any different at all.</translation>
+        <translation>If the text is small, the picture will not look any different.</translation>
     </message>
     <message>
         <source>   Начните работу с нажатия кнопки [Создать] или [Открыть], что бы</source>
