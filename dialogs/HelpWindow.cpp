@@ -1,5 +1,6 @@
 #include "dialogs/HelpWindow.h"
 
+#include "codec/texts/Language.h"
 #include "dialogs/WindowTexts.h"
 #include "ui_HelpWindow.h"
 
@@ -33,7 +34,8 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent)
     connect(ui_->closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->browser, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
 
-    const QString page = manualForLanguage(folder_, QLocale().language());
+    // The language the program's words were installed in at start.
+    const QString page = manualForLanguage(folder_, QLocale(Language::chosen()).language());
     if (QFileInfo(page).isFile()) {
         ui_->browser->setSource(QUrl::fromLocalFile(page));
     } else {

@@ -24,7 +24,7 @@ QString installedManualFolder();
 // speak different languages.
 QString manualForLanguage(const QString& folder, QLocale::Language language);
 
-// The window takes the language from QLocale() when it is made.
+// The window shows the manual in the language the program speaks (codec/texts/Language.h).
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:

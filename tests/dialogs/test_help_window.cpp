@@ -6,6 +6,7 @@
 #include "tests/support/Files.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -60,31 +61,54 @@ private slots:
         QCOMPARE(manualForLanguage(folder.path(), language), folder.filePath(expected));
     }
 
-    // The installed manual as the window shows it in the program's language.
+    // The installed manual as the window shows it in the language the program speaks, which
+    // the locale's variables choose as they choose its words: LANGUAGE first, even where the
+    // locale's own formats are Russian.
     void opensTheManual_data() {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("locale");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("heading"); // one of the page's own
-        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "ru.html"
-                                 << "Зорвел: руководство"
-                                 << "Спрятать текст в картинке";
-        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "en.html"
-                                 << "Zorvel: manual"
-                                 << "Hiding a text in a picture";
-        QTest::newRow("the C locale") << QLocale::c() << "ru.html"
-                                      << "Зорвел: руководство"
-                                      << "Спрятать текст в картинке";
+        const QString russian = QStringLiteral("Зорвел: руководство");
+        const QString russianHeading = QStringLiteral("Спрятать текст в картинке");
+        const QString english = QStringLiteral("Zorvel: manual");
+        const QString englishHeading = QStringLiteral("Hiding a text in a picture");
+        QTest::newRow("Russian") << QStringList{"LANG=ru_RU.UTF-8"} << "ru.html" << russian
+                                 << russianHeading;
+        QTest::newRow("English") << QStringList{"LANG=en_GB.UTF-8"} << "en.html" << english
+                                 << englishHeading;
+        QTest::newRow("LANGUAGE asks for English in a Russian locale")
+            << QStringList{"LANG=ru_RU.UTF-8", "LANGUAGE=en"} << "en.html" << english
+            << englishHeading;
+        QTest::newRow("English messages, Russian formats")
+            << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=en_US.UTF-8"} << "en.html" << english
+            << englishHeading;
+        QTest::newRow("the C locale")
+            << QStringList{"LANG=C"} << "ru.html" << russian << russianHeading;
+        QTest::newRow("a language without a translation")
+            << QStringList{"LANG=de_DE.UTF-8"} << "ru.html" << russian << russianHeading;
     }
     void opensTheManual() {
-        QFETCH(QLocale, locale);
+        QFETCH(QStringList, locale);
         QFETCH(QString, page);
         QFETCH(QString, title);
         QFETCH(QString, heading);
-        const QLocale before;
-        QLocale::setDefault(locale);
+        const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+        QHash<QByteArray, QByteArray> before;
+        for (const char* name : names) {
+            if (qEnvironmentVariableIsSet(name))
+                before.insert(name, qgetenv(name));
+            qunsetenv(name);
+        }
+        for (const QString& setting : locale)
+            qputenv(setting.section(QLatin1Char('='), 0, 0).toLatin1().constData(),
+                    setting.section(QLatin1Char('='), 1).toUtf8());
         HelpWindow window(kManual);
-        QLocale::setDefault(before);
+        for (const char* name : names) {
+            qunsetenv(name);
+            if (before.contains(name))
+                qputenv(name, before.value(name));
+        }
         window.show();
         // The window's own title is the program's words, English only with its translation.
         if (page == QLatin1String("ru.html"))

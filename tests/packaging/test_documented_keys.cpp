@@ -1,19 +1,20 @@
 // The keys the manuals list, the HTML pages and the program's manual pages in both languages,
 // against the real menus of the program's window: every command with a key is listed with
-// that key and no other, and the Russian documents name it by its menu caption.
+// that key and no other, named by its menu caption in the document's language.
 
 #include "app/MainWindow.h"
 #include "app/Toolkit.h"
+#include "codec/texts/Language.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProgramWindows.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
-#include <optional>
 
 namespace {
 
@@ -50,53 +51,69 @@ KeyList roffKeys(const QString& page, const QString& heading) {
 
 } // namespace
 
+// The commands with a key in the menus of the window as it is made in `language`.
+KeyList menuKeys(const QString& language) {
+    Language::install(language, false);
+    KeyList keys;
+    {
+        ProgramWindows program;
+        for (QAction* menu : program.window()->menuBar()->actions()) {
+            if (!menu->menu())
+                continue;
+            for (QAction* action : menu->menu()->actions())
+                if (!action->shortcut().isEmpty())
+                    keys.insert(action->shortcut().toString(QKeySequence::PortableText),
+                                shownCaption(action->text()));
+        }
+    }
+    Language::install(Language::own(), false);
+    return keys;
+}
+
 class TestDocumentedKeys : public QObject {
     Q_OBJECT
-    std::optional<ProgramWindows> program_;
-    KeyList menuKeys_; // from the window's menus, with their captions
+    QHash<QString, KeyList> menuKeys_; // by language
 
 private slots:
     void initTestCase() {
         setUpToolkit();
-        program_.emplace();
-        for (QAction* menu : program_->window()->menuBar()->actions()) {
-            QVERIFY(menu->menu());
-            for (QAction* action : menu->menu()->actions())
-                if (!action->shortcut().isEmpty())
-                    menuKeys_.insert(action->shortcut().toString(QKeySequence::PortableText),
-                                     shownCaption(action->text()));
+        for (const QString& language : {QStringLiteral("ru"), QStringLiteral("en")}) {
+            menuKeys_.insert(language, menuKeys(language));
+            QVERIFY(menuKeys_.value(language).contains(QStringLiteral("F1")));
         }
-        QVERIFY(menuKeys_.contains(QStringLiteral("F1")));
+        // The translation is in force: the two languages name the commands differently.
+        QVERIFY(menuKeys_.value("ru").value("F1") != menuKeys_.value("en").value("F1"));
     }
-    void cleanupTestCase() { program_.reset(); }
 
     void keysAsDocumented_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("section"); // a manual page's; empty for the HTML manual
-        QTest::addColumn<bool>("russian");    // named by the window's captions
+        QTest::addColumn<QString>("language");
         QTest::newRow("the manual, Russian") << MANUAL_FOLDER "/ru.html"
-                                             << "" << true;
+                                             << ""
+                                             << "ru";
         QTest::newRow("the manual, English") << MANUAL_FOLDER "/en.html"
-                                             << "" << false;
+                                             << ""
+                                             << "en";
         QTest::newRow("the manual page, Russian")
-            << PAGES "/zorvel.1" << QString::fromUtf8("\"КЛАВИШИ\"") << true;
+            << PAGES "/zorvel.1" << QString::fromUtf8("\"КЛАВИШИ\"") << "ru";
         QTest::newRow("the manual page, English") << PAGES "/en/zorvel.1"
-                                                  << "KEYS" << false;
+                                                  << "KEYS"
+                                                  << "en";
     }
     void keysAsDocumented() {
         QFETCH(QString, document);
         QFETCH(QString, section);
-        QFETCH(bool, russian);
+        QFETCH(QString, language);
         const QString text = QString::fromUtf8(readWhole(document));
         QVERIFY2(!text.isEmpty(), qPrintable(document));
         const KeyList listed = section.isEmpty() ? htmlKeys(text) : roffKeys(text, section);
-        QCOMPARE(listed.keys(), menuKeys_.keys());
-        if (!russian)
-            return; // the English captions are the translation's, not the window's words here
+        const KeyList menus = menuKeys_.value(language);
+        QCOMPARE(listed.keys(), menus.keys());
         for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
             // The manual's own window may be called "this window" after its caption.
             const QString named = it.value().section(QStringLiteral(" ("), 0, 0);
-            QCOMPARE(named, menuKeys_.value(it.key()));
+            QCOMPARE(named, menus.value(it.key()));
         }
     }
 };
