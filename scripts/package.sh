@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian binary package and checks it: the programs answer with the package's
-# version, desktop-file-validate and appstreamcli find no error and no warning, and lintian,
+# version, desktop-file-validate and appstreamcli (pedantic) find nothing to say, and lintian,
 # pedantic and experimental tags included, finds nothing at all.
 # Installs the missing Debian packages first, as scripts/setup.sh does. The package's path is
 # the last line printed.
@@ -58,7 +58,11 @@ done
 # These tools say nothing about a clean file; anything they say is a finding.
 said=$(desktop-file-validate "$contents"/usr/share/applications/*.desktop 2>&1) || failed=1
 [ -z "$said" ] || { echo "$said"; failed=1; }
-appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.xml || failed=1
+# Pedantic too, and any hint it gives is a finding: it exits 0 on hints alone.
+said=$(appstreamcli validate --pedantic --no-net "$contents"/usr/share/metainfo/*.xml 2>&1) ||
+    failed=1
+said=$(printf '%s\n' "$said" | grep -v 'Validation was successful\.$' || true)
+[ -z "$said" ] || { echo "$said"; failed=1; }
 said=$(lintian --display-info --pedantic --display-experimental \
     --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1) || failed=1
 # As root lintian says so first; that is no finding about the package.
