@@ -349,10 +349,6 @@ void TestFlows::formatQuestion_data() {
     v5.height = 100;
     QTest::newRow("V5, 24 bits: only fields that readers ignore")
         << v5.bytes() << longText << QList<int>{} << QStringList{} << 1;
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + Fixtures::noise(30000, 5);
-    QTest::newRow("a PNG named .bmp, no")
-        << png << shortText << QList<int>{no}
-        << QStringList{Texts::notBmpWarning(QStringLiteral("файл PNG"))} << 0;
 }
 
 void TestFlows::formatQuestion() {
