@@ -111,20 +111,7 @@ CoverLook lookAtCover(const QString& path) {
 
 // A kind that a record cannot live in, to be hidden only through a BMP copy.
 QString lossyCoverName(const CoverLook& look) {
-    if (look.format.kind != PictureKind::NotBmp)
-        return QString();
-    switch (look.format.other) {
-    case OtherFormat::Jpeg:
-        return QStringLiteral("JPEG");
-    case OtherFormat::Gif:
-        return QStringLiteral("GIF");
-    case OtherFormat::Tiff:
-        return QStringLiteral("TIFF");
-    case OtherFormat::WebP:
-        return QStringLiteral("WebP");
-    default:
-        return QString();
-    }
+    return onlyThroughCopy(look.format) ? Texts::pictureDetail(look.format) : QString();
 }
 
 // What the new picture's name asks for.

@@ -112,9 +112,7 @@ CoverFacts coverFacts(const QString& picture, const PictureFormat& format) {
         return facts;
     facts.converted = describePicture(picture);
     facts.copy = facts.converted.error == PictureError::None;
-    facts.onlyCopy = facts.copy && format.kind == PictureKind::NotBmp &&
-                     (format.other == OtherFormat::Jpeg || format.other == OtherFormat::Gif ||
-                      format.other == OtherFormat::Tiff || format.other == OtherFormat::WebP);
+    facts.onlyCopy = facts.copy && onlyThroughCopy(format);
     return facts;
 }
 

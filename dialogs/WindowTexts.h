@@ -93,4 +93,14 @@ const char* outputFailed();          // printf: the system's reason
 const char* unknownOption();         // printf: the option
 const char* settingsFolderMissing(); // printf: the folder, the system's reason
 
+// Pictures of every kind: the filters of the picture dialogs after the BMP one, and a hide
+// into a BMP copy of a picture that a hide in place would spoil.
+QString pngPicturesFilter();
+QString everyPictureFilter();
+QString goOnOrCopy();
+QString onlyThroughCopyQuestion(const QString& picture, const QString& format);
+QString copyIsCover(const QString& picture);
+QString cannotReadPicture(const QString& picture, const QString& reason);
+QString cannotWriteCopy(const QString& copy, const QString& reason);
+
 } // namespace WindowTexts

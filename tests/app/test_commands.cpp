@@ -402,7 +402,9 @@ private slots:
         QCOMPARE(asked.question,
                  QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                 "точку), и шифрование изменит эти номера: точки станут "
-                                "совсем других цветов.\nВсе равно продолжать?"));
+                                "совсем других цветов.\nВсе равно продолжать? \"В копию BMP...\" "
+                                "запишет текст в новую картинку BMP из ее точек, а эта картинка "
+                                "останется как есть."));
         QCOMPARE(mainWindow()->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)

@@ -10,6 +10,7 @@
 #include "codec/SealedRecord.h"
 #include "codec/texts/Texts.h"
 #include "common/Password.h"
+#include "dialogs/WindowTexts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
@@ -108,7 +109,8 @@ public:
 std::function<void(FakeHost&)> countQuestionsBefore(const QString& path, const QByteArray& before,
                                                     int& count) {
     return [path, before, &count](FakeHost& host) {
-        if (host.messages.last().buttons == MsgButtons::YesNo)
+        if (host.messages.last().buttons == MsgButtons::YesNo ||
+            host.messages.last().buttons == MsgButtons::YesNoCopy)
             count += readWhole(path) == before && !host.everLocked;
     };
 }
@@ -161,6 +163,11 @@ Box errorBox(const QString& text) {
 }
 Box questionBox(const QString& text) {
     return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
+}
+// The question before a hide that would spoil the picture, with its third answer.
+Box pictureQuestionBox(const QString& text) {
+    return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCopy,
+            text + QStringLiteral("\n\r") + WindowTexts::goOnOrCopy()};
 }
 
 } // namespace
@@ -369,7 +376,7 @@ void TestFlows::formatQuestion() {
 
     Boxes expected;
     for (const QString& q : questions)
-        expected << questionBox(q);
+        expected << (q == kQuality ? questionBox(q) : pictureQuestionBox(q));
     if (depth > 0)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
