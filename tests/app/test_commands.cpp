@@ -438,6 +438,92 @@ private slots:
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
     }
 
+    // The real question's third answer, and a JPEG's one question: the hide goes into a new
+    // BMP of the picture's pixels under the name the save dialog gives (preset from the
+    // cover's), the cover stays as it was, and the window reads the copy back.
+    void copyThroughTheRealBox_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("palette BMP, the copy button") << "palette 8"
+                                                      << "palette.bmp"
+                                                      << "В &копию BMP..."
+                                                      << "palette.bmp";
+        QTest::newRow("JPEG, yes") << "JPEG"
+                                   << "photo.jpg"
+                                   << "&Yes"
+                                   << "photo.bmp";
+    }
+    void copyThroughTheRealBox() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cover);
+        QFETCH(QString, button);
+        QFETCH(QString, preset);
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = path(cover.toUtf8().constData());
+        const QString copy = path("the copy.bmp");
+        QFile::remove(copy); // one already there would be asked about first
+        QString error;
+        QVERIFY2(makePicture(kind, picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
+        Lines text;
+        for (int i = 0; i < 40; ++i)
+            text << QByteArray(50, char('a' + i % 26));
+        setText(text);
+        MessageSeam::clear();
+        RealQuestion asked(button, true);
+        FileDialogSeam::queue(picture);
+        FileDialogSeam::queue(copy);
+        answerPassword(QStringLiteral("pw"));
+        mainWindow()->hideInPictureAs();
+        MessageSeam::enable();
+        QVERIFY(asked.answer.ran());
+        QCOMPARE(asked.result, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        const auto uses = FileDialogSeam::takeUses();
+        QCOMPARE(uses.size(), 2);
+        QCOMPARE(uses[1].presetName, path(preset.toUtf8().constData()));
+        QVERIFY(readWhole(picture) == before);
+        QVERIFY(readWhole(copy).startsWith("BM"));
+        QCOMPARE(mainWindow()->pictureFileName(), copy);
+
+        doc().clear();
+        FileDialogSeam::queue(copy);
+        answerPassword(QStringLiteral("pw"));
+        mainWindow()->openPicture();
+        QCOMPARE(doc().lines(), text);
+        checkIdle(*mainWindow());
+    }
+
+    // A PNG through the window: hidden into in place with no question, still a PNG, and
+    // opened again with "Открыть шифр".
+    void pngThroughTheWindow() {
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        const QString picture = path("window.png");
+        QString error;
+        QVERIFY2(makePicture("PNG", picture, &error), qPrintable(error));
+        const Lines text{u("Тайна"), "", "line three"};
+        setText(text);
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("pw"));
+        mainWindow()->hideInPictureAs();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1); // no question before the result
+        QCOMPARE(boxes[0].text, QStringLiteral("Шифрование успешно завершено. Замещение бит: 1"));
+        QVERIFY(readWhole(picture).startsWith("\x89PNG"));
+        QCOMPARE(extractLines(picture, keyOfPassword("pw").view()).lines, text);
+
+        doc().clear();
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("pw"));
+        mainWindow()->openPicture();
+        QCOMPARE(doc().lines(), text);
+        QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+        checkIdle(*mainWindow());
+    }
+
     // "Шифровать как..." with the sealing box clicked in the real dialog: the picture holds
     // the sealed text, "Открыть шифр" gives the lines back to the password and to no other,
     // not even to one that passes the record's own check.

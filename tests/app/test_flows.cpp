@@ -15,6 +15,8 @@
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -172,6 +174,9 @@ Box pictureQuestionBox(const QString& text) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(MsgResult)
+Q_DECLARE_METATYPE(HideResult)
+
 class TestFlows : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
@@ -217,6 +222,9 @@ private slots:
     void hidingLockAndProgress();
     void extractionLockAndProgress();
     void roundTripThroughHost();
+    void pngKeptAsPng();
+    void copyInstead_data();
+    void copyInstead();
     void countThatDisagreesIsRefused_data();
     void countThatDisagreesIsRefused();
     void extractFailures_data();
@@ -501,6 +509,91 @@ void TestFlows::roundTripThroughHost() {
     FakeHost reader;
     QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
+}
+
+namespace {
+// A picture of noise in `format` ("PNG", "JPG"), as the toolkit writes it.
+QByteArray noisePicture(const char* format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    uint32_t x = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < width; ++i) {
+            x = x * 1103515245u + 12345u;
+            image.setPixel(i, y, x >> 8);
+        }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, format);
+    return bytes;
+}
+} // namespace
+
+// A PNG takes the record in its pixels and stays a PNG: no question, and by the time the hide
+// says it has written, the new PNG is in the old one's place; the extraction reads it back.
+void TestFlows::pngKeptAsPng() {
+    const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "a PNG's line"};
+    const QString path = filePath("kept.png");
+    const QByteArray before = noisePicture("PNG", 64, 48);
+    QVERIFY(writeWhole(path, before));
+    prepareHide(path, QByteArray(1, kDefaultKey));
+    FakeHost host;
+    QByteArray atWritten;
+    host.onWritten = [&](FakeHost&) { atWritten = readWhole(path); };
+    hide(host, lines);
+    QCOMPARE(lastHide_, HideResult::Written);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QVERIFY(atWritten.startsWith("\x89PNG") && atWritten != before);
+    QVERIFY(readWhole(path) == atWritten);
+    FakeHost reader;
+    QVERIFY(extract(reader));
+    QCOMPARE(reader.text, lines);
+}
+
+// Where the picture would be spoiled, or cannot carry a record at all, the answer that asks
+// for a BMP copy writes nothing here and hands the hide over to the copy.
+void TestFlows::copyInstead_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<Box>("asked");
+    QTest::addColumn<HideResult>("result");
+    Fixtures::Bmp palette;
+    palette.bits = 8;
+    palette.width = 4;
+    palette.height = (40000 - 1078) / 4;
+    palette.fileSize = 40000;
+    const Box paletteQuestion = pictureQuestionBox(QStringLiteral(
+        "Точки этой картинки - номера цветов палитры (8 бит на точку), и шифрование изменит эти "
+        "номера: точки станут совсем других цветов."));
+    QTest::newRow("palette, the copy")
+        << palette.bytes() << MsgResult::Copy << paletteQuestion << HideResult::CopyWanted;
+    QTest::newRow("palette, no") << palette.bytes() << MsgResult::No << paletteQuestion
+                                 << HideResult::NotWritten;
+    const QByteArray jpeg = noisePicture("JPG", 64, 48);
+    const Box jpegQuestion{
+        Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+        WindowTexts::onlyThroughCopyQuestion(filePath("copy.bmp"), QStringLiteral("JPEG"))};
+    QTest::newRow("JPEG, yes to the copy")
+        << jpeg << MsgResult::Yes << jpegQuestion << HideResult::CopyWanted;
+    QTest::newRow("JPEG, no") << jpeg << MsgResult::No << jpegQuestion << HideResult::NotWritten;
+}
+
+void TestFlows::copyInstead() {
+    QFETCH(QByteArray, picture);
+    QFETCH(MsgResult, answer);
+    QFETCH(Box, asked);
+    QFETCH(HideResult, result);
+    const QString path = filePath("copy.bmp");
+    QVERIFY(writeWhole(path, picture));
+    prepareHide(path, "abc");
+    FakeHost host;
+    host.answers << answer;
+    hide(host, QList<QByteArray>(200, "a line long enough to reach the pixels"));
+    QCOMPARE(lastHide_, result);
+    QCOMPARE(host.messages, Boxes{asked});
+    QVERIFY(!host.everLocked);
+    QVERIFY(readWhole(path) == picture);
+    QCOMPARE(entriesOf(dir_.path()).filter(QStringLiteral("copy")), QStringList{"copy.bmp"});
 }
 
 // A count that is not the count of the lines handed over is never written: the record would
