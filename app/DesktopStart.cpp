@@ -50,8 +50,8 @@ QByteArray enterSettingsFolder() {
     const QByteArray folder = settingsFolder();
     if (madeWithParents(folder) && ::chdir(folder.constData()) == 0)
         return launched;
-    std::fprintf(stderr, WindowTexts::settingsFolderMissing(), folder.constData(),
-                 std::strerror(errno));
+    std::fputs(WindowTexts::settingsFolderMissing(folder, std::strerror(errno)).constData(),
+               stderr);
     return QByteArray();
 }
 

@@ -1,18 +1,17 @@
 #include "app/Toolkit.h"
 
+#include "codec/texts/Language.h"
 #include "common/ErrorReport.h"
 #include "common/ProgramId.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace {
 
 // A screen reader names the program by its application object, which the toolkit would name
-// after the application name, the machine's id; the user knows it as "Зорвел".
+// after the application name, the machine's id; the user knows it by its title.
 class ProgramAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text t) const override {
@@ -27,19 +26,8 @@ QAccessibleInterface* programAccessible(const QString&, QObject* object) {
 
 } // namespace
 
-bool loadToolkitTranslations() {
-    static QTranslator* loaded = nullptr;
-    if (loaded != nullptr)
-        return true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(translator)) {
-        delete translator;
-        return false;
-    }
-    loaded = translator;
-    return true;
+bool loadTranslations() {
+    return Language::install(Language::chosen(), true);
 }
 
 void setUpToolkit() {
@@ -54,5 +42,5 @@ void setUpToolkit() {
         QAccessible::installFactory(programAccessible);
         factoryInstalled = true;
     }
-    loadToolkitTranslations();
+    loadTranslations();
 }

@@ -3,9 +3,10 @@
 // What the program sets up in the toolkit at start, before it creates its windows.
 
 // The id by which the desktop matches the program's windows to its desktop file, and the
-// toolkit's own Russian translations, so that the standard dialogs (files, font, colour)
-// speak the program's language.
+// translations of loadTranslations().
 void setUpToolkit();
 
-// The translations alone; false when they are not installed.
-bool loadToolkitTranslations();
+// The program's texts and the toolkit's own (the standard dialogs: files, font, colour,
+// message boxes' buttons) in the language the locale asks for, Russian unless it asks for
+// another the program speaks. False when one of them is not installed.
+bool loadTranslations();

@@ -3,12 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/SignalEnding.h"
 #include "app/Toolkit.h"
+#include "codec/texts/Language.h"
 #include "common/EndingSignals.h"
 #include "common/ErrorReport.h"
 #include "common/ProcessGuard.h"
 #include "dialogs/WindowTexts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
@@ -31,20 +33,23 @@ public:
 };
 
 // "--version" or "--help" among the options (those before "--") is answered before the
-// application object exists, so it needs no display; the first of them counts. -1 when
+// toolkit's windowing starts, so it needs no display; the first of them counts. -1 when
 // neither is asked.
 int answerBeforeToolkit(int argc, char* argv[]) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        const char* answer = nullptr;
-        if (std::strcmp(argv[i], "--version") == 0)
-            answer = "zorvel " ZORVEL_VERSION "\n";
-        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            answer = WindowTexts::usage();
-        else
+        const bool version = std::strcmp(argv[i], "--version") == 0;
+        if (!version && std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0)
             continue;
-        if (std::fputs(answer, stdout) >= 0 && std::fflush(stdout) == 0)
+        // The words are translated through an application object, which needs no display.
+        int wordsArgc = 1;
+        const QCoreApplication words(wordsArgc, argv);
+        Language::install(Language::chosen(), false);
+        const QByteArray answer =
+            version ? QByteArray("zorvel " ZORVEL_VERSION "\n") : WindowTexts::usage().toUtf8();
+        if (std::fputs(answer.constData(), stdout) >= 0 && std::fflush(stdout) == 0)
             return 0;
-        std::fprintf(stderr, WindowTexts::outputFailed(), std::strerror(errno));
+        const int error = errno;
+        std::fputs(WindowTexts::outputFailed(std::strerror(error)).constData(), stderr);
         return 1;
     }
     return -1;
@@ -98,9 +103,10 @@ int main(int argc, char* argv[]) {
     int toolkitArgc = int(toolkitArgs.size());
     toolkitArgs.push_back(nullptr);
     ZorvelApplication app(toolkitArgc, toolkitArgs.data());
+    loadTranslations();
     const StartRequest request = readArguments(toolkitArgc, toolkitArgs.data(), afterDashes);
     if (request.unknown) {
-        std::fprintf(stderr, WindowTexts::unknownOption(), request.unknown->constData());
+        std::fputs(WindowTexts::unknownOption(*request.unknown).constData(), stderr);
         return 2;
     }
     // Made absolute before the desktop start leaves the folder it is relative to.

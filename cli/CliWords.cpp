@@ -1,5 +1,6 @@
 #include "cli/CliWords.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace CliWords {
@@ -9,142 +10,159 @@ QString parserWord(const char* english) {
         const char* english;
         const char* ours;
     } kWords[] = {
-        {"Missing value after '%1'.", "после %1 нужно значение"},
-        {"Unexpected value after '%1'.", "ключ %1 пишется без значения"},
-        {"Usage: %1", "Использование: %1"},
-        {"[options]", "[ключи]"},
-        {"Options:", "Ключи:"},
-        {"Arguments:", "Аргументы:"},
+        {"Missing value after '%1'.", QT_TRANSLATE_NOOP("CliWords", "после %1 нужно значение")},
+        {"Unexpected value after '%1'.",
+         QT_TRANSLATE_NOOP("CliWords", "ключ %1 пишется без значения")},
+        {"Usage: %1", QT_TRANSLATE_NOOP("CliWords", "Использование: %1")},
+        {"[options]", QT_TRANSLATE_NOOP("CliWords", "[ключи]")},
+        {"Options:", QT_TRANSLATE_NOOP("CliWords", "Ключи:")},
+        {"Arguments:", QT_TRANSLATE_NOOP("CliWords", "Аргументы:")},
     };
     for (const auto& w : kWords)
         if (qstrcmp(english, w.english) == 0)
-            return QString::fromUtf8(w.ours);
+            return QCoreApplication::translate("CliWords", w.ours);
     return QString();
 }
 
 QString helpHeader() {
-    return QStringLiteral("zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
+    return QCoreApplication::translate(
+        "CliWords", "zorvel-cli: спрятать текст в картинке .bmp и прочитать его обратно.\n");
 }
 QString examplesHeading() {
-    return QStringLiteral("Примеры:\n");
+    return QCoreApplication::translate("CliWords", "Примеры:\n");
 }
 QString fileValue() {
-    return QStringLiteral("ФАЙЛ");
+    return QCoreApplication::translate("CliWords", "ФАЙЛ");
 }
 QString variableValue() {
-    return QStringLiteral("ИМЯ");
+    return QCoreApplication::translate("CliWords", "ИМЯ");
 }
 QString newPictureValue() {
-    return QStringLiteral("НОВАЯ.bmp");
+    return QCoreApplication::translate("CliWords", "НОВАЯ.bmp");
 }
 QString dataValue() {
-    return QStringLiteral("ДАННЫЕ");
+    return QCoreApplication::translate("CliWords", "ДАННЫЕ");
 }
 QString encodingValue() {
-    return QStringLiteral("КОДИРОВКА");
+    return QCoreApplication::translate("CliWords", "КОДИРОВКА");
 }
 QString pictureArgument() {
-    return QStringLiteral("КАРТИНКА");
+    return QCoreApplication::translate("CliWords", "КАРТИНКА");
 }
 QString textArgument() {
-    return QStringLiteral("ТЕКСТ");
+    return QCoreApplication::translate("CliWords", "ТЕКСТ");
 }
 QString commandArgument() {
-    return QStringLiteral("КОМАНДА");
+    return QCoreApplication::translate("CliWords", "КОМАНДА");
 }
 QString pictureHelp() {
-    return QStringLiteral("картинка .bmp");
+    return QCoreApplication::translate("CliWords", "картинка .bmp");
 }
 QString changedPictureHelp() {
-    return QStringLiteral("картинка .bmp, меняется на месте");
+    return QCoreApplication::translate("CliWords", "картинка .bmp, меняется на месте");
 }
 QString textHelp() {
-    return QStringLiteral("текстовый файл (\"-\" - стандартный ввод)");
+    return QCoreApplication::translate("CliWords", "текстовый файл (\"-\" - стандартный ввод)");
 }
 QString commandHelp() {
-    return QStringLiteral("команда, чья справка нужна");
+    return QCoreApplication::translate("CliWords", "команда, чья справка нужна");
 }
 
 QString helpKeyHelp() {
-    return QStringLiteral("эта справка");
+    return QCoreApplication::translate("CliWords", "эта справка");
 }
 QString versionKeyHelp() {
-    return QStringLiteral("версия программы");
+    return QCoreApplication::translate("CliWords", "версия программы");
 }
 QString noPasswordHelp() {
-    return QStringLiteral("пустой пароль: вместо него, как и в программе, берется встроенный ключ "
-                          "(это не защищает текст)");
+    return QCoreApplication::translate(
+        "CliWords", "пустой пароль: вместо него, как и в программе, берется встроенный ключ "
+                    "(это не защищает текст)");
 }
 QString passwordFileHelp() {
-    return QStringLiteral("пароль: первая строка ФАЙЛА, байты до первого CR или LF, без перевода "
-                          "кодировки (\"-\" - стандартный ввод)");
+    return QCoreApplication::translate(
+        "CliWords", "пароль: первая строка ФАЙЛА, байты до первого CR или LF, без перевода "
+                    "кодировки (\"-\" - стандартный ввод)");
 }
 QString passwordEnvHelp() {
-    return QStringLiteral("пароль: значение переменной окружения ИМЯ, байты до первого CR или LF "
-                          "(ее могут прочитать другие программы того же пользователя)");
+    return QCoreApplication::translate(
+        "CliWords", "пароль: значение переменной окружения ИМЯ, байты до первого CR или LF "
+                    "(ее могут прочитать другие программы того же пользователя)");
 }
 QString quietHelp() {
-    return QStringLiteral("на стандартный поток ошибок - только ошибки: ни сообщения об успехе, "
-                          "ни хода работы, ни примечаний; итог - в коде завершения");
+    return QCoreApplication::translate(
+        "CliWords", "на стандартный поток ошибок - только ошибки: ни сообщения об успехе, "
+                    "ни хода работы, ни примечаний; итог - в коде завершения");
 }
 QString jsonHelp() {
-    return QStringLiteral("вывод одним объектом JSON для программ (ключи - в справке zorvel-cli "
-                          "--help)");
+    return QCoreApplication::translate(
+        "CliWords", "вывод одним объектом JSON для программ (ключи - в справке zorvel-cli "
+                    "--help)");
 }
 QString toHelp() {
-    return QStringLiteral("записать в новый файл НОВАЯ.bmp - копию картинки, а картинку оставить "
-                          "как есть");
+    return QCoreApplication::translate(
+        "CliWords", "записать в новый файл НОВАЯ.bmp - копию картинки, а картинку оставить "
+                    "как есть");
 }
 QString forceHelp() {
-    return QStringLiteral("с --to: заменить существующий файл");
+    return QCoreApplication::translate("CliWords", "с --to: заменить существующий файл");
 }
 QString yesHelp() {
-    return QStringLiteral("согласие без вопроса на замещение 4-8 бит и на шифрование, которое "
-                          "испортит картинку");
+    return QCoreApplication::translate(
+        "CliWords", "согласие без вопроса на замещение 4-8 бит и на шифрование, которое "
+                    "испортит картинку");
 }
 QString outputHelp() {
-    return QStringLiteral("текст в ФАЙЛ, а не на стандартный вывод (\"-\" - стандартный вывод)");
+    return QCoreApplication::translate(
+        "CliWords", "текст в ФАЙЛ, а не на стандартный вывод (\"-\" - стандартный вывод)");
 }
 QString sealHelp() {
-    return QStringLiteral("запечатать текст или файл настоящим шифрованием (Argon2id, "
-                          "XChaCha20-Poly1305); нужен пароль");
+    return QCoreApplication::translate("CliWords",
+                                       "запечатать текст или файл настоящим шифрованием (Argon2id, "
+                                       "XChaCha20-Poly1305); нужен пароль");
 }
 QString sealSizesHelp() {
-    return QStringLiteral("размеры для запечатанного текста (hide --seal)");
+    return QCoreApplication::translate("CliWords",
+                                       "размеры для запечатанного текста (hide --seal)");
 }
 QString fileHelp() {
-    return QStringLiteral("записать любые байты файла ДАННЫЕ вместо текста (\"-\" - стандартный "
-                          "ввод)");
+    return QCoreApplication::translate(
+        "CliWords", "записать любые байты файла ДАННЫЕ вместо текста (\"-\" - стандартный "
+                    "ввод)");
 }
 QString fileOutHelp() {
-    return QStringLiteral("байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)");
+    return QCoreApplication::translate(
+        "CliWords", "байты, записанные hide --file, в ФАЙЛ (\"-\" - стандартный вывод)");
 }
 QString textEncodingHelp() {
-    return QStringLiteral("windows-1251 или utf-8: кодировка текста; из UTF-8 он переводится в "
-                          "Windows-1251");
+    return QCoreApplication::translate(
+        "CliWords", "windows-1251 или utf-8: кодировка текста; из UTF-8 он переводится в "
+                    "Windows-1251");
 }
 QString outputEncodingHelp() {
-    return QStringLiteral("windows-1251 или utf-8: кодировка вывода на стандартный вывод (файл "
-                          "--output всегда в Windows-1251)");
+    return QCoreApplication::translate(
+        "CliWords", "windows-1251 или utf-8: кодировка вывода на стандартный вывод (файл "
+                    "--output всегда в Windows-1251)");
 }
 
 QString hideSummary() {
-    return QStringLiteral("спрятать текст или файл в картинке");
+    return QCoreApplication::translate("CliWords", "спрятать текст или файл в картинке");
 }
 QString extractSummary() {
-    return QStringLiteral("прочитать скрытый текст или файл");
+    return QCoreApplication::translate("CliWords", "прочитать скрытый текст или файл");
 }
 QString estimateSummary() {
-    return QStringLiteral("какая картинка нужна для текста");
+    return QCoreApplication::translate("CliWords", "какая картинка нужна для текста");
 }
 QString infoSummary() {
-    return QStringLiteral("что в картинке и сколько в нее поместится");
+    return QCoreApplication::translate("CliWords", "что в картинке и сколько в нее поместится");
 }
 QString helpSummary() {
-    return QStringLiteral("справка команды");
+    return QCoreApplication::translate("CliWords", "справка команды");
 }
 QString hideAbout() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "      Записывает текст в младшие биты картинки; картинка меняется на месте, копия\n"
         "      не делается. Берется наименьшее замещение бит, при котором текст помещается.\n"
         "      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без\n"
@@ -189,7 +207,8 @@ QString hideAbout() {
         "      контрольной суммой, без пароля и без защиты.\n");
 }
 QString extractAbout() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на\n"
         "      стандартный вывод. При несовпадении длин прочитанные строки все равно\n"
         "      выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан\n"
@@ -220,7 +239,8 @@ QString extractAbout() {
         "      правами 600.\n");
 }
 QString estimateAbout() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "      Счетчики текста и, для замещения 1-8 бит, размер картинки в байтах, который\n"
         "      нужно превысить (для пароля до 74 символов). С ключом --seal размеры\n"
         "      считаются для запечатанного текста (hide --seal).\n"
@@ -230,7 +250,8 @@ QString estimateAbout() {
         "      который нужно превысить при замещении depth бит.\n");
 }
 QString infoAbout() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "      Размер файла, вид картинки и что запись в ней испортит, есть ли в ней\n"
         "      скрытая запись и ее замещение бит, и сколько символов текста помещается\n"
         "      при каждом замещении с паролем до 74 символов. Запечатанный текст или\n"
@@ -247,18 +268,20 @@ QString infoAbout() {
         "      ключа; opens false, когда больше, чем тратит чтение.\n");
 }
 QString versionAbout() {
-    return QStringLiteral("      Версия программы.\n");
+    return QCoreApplication::translate("CliWords", "      Версия программы.\n");
 }
 
 QString pictureNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "КАРТИНКА - обычный файл (не папка, не устройство, не канал). Пока в нее пишет\n"
         "hide, ее не открывают ни другой hide, ни extract, ни info; пока ее читают, в нее\n"
         "не пишут: такая команда сразу завершается с кодом 11, ничего не сделав (так же\n"
         "и с программой Зорвел).\n");
 }
 QString textNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "ТЕКСТ читается как в программе: байты Windows-1251 как есть, строки кончаются на\n"
         "CR LF, CR или LF, текст кончается на первом нулевом байте; пустые строки в конце\n"
         "отбрасываются, пустой текст не принимается. \"-\" - стандартный ввод. Текст длиннее\n"
@@ -274,7 +297,8 @@ QString textNote() {
         "                       --output всегда в Windows-1251).\n");
 }
 QString passwordNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "Пароль никогда не берется из командной строки:\n"
         "  --password-file ФАЙЛ первая строка файла, байты до первого CR или LF, без\n"
         "                       перевода кодировки (\"-\" - стандартный ввод);\n"
@@ -292,12 +316,14 @@ QString passwordNote() {
         "  файла, Enter на терминале) принимается только как --no-password.\n");
 }
 QString yesNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "  --yes                согласие без вопроса на замещение 4-8 бит и на шифрование,\n"
         "                       которое испортит картинку.\n");
 }
 QString passwordCheckNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "Что проверка пароля не видит. В картинке хранятся только длина пароля и его\n"
         "символы, сложенные (XOR) друг с другом, и никакой контрольной суммы текста.\n"
         "Поэтому некоторые неверные пароли проходят проверку (для \"password\" это,\n"
@@ -312,7 +338,8 @@ QString passwordCheckNote() {
         "не годится.\n");
 }
 QString namesNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "После \"--\" все аргументы - имена файлов, в том числе \"--help\".\n"
         "Имена файлов берутся байт в байт, в UTF-8 они или нет; байт не из UTF-8\n"
         "сообщение показывает как \\xFF, а управляющий символ - как \\x1B (C1 - его\n"
@@ -330,7 +357,8 @@ QString namesNote() {
         "                       ни примечаний; итог - в коде завершения.\n");
 }
 QString exitCodesNote() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliWords",
         "Коды завершения:\n"
         "  0  готово\n"
         "  2  ошибка использования (ключи, аргументы, пароль без терминала, пустой или\n"
@@ -358,327 +386,398 @@ QString exitCodesNote() {
 }
 
 QString commandNeeded(const QStringList& commands) {
-    return QStringLiteral("нужна команда: %1 или %2")
+    return QCoreApplication::translate("CliWords", "нужна команда: %1 или %2")
         .arg(commands.mid(0, commands.size() - 1).join(QStringLiteral(", ")), commands.constLast());
 }
 QString unknownCommand(const QString& word) {
-    return QStringLiteral("неизвестная команда \"%1\"").arg(word);
+    return QCoreApplication::translate("CliWords", "неизвестная команда \"%1\"").arg(word);
 }
 QString unknownKey(const QString& key) {
-    return QStringLiteral("неизвестный ключ \"%1\"").arg(key);
+    return QCoreApplication::translate("CliWords", "неизвестный ключ \"%1\"").arg(key);
 }
 QString keyOfAnotherCommand(const QString& command, const QString& key) {
-    return QStringLiteral("команда %1 не принимает ключ --%2").arg(command, key);
+    return QCoreApplication::translate("CliWords", "команда %1 не принимает ключ --%2")
+        .arg(command, key);
 }
 QString passwordOnLineRefused() {
-    return QStringLiteral("пароль в командной строке не принимается (его видят другие программы): "
-                          "используйте --password-file ФАЙЛ");
+    return QCoreApplication::translate(
+        "CliWords", "пароль в командной строке не принимается (его видят другие программы): "
+                    "используйте --password-file ФАЙЛ");
 }
 QString emptyKeyValue(const QString& key) {
-    return QStringLiteral("пустое значение ключа --%1").arg(key);
+    return QCoreApplication::translate("CliWords", "пустое значение ключа --%1").arg(key);
 }
 QString keyTwice(const QString& key) {
-    return QStringLiteral("ключ --%1 указан дважды").arg(key);
+    return QCoreApplication::translate("CliWords", "ключ --%1 указан дважды").arg(key);
 }
 QString keysTogether(const QString& key, const QString& other) {
-    return QStringLiteral("--%1 и --%2 вместе не указываются").arg(key, other);
+    return QCoreApplication::translate("CliWords", "--%1 и --%2 вместе не указываются")
+        .arg(key, other);
 }
 QString argumentCount(const QStringList& names) {
     if (names.size() == 1)
-        return QStringLiteral("нужен один аргумент: %1").arg(names.first());
-    return QStringLiteral("нужны два аргумента: %1 и %2").arg(names.value(0), names.value(1));
+        return QCoreApplication::translate("CliWords", "нужен один аргумент: %1")
+            .arg(names.first());
+    return QCoreApplication::translate("CliWords", "нужны два аргумента: %1 и %2")
+        .arg(names.value(0), names.value(1));
 }
 QString withKey(const QString& key, const QString& rest) {
-    return QStringLiteral("с ключом --%1 %2").arg(key, rest);
+    return QCoreApplication::translate("CliWords", "с ключом --%1 %2").arg(key, rest);
 }
 QString encodingUnknown(const QString& given) {
-    return QStringLiteral("кодировка \"%1\" не поддерживается (windows-1251 или utf-8)").arg(given);
+    return QCoreApplication::translate(
+               "CliWords", "кодировка \"%1\" не поддерживается (windows-1251 или utf-8)")
+        .arg(given);
 }
 QString variableUnset(const QString& name) {
-    return QStringLiteral("переменная окружения %1 для --password-env не задана").arg(name);
+    return QCoreApplication::translate("CliWords",
+                                       "переменная окружения %1 для --password-env не задана")
+        .arg(name);
 }
 QString pictureFromStandardInput() {
-    return QStringLiteral("картинка меняется на месте и не читается со стандартного ввода");
+    return QCoreApplication::translate(
+        "CliWords", "картинка меняется на месте и не читается со стандартного ввода");
 }
 QString forceWithoutTo() {
-    return QStringLiteral("ключ --force указывается только вместе с --to");
+    return QCoreApplication::translate("CliWords", "ключ --force указывается только вместе с --to");
 }
 QString bothFromStandardInput(bool file) {
-    return file ? QStringLiteral("файл и пароль не читаются оба со стандартного ввода")
-                : QStringLiteral("текст и пароль не читаются оба со стандартного ввода");
+    return file ? QCoreApplication::translate("CliWords",
+                                              "файл и пароль не читаются оба со стандартного ввода")
+                : QCoreApplication::translate(
+                      "CliWords", "текст и пароль не читаются оба со стандартного ввода");
 }
 QString sealWithoutPassword() {
-    return QStringLiteral("--seal запечатывает паролем, а --no-password - это встроенный ключ, "
-                          "который не секрет: укажите пароль");
+    return QCoreApplication::translate(
+        "CliWords", "--seal запечатывает паролем, а --no-password - это встроенный ключ, "
+                    "который не секрет: укажите пароль");
 }
 QString fileUnderPassword() {
-    return QStringLiteral("файл без --seal не защищается паролем (он записывается под встроенным "
-                          "ключом): добавьте --seal или уберите ключ пароля");
+    return QCoreApplication::translate(
+        "CliWords", "файл без --seal не защищается паролем (он записывается под встроенным "
+                    "ключом): добавьте --seal или уберите ключ пароля");
 }
 QString outputIsInput(const QString& label) {
-    return QStringLiteral("стандартный вывод - это тот же файл, что стандартный ввод (%1)")
+    return QCoreApplication::translate(
+               "CliWords", "стандартный вывод - это тот же файл, что стандартный ввод (%1)")
                .arg(label) +
-           QStringLiteral(": вывод записался бы в него; ничего не сделано");
+           QCoreApplication::translate("CliWords",
+                                       ": вывод записался бы в него; ничего не сделано");
 }
 QString outputIsPicture(const QString& picture) {
-    return QStringLiteral("стандартный вывод - это сама картинка \"%1\": вывод записался бы в "
-                          "нее; ничего не сделано")
+    return QCoreApplication::translate(
+               "CliWords", "стандартный вывод - это сама картинка \"%1\": вывод записался бы в "
+                           "нее; ничего не сделано")
         .arg(picture);
 }
 QString outputIsFile(const QString& label, const QString& file) {
     return (label.isEmpty()
-                ? QStringLiteral("стандартный вывод - это файл \"%1\"").arg(file)
-                : QStringLiteral("стандартный вывод - это файл %1 \"%2\"").arg(label, file)) +
-           QStringLiteral(": вывод записался бы в него; ничего не сделано");
+                ? QCoreApplication::translate("CliWords", "стандартный вывод - это файл \"%1\"")
+                      .arg(file)
+                : QCoreApplication::translate("CliWords", "стандартный вывод - это файл %1 \"%2\"")
+                      .arg(label, file)) +
+           QCoreApplication::translate("CliWords",
+                                       ": вывод записался бы в него; ничего не сделано");
 }
 QString seeHelp() {
-    return QStringLiteral("Подробнее: zorvel-cli --help");
+    return QCoreApplication::translate("CliWords", "Подробнее: zorvel-cli --help");
 }
 
 QString passwordPrompt(bool confirm) {
-    return confirm ? QStringLiteral("Введите пароль шифрования: ")
-                   : QStringLiteral("Введите пароль: ");
+    return confirm ? QCoreApplication::translate("CliWords", "Введите пароль шифрования: ")
+                   : QCoreApplication::translate("CliWords", "Введите пароль: ");
 }
 QString repeatPrompt() {
-    return QStringLiteral("Повторите ввод: ");
+    return QCoreApplication::translate("CliWords", "Повторите ввод: ");
 }
 QString noTerminalForPassword() {
-    return QStringLiteral("пароль не задан, а терминала, чтобы его спросить, нет: укажите "
-                          "--password-file ФАЙЛ или --no-password");
+    return QCoreApplication::translate(
+        "CliWords", "пароль не задан, а терминала, чтобы его спросить, нет: укажите "
+                    "--password-file ФАЙЛ или --no-password");
 }
 QString passwordNotEntered() {
-    return QStringLiteral("пароль не введен");
+    return QCoreApplication::translate("CliWords", "пароль не введен");
 }
 QString passwordNotWin1251() {
-    return QStringLiteral("в пароле есть символ, которого нет в Windows-1251");
+    return QCoreApplication::translate("CliWords",
+                                       "в пароле есть символ, которого нет в Windows-1251");
 }
 QString emptyVariable(const QString& name) {
-    return QStringLiteral("переменная окружения %1 пуста, а пустой пароль - это встроенный ключ, "
-                          "который не защищает текст; если нужен он, укажите --no-password")
+    return QCoreApplication::translate(
+               "CliWords", "переменная окружения %1 пуста, а пустой пароль - это встроенный ключ, "
+                           "который не защищает текст; если нужен он, укажите --no-password")
         .arg(name);
 }
 QString emptyPasswordFile(const QString& file) {
-    return QStringLiteral("первая строка файла пароля \"%1\" пуста, а пустой пароль - это "
-                          "встроенный ключ, который не защищает текст; если нужен он, укажите "
-                          "--no-password")
+    return QCoreApplication::translate(
+               "CliWords", "первая строка файла пароля \"%1\" пуста, а пустой пароль - это "
+                           "встроенный ключ, который не защищает текст; если нужен он, укажите "
+                           "--no-password")
         .arg(file);
 }
 QString emptyTypedPassword() {
-    return QStringLiteral("пароль не введен, а пустой пароль - это встроенный ключ, который не "
-                          "защищает текст; если нужен он, укажите --no-password");
+    return QCoreApplication::translate(
+        "CliWords", "пароль не введен, а пустой пароль - это встроенный ключ, который не "
+                    "защищает текст; если нужен он, укажите --no-password");
 }
 QString cannotOpenPasswordFile(const QString& file, const QString& reason) {
-    return QStringLiteral("Не удается открыть файл пароля \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Не удается открыть файл пароля \"%1\": %2")
+        .arg(file, reason);
 }
 QString cannotReadPasswordFile(const QString& file, const QString& reason) {
-    return QStringLiteral("Ошибка чтения файла пароля \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Ошибка чтения файла пароля \"%1\": %2")
+        .arg(file, reason);
 }
 
 QString standardInput() {
-    return QStringLiteral("стандартный ввод");
+    return QCoreApplication::translate("CliWords", "стандартный ввод");
 }
 QString cannotOpenText(const QString& file, const QString& reason) {
-    return QStringLiteral("Не удается открыть текст \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Не удается открыть текст \"%1\": %2")
+        .arg(file, reason);
 }
 QString cannotReadText(const QString& file, const QString& reason) {
-    return QStringLiteral("Ошибка чтения текста \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Ошибка чтения текста \"%1\": %2")
+        .arg(file, reason);
 }
 QString notUtf8(int64_t line) {
-    return QStringLiteral("Строка %1: байты, которые не составляют символ UTF-8; текст не принят.")
+    return QCoreApplication::translate(
+               "CliWords", "Строка %1: байты, которые не составляют символ UTF-8; текст не принят.")
         .arg(line);
 }
 QString notWin1251(int64_t line, char32_t character) {
-    return QStringLiteral("Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
-                          "принят.")
+    return QCoreApplication::translate(
+               "CliWords", "Строка %1: символ U+%2 не записывается в Windows-1251; текст не "
+                           "принят.")
         .arg(line)
         .arg(uint(character), 4, 16, QLatin1Char('0'));
 }
 QString noMemoryForText(const QString& file) {
-    return QStringLiteral("Не хватает памяти, чтобы прочитать текст \"%1\".").arg(file);
+    return QCoreApplication::translate("CliWords",
+                                       "Не хватает памяти, чтобы прочитать текст \"%1\".")
+        .arg(file);
 }
 QString cannotOpenData(const QString& file, const QString& reason) {
-    return QStringLiteral("Не удается открыть файл \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Не удается открыть файл \"%1\": %2")
+        .arg(file, reason);
 }
 QString cannotReadData(const QString& file, const QString& reason) {
-    return QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(file, reason);
+    return QCoreApplication::translate("CliWords", "Ошибка чтения файла \"%1\": %2")
+        .arg(file, reason);
 }
 
 QString pictureBusyNow(const QString& picture) {
-    return QStringLiteral("\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
-                          "когда та работа закончится.")
+    return QCoreApplication::translate(
+               "CliWords", "\"%1\" сейчас записывают или читают; ничего не сделано. Повторите, "
+                           "когда та работа закончится.")
         .arg(picture);
 }
 QString fileReason(const QString& file, const QString& reason) {
     return QStringLiteral("\"%1\": %2.").arg(file, reason);
 }
 QString ioError(const QString& reason) {
-    return QStringLiteral("Ошибка ввода-вывода: %1").arg(reason);
+    return QCoreApplication::translate("CliWords", "Ошибка ввода-вывода: %1").arg(reason);
 }
 QString hideCutShort() {
-    return QStringLiteral("Запись не закончена: картинка теперь не содержит читаемой записи, "
-                          "прежний текст в ней потерян.");
+    return QCoreApplication::translate(
+        "CliWords", "Запись не закончена: картинка теперь не содержит читаемой записи, "
+                    "прежний текст в ней потерян.");
 }
 QString noMemory() {
-    return QStringLiteral("Не хватает памяти: команда прервана.");
+    return QCoreApplication::translate("CliWords", "Не хватает памяти: команда прервана.");
 }
 
 QString yesNoPrompt() {
-    return QStringLiteral(" (да/нет) ");
+    return QCoreApplication::translate("CliWords", " (да/нет) ");
 }
 bool isYes(const QString& answer) {
-    return answer == QStringLiteral("да") || answer == QStringLiteral("д") ||
-           answer == QLatin1String("y") || answer == QLatin1String("yes");
+    return answer == QCoreApplication::translate("CliWords", "да") ||
+           answer == QCoreApplication::translate("CliWords", "д") || answer == QLatin1String("y") ||
+           answer == QLatin1String("yes");
 }
 QString depthConfirmedByYes(int depth) {
-    return QStringLiteral(" Замещение бит: %1 (--yes).").arg(depth);
+    return QCoreApplication::translate("CliWords", " Замещение бит: %1 (--yes).").arg(depth);
 }
 QString depthNeedsYes(int depth) {
-    return QStringLiteral("Нет терминала для ответа: замещение %1 бит подтверждается ключом --yes.")
+    return QCoreApplication::translate(
+               "CliWords",
+               "Нет терминала для ответа: замещение %1 бит подтверждается ключом --yes.")
         .arg(depth);
 }
 QString kindConfirmedByYes(const QString& kind) {
-    return QStringLiteral(" Вид картинки: %1 (--yes).").arg(kind);
+    return QCoreApplication::translate("CliWords", " Вид картинки: %1 (--yes).").arg(kind);
 }
 QString kindNeedsYes(const QString& kind) {
-    return QStringLiteral("Нет терминала для ответа: запись в картинку такого вида (%1) "
-                          "подтверждается ключом --yes.")
+    return QCoreApplication::translate(
+               "CliWords", "Нет терминала для ответа: запись в картинку такого вида (%1) "
+                           "подтверждается ключом --yes.")
         .arg(kind);
 }
 QString hideProgress() {
-    return QStringLiteral("Шифрование");
+    return QCoreApplication::translate("CliWords", "Шифрование");
 }
 QString extractProgress() {
-    return QStringLiteral("Дешифрование");
+    return QCoreApplication::translate("CliWords", "Дешифрование");
 }
 
 QString toIsPicture(const QString& to, const QString& picture) {
-    return QStringLiteral("файл --to \"%1\" - это сама картинка \"%2\": картинка изменилась бы на "
-                          "месте")
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\" - это сама картинка \"%2\": картинка изменилась бы на "
+                           "месте")
         .arg(to, picture);
 }
 QString toExists(const QString& to) {
-    return QStringLiteral("файл --to \"%1\" уже есть; чтобы заменить его, укажите --force").arg(to);
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\" уже есть; чтобы заменить его, укажите --force")
+        .arg(to);
 }
 QString toNotRegular(const QString& to) {
-    return QStringLiteral("Файл --to \"%1\" - не обычный файл; он не заменяется.").arg(to);
+    return QCoreApplication::translate("CliWords",
+                                       "Файл --to \"%1\" - не обычный файл; он не заменяется.")
+        .arg(to);
 }
 QString toAppeared(const QString& to) {
-    return QStringLiteral("файл --to \"%1\" появился, пока шла запись; он не заменяется без "
-                          "--force")
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\" появился, пока шла запись; он не заменяется без "
+                           "--force")
         .arg(to);
 }
 QString cannotWriteNew(const QString& to, const QString& reason) {
-    return QStringLiteral("Не удается записать файл \"%1\": %2.").arg(to, reason);
+    return QCoreApplication::translate("CliWords", "Не удается записать файл \"%1\": %2.")
+        .arg(to, reason);
 }
 QString newNotMade(const QString& to, const QString& picture) {
-    return QStringLiteral("Файл \"%1\" не создан, картинка \"%2\" не изменена.").arg(to, picture);
+    return QCoreApplication::translate("CliWords",
+                                       "Файл \"%1\" не создан, картинка \"%2\" не изменена.")
+        .arg(to, picture);
 }
 
 QString pictureUnchanged() {
-    return QStringLiteral("Картинка не изменена.");
+    return QCoreApplication::translate("CliWords", "Картинка не изменена.");
 }
 QString noMemoryForSealing(int mebibytes) {
-    return QStringLiteral("Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
-                          "изменена.")
+    return QCoreApplication::translate(
+               "CliWords", "Не хватает памяти на вывод ключа (Argon2id, %1 МиБ): картинка не "
+                           "изменена.")
         .arg(mebibytes);
 }
 QString cannotSeal() {
-    return QStringLiteral("Текст нельзя запечатать: картинка не изменена.");
+    return QCoreApplication::translate("CliWords",
+                                       "Текст нельзя запечатать: картинка не изменена.");
 }
 QString takeUnsealedWithNoPassword() {
-    return QStringLiteral("Ничего не выведено. Если файл без защиты все же нужен, извлеките его с "
-                          "--no-password.");
+    return QCoreApplication::translate(
+        "CliWords", "Ничего не выведено. Если файл без защиты все же нужен, извлеките его с "
+                    "--no-password.");
 }
 
 QString outputIsThePicture(bool carried, const QString& output, const QString& picture) {
-    return QStringLiteral("файл %1 \"%2\" - это сама картинка \"%3\": текст записался бы на ее "
-                          "место")
+    return QCoreApplication::translate(
+               "CliWords", "файл %1 \"%2\" - это сама картинка \"%3\": текст записался бы на ее "
+                           "место")
         .arg(carried ? QStringLiteral("--file-out") : QStringLiteral("--output"), output, picture);
 }
 QString textNotFile() {
-    return QStringLiteral("В картинке текст, а не файл: прочитайте его без --file-out.");
+    return QCoreApplication::translate(
+        "CliWords", "В картинке текст, а не файл: прочитайте его без --file-out.");
 }
 QString fileNotText(const QString& bytes) {
-    return QStringLiteral("В картинке файл (%1 байт), а не текст: извлеките его ключом --file-out "
-                          "ФАЙЛ.")
+    return QCoreApplication::translate(
+               "CliWords", "В картинке файл (%1 байт), а не текст: извлеките его ключом --file-out "
+                           "ФАЙЛ.")
         .arg(bytes);
 }
 QString sealedTextNotFile() {
-    return QStringLiteral("В картинке запечатанный текст, а не файл: прочитайте его без "
-                          "--file-out.");
+    return QCoreApplication::translate(
+        "CliWords", "В картинке запечатанный текст, а не файл: прочитайте его без "
+                    "--file-out.");
 }
 QString cannotWriteOutput(bool file, const QString& where, const QString& reason) {
-    return QStringLiteral("Ошибка записи %1 \"%2\": %3")
-        .arg(file ? QStringLiteral("файла") : QStringLiteral("текста"), where, reason);
+    return QCoreApplication::translate("CliWords", "Ошибка записи %1 \"%2\": %3")
+        .arg(file ? QCoreApplication::translate("CliWords", "файла")
+                  : QCoreApplication::translate("CliWords", "текста"),
+             where, reason);
 }
 QString standardOutput() {
-    return QStringLiteral("стандартный вывод");
+    return QCoreApplication::translate("CliWords", "стандартный вывод");
 }
 QString cannotWriteStandardOutput(const QString& reason) {
-    return QStringLiteral("Ошибка записи в стандартный вывод: %1.").arg(reason);
+    return QCoreApplication::translate("CliWords", "Ошибка записи в стандартный вывод: %1.")
+        .arg(reason);
 }
 QString fileRestored() {
-    return QStringLiteral("Файл восстановлен.");
+    return QCoreApplication::translate("CliWords", "Файл восстановлен.");
 }
 
 QString printableLine(const QString& count) {
-    return QStringLiteral("Печатные символы:\t%1\n").arg(count);
+    return QCoreApplication::translate("CliWords", "Печатные символы:\t%1\n").arg(count);
 }
 QString controlLine(const QString& count) {
-    return QStringLiteral("Управляющие символы:\t%1\n").arg(count);
+    return QCoreApplication::translate("CliWords", "Управляющие символы:\t%1\n").arg(count);
 }
 QString totalLine(const QString& count) {
-    return QStringLiteral("Всего символов:\t%1\n").arg(count);
+    return QCoreApplication::translate("CliWords", "Всего символов:\t%1\n").arg(count);
 }
 QString linesLine(const QString& count) {
-    return QStringLiteral("Всего текстовых строк:\t%1\n").arg(count);
+    return QCoreApplication::translate("CliWords", "Всего текстовых строк:\t%1\n").arg(count);
 }
 QString sealedCharsLine(const QString& count) {
-    return QStringLiteral("Символов запечатанного текста:\t%1\n").arg(count);
+    return QCoreApplication::translate("CliWords", "Символов запечатанного текста:\t%1\n")
+        .arg(count);
 }
 QString fileLine(const QString& file) {
-    return QStringLiteral("Файл:\t%1\n").arg(file);
+    return QCoreApplication::translate("CliWords", "Файл:\t%1\n").arg(file);
 }
 QString sizeLine(const QString& size) {
-    return QStringLiteral("Размер файла, байт:\t%1\n").arg(size);
+    return QCoreApplication::translate("CliWords", "Размер файла, байт:\t%1\n").arg(size);
 }
 QString kindLine(const QString& kind, const QString& effect) {
-    return QStringLiteral("Вид картинки:\t%1; %2\n").arg(kind, effect);
+    return QCoreApplication::translate("CliWords", "Вид картинки:\t%1; %2\n").arg(kind, effect);
 }
 QString recordLine(int depth) {
-    return depth > 0 ? QStringLiteral("Скрытая запись:\tесть, замещение бит %1\n").arg(depth)
-                     : QStringLiteral("Скрытая запись:\tнет\n");
+    return depth > 0 ? QCoreApplication::translate("CliWords",
+                                                   "Скрытая запись:\tесть, замещение бит %1\n")
+                           .arg(depth)
+                     : QCoreApplication::translate("CliWords", "Скрытая запись:\tнет\n");
 }
 QString capacityHeading(int password) {
-    return QStringLiteral("\tВсего символов текста (пароль до %1 символов)\n").arg(password);
+    return QCoreApplication::translate("CliWords",
+                                       "\tВсего символов текста (пароль до %1 символов)\n")
+        .arg(password);
 }
 QString contentsLine(const QString& contents) {
-    return QStringLiteral("Содержимое записи:\t%1\n").arg(contents);
+    return QCoreApplication::translate("CliWords", "Содержимое записи:\t%1\n").arg(contents);
 }
 QString sealedTextContents(const QString& bytes) {
-    return QStringLiteral("запечатанный текст, %1 байт; открывается паролем").arg(bytes);
+    return QCoreApplication::translate("CliWords",
+                                       "запечатанный текст, %1 байт; открывается паролем")
+        .arg(bytes);
 }
 QString sealedFileContents(const QString& bytes) {
-    return QStringLiteral("запечатанный файл, %1 байт; открывается паролем (extract --file-out)")
+    return QCoreApplication::translate(
+               "CliWords", "запечатанный файл, %1 байт; открывается паролем (extract --file-out)")
         .arg(bytes);
 }
 QString plainFileContents(const QString& bytes) {
-    return QStringLiteral("файл без пароля, %1 байт (extract --file-out)").arg(bytes);
+    return QCoreApplication::translate("CliWords", "файл без пароля, %1 байт (extract --file-out)")
+        .arg(bytes);
 }
 QString keyDerivation(const QString& costs, const QString& tooCostly) {
-    return QStringLiteral("\nВывод ключа:\tArgon2id, %1%2").arg(costs, tooCostly);
+    return QCoreApplication::translate("CliWords", "\nВывод ключа:\tArgon2id, %1%2")
+        .arg(costs, tooCostly);
 }
 QString keyTooCostly(int mostPasses, int mostMebibytes) {
-    return QStringLiteral(" - больше, чем эта программа тратит (не больше %1 проходов, %2 МиБ и "
-                          "вдвое больше своего запечатывания): не открывается")
+    return QCoreApplication::translate(
+               "CliWords", " - больше, чем эта программа тратит (не больше %1 проходов, %2 МиБ и "
+                           "вдвое больше своего запечатывания): не открывается")
         .arg(mostPasses)
         .arg(mostMebibytes);
 }
 QString newerContents() {
-    return QStringLiteral("запечатанная запись более новой версии");
+    return QCoreApplication::translate("CliWords", "запечатанная запись более новой версии");
 }
 QString damagedContents() {
-    return QStringLiteral("запечатанная запись, поврежденная");
+    return QCoreApplication::translate("CliWords", "запечатанная запись, поврежденная");
 }
 
 QString coverNeedsTo(const QString& picture, const QString& format) {

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/CommandTable.h"
 #include "cli/Output.h"
+#include "codec/texts/Language.h"
 #include "common/FileName.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,7 @@
 namespace {
 
 // The toolkit parser's own words, which are English, in the program's: its Russian
-// translation says "параметр" where this program says "ключ", and may not be installed.
+// translation calls a key "параметр", unlike this program, and may not be installed.
 // Unknown options are worded from the parser's list of them, as they depend on the command.
 class ParserWords : public QTranslator {
 public:
@@ -155,6 +156,7 @@ int runCli(const QStringList& args) {
     std::optional<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
+    Language::install(Language::chosen(), false);
     ParserWords words;
     QCoreApplication::installTranslator(&words);
     const QStringList program{QStringLiteral("zorvel-cli")};

@@ -2,6 +2,7 @@
 
 #include "common/FileName.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -31,7 +32,7 @@ constexpr int64_t kWritableStep = int64_t(1) << 20;
 
 QString systemText(int error) {
     if (error == ENOENT)
-        return QStringLiteral("файл не найден");
+        return QCoreApplication::translate("PictureFile", "файл не найден");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -136,12 +137,13 @@ int64_t holeBytes(int fd, int64_t hole, int64_t to) {
 }
 
 QString noMapText(int error) {
-    return QStringLiteral("картинку нельзя отобразить в память для записи: %1")
+    return QCoreApplication::translate("PictureFile",
+                                       "картинку нельзя отобразить в память для записи: %1")
         .arg(systemText(error));
 }
 
 QString readOnlyText() {
-    return QStringLiteral("Картинка открыта только для чтения.");
+    return QCoreApplication::translate("PictureFile", "Картинка открыта только для чтения.");
 }
 
 } // namespace
@@ -263,19 +265,26 @@ bool PictureFile::open(const QString& path, Access access) {
 
 void PictureFile::fail(const QString& text) {
     if (error_.isEmpty())
-        error_ = text.isEmpty() ? QStringLiteral("Ошибка ввода-вывода") : text;
+        error_ = text.isEmpty() ? QCoreApplication::translate("PictureFile", "Ошибка ввода-вывода")
+                                : text;
 }
 
 void PictureFile::failShortened(int64_t needed) {
     struct stat st {};
     const int64_t now = ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
-    QString text = QStringLiteral("Файл картинки стал короче, пока с ним шла работа: ");
-    text += now >= 0 ? QStringLiteral("%1 байт вместо %2").arg(now).arg(size_)
-                     : QStringLiteral("нужен байт %1 из %2").arg(needed).arg(size_);
-    text += QStringLiteral("; его изменила другая программа.");
+    QString text = QCoreApplication::translate(
+        "PictureFile", "Файл картинки стал короче, пока с ним шла работа: ");
+    text +=
+        now >= 0
+            ? QCoreApplication::translate("PictureFile", "%1 байт вместо %2").arg(now).arg(size_)
+            : QCoreApplication::translate("PictureFile", "нужен байт %1 из %2")
+                  .arg(needed)
+                  .arg(size_);
+    text += QCoreApplication::translate("PictureFile", "; его изменила другая программа.");
     // True as it stands: the picture is written only through its map, which cannot grow it.
     if (readWrite_)
-        text += QStringLiteral(" Запись прервана, длина файла не изменена.");
+        text += QCoreApplication::translate("PictureFile",
+                                            " Запись прервана, длина файла не изменена.");
     fail(text);
 }
 
@@ -484,7 +493,9 @@ void PictureFile::commit(int64_t offset, uint8_t mask, uint8_t bits) {
     if (!isOpen() || hasError())
         return;
     if (!readWrite_ || offset < 0 || offset >= size_) {
-        fail(readWrite_ ? QStringLiteral("Запись не помещается в картинке.") : readOnlyText());
+        fail(readWrite_
+                 ? QCoreApplication::translate("PictureFile", "Запись не помещается в картинке.")
+                 : readOnlyText());
         return;
     }
     if (seamStepHook)
@@ -537,7 +548,7 @@ void PictureFile::writeSlow(int64_t offset, uint8_t value) {
         return;
     }
     if (offset < 0 || offset >= size_) {
-        fail(QStringLiteral("Запись не помещается в картинке."));
+        fail(QCoreApplication::translate("PictureFile", "Запись не помещается в картинке."));
         return;
     }
     const uint64_t rel = uint64_t(offset - start_);
@@ -601,7 +612,7 @@ bool PictureFile::writeInPlace(int64_t offset, int64_t n, void (*change)(uint8_t
         return false;
     }
     if (offset < 0 || n <= 0 || n > kMaxWindow || n > size_ - offset) {
-        fail(QStringLiteral("Запись не помещается в картинке."));
+        fail(QCoreApplication::translate("PictureFile", "Запись не помещается в картинке."));
         return false;
     }
     // What the window holds goes first, and a window over these bytes would write back what

@@ -2,8 +2,10 @@
 
 #include "common/MessageBox.h"
 
+#include <QCoreApplication>
+
 QString applicationTitle() {
-    return QStringLiteral("Зорвел");
+    return QCoreApplication::translate("ErrorReport", "Зорвел");
 }
 
 void reportFailure(const QString& message) {

@@ -1,5 +1,6 @@
 #include "common/FileName.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -194,12 +195,12 @@ QString notRegularReason(const QString& name) {
 
 QString notRegularText(unsigned mode) {
     if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не обычный файл");
+        return QCoreApplication::translate("FileName", "это папка, а не обычный файл");
     if (S_ISFIFO(mode))
-        return QStringLiteral("это именованный канал, а не обычный файл");
+        return QCoreApplication::translate("FileName", "это именованный канал, а не обычный файл");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не обычный файл");
-    return QStringLiteral("это не обычный файл");
+        return QCoreApplication::translate("FileName", "это устройство, а не обычный файл");
+    return QCoreApplication::translate("FileName", "это не обычный файл");
 }
 
 QByteArray dirOf(const QByteArray& path) {

@@ -5,6 +5,7 @@
 #include "common/FileName.h"
 #include "common/Secret.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -317,10 +318,12 @@ bool SafeFile::open() {
         if (!exists)
             return fail(createError);
         // Written in place, a write cut short would leave a mix of the new text and the old.
-        error_ = QStringLiteral("в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
-                                "файл на месте программа не станет: прерванная запись смешала бы "
-                                "прежний текст с новым. Файл не изменен")
-                     .arg(shownFileName(fileNameFromBytes(dir)), qt_error_string(createError));
+        error_ =
+            QCoreApplication::translate(
+                "SafeWrite", "в папке \"%1\" нельзя создать временный файл (%2), а переписывать "
+                             "файл на месте программа не станет: прерванная запись смешала бы "
+                             "прежний текст с новым. Файл не изменен")
+                .arg(shownFileName(fileNameFromBytes(dir)), qt_error_string(createError));
         failed_ = true;
         return false;
     }

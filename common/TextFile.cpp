@@ -6,6 +6,7 @@
 #include "common/SafeWrite.h"
 #include "common/Secret.h"
 
+#include <QCoreApplication>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -71,11 +72,12 @@ QString systemText(int error) {
 } // namespace
 
 QString cannotCreateFileMessage(const QString& shownName, const QString& reason) {
-    return QStringLiteral("Не удается создать файл \"%1\": %2").arg(shownName, reason);
+    return QCoreApplication::translate("TextFile", "Не удается создать файл \"%1\": %2")
+        .arg(shownName, reason);
 }
 
 QString textTooLargeMessage() {
-    return QStringLiteral("Текст слишком большой: больше %1 символов.")
+    return QCoreApplication::translate("TextFile", "Текст слишком большой: больше %1 символов.")
         .arg(groupDigits(kMaxTextChars));
 }
 
@@ -257,7 +259,8 @@ QByteArray formatText(const TextContent& text) {
 
 namespace {
 QString tooLargeFileMessage(const QString& path) {
-    return QStringLiteral("Файл \"%1\" не открыт. ").arg(shownFileName(path)) +
+    return QCoreApplication::translate("TextFile", "Файл \"%1\" не открыт. ")
+               .arg(shownFileName(path)) +
            textTooLargeMessage();
 }
 } // namespace
@@ -269,7 +272,7 @@ int openTextFile(const QString& path, QString* error) {
         fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        *error = QStringLiteral("Не удается открыть файл \"%1\": %2")
+        *error = QCoreApplication::translate("TextFile", "Не удается открыть файл \"%1\": %2")
                      .arg(shownFileName(path), systemText(errno));
         return -1;
     }
@@ -291,7 +294,8 @@ bool readTextFile(int fd, const QString& path, LineSplitter& splitter, QString* 
     case TextRead::Ok:
         return true;
     case TextRead::Failed:
-        *error = QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(shownFileName(path), reason);
+        *error = QCoreApplication::translate("TextFile", "Ошибка чтения файла \"%1\": %2")
+                     .arg(shownFileName(path), reason);
         return false;
     case TextRead::TooLarge:
         *error = tooLargeFileMessage(path);
@@ -329,7 +333,7 @@ bool saveTextFile(const QString& path, const TextContent& text, QString* error) 
     if (ok && text.endsWithBreak && !text.lines.isEmpty())
         ok = file.write("\r\n", 2);
     if (!ok || !file.commit()) {
-        *error = QStringLiteral("Ошибка записи файла \"%1\": %2")
+        *error = QCoreApplication::translate("TextFile", "Ошибка записи файла \"%1\": %2")
                      .arg(shownFileName(path), file.errorString());
         return false;
     }

@@ -4,6 +4,7 @@
 #include "common/TextMeasure.h"
 #include "common/Win1251.h"
 
+#include <QCoreApplication>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -14,12 +15,14 @@ QByteArray textLineBytes(QStringView line, qsizetype index) {
     qsizetype bad = -1;
     QByteArray bytes = toWin1251(line, &bad);
     if (bad >= 0)
-        throw CommandFailure(QStringLiteral("В строке %1 (позиция %2) есть символ %3, которого нет "
-                                            "в кодировке Windows-1251: такую строку нельзя ни "
-                                            "сохранить, ни спрятать без потерь.")
-                                 .arg(index + 1)
-                                 .arg(bad + 1)
-                                 .arg(characterCode(line, bad)));
+        throw CommandFailure(
+            QCoreApplication::translate("TextSnapshot",
+                                        "В строке %1 (позиция %2) есть символ %3, которого нет "
+                                        "в кодировке Windows-1251: такую строку нельзя ни "
+                                        "сохранить, ни спрятать без потерь.")
+                .arg(index + 1)
+                .arg(bad + 1)
+                .arg(characterCode(line, bad)));
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/CommandFailure.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <array>
 
@@ -126,7 +127,8 @@ QByteArray toWin1251(QStringView text) {
     QByteArray result = toWin1251(text, &bad);
     if (bad >= 0)
         throw CommandFailure(
-            QStringLiteral("Текст содержит символ %1, которого нет в кодировке Windows-1251.")
+            QCoreApplication::translate(
+                "Win1251", "Текст содержит символ %1, которого нет в кодировке Windows-1251.")
                 .arg(characterCode(text, bad)));
     return result;
 }

@@ -6,6 +6,7 @@
 // that the translation step wraps them in one place; the forms' captions are in their .ui
 // files. Below the main window, so that the dialogs reach it too.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -88,10 +89,10 @@ QString manualMissing(const QString& page);
 
 // ---- the program's start, on the terminal (UTF-8, whatever the locale) ----
 
-const char* usage();
-const char* outputFailed();          // printf: the system's reason
-const char* unknownOption();         // printf: the option
-const char* settingsFolderMissing(); // printf: the folder, the system's reason
+QString usage();
+QByteArray outputFailed(const QByteArray& reason); // the system's reason
+QByteArray unknownOption(const QByteArray& option);
+QByteArray settingsFolderMissing(const QByteArray& folder, const QByteArray& reason);
 
 // Pictures of every kind: the filters of the picture dialogs after the BMP one, and a hide
 // into a BMP copy of a picture that a hide in place would spoil.

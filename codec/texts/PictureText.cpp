@@ -4,25 +4,29 @@
 #include "codec/Capacity.h"
 #include "codec/texts/Texts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
 
+// The Russian form of the word is chosen here; a translation picks its own form by the count.
 QString bitsName(int bits) {
     const int last = bits % 10;
     const bool teen = bits % 100 >= 11 && bits % 100 <= 14;
-    const char* word = !teen && last >= 2 && last <= 4 ? "бита" : "бит";
-    return QStringLiteral("%1 %2 на точку").arg(bits).arg(QString::fromUtf8(word));
+    const char* form = !teen && last >= 2 && last <= 4
+                           ? QT_TRANSLATE_N_NOOP("PictureText", "%1 бита на точку")
+                           : QT_TRANSLATE_N_NOOP("PictureText", "%1 бит на точку");
+    return QCoreApplication::translate("PictureText", form, nullptr, Texts::formCount(bits))
+        .arg(bits);
 }
 
 QString bytesName(int64_t n) {
     const int64_t last = n % 10;
     const bool teen = n % 100 >= 11 && n % 100 <= 14;
-    const char* word = teen                     ? "байт"
-                       : last == 1              ? "байт"
-                       : last >= 2 && last <= 4 ? "байта"
-                                                : "байт";
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+    const char* form = !teen && last >= 2 && last <= 4
+                           ? QT_TRANSLATE_N_NOOP("PictureText", "%1 байта")
+                           : QT_TRANSLATE_N_NOOP("PictureText", "%1 байт");
+    return QCoreApplication::translate("PictureText", form, nullptr, Texts::formCount(n)).arg(n);
 }
 
 // "V5", "OS/2 1.x", "40 байт": what follows the word "заголовок".
@@ -49,8 +53,8 @@ QString headerName(int size) {
 QString joinedWithAnd(const QStringList& parts) {
     if (parts.size() < 2)
         return parts.value(0);
-    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" и ") +
-           parts.last();
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) +
+           QCoreApplication::translate("PictureText", " и ") + parts.last();
 }
 
 QString methodName(Compression method) {
@@ -86,7 +90,7 @@ QString otherFormatName(OtherFormat other) {
     case OtherFormat::WebP:
         return QStringLiteral("WebP");
     case OtherFormat::CutBmp:
-        return QStringLiteral("файл короче заголовков BMP");
+        return QCoreApplication::translate("PictureText", "файл короче заголовков BMP");
     case OtherFormat::Unknown:
         break;
     }
@@ -96,27 +100,32 @@ QString otherFormatName(OtherFormat other) {
 QString contradictionText(const PictureFormat& f) {
     switch (f.contradiction) {
     case Contradiction::HeaderSize:
-        return QStringLiteral("заголовок %1").arg(bytesName(f.headerSize));
+        return QCoreApplication::translate("PictureText", "заголовок %1")
+            .arg(bytesName(f.headerSize));
     case Contradiction::Dimensions:
-        return QStringLiteral("размеры %1 на %2").arg(f.width).arg(f.height);
+        return QCoreApplication::translate("PictureText", "размеры %1 на %2")
+            .arg(f.width)
+            .arg(f.height);
     case Contradiction::UnknownCompression:
-        return QStringLiteral("неизвестный вид сжатия %1").arg(f.compression);
+        return QCoreApplication::translate("PictureText", "неизвестный вид сжатия %1")
+            .arg(f.compression);
     case Contradiction::BitsPerPixel:
         return f.method == Compression::None
                    ? bitsName(f.bitsPerPixel)
-                   : methodName(f.method) + QStringLiteral(" и ") + bitsName(f.bitsPerPixel);
+                   : methodName(f.method) + QCoreApplication::translate("PictureText", " и ") +
+                         bitsName(f.bitsPerPixel);
     case Contradiction::PixelsInsideHeaders:
-        return QStringLiteral("точки начинаются внутри заголовков");
+        return QCoreApplication::translate("PictureText", "точки начинаются внутри заголовков");
     case Contradiction::PixelsPastEnd:
-        return QStringLiteral("точки начинаются за концом файла");
+        return QCoreApplication::translate("PictureText", "точки начинаются за концом файла");
     case Contradiction::PaletteTooLarge:
-        return QStringLiteral("палитра из %1 цветов, а %2")
+        return QCoreApplication::translate("PictureText", "палитра из %1 цветов, а %2")
             .arg(f.paletteColours)
             .arg(bitsName(f.bitsPerPixel));
     case Contradiction::PaletteOverPixels:
-        return QStringLiteral("палитра заходит на точки");
+        return QCoreApplication::translate("PictureText", "палитра заходит на точки");
     case Contradiction::NoWholeRow:
-        return QStringLiteral("файл короче, чем нужно для его точек");
+        return QCoreApplication::translate("PictureText", "файл короче, чем нужно для его точек");
     case Contradiction::None:
         break;
     }
@@ -127,7 +136,7 @@ QString contradictionText(const PictureFormat& f) {
 QString notBmpWhat(const PictureFormat& f) {
     if (f.other == OtherFormat::Unknown || f.other == OtherFormat::CutBmp)
         return otherFormatName(f.other);
-    return QStringLiteral("файл %1").arg(otherFormatName(f.other));
+    return QCoreApplication::translate("PictureText", "файл %1").arg(otherFormatName(f.other));
 }
 
 bool embedded(const PictureFormat& f) {
@@ -137,33 +146,41 @@ bool embedded(const PictureFormat& f) {
 
 QString kindOf(const PictureFormat& f) {
     const QString bits = bitsName(f.bitsPerPixel);
-    const QString header = QStringLiteral("заголовок ") + headerName(f.headerSize);
+    const QString header =
+        QCoreApplication::translate("PictureText", "заголовок ") + headerName(f.headerSize);
     switch (f.kind) {
     case PictureKind::Classic:
         if (f.pixelOffset != kBmpClassicPixelOffset)
-            return QStringLiteral("обычный BMP, %1, точки со смещения %2")
+            return QCoreApplication::translate("PictureText",
+                                               "обычный BMP, %1, точки со смещения %2")
                 .arg(bits)
                 .arg(f.pixelOffset);
-        return QStringLiteral("обычный BMP, %1").arg(bits);
+        return QCoreApplication::translate("PictureText", "обычный BMP, %1").arg(bits);
     case PictureKind::ExtendedHeader:
     case PictureKind::OtherHeader:
-        return QStringLiteral("BMP с заголовком %1, %2").arg(headerName(f.headerSize), bits);
+        return QCoreApplication::translate("PictureText", "BMP с заголовком %1, %2")
+            .arg(headerName(f.headerSize), bits);
     case PictureKind::BitFields:
-        return QStringLiteral("BMP с масками цветов, %1, %2").arg(bits, header);
+        return QCoreApplication::translate("PictureText", "BMP с масками цветов, %1, %2")
+            .arg(bits, header);
     case PictureKind::Compressed:
         if (embedded(f))
-            return QStringLiteral("BMP с картинкой %1 внутри, %2")
+            return QCoreApplication::translate("PictureText", "BMP с картинкой %1 внутри, %2")
                 .arg(methodName(f.method), header);
-        return QStringLiteral("сжатый BMP (%1), %2, %3").arg(methodName(f.method), bits, header);
+        return QCoreApplication::translate("PictureText", "сжатый BMP (%1), %2, %3")
+            .arg(methodName(f.method), bits, header);
     case PictureKind::Palette:
-        return QStringLiteral("BMP с палитрой, %1, %2").arg(bits, header);
+        return QCoreApplication::translate("PictureText", "BMP с палитрой, %1, %2")
+            .arg(bits, header);
     case PictureKind::Inconsistent:
-        return QStringLiteral("BMP с противоречивыми заголовками: %1").arg(contradictionText(f));
+        return QCoreApplication::translate("PictureText", "BMP с противоречивыми заголовками: %1")
+            .arg(contradictionText(f));
     case PictureKind::NotBmp:
         break;
     }
     const QString what = notBmpWhat(f);
-    return what.isEmpty() ? QStringLiteral("не BMP") : QStringLiteral("не BMP: %1").arg(what);
+    return what.isEmpty() ? QCoreApplication::translate("PictureText", "не BMP")
+                          : QCoreApplication::translate("PictureText", "не BMP: %1").arg(what);
 }
 
 } // namespace
@@ -194,8 +211,10 @@ QString pictureWarning(const HideDamage& damage) {
     if (harms & HeaderFields)
         sentences << headerWarning(
             headerFamily(f.headerSize) == HeaderFamily::Unknown
-                ? QStringLiteral("заголовок необычного размера (%1)").arg(bytesName(f.headerSize))
-                : QStringLiteral("заголовок %1").arg(headerName(f.headerSize)));
+                ? QCoreApplication::translate("PictureText", "заголовок необычного размера (%1)")
+                      .arg(bytesName(f.headerSize))
+                : QCoreApplication::translate("PictureText", "заголовок %1")
+                      .arg(headerName(f.headerSize)));
     if (harms & ColourMasks)
         sentences << masksWarning();
     if (harms & CompressedData)
@@ -216,7 +235,8 @@ QString pictureKind(const HideDamage& damage) {
     const PictureFormat& f = damage.format;
     QString name = kindOf(f);
     if (f.rowsInFile < f.rows)
-        name += QStringLiteral(", файл обрезан (в нем %1 из %2 строк точек)")
+        name += QCoreApplication::translate("PictureText",
+                                            ", файл обрезан (в нем %1 из %2 строк точек)")
                     .arg(f.rowsInFile)
                     .arg(f.rows);
     return name;
@@ -227,41 +247,47 @@ QString hideEffect(const HideDamage& damage) {
     const unsigned harms = damage.harms;
     QStringList spoiled;
     if (harms & Readability)
-        spoiled << QStringLiteral("файл");
+        spoiled << QCoreApplication::translate("PictureText", "файл");
     if (harms & HeaderFields)
-        spoiled << QStringLiteral("поля заголовка");
+        spoiled << QCoreApplication::translate("PictureText", "поля заголовка");
     if (harms & ColourMasks)
-        spoiled << QStringLiteral("маски цветов, а с ними цвета всех точек");
+        spoiled << QCoreApplication::translate("PictureText",
+                                               "маски цветов, а с ними цвета всех точек");
     if (harms & CompressedData)
-        spoiled << QStringLiteral("сжатые данные");
+        spoiled << QCoreApplication::translate("PictureText", "сжатые данные");
     if (harms & PixelIndices)
-        spoiled << QStringLiteral("номера цветов точек");
+        spoiled << QCoreApplication::translate("PictureText", "номера цветов точек");
     if (harms & ColourSpace)
-        spoiled << QStringLiteral("цветовое пространство");
+        spoiled << QCoreApplication::translate("PictureText", "цветовое пространство");
     if (harms & GreenBits)
-        spoiled << QStringLiteral("зеленый цвет точек (средний его бит)");
+        spoiled << QCoreApplication::translate("PictureText",
+                                               "зеленый цвет точек (средний его бит)");
     if (harms & AlphaAppears)
-        spoiled << QStringLiteral("прозрачность точек (четвертые байты, сейчас нулевые)");
+        spoiled << QCoreApplication::translate(
+            "PictureText", "прозрачность точек (четвертые байты, сейчас нулевые)");
     QStringList harmless;
     if (hasPlainPixels(f) && !(harms & GreenBits))
-        harmless << QStringLiteral("младшие биты точек");
+        harmless << QCoreApplication::translate("PictureText", "младшие биты точек");
     if (harms & IgnoredBytes)
-        harmless << QStringLiteral("неиспользуемые поля заголовка");
+        harmless << QCoreApplication::translate("PictureText", "неиспользуемые поля заголовка");
     if (harms & PaletteLowBits)
-        harmless << QStringLiteral("младшие биты цветов палитры");
+        harmless << QCoreApplication::translate("PictureText", "младшие биты цветов палитры");
     if (spoiled.isEmpty())
-        return QStringLiteral("шифрование незаметно: меняет только %1")
+        return QCoreApplication::translate("PictureText", "шифрование незаметно: меняет только %1")
             .arg(joinedWithAnd(harmless));
-    QString text = QStringLiteral("шифрование испортит %1").arg(joinedWithAnd(spoiled));
+    QString text = QCoreApplication::translate("PictureText", "шифрование испортит %1")
+                       .arg(joinedWithAnd(spoiled));
     // A short text at one bit a byte ends before the indices or the compressed data.
     const int64_t spared = charsBefore(f.pixelOffset, kEstimatePassword);
     if ((harms & (PixelIndices | CompressedData)) && spared > 0)
-        text += QStringLiteral(" (текст, в котором всего до %1 символов, при пароле до %2 "
-                               "символов до них не дойдет)")
+        text += QCoreApplication::translate(
+                    "PictureText", " (текст, в котором всего до %1 символов, при пароле до %2 "
+                                   "символов до них не дойдет)")
                     .arg(spared)
                     .arg(kEstimatePassword);
     if (!harmless.isEmpty())
-        text += QStringLiteral("; без вреда меняет %1").arg(joinedWithAnd(harmless));
+        text += QCoreApplication::translate("PictureText", "; без вреда меняет %1")
+                    .arg(joinedWithAnd(harmless));
     return text;
 }
 

@@ -2,10 +2,13 @@
 
 #include "codec/texts/Texts.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString passwordLimit() {
-    return QStringLiteral("длиннее %1 символов").arg(Record::kMaxPassword);
+    return QCoreApplication::translate("ResultText", "длиннее %1 символов")
+        .arg(Record::kMaxPassword);
 }
 
 // What both say of a sealed record: that it asks for more than an opener spends, or that the
@@ -39,23 +42,28 @@ QString carrierFailureOnCommandLine(OpenResult result, const KeyCosts& costs) {
     case OpenResult::WrongPassword:
         return carrierFailureOfBoth(result, costs);
     case OpenResult::NewerFormat:
-        return QStringLiteral("Запечатанная запись более новой версии, чем эта программа: "
-                              "обновите программу, чтобы ее открыть.");
+        return QCoreApplication::translate(
+            "ResultText", "Запечатанная запись более новой версии, чем эта программа: "
+                          "обновите программу, чтобы ее открыть.");
     case OpenResult::Unavailable:
-        return QStringLiteral("Не хватает памяти на вывод ключа запечатанной записи: она не "
-                              "открыта.");
+        return QCoreApplication::translate(
+            "ResultText", "Не хватает памяти на вывод ключа запечатанной записи: она не "
+                          "открыта.");
     default:
-        return QStringLiteral("Запечатанная запись повреждена (изменен бит или потеряна строка): "
-                              "ничего не выведено.");
+        return QCoreApplication::translate(
+            "ResultText", "Запечатанная запись повреждена (изменен бит или потеряна строка): "
+                          "ничего не выведено.");
     }
 }
 
 QString passwordTooLongText() {
-    return QStringLiteral("Пароль не может быть %1.").arg(passwordLimit());
+    return QCoreApplication::translate("ResultText", "Пароль не может быть %1.")
+        .arg(passwordLimit());
 }
 
 QString passwordTooLongUsage() {
-    return QStringLiteral("пароль %1: картинка хранит длину пароля в одном байте")
+    return QCoreApplication::translate("ResultText",
+                                       "пароль %1: картинка хранит длину пароля в одном байте")
         .arg(passwordLimit());
 }
 
@@ -79,11 +87,14 @@ QString resultText(CodecTask task, CodecResult result, int depth) {
     case CodecResult::PasswordTooLong:
         return passwordTooLongText();
     case CodecResult::NoSpace:
-        return QStringLiteral("На диске не хватает места для записи в картинку: картинка не "
-                              "изменена.");
+        return QCoreApplication::translate(
+            "ResultText", "На диске не хватает места для записи в картинку: картинка не "
+                          "изменена.");
     case CodecResult::Stopped:
         // A hide declined writes nothing; an extraction stopped by the user is said by a beep.
-        return task == CodecTask::Hide ? QStringLiteral("Картинка не изменена.") : QString();
+        return task == CodecTask::Hide
+                   ? QCoreApplication::translate("ResultText", "Картинка не изменена.")
+                   : QString();
     case CodecResult::IoError:
         break;
     }

@@ -113,7 +113,7 @@ private slots:
         oldDir_ = QDir::currentPath();
         FileDialogSeam::clear();
         MessageSeam::clear();
-        QVERIFY(loadToolkitTranslations());
+        QVERIFY(loadTranslations());
         for (const char* f : {"notes.txt", "picture.bmp", "noext", "preset.txt", "preset.bmp"})
             QVERIFY(writeWhole(path(f), "x"));
         parent_.show();

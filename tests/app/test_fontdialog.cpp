@@ -97,7 +97,7 @@ class TestFontDialog : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(loadToolkitTranslations());
+        QVERIFY(loadTranslations());
         program_.emplace(ProgramOptions{.dialogSeams = false}); // the real font dialog
     }
     void cleanupTestCase() { program_.reset(); }

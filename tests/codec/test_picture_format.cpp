@@ -4,10 +4,10 @@
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
-#include "tests/support/Files.h"
-#include "tests/support/RecordFixtures.h"
 #include "codec/texts/PictureText.h"
 #include "codec/texts/Texts.h"
+#include "tests/support/Files.h"
+#include "tests/support/RecordFixtures.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,11 +6,11 @@
 
 #include "codec/PictureFormat.h"
 #include "codec/Record.h"
+#include "codec/texts/PictureText.h"
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Process.h"
 #include "tests/support/RecordFixtures.h"
-#include "codec/texts/PictureText.h"
 
 #include <QImage>
 #include <QTemporaryDir>
