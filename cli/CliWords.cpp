@@ -781,52 +781,64 @@ QString damagedContents() {
 }
 
 QString coverNeedsTo(const QString& picture, const QString& format) {
-    return QStringLiteral("картинку %1 \"%2\" нельзя изменить на месте: запись не уцелеет в ее "
-                          "сжатых данных; новую картинку BMP с записью делает --to НОВАЯ.bmp, "
-                          "сама картинка при этом не меняется")
+    return QCoreApplication::translate(
+               "CliWords", "картинку %1 \"%2\" нельзя изменить на месте: запись не уцелеет в ее "
+                           "сжатых данных; новую картинку BMP с записью делает --to НОВАЯ.bmp, "
+                           "сама картинка при этом не меняется")
         .arg(format, picture);
 }
 QString toSpoilsNothing() {
-    return QStringLiteral("Запись в новую картинку BMP (--to НОВАЯ.bmp) ничего не испортит: "
-                          "картинка останется как есть.");
+    return QCoreApplication::translate(
+        "CliWords", "Запись в новую картинку BMP (--to НОВАЯ.bmp) ничего не испортит: "
+                    "картинка останется как есть.");
 }
 QString lossyOutput(const QString& to, const QString& format) {
-    return QStringLiteral("файл --to \"%1\": %2 сжимает с потерями, и запись в младших битах "
-                          "не уцелела бы; новая картинка пишется как BMP (--to НОВАЯ.bmp) или, из "
-                          "PNG, как PNG")
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": %2 сжимает с потерями, и запись в младших битах "
+                           "не уцелела бы; новая картинка пишется как BMP (--to НОВАЯ.bmp) или, из "
+                           "PNG, как PNG")
         .arg(to, format);
 }
 QString pngOnlyFromPng(const QString& to) {
-    return QStringLiteral("файл --to \"%1\": новая картинка PNG делается только из PNG; для этой "
-                          "картинки укажите --to НОВАЯ.bmp")
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": новая картинка PNG делается только из PNG; для этой "
+                           "картинки укажите --to НОВАЯ.bmp")
         .arg(to);
 }
 QString noSuchOutput(const QString& to, const QString& format) {
-    return QStringLiteral("файл --to \"%1\": картинку %2 программа не пишет; новая картинка "
-                          "пишется как BMP (--to НОВАЯ.bmp) или, из PNG, как PNG")
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": картинку %2 программа не пишет; новая картинка "
+                           "пишется как BMP (--to НОВАЯ.bmp) или, из PNG, как PNG")
         .arg(to, format);
 }
 QString coverNotAPicture(const QString& picture, const QString& reason) {
-    return QStringLiteral("Картинку \"%1\" не удается прочитать: %2.").arg(picture, reason);
+    return QCoreApplication::translate("CliWords", "Картинку \"%1\" не удается прочитать: %2.")
+        .arg(picture, reason);
 }
 QString pngKind(int64_t width, int64_t height) {
-    return QStringLiteral("PNG, %1 x %2 точек").arg(width).arg(height);
+    return QCoreApplication::translate("CliWords", "PNG, %1 x %2 точек").arg(width).arg(height);
 }
 QString pngEffect() {
-    return QStringLiteral("запись идет в младшие биты точек, картинка остается PNG и "
-                          "записывается заново целиком");
+    return QCoreApplication::translate("CliWords",
+                                       "запись идет в младшие биты точек, картинка остается PNG и "
+                                       "записывается заново целиком");
 }
 QString copyKind(const QString& format, int64_t width, int64_t height) {
-    return QStringLiteral("%1, %2 x %3 точек").arg(format).arg(width).arg(height);
+    return QCoreApplication::translate("CliWords", "%1, %2 x %3 точек")
+        .arg(format)
+        .arg(width)
+        .arg(height);
 }
 QString copyEffect(const QString& bmpSize) {
-    return QStringLiteral("на месте запись невозможна; --to НОВАЯ.bmp запишет ее в новую "
-                          "картинку BMP (%1 байт), емкость ниже - ее")
+    return QCoreApplication::translate(
+               "CliWords", "на месте запись невозможна; --to НОВАЯ.bmp запишет ее в новую "
+                           "картинку BMP (%1 байт), емкость ниже - ее")
         .arg(bmpSize);
 }
 QString copyLine(int64_t width, int64_t height, const QString& bmpSize, const QString& chars) {
-    return QStringLiteral("Копия BMP (--to):\t%1 x %2 точек, %3 байт, без порчи; при замещении "
-                          "бит 1 - %4 символов\n")
+    return QCoreApplication::translate(
+               "CliWords", "Копия BMP (--to):\t%1 x %2 точек, %3 байт, без порчи; при замещении "
+                           "бит 1 - %4 символов\n")
         .arg(width)
         .arg(height)
         .arg(bmpSize, chars);

@@ -1,6 +1,7 @@
 #include "common/MessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -108,7 +109,8 @@ MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
     case MsgButtons::YesNoCopy:
         yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        copy = box.addButton(QStringLiteral("В &копию BMP..."), QMessageBox::ActionRole);
+        copy = box.addButton(QCoreApplication::translate("MessageBox", "В &копию BMP..."),
+                             QMessageBox::ActionRole);
         // The answer that harms nothing is the one a stray Enter gives.
         box.setDefaultButton(copy);
         box.setEscapeButton(no);

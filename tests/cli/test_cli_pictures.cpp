@@ -374,7 +374,7 @@ private slots:
     }
 
     // SIGKILL at each step of writing the new PNG: the old one whole or the new one whole,
-    // and no file left behind.
+    // and no file left behind but in the one moment a rename needs a name.
     void killWhileThePngIsWritten_data() {
         QTest::addColumn<uint32_t>("moment");
         QTest::newRow("the new file opened") << uint32_t(IN_OPEN);
@@ -408,7 +408,18 @@ private slots:
             QVERIFY(WIFSIGNALED(status));
             QCOMPARE(WTERMSIG(status), SIGKILL);
         }
-        QCOMPARE(entriesOf(folder), QStringList{"big.png"});
+        // An unnamed file cannot be renamed over another: it is linked under a temporary
+        // name first, and a kill between that link and the rename leaves that name behind,
+        // holding the whole new picture, beside the old one whole.
+        QStringList left = entriesOf(folder);
+        left.removeAll(QStringLiteral("big.png"));
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
+        if (!left.isEmpty()) {
+            QCOMPARE(moment, uint32_t(IN_CLOSE_WRITE));
+            QVERIFY(isTemporaryOf(left[0].toUtf8(), "big.png"));
+            const Result inLeftOver = cli({"extract", folder + "/" + left[0], "--no-password"});
+            QCOMPARE(inLeftOver.out, text_);
+        }
         const QByteArray after = readWhole(png);
         if (after == before) {
             QCOMPARE(cli({"extract", png, "--no-password"}).code, 5);
