@@ -88,9 +88,16 @@ PngCover::Result PngCover::open(const QString& path, PictureFile::Access access)
     close();
     error_.clear();
     path_ = path;
+    device_ = 0;
+    inode_ = 0;
     if (!lock_.open(path, access)) {
         error_ = lock_.openError();
         return Result::Refused;
+    }
+    struct stat st {};
+    if (::stat(fileNameBytes(path).constData(), &st) == 0) {
+        device_ = uint64_t(st.st_dev);
+        inode_ = uint64_t(st.st_ino);
     }
     // The compressed file is small beside its pixels: read whole under the lock, it cannot
     // change while it is decoded.
@@ -166,6 +173,9 @@ QString PngCover::replaceFile() {
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
         return qt_error_string(errno);
+    // A link turned to another file meanwhile: that file is not the one that was read.
+    if (uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_)
+        return qt_error_string(ESTALE);
     QString detail;
     if (st.st_nlink == 0) {
         // A file with no name (the copy of a hide into a new picture) is no one else's to

@@ -12,6 +12,7 @@
 #include "codec/PngPicture.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class PngCover {
@@ -50,5 +51,8 @@ private:
     QString path_;
     PngPicture picture_;
     int stream_ = -1; // the file in memory
+    // The file the name reached when it was locked: the one to be replaced, and no other.
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
     QString error_;
 };

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,24 @@ private slots:
         QCOMPARE(inodeOf(path), inode);
         QVERIFY(readWhole(path) == before);
         QCOMPARE(entriesOf(dir_.path()).filter("declined"), QStringList{"declined.png"});
+    }
+
+    // A link turned to another picture while the hide ran: neither picture is written over
+    // with the other's pixels.
+    void linkTurnedMeanwhile() {
+        const QString first = dir_.filePath("first.png");
+        const QString second = dir_.filePath("second.png");
+        const QString link = dir_.filePath("turned.png");
+        const QByteArray a = noisePng(24);
+        const QByteArray b = noisePng(40);
+        QVERIFY(writeWhole(first, a) && writeWhole(second, b));
+        QVERIFY(QFile::link(first, link));
+        HideWatcher watcher;
+        watcher.ready = [&] { return QFile::remove(link) && QFile::link(second, link); };
+        const HideOutcome out = hideLines(link, "password", TextSnapshot(kLines), watcher);
+        QCOMPARE(out.result, CodecResult::IoError);
+        QVERIFY(readWhole(first) == a);
+        QVERIFY(readWhole(second) == b);
     }
 
     // The new PNG does not fit on the disk: the hide fails with the system's reason, and
