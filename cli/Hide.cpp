@@ -413,6 +413,12 @@ int hide(const HideInputs& in) {
             note(in.quiet, resultText(CodecTask::Hide, out.result, out.depth));
             return Exit::Done;
         }
+        // A PNG changes only by the rename at the very end: a failure leaves the old one.
+        if (look.png && out.result == CodecResult::IoError) {
+            say(CliWords::ioError(out.error));
+            say(CliWords::pictureUnchanged());
+            return Exit::FileError;
+        }
         return reportResult(CodecTask::Hide, out.result, in.picture, out.error, out.depth);
     }
     if (out.result != CodecResult::Ok) {

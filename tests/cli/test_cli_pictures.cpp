@@ -9,6 +9,7 @@
 #include "tests/support/ImageMagick.h"
 #include "tests/support/PicturePixels.h"
 #include "tests/support/Process.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,6 +303,29 @@ private slots:
         const Result back = cli({"extract", png, "--no-password"});
         QCOMPARE(back.code, 0);
         QCOMPARE(back.out, text_);
+    }
+
+    // No room on the disk for the new PNG: the old one stays, and the message says so rather
+    // than that the record is lost, as it would be for a BMP cut short.
+    void fullDiskKeepsTheOldPng() {
+        SmallDisk disk("160k");
+        if (!disk.mounted())
+            QSKIP("no small disk can be mounted here");
+        const QString png = disk.path("full.png");
+        QString error;
+        // Noise hardly compresses: about 120 KB, and the new PNG does not fit beside it.
+        QVERIFY2(convert({"-size", "200x200", "xc:gray", "-seed", "7", "+noise", "Random",
+                          "PNG24:" + png},
+                         &error),
+                 qPrintable(error));
+        const QByteArray before = readWhole(png);
+        QVERIFY(before.size() > 100000);
+        const Result r = cli({"hide", png, path("text.txt"), "--no-password"});
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.contains("Картинка не изменена.") && !r.err.contains("потерян"),
+                 qPrintable(r.err));
+        QVERIFY(readWhole(png) == before);
+        QCOMPARE(entriesOf(disk.path()), QStringList{"full.png"});
     }
 
     // The record lives in the pixels, so tools that keep them keep it.
