@@ -151,8 +151,10 @@ int info(const InfoInputs& in) {
         capacityOf = pngRecordFileSize(cover.pngKind);
     } else if (cover.onlyCopy) {
         const ImageFacts& f = cover.converted.facts;
-        kind = CliWords::copyKind(QString::fromLatin1(f.format.toUpper()), f.size.width(),
-                                  f.size.height());
+        // The name as the first bytes tell it ("WebP"), else the reader's ("PCX").
+        const QString name = Texts::pictureDetail(damage.format);
+        kind = CliWords::copyKind(name.isEmpty() ? QString::fromLatin1(f.format.toUpper()) : name,
+                                  f.size.width(), f.size.height());
         effect = CliWords::copyEffect(groupDigits(f.bmpSize));
         asksFirst = false;
         capacityOf = f.bmpSize;
