@@ -548,6 +548,7 @@ private slots:
         mainWindow()->openPicture();
         QCOMPARE(doc().lines(), text);
         checkIdle(*mainWindow());
+        mainWindow()->newText(); // a sealed text opened leaves no sealing to the next test
     }
 
     // A PNG of each kind through the window: hidden into in place with no question, still a
@@ -595,6 +596,7 @@ private slots:
         QCOMPARE(doc().lines(), text);
         QVERIFY(takeBoxes().last().text.startsWith(QStringLiteral("Дешифрование завершено.")));
         checkIdle(*mainWindow());
+        mainWindow()->newText(); // a sealed text opened leaves no sealing to the next test
     }
 
     // "Шифровать как..." with the sealing box clicked in the real dialog: the picture holds
