@@ -106,8 +106,23 @@ QString FileDialog::title() const {
 }
 
 QStringList FileDialog::filters() const {
-    return hasPreview() ? WindowTexts::pictureFilters() : WindowTexts::textFilters();
+    if (!hasPreview())
+        return WindowTexts::textFilters();
+    const QStringList bmpAndAll = WindowTexts::pictureFilters();
+    return {bmpAndAll[0], WindowTexts::pngPicturesFilter(), WindowTexts::everyPictureFilter(),
+            bmpAndAll[1]};
 }
+
+namespace {
+// Every kind the toolkit's image readers take here, as name patterns.
+QString everyPicturePattern() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.removeDuplicates();
+    return patterns.join(QLatin1Char(' '));
+}
+} // namespace
 
 QString FileDialog::defaultSuffix() const {
     return hasPreview() ? QStringLiteral("bmp") : QStringLiteral("txt");
@@ -116,10 +131,15 @@ QString FileDialog::defaultSuffix() const {
 QStringList FileDialog::nameFilters() const {
     // The dialog shows each caption as given and matches by the pattern in the last
     // parentheses, which it hides: "*.*" would miss every name without a dot here.
-    const QString first = hasPreview() ? QStringLiteral("*.bmp") : QStringLiteral("*.txt");
     const QStringList captions = filters();
-    return {captions[0] + QStringLiteral(" (") + first + QLatin1Char(')'),
-            captions[1] + QStringLiteral(" (*)")};
+    const QStringList patterns = hasPreview()
+                                     ? QStringList{QStringLiteral("*.bmp"), QStringLiteral("*.png"),
+                                                   everyPicturePattern(), QStringLiteral("*")}
+                                     : QStringList{QStringLiteral("*.txt"), QStringLiteral("*")};
+    QStringList filters;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        filters << captions[i] + QStringLiteral(" (") + patterns[i] + QLatin1Char(')');
+    return filters;
 }
 
 QString FileDialog::withDefaultSuffix(const QString& path) const {

@@ -17,14 +17,14 @@ namespace {
 // 2.x short and long, Windows 3.x, the two Adobe variants, V4 and V5.
 constexpr std::array<quint32, 8> kInfoHeaderSizes{12, 16, 64, 40, 52, 56, 108, 124};
 
-bool beginsAsBmp(const QString& path) {
+bool beginsAsPicture(const QString& path) {
     if (!isRegularFile(path))
         return false;
     // Non-blocking, so that a FIFO put in the file's place since the check cannot hold us up.
     const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    unsigned char head[18];
+    unsigned char head[18] = {};
     ssize_t got = 0;
     while (got < ssize_t(sizeof head)) {
         const ssize_t n = ::read(fd, head + got, sizeof head - size_t(got));
@@ -33,6 +33,9 @@ bool beginsAsBmp(const QString& path) {
         got += n;
     }
     ::close(fd);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 8 && std::memcmp(head, kPng, 8) == 0)
+        return true; // a PNG carries its record in its pixels
     if (got < ssize_t(sizeof head) || head[0] != 'B' || head[1] != 'M')
         return false;
     const quint32 infoSize = quint32(head[14]) | quint32(head[15]) << 8 | quint32(head[16]) << 16 |
@@ -44,7 +47,8 @@ bool beginsAsBmp(const QString& path) {
 } // namespace
 
 bool isPictureFile(const QString& path) {
-    return path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) || beginsAsBmp(path);
+    return path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) || beginsAsPicture(path);
 }
 
 std::optional<QString> droppedFile(const QMimeData* data) {

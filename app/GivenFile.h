@@ -11,8 +11,9 @@
 class QMimeData;
 
 // True when the file is to be read as a picture: a regular file that begins as a BMP does
-// ("BM", then a header size that some kind of BMP has at offset 14), or any file whose name
-// ends in ".bmp" in any case, so that a spoilt picture is still reported as a picture. A text
+// ("BM", then a header size that some kind of BMP has at offset 14) or as a PNG does (its
+// signature), or any file whose name ends in ".bmp" or ".png" in any case, so that a spoilt
+// picture is still reported as a picture. A text
 // that happens to begin with "BM" is a text.
 bool isPictureFile(const QString& path);
 

@@ -5,14 +5,24 @@
 #include "codec/texts/PictureText.h"
 #include "codec/texts/ResultText.h"
 #include "codec/texts/Texts.h"
+#include "common/FileName.h"
 #include "common/TextFile.h"
 #include "dialogs/WindowTexts.h"
+
+#include <QFile>
 
 namespace {
 // Asks whether to go on in spite of `warning`.
 bool goOnAnyway(FlowHost& host, const QString& warning) {
     return host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
                         warning + QStringLiteral("\n\r") + Texts::goOnAnyway()) == MsgResult::Yes;
+}
+// The picture's kind as its first bytes tell it.
+PictureFormat formatOf(const QString& picture) {
+    QFile file(picture);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return PictureFormat();
+    return readPictureFormat(file.read(kHeadBytes), file.size());
 }
 } // namespace
 
@@ -40,6 +50,13 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
     }
     const QByteArrayView recordKey =
         sealed ? QByteArrayView() : recordKeyForText(linesOf(lines), key);
+    if (const PictureFormat format = formatOf(picture); onlyThroughCopy(format))
+        return host.message(Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+                            WindowTexts::onlyThroughCopyQuestion(shownFileName(picture),
+                                                                 Texts::pictureDetail(format))) ==
+                       MsgResult::Yes
+                   ? HideResult::CopyWanted
+                   : HideResult::NotWritten;
 
     bool locked = false;
     PumpClock clock;
@@ -48,9 +65,14 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
         host.pump();
         clock.pumped();
     };
+    bool copyWanted = false;
     HideWatcher watcher;
     watcher.confirmPicture = [&](const HideDamage& damage) {
-        return goOnAnyway(host, Texts::pictureWarning(damage));
+        const MsgResult answer = host.message(
+            Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCopy,
+            Texts::pictureWarning(damage) + QStringLiteral("\n\r") + WindowTexts::goOnOrCopy());
+        copyWanted = answer == MsgResult::Copy;
+        return answer == MsgResult::Yes;
     };
     watcher.confirmDepth = [&](int depth) { return goOnAnyway(host, Texts::depthWarning(depth)); };
     watcher.ready = [&] {
@@ -90,8 +112,8 @@ HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
             warn(host, MsgKind::Warning, Texts::sealingNeedsPassword());
             return HideResult::NotWritten;
         }
-        if (hide.result == CodecResult::Stopped) // a question answered No
-            return HideResult::NotWritten;
+        if (hide.result == CodecResult::Stopped) // a question answered No, or with the copy
+            return copyWanted ? HideResult::CopyWanted : HideResult::NotWritten;
         warn(host, boxKindOf(hide.result), resultText(CodecTask::Hide, hide.result));
         return hide.result == CodecResult::TooSmall ? HideResult::PictureTooSmall
                                                     : HideResult::NotWritten;

@@ -15,6 +15,7 @@ enum class HideResult {
     Written,         // the record is on the disk whole
     NotWritten,      // declined, refused or failed; the picture stays the current one
     PictureTooSmall, // the text does not fit: no longer the current picture
+    CopyWanted,      // nothing written: the user asked for a BMP copy of the picture instead
 };
 
 // Whether a text of `totalChars` (its record's count) has anything to hide; where it has not,
@@ -30,5 +31,8 @@ bool hasTextToHide(FlowHost& host, int64_t totalChars);
 // while the window stays alive, and the record holds the sealed text under the built-in key;
 // the depth, the size check and the questions go by the sealed text's count. A sealing that
 // fails leaves the picture untouched.
+// A picture that a hide would spoil is asked about with a third answer, a BMP copy; one that
+// can carry no record at all (a JPEG, ...) is offered the copy alone. CopyWanted then, with
+// nothing written.
 HideResult hideText(FlowHost& host, const QString& picture, QByteArrayView key,
                     const TextSnapshot& lines, int64_t totalChars, bool sealed = false);

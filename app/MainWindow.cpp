@@ -10,12 +10,14 @@
 #include "app/StartupClosing.h"
 #include "app/TextArea.h"
 #include "app/TextLoad.h"
+#include "codec/images/AnyPicture.h"
 #include "codec/texts/Texts.h"
 #include "common/ErrorReport.h"
 #include "common/FileName.h"
 #include "common/MessageBox.h"
 #include "common/Password.h"
 #include "common/Pump.h"
+#include "common/SafeWrite.h"
 #include "common/TextFile.h"
 #include "common/Win1251.h"
 #include "dialogs/AboutWindow.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -523,9 +526,53 @@ void MainWindow::hideInPictureAs() {
 }
 
 void MainWindow::hideIntoCurrentPicture(const MeasuredDocument& text) {
-    if (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
-                 sealing_) == HideResult::PictureTooSmall)
+    switch (hideText(*this, pictureFileName_, pictureKey_.view(), text.lines, text.counts.total,
+                     sealing_)) {
+    case HideResult::PictureTooSmall:
         dropPicture();
+        break;
+    case HideResult::CopyWanted:
+        hideIntoCopy(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::hideIntoCopy(const MeasuredDocument& text) {
+    const QString cover = pictureFileName_;
+    const QFileInfo info(cover);
+    savePictureDialog_.setFileName(info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                   QStringLiteral(".bmp"));
+    QString copy;
+    for (;;) {
+        if (!savePictureDialog_.execute())
+            return;
+        copy = savePictureDialog_.fileName();
+        if (copy != cover && !sameFile(copy, cover))
+            break;
+        ::message(Sound::Warning, MsgKind::Warning, MsgButtons::Ok,
+                  WindowTexts::copyIsCover(shownFileName(cover)));
+    }
+    if (fileExists(copy) &&
+        ::message(Sound::Question, MsgKind::Warning, MsgButtons::YesNo,
+                  WindowTexts::replaceFileQuestion(shownFileName(copy))) != MsgResult::Yes)
+        return;
+    const ConvertedPicture bmp = convertToBmp(cover);
+    if (bmp.error != PictureError::None) {
+        ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+                  WindowTexts::cannotReadPicture(shownFileName(cover), bmp.detail));
+        return;
+    }
+    QString error;
+    if (!writeWholeFile(copy, bmp.bmp, &error)) {
+        ::message(Sound::Warning, MsgKind::Error, MsgButtons::Ok,
+                  WindowTexts::cannotWriteCopy(shownFileName(copy), error));
+        return;
+    }
+    // From here the copy is the picture the window hides into and reads from.
+    pictureFileName_ = copy;
+    hideIntoCurrentPicture(text);
 }
 
 void MainWindow::hideInPicture() {

@@ -156,6 +156,8 @@ private:
     // The text measured for a hide, or nothing where it has nothing to hide (the user told).
     std::optional<MeasuredDocument> textToHide();
     void hideIntoCurrentPicture(const MeasuredDocument& text);
+    // Into a new BMP of the current picture's pixels, under a name the user gives.
+    void hideIntoCopy(const MeasuredDocument& text);
 
     // The menus and the commands' actions, in the menus' order.
     QMenu* fileMenu_;

@@ -10,10 +10,20 @@
 // that decodes and encodes it at its own settings (one trial: level 9, no filter), for
 // comparison only (-o0 would not encode at all).
 //
+// Then the whole hide and extraction through the codec's one-call forms, as the program and
+// zorvel-cli make them: a text that fills the picture at one bit a byte, hidden into the PNG
+// in place (decoded, the record written into its stream, encoded again into a new file that is
+// synced and renamed over the old one), and read back (decoded, the record read). Against
+// them the physical work of the same: libpng decoding the file and encoding it again, synced,
+// at the same settings; and libpng decoding it alone.
+//
 //   png_bench [RUNS]       pictures in $ZORVEL_BENCH_DIR, else /tmp; 5 runs unless told
 
 #include "BenchKit.h"
+#include "codec/Capacity.h"
 #include "codec/PngPicture.h"
+#include "codec/Record.h"
+#include "common/Password.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -109,7 +119,7 @@ std::vector<uint8_t> libpngDecode(const std::string& path) {
 }
 
 void libpngEncode(const std::vector<uint8_t>& pixels, const std::string& path,
-                  const PngWriteSettings& s) {
+                  const PngWriteSettings& s, bool synced = false) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         die("cannot create " + path);
@@ -129,8 +139,20 @@ void libpngEncode(const std::vector<uint8_t>& pixels, const std::string& path,
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    if (synced && (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0))
+        die("cannot sync " + path);
     if (std::fclose(f) != 0)
         die("cannot write " + path);
+}
+
+// A text in the record's form (lines of 79 characters, each followed by 13) of `chars`
+// characters, its count with the terminator.
+QByteArray bodyOf(int64_t chars) {
+    QByteArray body(qsizetype(chars - 1), 'x');
+    for (qsizetype i = 79; i < body.size(); i += 80)
+        body[i] = '\r';
+    body[body.size() - 1] = '\r';
+    return body;
 }
 
 PngPicture ourDecode(const std::string& path) {
@@ -277,6 +299,48 @@ int main(int argc, char** argv) {
                         Bench::median(cpu), static_cast<long long>(size),
                         100.0 * double(size) / double(picture.samples.size()));
         }
+
+    // The hide and the extraction as a whole, in place, against libpng's decode and encode.
+    {
+        const QString path = QString::fromStdString(source);
+        const QByteArray password = "bench password";
+        const SecretBytes key = keyOfPassword(password);
+        const int64_t recordSize = 54 + 3 * int64_t(kSide) * kSide;
+        const int64_t chars = charsThatFit(recordSize, 1, password.size());
+        const QByteArray body = bodyOf(chars);
+        std::vector<Times> hide, extract, decodeEncode, decodeEncodeSynced, decode;
+        int depth = 0;
+        for (int r = 0; r < runs; ++r) {
+            hide.push_back(measure([&] {
+                const HideOutcome out = hideBody(path, key.view(), body);
+                if (out.result != CodecResult::Ok)
+                    die("the hide failed: " + out.error.toStdString());
+                depth = out.depth;
+            }));
+            extract.push_back(measure([&] {
+                const ExtractOutcome out = extractLines(path, key.view());
+                if (out.result != CodecResult::Ok || out.lines.size() < 2)
+                    die("the extraction failed");
+            }));
+            decodeEncodeSynced.push_back(
+                measure([&] { libpngEncode(libpngDecode(source), theirs, chosen, true); }));
+            decodeEncode.push_back(
+                measure([&] { libpngEncode(libpngDecode(source), theirs, chosen); }));
+            decode.push_back(measure([&] {
+                if (libpngDecode(source).empty())
+                    die("nothing decoded");
+            }));
+        }
+        std::printf("\nhide and extract in place, a text of %lld characters at depth %d "
+                    "(medians of %d runs):\n",
+                    static_cast<long long>(chars), depth, runs);
+        line("hide", hide, decodeEncodeSynced);
+        std::printf("%-18s   (against libpng's decode + encode, synced like the hide)\n", "");
+        line("hide", hide, decodeEncode);
+        std::printf("%-18s   (against libpng's decode + encode, not synced)\n", "");
+        line("extract", extract, decode);
+        std::printf("%-18s   (against libpng's decode)\n", "");
+    }
 
     for (const std::string& f : {source, ours, theirs, optipngOut})
         std::remove(f.c_str());

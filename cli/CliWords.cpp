@@ -169,11 +169,20 @@ QString hideAbout() {
         "      терминала записывает только с ключом --yes. Так же, и раньше вопроса о\n"
         "      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с\n"
         "      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,\n"
-        "      а файл другого вида (PNG, JPEG) запись портит целиком; в 16 битах на точку\n"
+        "      а файл, который не картинка, запись портит целиком; в 16 битах на точку\n"
         "      она меняет зеленый цвет, в 32 битах с нулевыми четвертыми байтами -\n"
-        "      прозрачность. Незаметна запись только в BMP без сжатия, палитры и масок,\n"
-        "      24 бита на точку или 32 с ненулевыми четвертыми байтами (например, convert\n"
-        "      in.png BMP3:out.bmp). Что запись сделает с картинкой, говорит info.\n"
+        "      прозрачность. Незаметна запись в BMP без сжатия, палитры и масок, 24 бита\n"
+        "      на точку или 32 с ненулевыми четвертыми байтами, и в PNG. Что запись\n"
+        "      сделает с картинкой, говорит info.\n"
+        "      PNG остается PNG: запись идет в младшие биты его точек (прозрачность не\n"
+        "      меняется), и PNG записывается заново целиком, без потерь, в новый файл в той\n"
+        "      же папке, который после записи на диск встает на место прежнего (с его\n"
+        "      правами; жесткие ссылки на прежний файл остаются при нем). Прерванная запись\n"
+        "      оставляет прежний PNG целиком. JPEG, WebP, GIF и TIFF на месте не меняются\n"
+        "      (код 2): --to НОВАЯ.bmp записывает текст в новый BMP из их точек (с учетом\n"
+        "      поворота EXIF, в цветах sRGB), так же и BMP, который запись испортила бы.\n"
+        "      --to НОВАЯ.png из PNG делает новый PNG; в JPEG и WebP (сжатие с потерями)\n"
+        "      запись не уцелела бы, такое имя --to не принимается (код 2).\n"
         "      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце\n"
         "      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,\n"
         "      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):\n"
@@ -769,6 +778,70 @@ QString newerContents() {
 }
 QString damagedContents() {
     return QCoreApplication::translate("CliWords", "запечатанная запись, поврежденная");
+}
+
+QString coverNeedsTo(const QString& picture, const QString& format) {
+    return QCoreApplication::translate(
+               "CliWords", "картинку %1 \"%2\" нельзя изменить на месте: запись не уцелеет в ее "
+                           "сжатых данных; новую картинку BMP с записью делает --to НОВАЯ.bmp, "
+                           "сама картинка при этом не меняется")
+        .arg(format, picture);
+}
+QString toSpoilsNothing() {
+    return QCoreApplication::translate(
+        "CliWords", "Запись в новую картинку BMP (--to НОВАЯ.bmp) ничего не испортит: "
+                    "картинка останется как есть.");
+}
+QString lossyOutput(const QString& to, const QString& format) {
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": %2 сжимает с потерями, и запись в младших битах "
+                           "не уцелела бы; новая картинка пишется как BMP (--to НОВАЯ.bmp) или, из "
+                           "PNG, как PNG")
+        .arg(to, format);
+}
+QString pngOnlyFromPng(const QString& to) {
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": новая картинка PNG делается только из PNG; для этой "
+                           "картинки укажите --to НОВАЯ.bmp")
+        .arg(to);
+}
+QString noSuchOutput(const QString& to, const QString& format) {
+    return QCoreApplication::translate(
+               "CliWords", "файл --to \"%1\": картинку %2 программа не пишет; новая картинка "
+                           "пишется как BMP (--to НОВАЯ.bmp) или, из PNG, как PNG")
+        .arg(to, format);
+}
+QString coverNotAPicture(const QString& picture, const QString& reason) {
+    return QCoreApplication::translate("CliWords", "Картинку \"%1\" не удается прочитать: %2.")
+        .arg(picture, reason);
+}
+QString pngKind(int64_t width, int64_t height) {
+    return QCoreApplication::translate("CliWords", "PNG, %1 x %2 точек").arg(width).arg(height);
+}
+QString pngEffect() {
+    return QCoreApplication::translate("CliWords",
+                                       "запись идет в младшие биты точек, картинка остается PNG и "
+                                       "записывается заново целиком");
+}
+QString copyKind(const QString& format, int64_t width, int64_t height) {
+    return QCoreApplication::translate("CliWords", "%1, %2 x %3 точек")
+        .arg(format)
+        .arg(width)
+        .arg(height);
+}
+QString copyEffect(const QString& bmpSize) {
+    return QCoreApplication::translate(
+               "CliWords", "на месте запись невозможна; --to НОВАЯ.bmp запишет ее в новую "
+                           "картинку BMP (%1 байт), емкость ниже - ее")
+        .arg(bmpSize);
+}
+QString copyLine(int64_t width, int64_t height, const QString& bmpSize, const QString& chars) {
+    return QCoreApplication::translate(
+               "CliWords", "Копия BMP (--to):\t%1 x %2 точек, %3 байт, без порчи; при замещении "
+                           "бит 1 - %4 символов\n")
+        .arg(width)
+        .arg(height)
+        .arg(bmpSize, chars);
 }
 
 } // namespace CliWords

@@ -186,4 +186,17 @@ QString keyTooCostly(int mostPasses, int mostMebibytes);
 QString newerContents();
 QString damagedContents();
 
+// Pictures of every kind: a BMP copy, a PNG kept as one.
+QString coverNeedsTo(const QString& picture, const QString& format);
+QString toSpoilsNothing();
+QString lossyOutput(const QString& to, const QString& format);
+QString pngOnlyFromPng(const QString& to);
+QString noSuchOutput(const QString& to, const QString& format);
+QString coverNotAPicture(const QString& picture, const QString& reason);
+QString pngKind(int64_t width, int64_t height);
+QString pngEffect();
+QString copyKind(const QString& format, int64_t width, int64_t height);
+QString copyEffect(const QString& bmpSize);
+QString copyLine(int64_t width, int64_t height, const QString& bmpSize, const QString& chars);
+
 } // namespace CliWords

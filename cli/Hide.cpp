@@ -8,6 +8,7 @@
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
 #include "codec/Capacity.h"
+#include "codec/PngPicture.h"
 #include "codec/Record.h"
 #include "codec/SealedRecord.h"
 #include "codec/texts/PictureText.h"
@@ -16,8 +17,10 @@
 #include "common/SafeWrite.h"
 #include "common/TextFile.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,12 +57,131 @@ bool confirmPicture(const HideInputs& in, const HideDamage& damage) {
     }
     const QString question =
         Texts::pictureWarning(damage) + QLatin1Char('\n') + Texts::goOnAnyway();
+    // A BMP of another kind is copied into a classic one by --to, which spoils nothing.
+    const bool copyWouldDo = !in.to && damage.format.kind != PictureKind::NotBmp;
     if (!Terminal::available()) {
         say(question);
         say(CliWords::kindNeedsYes(Texts::pictureKind(damage)));
+        if (copyWouldDo)
+            say(CliWords::toSpoilsNothing());
         return false;
     }
-    return askYes(question);
+    const bool yes = askYes(question);
+    if (!yes && copyWouldDo)
+        say(CliWords::toSpoilsNothing());
+    return yes;
+}
+
+CodecResult coverResult(NewPicture::CoverFailure failure) {
+    switch (failure) {
+    case NewPicture::CoverFailure::Busy:
+        return CodecResult::Busy;
+    case NewPicture::CoverFailure::NotRegular:
+        return CodecResult::NotRegular;
+    default:
+        return CodecResult::OpenFailed;
+    }
+}
+
+// What the cover's first bytes say it is.
+struct CoverLook {
+    bool png = false;
+    PictureFormat format;
+};
+
+CoverLook lookAtCover(const QString& path) {
+    CoverLook look;
+    const int fd =
+        ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return look;
+    struct stat st {};
+    QByteArray head(kHeadBytes, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    ::close(fd);
+    if (n < 0)
+        return look;
+    head.resize(n);
+    look.png = hasPngSignature(head);
+    look.format = readPictureFormat(head, int64_t(st.st_size));
+    return look;
+}
+
+// A kind that a record cannot live in, to be hidden only through a BMP copy.
+QString lossyCoverName(const CoverLook& look) {
+    return onlyThroughCopy(look.format) ? Texts::pictureDetail(look.format) : QString();
+}
+
+// What the new picture's name asks for.
+enum class NewKind { Bmp, Png, Lossy, Unwritten };
+NewKind newKindOf(const QString& to, QString* format) {
+    const QString name = to.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    *format = suffix.toUpper();
+    if (suffix == QLatin1String("png"))
+        return NewKind::Png;
+    static const QStringList lossy = {"jpg",  "jpeg", "jpe",  "jfif", "webp",
+                                      "avif", "heic", "heif", "jxl"};
+    if (lossy.contains(suffix)) {
+        *format = suffix.startsWith(QLatin1Char('j')) && suffix != QLatin1String("jxl")
+                      ? QStringLiteral("JPEG")
+                  : suffix == QLatin1String("webp") ? QStringLiteral("WebP")
+                                                    : *format;
+        return NewKind::Lossy;
+    }
+    if (suffix == QLatin1String("gif") || suffix == QLatin1String("tif") ||
+        suffix == QLatin1String("tiff"))
+        return NewKind::Unwritten;
+    return NewKind::Bmp;
+}
+
+// How the hide takes its cover.
+enum class Route {
+    InPlace,
+    Copy,    // --to: the cover's bytes copied (a BMP, or a PNG into a PNG)
+    Convert, // --to: a new classic BMP of the cover's pixels
+};
+
+// 0 with the route, or the exit code of a refusal.
+int chooseRoute(const HideInputs& in, const CoverLook& look, Route* route) {
+    *route = Route::InPlace;
+    const QString lossyCover = lossyCoverName(look);
+    if (!in.to) {
+        if (!lossyCover.isEmpty())
+            return usageError(CliWords::coverNeedsTo(shownFileName(in.picture), lossyCover));
+        return 0;
+    }
+    QString format;
+    switch (newKindOf(*in.to, &format)) {
+    case NewKind::Lossy:
+        return usageError(CliWords::lossyOutput(shownFileName(*in.to), format));
+    case NewKind::Unwritten:
+        return usageError(CliWords::noSuchOutput(shownFileName(*in.to), format));
+    case NewKind::Png:
+        if (!look.png)
+            return usageError(CliWords::pngOnlyFromPng(shownFileName(*in.to)));
+        *route = Route::Copy;
+        return 0;
+    case NewKind::Bmp:
+        break;
+    }
+    // A BMP whose bytes are plain pixels is copied as it is, byte for byte but the record's.
+    const bool plainBmp = look.format.kind != PictureKind::NotBmp && hasPlainPixels(look.format);
+    *route = plainBmp || look.format.other == OtherFormat::CutBmp ? Route::Copy : Route::Convert;
+    return 0;
+}
+
+// The size of the "file" the record sees in a PNG; -1 where it cannot be told, for the hide
+// itself to say why.
+int64_t pngRecordSize(const QString& path) {
+    QFile file(path);
+    PngKind kind;
+    if (!file.open(QIODevice::ReadOnly) || probePng(file, &kind) != PngError::None)
+        return -1;
+    return pngRecordFileSize(kind);
 }
 
 // The picture's length in bytes, -1 when it cannot be had.
@@ -200,17 +322,6 @@ CarrierHideOutcome hideContent(const QString& into, const HideInputs& in, QByteA
     return out;
 }
 
-CodecResult coverResult(NewPicture::CoverFailure failure) {
-    switch (failure) {
-    case NewPicture::CoverFailure::Busy:
-        return CodecResult::Busy;
-    case NewPicture::CoverFailure::NotRegular:
-        return CodecResult::NotRegular;
-    default:
-        return CodecResult::OpenFailed;
-    }
-}
-
 } // namespace
 
 int hide(const HideInputs& in) {
@@ -222,7 +333,38 @@ int hide(const HideInputs& in) {
     if (in.to)
         if (const int code = checkNewPicture(in))
             return code;
-    const int64_t size = pictureSize(in.picture);
+    const CoverLook look = lookAtCover(in.picture);
+    Route route = Route::InPlace;
+    if (const int code = chooseRoute(in, look, &route))
+        return code;
+    int64_t size = look.png ? pngRecordSize(in.picture) : pictureSize(in.picture);
+    // With --to the hide goes into a new file, which takes NEW's name only once the hide has
+    // succeeded: a whole copy of the picture, or a BMP of its pixels, made before the text is
+    // read, so that the text is bounded by what the BMP holds.
+    std::optional<NewPicture> copy;
+    if (route == Route::Convert) {
+        copy.emplace(*in.to);
+        int64_t bmpSize = 0;
+        const NewPicture::Result made = copy->convertFrom(in.picture, &bmpSize);
+        const bool notPicture = made == NewPicture::Result::CoverFailed &&
+                                copy->coverFailure() == NewPicture::CoverFailure::NotPicture;
+        if (notPicture && lossyCoverName(look).isEmpty() && !look.png) {
+            // Bytes that no reader takes for a picture are copied as ever, with the question.
+            copy.reset();
+            route = Route::Copy;
+        } else if (notPicture) {
+            say(CliWords::coverNotAPicture(shownFileName(in.picture), copy->errorString()));
+            say(CliWords::newNotMade(shownFileName(*in.to), shownFileName(in.picture)));
+            return Exit::FileError;
+        } else if (made == NewPicture::Result::CoverFailed) {
+            return reportResult(CodecTask::Hide, coverResult(copy->coverFailure()), in.picture,
+                                copy->errorString());
+        } else if (made != NewPicture::Result::Ok) {
+            return newPictureNotWritten(in, copy->errorString());
+        } else {
+            size = bmpSize;
+        }
+    }
     const int64_t room = size < 0 ? -1 : charsThatFit(size, Record::kMaxDepth, 1);
     TextInput text;
     QByteArray bytes;
@@ -239,11 +381,8 @@ int hide(const HideInputs& in) {
     if (!in.file || in.seal)
         if (const int code = takeKey(in.password, true, &key))
             return code;
-    // With --to the hide goes into a whole copy of the picture, which takes NEW's name only
-    // once the hide has succeeded.
-    std::optional<NewPicture> copy;
     QString into = in.picture;
-    if (in.to) {
+    if (in.to && !copy) {
         copy.emplace(*in.to);
         switch (copy->copyFrom(in.picture)) {
         case NewPicture::Result::Ok:
@@ -256,8 +395,9 @@ int hide(const HideInputs& in) {
             key.clear();
             return newPictureNotWritten(in, copy->errorString());
         }
-        into = copy->temporaryPath();
     }
+    if (copy)
+        into = copy->temporaryPath();
     const CarrierHideOutcome content = hideContent(into, in, key.view(), text, bytes);
     key.clear();
     wipeBytes(text.body);
@@ -272,6 +412,12 @@ int hide(const HideInputs& in) {
         if (out.result == CodecResult::Ok) {
             note(in.quiet, resultText(CodecTask::Hide, out.result, out.depth));
             return Exit::Done;
+        }
+        // A PNG changes only by the rename at the very end: a failure leaves the old one.
+        if (look.png && out.result == CodecResult::IoError) {
+            say(CliWords::ioError(out.error));
+            say(CliWords::pictureUnchanged());
+            return Exit::FileError;
         }
         return reportResult(CodecTask::Hide, out.result, in.picture, out.error, out.depth);
     }

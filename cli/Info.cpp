@@ -7,11 +7,15 @@
 #include "codec/Capacity.h"
 #include "codec/PictureFile.h"
 #include "codec/PictureFormat.h"
+#include "codec/PngPicture.h"
 #include "codec/SealedRecord.h"
+#include "codec/images/AnyPicture.h"
 #include "codec/texts/PictureText.h"
 #include "codec/texts/Texts.h"
 #include "common/Estimate.h"
 #include "common/FileName.h"
+
+#include <QFile>
 
 namespace {
 
@@ -84,6 +88,34 @@ CarrierFacts carrierFacts(const CarrierInfo& what) {
     return facts;
 }
 
+// What a picture that is no classic BMP is as a cover: a PNG by its stream, another kind
+// by the BMP of its pixels that --to writes.
+struct CoverFacts {
+    bool png = false;
+    PngKind pngKind;
+    bool copy = false; // a BMP copy can be made
+    ConvertedPicture converted;
+    bool onlyCopy = false; // a hide in place is refused: the copy is the one way
+};
+
+CoverFacts coverFacts(const QString& picture, const PictureFormat& format) {
+    CoverFacts facts;
+    if (hasPngSignature(format.head)) {
+        QFile file(picture);
+        facts.png =
+            file.open(QIODevice::ReadOnly) && probePng(file, &facts.pngKind) == PngError::None;
+        if (facts.png)
+            return facts;
+    }
+    const bool plainBmp = format.kind != PictureKind::NotBmp && hasPlainPixels(format);
+    if (plainBmp || format.other == OtherFormat::CutBmp)
+        return facts;
+    facts.converted = describePicture(picture);
+    facts.copy = facts.converted.error == PictureError::None;
+    facts.onlyCopy = facts.copy && onlyThroughCopy(format);
+    return facts;
+}
+
 } // namespace
 
 int info(const InfoInputs& in) {
@@ -106,6 +138,27 @@ int info(const InfoInputs& in) {
     const HideDamage damage = damageOfHide(readPictureFormat(file), size, 0);
     if (const QString failure = file.close(); !failure.isEmpty())
         return reportResult(CodecTask::Extract, CodecResult::OpenFailed, picture, failure);
+    const CoverFacts cover = coverFacts(picture, damage.format);
+    QString kind = Texts::pictureKind(damage);
+    QString effect = Texts::hideEffect(damage);
+    bool asksFirst = damage.asksFirst();
+    // What the capacity is counted over: the file, the PNG's stream, or the BMP copy.
+    int64_t capacityOf = size;
+    if (cover.png) {
+        kind = CliWords::pngKind(cover.pngKind.width, cover.pngKind.height);
+        effect = CliWords::pngEffect();
+        asksFirst = false;
+        capacityOf = pngRecordFileSize(cover.pngKind);
+    } else if (cover.onlyCopy) {
+        const ImageFacts& f = cover.converted.facts;
+        // The name as the first bytes tell it ("WebP"), else the reader's ("PCX").
+        const QString name = Texts::pictureDetail(damage.format);
+        kind = CliWords::copyKind(name.isEmpty() ? QString::fromLatin1(f.format.toUpper()) : name,
+                                  f.size.width(), f.size.height());
+        effect = CliWords::copyEffect(groupDigits(f.bmpSize));
+        asksFirst = false;
+        capacityOf = f.bmpSize;
+    }
     const CarrierInfo carrier = header == CodecResult::Ok ? carrierOf(picture) : CarrierInfo();
     if (in.json) {
         PictureFacts facts;
@@ -114,18 +167,25 @@ int info(const InfoInputs& in) {
         facts.size = size;
         facts.record = header == CodecResult::Ok;
         facts.depth = depth;
-        facts.kind = Texts::pictureKind(damage);
-        facts.effect = Texts::hideEffect(damage);
-        facts.asksFirst = damage.asksFirst();
+        facts.kind = kind;
+        facts.effect = effect;
+        facts.asksFirst = asksFirst;
         for (int r = 1; r <= 8; ++r)
-            facts.charsAtDepth[r - 1] = charsThatFit(size, r);
+            facts.charsAtDepth[r - 1] = charsThatFit(capacityOf, r);
+        if (cover.copy)
+            facts.copySize = cover.converted.facts.bmpSize;
         facts.passwordUpTo = kEstimatePassword;
         return printText(QString::fromUtf8(pictureJson(facts)));
     }
     QString out;
     out += CliWords::fileLine(shownFileName(picture));
     out += CliWords::sizeLine(groupDigits(size));
-    out += CliWords::kindLine(Texts::pictureKind(damage), Texts::hideEffect(damage));
+    out += CliWords::kindLine(kind, effect);
+    if (cover.copy && !cover.onlyCopy) {
+        const ImageFacts& f = cover.converted.facts;
+        out += CliWords::copyLine(f.size.width(), f.size.height(), groupDigits(f.bmpSize),
+                                  groupDigits(charsThatFit(f.bmpSize, 1)));
+    }
     out += CliWords::recordLine(header == CodecResult::Ok ? depth : 0);
     if (header == CodecResult::Ok)
         out += carrierLine(carrier);
@@ -134,6 +194,6 @@ int info(const InfoInputs& in) {
         out += QStringLiteral("%1 (%2)\t%3\n")
                    .arg(Texts::depthName(r))
                    .arg(r)
-                   .arg(groupDigits(charsThatFit(size, r)));
+                   .arg(groupDigits(charsThatFit(capacityOf, r)));
     return printText(out);
 }

@@ -71,6 +71,8 @@ QByteArray pictureJson(const PictureFacts& facts) {
         {"capacity", capacity},
         {"carrier", carrierJson(facts.carrier)},
     };
+    if (facts.copySize > 0)
+        object.insert(QStringLiteral("bmp_copy_size"), number(facts.copySize));
     return document(object);
 }
 

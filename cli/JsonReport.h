@@ -30,6 +30,7 @@ struct PictureFacts {
     std::array<int64_t, 8> charsAtDepth{}; // [0] for 1 bit a byte
     int passwordUpTo = 0;                  // the password length the figures allow for
     CarrierFacts carrier;
+    int64_t copySize = 0; // the BMP that --to would write of its pixels; 0: none is written
 };
 
 struct TextFacts {

@@ -1,10 +1,12 @@
 #include "cli/NewPicture.h"
 
 #include "codec/PictureFile.h"
+#include "codec/images/AnyPicture.h"
 #include "common/FileName.h"
 #include "common/SafeWrite.h"
 #include "common/WriteAll.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -47,29 +49,28 @@ NewPicture::Result NewPicture::check(bool replace) const {
     return replace ? Result::Ok : Result::Exists;
 }
 
-NewPicture::Result NewPicture::copyFrom(const QString& cover) {
+NewPicture::Result NewPicture::openCover(const QString& cover, PictureFile& source) {
     discard();
     error_.clear();
     coverFailure_ = CoverFailure::None;
-    PictureFile source;
-    if (!source.open(cover, PictureFile::Access::ReadOnly)) {
-        switch (source.openFailure()) {
-        case PictureFile::Failure::NotRegular:
-            coverFailure_ = CoverFailure::NotRegular;
-            break;
-        case PictureFile::Failure::Busy:
-            coverFailure_ = CoverFailure::Busy;
-            break;
-        default:
-            coverFailure_ = CoverFailure::CannotOpen;
-            break;
-        }
-        error_ = source.openError();
-        return Result::CoverFailed;
+    if (source.open(cover, PictureFile::Access::ReadOnly))
+        return Result::Ok;
+    switch (source.openFailure()) {
+    case PictureFile::Failure::NotRegular:
+        coverFailure_ = CoverFailure::NotRegular;
+        break;
+    case PictureFile::Failure::Busy:
+        coverFailure_ = CoverFailure::Busy;
+        break;
+    default:
+        coverFailure_ = CoverFailure::CannotOpen;
+        break;
     }
-    struct stat coverStat {};
-    const bool haveMode = ::stat(fileNameBytes(cover).constData(), &coverStat) == 0;
+    error_ = source.openError();
+    return Result::CoverFailed;
+}
 
+NewPicture::Result NewPicture::makeTemporary(const struct stat* cover) {
     const QByteArray target = fileNameBytes(target_);
     folderPath_ = dirOf(target);
     folder_ = ::open(folderPath_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -97,7 +98,18 @@ NewPicture::Result NewPicture::copyFrom(const QString& cover) {
         temp_.clear();
         return failWrite(createError);
     }
-    mode_ = haveMode ? (coverStat.st_mode & 0777) & ~currentUmask() : 0600;
+    mode_ = cover ? (cover->st_mode & 0777) & ~currentUmask() : 0600;
+    return Result::Ok;
+}
+
+NewPicture::Result NewPicture::copyFrom(const QString& cover) {
+    PictureFile source;
+    if (const Result opened = openCover(cover, source); opened != Result::Ok)
+        return opened;
+    struct stat coverStat {};
+    const bool haveMode = ::stat(fileNameBytes(cover).constData(), &coverStat) == 0;
+    if (const Result made = makeTemporary(haveMode ? &coverStat : nullptr); made != Result::Ok)
+        return made;
 
     // Block by block: a cover of any size takes one block of memory.
     const int64_t size = source.size();
@@ -134,6 +146,9 @@ NewPicture::Result NewPicture::commit(bool replace) {
     if (::fsync(fd_) != 0)
         return failWrite(errno);
     ::fchmod(fd_, mode_);
+    // A hide into a PNG puts a new file in the place of a named copy.
+    if (!temp_.isEmpty())
+        ::fchmodat(folder_, temp_.constData(), mode_, 0);
     const QByteArray base = baseOf(fileNameBytes(target_));
     if (temp_.isEmpty()) {
         // A link never replaces: NEW made meanwhile is found here, as by a rename that does not
@@ -171,6 +186,46 @@ NewPicture::Result NewPicture::commit(bool replace) {
     }
     temp_.clear();
     return finish();
+}
+
+NewPicture::Result NewPicture::convertFrom(const QString& cover, int64_t* bmpSize) {
+    PictureFile source;
+    if (const Result opened = openCover(cover, source); opened != Result::Ok)
+        return opened;
+    // Read whole under the lock: a compressed picture is small beside its pixels.
+    const int64_t size = source.size();
+    QByteArray bytes;
+    bytes.resize(qsizetype(size));
+    for (int64_t at = 0; at < size; at += PictureFile::kMaxWindow) {
+        const int64_t n = std::min(PictureFile::kMaxWindow, size - at);
+        if (!source.readInPlace(at, n,
+                                [&](const uint8_t* p) { std::memcpy(bytes.data() + at, p, n); }))
+            break;
+    }
+    if (const QString failure = source.close(); !failure.isEmpty()) {
+        coverFailure_ = CoverFailure::CannotOpen;
+        error_ = failure;
+        return Result::CoverFailed;
+    }
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    ConvertedPicture bmp = convertToBmp(in);
+    bytes = QByteArray();
+    if (bmp.error != PictureError::None) {
+        coverFailure_ = bmp.error == PictureError::CannotOpen ? CoverFailure::CannotOpen
+                                                              : CoverFailure::NotPicture;
+        error_ = bmp.detail;
+        return Result::CoverFailed;
+    }
+    struct stat coverStat {};
+    const bool haveMode = ::stat(fileNameBytes(cover).constData(), &coverStat) == 0;
+    if (const Result made = makeTemporary(haveMode ? &coverStat : nullptr); made != Result::Ok)
+        return made;
+    if (const int err = writeAll(fd_, bmp.bmp.constData(), bmp.bmp.size()))
+        return failWrite(err);
+    if (bmpSize)
+        *bmpSize = bmp.bmp.size();
+    return Result::Ok;
 }
 
 NewPicture::Result NewPicture::finish() {

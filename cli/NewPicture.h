@@ -8,10 +8,14 @@
 // half-made. An existing NEW is replaced only where asked for, and even then never by a
 // rename that races a file made there meanwhile without it.
 
+#include "codec/PictureFile.h"
 #include "common/EndingSignals.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+
+struct stat;
 
 class NewPicture {
 public:
@@ -22,7 +26,9 @@ public:
         NotRegular,  // NEW is there and is no regular file (nor a link): never replaced
         WriteFailed, // the copy or its renaming failed: errorString() has the system's reason
     };
-    enum class CoverFailure { None, CannotOpen, NotRegular, Busy };
+    // NotPicture: no picture that the toolkit reads, or one it cannot decode or that is too
+    // large; errorString() has the detail.
+    enum class CoverFailure { None, CannotOpen, NotRegular, Busy, NotPicture };
 
     explicit NewPicture(const QString& target) : target_(target) {}
     ~NewPicture() { discard(); }
@@ -36,6 +42,10 @@ public:
     // temporary file, which gets the cover's permissions as the umask allows them at the
     // commit.
     Result copyFrom(const QString& cover);
+    // The cover, read under its shared lock, converted to a new classic BMP of its pixels
+    // (codec/images/AnyPicture.h) in the temporary file: for a picture that a hide into its
+    // own bytes would spoil. The BMP's size in *bmpSize, where given.
+    Result convertFrom(const QString& cover, int64_t* bmpSize = nullptr);
     // The temporary file, for the hide into it: a name under /proc/self/fd for one that has
     // none of its own.
     QString temporaryPath() const;
@@ -48,6 +58,8 @@ public:
     const QString& errorString() const { return error_; }
 
 private:
+    Result openCover(const QString& cover, PictureFile& source);
+    Result makeTemporary(const struct stat* cover);
     Result failWrite(int err);
     Result finish();
 

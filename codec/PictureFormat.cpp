@@ -87,6 +87,20 @@ HeaderFamily headerFamily(int64_t headerSize) {
     }
 }
 
+bool onlyThroughCopy(const PictureFormat& f) {
+    if (f.kind != PictureKind::NotBmp)
+        return false;
+    switch (f.other) {
+    case OtherFormat::Jpeg:
+    case OtherFormat::Gif:
+    case OtherFormat::Tiff:
+    case OtherFormat::WebP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool hasPlainPixels(const PictureFormat& f) {
     return f.kind == PictureKind::Classic || f.kind == PictureKind::ExtendedHeader ||
            f.kind == PictureKind::OtherHeader;

@@ -99,6 +99,9 @@ struct PictureFormat {
 // Whether the pixels are plain ones whose low bits a hide may change: Classic, ExtendedHeader
 // and OtherHeader.
 bool hasPlainPixels(const PictureFormat& format);
+// A JPEG, GIF, TIFF or WebP: its compressed bytes would be ruined by a record and keep none,
+// so such a picture is hidden into only through a BMP copy of its pixels.
+bool onlyThroughCopy(const PictureFormat& format);
 
 // `head` holds the file's first bytes (kHeadBytes, or the whole file when it is shorter); where
 // it holds the whole file, the pixels' fourth bytes are read from it too.

@@ -1,6 +1,7 @@
 #include "codec/Record.h"
 
 #include "codec/BitRuns.h"
+#include "codec/PngCover.h"
 #include "common/Password.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 // ---- writer ----
 
 namespace {
-CodecResult openFailureOf(const PictureFile& file) {
-    switch (file.openFailure()) {
+CodecResult openFailureOf(PictureFile::Failure failure) {
+    switch (failure) {
     case PictureFile::Failure::NotRegular:
         return CodecResult::NotRegular;
     case PictureFile::Failure::Busy:
@@ -25,6 +26,40 @@ CodecResult openFailureOf(const PictureFile& file) {
     default:
         return CodecResult::OpenFailed;
     }
+}
+
+CodecResult openFailureOf(const PictureFile& file) {
+    return openFailureOf(file.openFailure());
+}
+
+// Opens the picture at `path` into `file`: the file itself, or for a PNG the file of its
+// stream, with the PNG locked in `png`. Ok, or the failure with its reason in *error (empty
+// where `file` has it).
+CodecResult openPicture(const QString& path, PictureFile::Access access, PictureFile& file,
+                        std::unique_ptr<PngCover>& png, QString* error) {
+    error->clear();
+    png.reset();
+    if (!PngCover::isPng(path))
+        return file.open(path, access) ? CodecResult::Ok : openFailureOf(file);
+    png = std::make_unique<PngCover>();
+    switch (png->open(path, access)) {
+    case PngCover::Result::Ok:
+        break;
+    case PngCover::Result::Refused: {
+        *error = png->error();
+        const CodecResult refused = openFailureOf(png->failure());
+        png.reset();
+        return refused;
+    }
+    case PngCover::Result::Unreadable:
+        *error = png->error();
+        png.reset();
+        return CodecResult::OpenFailed;
+    }
+    if (file.open(png->streamPath(), access))
+        return CodecResult::Ok;
+    png.reset();
+    return openFailureOf(file);
 }
 
 // The first signature character with its lowest bit cleared: the header of a hide that is
@@ -45,15 +80,21 @@ int readHeader(PictureFile& file, Cursor& cursor) {
 }
 } // namespace
 
+RecordWriter::RecordWriter() = default;
+RecordWriter::~RecordWriter() = default;
+
 CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uint32_t totalChars) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
-    if (!file_.open(path, PictureFile::Access::ReadWrite))
-        return openFailureOf(file_);
+    if (const CodecResult opened =
+            openPicture(path, PictureFile::Access::ReadWrite, file_, png_, &pngError_);
+        opened != CodecResult::Ok)
+        return opened;
     SecretBytes key = keyOfPassword(password);
     depth_ = computeDepth(file_.size(), key.size(), totalChars);
     if (depth_ == 0) {
         file_.close();
+        png_.reset();
         return CodecResult::TooSmall;
     }
     password_ = std::move(key);
@@ -64,6 +105,7 @@ CodecResult RecordWriter::open(const QString& path, QByteArrayView password, uin
     if (file_.makeRoom(Record::kHeaderOffset, recordEnd()) != PictureFile::Failure::None) {
         const CodecResult refused = openFailureOf(file_);
         file_.close();
+        png_.reset();
         return refused;
     }
     return CodecResult::Ok;
@@ -123,16 +165,24 @@ void RecordWriter::writeTerminator() {
 }
 
 CodecResult RecordWriter::close(QString* error, const std::function<void()>& whileWaiting) {
+    bool committed = false;
     if (terminated_ && file_.isOpen()) {
         file_.sync(whileWaiting);
         // Bits 1 to 7 of the first character and the rest of the header are already in
         // place; what is left is bit 0 of the first header byte.
         file_.commit(Record::kHeaderOffset, 1, uint8_t(Record::kSignature[0]));
         terminated_ = false;
+        committed = true;
     }
     password_.clear();
     keys_.clear();
-    const QString text = file_.close();
+    QString text = file_.close();
+    // A PNG changes only now, all at once, and only with the whole record in its stream.
+    if (png_ && text.isEmpty() && committed)
+        text = png_->writeBack(whileWaiting);
+    else if (png_ && text.isEmpty())
+        text = QStringLiteral("the record was not finished");
+    png_.reset();
     if (error)
         *error = text;
     return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
@@ -142,18 +192,25 @@ void RecordWriter::cancel() {
     password_.clear();
     keys_.clear();
     file_.close();
+    png_.reset();
 }
 
 // ---- reader ----
+
+RecordReader::RecordReader() = default;
+RecordReader::~RecordReader() = default;
 
 CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     if (password.size() > Record::kMaxPassword)
         return CodecResult::PasswordTooLong;
     // Nothing is written while reading, so a read-only picture gives its text back.
-    if (!file_.open(path, PictureFile::Access::ReadOnly))
-        return openFailureOf(file_);
+    if (const CodecResult opened =
+            openPicture(path, PictureFile::Access::ReadOnly, file_, png_, &pngError_);
+        opened != CodecResult::Ok)
+        return opened;
     if (file_.size() <= Record::kHeaderOffset) {
         file_.close();
+        png_.reset();
         return CodecResult::NotARecord;
     }
     const SecretBytes key = keyOfPassword(password);
@@ -163,6 +220,7 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     if (depth_ == 0) {
         keys_.clear();
         file_.close();
+        png_.reset();
         return CodecResult::NotARecord;
     }
     const uint8_t depth = uint8_t(depth_);
@@ -181,6 +239,7 @@ CodecResult RecordReader::open(const QString& path, QByteArrayView password) {
     if (!match || passwordSize != storedLength) {
         keys_.clear();
         file_.close();
+        png_.reset();
         return CodecResult::PasswordMismatch;
     }
     read_ = 0;
@@ -368,6 +427,7 @@ CodecResult RecordReader::outcome() const {
 CodecResult RecordReader::close(QString* error) {
     keys_.clear();
     const QString text = file_.close();
+    png_.reset();
     if (error)
         *error = text;
     return text.isEmpty() ? CodecResult::Ok : CodecResult::IoError;
@@ -387,7 +447,7 @@ HideOutcome hideRecord(const QString& path, QByteArrayView password, int64_t tot
     }
     out.depth = writer.depth();
     bool goOn = true;
-    if (watcher.confirmPicture) {
+    if (watcher.confirmPicture && !writer.keepsPng()) {
         const HideDamage damage =
             damageOfHide(writer.file(), password.size(), totalChars, out.depth);
         goOn = !damage.asksFirst() || watcher.confirmPicture(damage);
@@ -519,10 +579,14 @@ ExtractOutcome extractLines(const QString& path, QByteArrayView password,
 CodecResult readRecordHeader(const QString& path, int* depth, QString* error) {
     *depth = 0;
     PictureFile file;
-    if (!file.open(path, PictureFile::Access::ReadOnly)) {
+    std::unique_ptr<PngCover> png;
+    QString pngError;
+    if (const CodecResult opened =
+            openPicture(path, PictureFile::Access::ReadOnly, file, png, &pngError);
+        opened != CodecResult::Ok) {
         if (error)
-            *error = file.openError();
-        return openFailureOf(file);
+            *error = pngError.isEmpty() ? file.openError() : pngError;
+        return opened;
     }
     if (file.size() <= Record::kHeaderOffset)
         return CodecResult::NotARecord;

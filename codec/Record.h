@@ -17,7 +17,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class PngCover;
 
 namespace Record {
 inline constexpr int64_t kHeaderOffset = 54; // the picture's own headers stay untouched
@@ -48,14 +51,20 @@ enum class CodecResult {
 // not run to its end reading as no record, never as a mix of the old text and the new.
 class RecordWriter {
 public:
+    RecordWriter();
+    ~RecordWriter();
     // Ok: the picture is open and locked, depth() is set, and the disk has the blocks the
     // record will take (PictureFile::makeRoom), so that a hide is never cut short by a full
     // disk once it has made the old record unreadable. TooSmall, OpenFailed, NotRegular, Busy,
     // PasswordTooLong, NoSpace: the picture is closed again (or never opened) and its bytes
     // untouched; openError() tells why it could not be opened.
+    // A PNG takes the record in its stream (docs/record-format.md) and is written again
+    // whole at close(), through a new file put in its place: see codec/PngCover.h.
     CodecResult open(const QString& path, QByteArrayView password, uint32_t totalChars);
-    const QString& openError() const { return file_.openError(); }
+    const QString& openError() const { return pngError_.isEmpty() ? file_.openError() : pngError_; }
     int depth() const { return depth_; }
+    // The picture is a PNG, kept as one: its look is not spoiled by the record.
+    bool keepsPng() const { return png_ != nullptr; }
 
     // The header as no record, on the disk when it returns; `whileWaiting` as for close().
     void writeHeader(const std::function<void()>& whileWaiting = {});
@@ -80,6 +89,8 @@ private:
     int64_t recordEnd() const; // the file offset after the record's last byte
 
     PictureFile file_;
+    std::unique_ptr<PngCover> png_;
+    QString pngError_;
     SecretBytes password_;
     uint32_t totalChars_ = 0;
     int depth_ = 0;
@@ -93,11 +104,14 @@ private:
 // text one line at a time until it returns false; close() ends the run.
 class RecordReader {
 public:
+    RecordReader();
+    ~RecordReader();
     // Ok, or OpenFailed, NotRegular, Busy, NotARecord, PasswordMismatch, PasswordTooLong
     // with the picture closed again. The picture is opened for reading only, with a shared
     // lock: readings go together, a hide waits for none of them and is refused.
+    // A PNG is read from its stream.
     CodecResult open(const QString& path, QByteArrayView password);
-    const QString& openError() const { return file_.openError(); }
+    const QString& openError() const { return pngError_.isEmpty() ? file_.openError() : pngError_; }
     int depth() const { return depth_; }
     uint32_t count() const { return count_; }
     uint64_t bytesRead() const { return read_; } // body bytes read so far
@@ -144,6 +158,8 @@ private:
     void endText(bool atCount);
 
     PictureFile file_;
+    std::unique_ptr<PngCover> png_;
+    QString pngError_;
     KeyStream keys_;
     Cursor cursor_;
     int depth_ = 0;

@@ -1,6 +1,7 @@
 #include "common/MessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -25,6 +26,7 @@ MsgResult defaultAnswer(MsgButtons buttons) {
     case MsgButtons::Ok:
         return MsgResult::Ok;
     case MsgButtons::YesNo:
+    case MsgButtons::YesNoCopy:
         return MsgResult::No;
     case MsgButtons::YesNoCancel:
         break;
@@ -86,6 +88,7 @@ MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
     QPushButton* cancel = nullptr;
+    QPushButton* copy = nullptr;
     switch (buttons) {
     case MsgButtons::Ok:
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -103,6 +106,15 @@ MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
         no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         break;
+    case MsgButtons::YesNoCopy:
+        yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        copy = box.addButton(QCoreApplication::translate("MessageBox", "В &копию BMP..."),
+                             QMessageBox::ActionRole);
+        // The answer that harms nothing is the one a stray Enter gives.
+        box.setDefaultButton(copy);
+        box.setEscapeButton(no);
+        break;
     }
     box.exec();
     const QAbstractButton* pressed = box.clickedButton();
@@ -116,6 +128,8 @@ MsgResult showMessageBox(MsgKind kind, MsgButtons buttons, const QString& text,
         return MsgResult::No;
     if (pressed == cancel)
         return MsgResult::Cancel;
+    if (pressed == copy)
+        return MsgResult::Copy;
     return MsgResult::Closed;
 }
 

@@ -7,5 +7,6 @@
 enum class Sound { Warning, Question, Information, Beep };
 
 enum class MsgKind { Warning, Error, Information, Confirmation };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Yes, No, Cancel, Closed };
+// YesNoCopy: a third answer that writes into a copy of the file instead of the file itself.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoCopy };
+enum class MsgResult { Ok, Yes, No, Cancel, Closed, Copy };

@@ -370,4 +370,46 @@ QByteArray settingsFolderMissing(const QByteArray& folder, const QByteArray& rea
                      {folder, reason});
 }
 
+QString pngPicturesFilter() {
+    return QCoreApplication::translate("WindowTexts", "Картинки PNG (*.png)");
+}
+
+QString everyPictureFilter() {
+    return QCoreApplication::translate("WindowTexts",
+                                       "Все картинки (BMP, PNG, JPEG, GIF, TIFF, WebP...)");
+}
+
+QString goOnOrCopy() {
+    return QCoreApplication::translate(
+        "WindowTexts", "Все равно продолжать? \"В копию BMP...\" запишет текст в новую картинку "
+                       "BMP из ее точек, а эта картинка останется как есть.");
+}
+
+QString onlyThroughCopyQuestion(const QString& picture, const QString& format) {
+    return QCoreApplication::translate(
+               "WindowTexts",
+               "Картинку %1 \"%2\" нельзя изменить на месте: запись не уцелеет в ее "
+               "сжатых данных.\n\rЗаписать текст в новую картинку BMP из ее точек? Сама "
+               "картинка не изменится.")
+        .arg(format, picture);
+}
+
+QString copyIsCover(const QString& picture) {
+    return QCoreApplication::translate(
+               "WindowTexts", "Копия должна быть новым файлом, а \"%1\" - сама картинка. Выберите "
+                              "другое имя.")
+        .arg(picture);
+}
+
+QString cannotReadPicture(const QString& picture, const QString& reason) {
+    return QCoreApplication::translate("WindowTexts", "Картинку \"%1\" не удается прочитать: %2.")
+        .arg(picture, reason);
+}
+
+QString cannotWriteCopy(const QString& copy, const QString& reason) {
+    return QCoreApplication::translate(
+               "WindowTexts", "Не удается записать копию \"%1\": %2. Картинка не изменена.")
+        .arg(copy, reason);
+}
+
 } // namespace WindowTexts

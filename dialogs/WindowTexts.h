@@ -94,4 +94,14 @@ QByteArray outputFailed(const QByteArray& reason); // the system's reason
 QByteArray unknownOption(const QByteArray& option);
 QByteArray settingsFolderMissing(const QByteArray& folder, const QByteArray& reason);
 
+// Pictures of every kind: the filters of the picture dialogs after the BMP one, and a hide
+// into a BMP copy of a picture that a hide in place would spoil.
+QString pngPicturesFilter();
+QString everyPictureFilter();
+QString goOnOrCopy();
+QString onlyThroughCopyQuestion(const QString& picture, const QString& format);
+QString copyIsCover(const QString& picture);
+QString cannotReadPicture(const QString& picture, const QString& reason);
+QString cannotWriteCopy(const QString& copy, const QString& reason);
+
 } // namespace WindowTexts

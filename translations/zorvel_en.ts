@@ -227,78 +227,6 @@
         <translation>a command&apos;s help</translation>
     </message>
     <message>
-        <source>      Записывает текст в младшие биты картинки; картинка меняется на месте, копия
-      не делается. Берется наименьшее замещение бит, при котором текст помещается.
-      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без
-      терминала записывает только с ключом --yes. Так же, и раньше вопроса о
-      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с
-      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,
-      а файл другого вида (PNG, JPEG) запись портит целиком; в 16 битах на точку
-      она меняет зеленый цвет, в 32 битах с нулевыми четвертыми байтами -
-      прозрачность. Незаметна запись только в BMP без сжатия, палитры и масок,
-      24 бита на точку или 32 с ненулевыми четвертыми байтами (например, convert
-      in.png BMP3:out.bmp). Что запись сделает с картинкой, говорит info.
-      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце
-      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,
-      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):
-      прежнего текста в ней уже нет, а новый появится, только когда следующая
-      запись дойдет до конца.
-      С --to НОВАЯ.bmp картинка не меняется: ее копия делается во временном файле
-      в папке НОВАЯ.bmp, запись идет в копию (с теми же вопросами и блокировкой),
-      и только когда она закончена и на диске, копия получает имя НОВАЯ.bmp. При
-      любой ошибке (диск полон, предел размера файла, сигнал) временный файл
-      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp
-      заменяется только с --force (иначе код 2); сама картинка под любым именем
-      или ссылкой не принимается (код 2); папка, устройство или канал не
-      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.
-      Копия до конца записи не имеет имени в папке (где файловая система это
-      позволяет), так что и kill -9 не оставляет ее там.
-      С ключом --seal текст сначала запечатывается настоящим шифрованием
-      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на
-      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;
-      нужен непустой пароль. Замещение бит и размер считаются по запечатанному
-      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ
-      (zip, файл ключа): с --seal запечатанными паролем, без него только с
-      контрольной суммой, без пароля и без защиты.
-</source>
-        <translation>      Writes the text into the low bits of the picture; the picture is changed in
-      place, no copy is made. The smallest bit replacement that fits the text is
-      taken. For a replacement of 4-8 bits the program asks for confirmation on the
-      terminal; without a terminal it writes only with --yes. It asks in the same
-      way, and before the question about the replacement, when the hide would spoil
-      the picture itself: in a BMP with a palette, colour masks or compression the
-      bytes from the 54th on are not plain pixels, and a file of another kind (PNG,
-      JPEG) is spoiled whole; at 16 bits per pixel the hide changes the green, at
-      32 bits with zero fourth bytes the transparency. A hide is invisible only in
-      a BMP without compression, palette or masks, at 24 bits per pixel or 32 with
-      non-zero fourth bytes (for example, convert in.png BMP3:out.bmp). info tells
-      what a hide will do to a picture.
-      The hide first makes the old hidden record unreadable and makes the new one
-      readable only at the very end. If the hide is interrupted (Ctrl+C, kill, a
-      power failure, an I/O error), the picture reads as holding no record (code
-      5): the old text is gone from it, and the new one appears only when a later
-      hide runs to its end.
-      With --to NEW.bmp the picture is not changed: a copy of it is made in a
-      temporary file in the folder of NEW.bmp, the hide goes into the copy (with
-      the same questions and locking), and only when it is finished and on disk
-      does the copy get the name NEW.bmp. On any error (a full disk, the file size
-      limit, a signal) the temporary file is removed and NEW.bmp does not appear
-      (code 3). An existing NEW.bmp is replaced only with --force (otherwise code
-      2); the picture itself, under any name or link, is refused (code 2); a
-      folder, a device or a pipe is not replaced even with --force (code 3). The
-      permissions are the picture&apos;s, less the umask. Until the hide is over the
-      copy has no name in the folder (where the file system allows it), so not
-      even kill -9 leaves it there.
-      With --seal the text is first sealed with real encryption (Argon2id,
-      XChaCha20-Poly1305; about half a second and 256 MiB of memory to derive the
-      key) and written as a text of ASCII lines under the built-in key; a
-      non-empty password is needed. The bit replacement and the size are reckoned
-      for the sealed text. With --file any bytes of the file DATA are hidden
-      instead of a text (a zip, a key file): with --seal sealed by the password,
-      without it with a checksum only, no password and no protection.
-</translation>
-    </message>
-    <message>
         <source>      Читает скрытый текст: каждая строка с CR LF в конце, в ФАЙЛ или на
       стандартный вывод. При несовпадении длин прочитанные строки все равно
       выводятся. ФАЙЛ заменяется целиком, только когда текст прочитан и записан
@@ -1029,6 +957,143 @@ Key derivation:	Argon2id, %1%2</translation>
         <source>запечатанная запись, поврежденная</source>
         <translation>a sealed record, damaged</translation>
     </message>
+    <message>
+        <source>      Записывает текст в младшие биты картинки; картинка меняется на месте, копия
+      не делается. Берется наименьшее замещение бит, при котором текст помещается.
+      При замещении 4-8 бит программа спрашивает подтверждение на терминале; без
+      терминала записывает только с ключом --yes. Так же, и раньше вопроса о
+      замещении, она спрашивает, когда запись испортит саму картинку: в BMP с
+      палитрой, масками цветов или сжатием с 54-го байта идут не простые точки,
+      а файл, который не картинка, запись портит целиком; в 16 битах на точку
+      она меняет зеленый цвет, в 32 битах с нулевыми четвертыми байтами -
+      прозрачность. Незаметна запись в BMP без сжатия, палитры и масок, 24 бита
+      на точку или 32 с ненулевыми четвертыми байтами, и в PNG. Что запись
+      сделает с картинкой, говорит info.
+      PNG остается PNG: запись идет в младшие биты его точек (прозрачность не
+      меняется), и PNG записывается заново целиком, без потерь, в новый файл в той
+      же папке, который после записи на диск встает на место прежнего (с его
+      правами; жесткие ссылки на прежний файл остаются при нем). Прерванная запись
+      оставляет прежний PNG целиком. JPEG, WebP, GIF и TIFF на месте не меняются
+      (код 2): --to НОВАЯ.bmp записывает текст в новый BMP из их точек (с учетом
+      поворота EXIF, в цветах sRGB), так же и BMP, который запись испортила бы.
+      --to НОВАЯ.png из PNG делает новый PNG; в JPEG и WebP (сжатие с потерями)
+      запись не уцелела бы, такое имя --to не принимается (код 2).
+      Запись сначала делает прежнюю скрытую запись нечитаемой и лишь в самом конце
+      делает читаемой новую. Если запись прервана (Ctrl+C, kill, сбой питания,
+      ошибка ввода-вывода), картинка читается как не содержащая записи (код 5):
+      прежнего текста в ней уже нет, а новый появится, только когда следующая
+      запись дойдет до конца.
+      С --to НОВАЯ.bmp картинка не меняется: ее копия делается во временном файле
+      в папке НОВАЯ.bmp, запись идет в копию (с теми же вопросами и блокировкой),
+      и только когда она закончена и на диске, копия получает имя НОВАЯ.bmp. При
+      любой ошибке (диск полон, предел размера файла, сигнал) временный файл
+      удаляется и НОВАЯ.bmp не появляется (код 3). Существующий НОВАЯ.bmp
+      заменяется только с --force (иначе код 2); сама картинка под любым именем
+      или ссылкой не принимается (код 2); папка, устройство или канал не
+      заменяются и с --force (код 3). Права - как у картинки, с учетом umask.
+      Копия до конца записи не имеет имени в папке (где файловая система это
+      позволяет), так что и kill -9 не оставляет ее там.
+      С ключом --seal текст сначала запечатывается настоящим шифрованием
+      (Argon2id, XChaCha20-Poly1305; около половины секунды и 256 МиБ памяти на
+      вывод ключа) и записывается как текст из строк ASCII под встроенным ключом;
+      нужен непустой пароль. Замещение бит и размер считаются по запечатанному
+      тексту. С ключом --file вместо текста записываются любые байты файла ДАННЫЕ
+      (zip, файл ключа): с --seal запечатанными паролем, без него только с
+      контрольной суммой, без пароля и без защиты.
+</source>
+        <translation>      Writes the text into the low bits of the picture; the picture is changed in
+      place, no copy is made. The smallest bit replacement that fits the text is
+      taken. For a replacement of 4-8 bits the program asks for confirmation on the
+      terminal; without a terminal it writes only with --yes. It asks in the same
+      way, and before the question about the replacement, when the hide would spoil
+      the picture itself: in a BMP with a palette, colour masks or compression the
+      bytes from the 54th on are not plain pixels, and a file that is no picture
+      is spoiled whole; at 16 bits per pixel the hide changes the green, at 32
+      bits with zero fourth bytes the transparency. A hide is invisible in a BMP
+      without compression, palette or masks, at 24 bits per pixel or 32 with
+      non-zero fourth bytes, and in a PNG. info tells what a hide will do to a
+      picture.
+      A PNG stays a PNG: the record goes into the low bits of its pixels (the
+      transparency is not changed), and the PNG is written again whole, losslessly,
+      into a new file in the same folder, which takes the old one&apos;s place once it
+      is on the disk (with its permissions; hard links to the old file keep the
+      old file). An interrupted hide leaves the old PNG whole. JPEG, WebP, GIF and
+      TIFF are not changed in place (code 2): --to NEW.bmp writes the text into a
+      new BMP of their pixels (turned as EXIF says, in sRGB colours), and so it
+      does for a BMP that the hide would spoil. --to NEW.png makes a new PNG of a
+      PNG; in JPEG and WebP (lossy compression) the record would not survive, and
+      --to refuses such a name (code 2).
+      The hide first makes the old hidden record unreadable and makes the new one
+      readable only at the very end. If the hide is interrupted (Ctrl+C, kill, a
+      power failure, an I/O error), the picture reads as holding no record (code
+      5): the old text is gone from it, and the new one appears only when a later
+      hide runs to its end.
+      With --to NEW.bmp the picture is not changed: a copy of it is made in a
+      temporary file in the folder of NEW.bmp, the hide goes into the copy (with
+      the same questions and locking), and only when it is finished and on disk
+      does the copy get the name NEW.bmp. On any error (a full disk, the file size
+      limit, a signal) the temporary file is removed and NEW.bmp does not appear
+      (code 3). An existing NEW.bmp is replaced only with --force (otherwise code
+      2); the picture itself, under any name or link, is refused (code 2); a
+      folder, a device or a pipe is not replaced even with --force (code 3). The
+      permissions are the picture&apos;s, less the umask. Until the hide is over the
+      copy has no name in the folder (where the file system allows it), so not
+      even kill -9 leaves it there.
+      With --seal the text is first sealed with real encryption (Argon2id,
+      XChaCha20-Poly1305; about half a second and 256 MiB of memory to derive the
+      key) and written as a text of ASCII lines under the built-in key; a
+      non-empty password is needed. The bit replacement and the size are reckoned
+      for the sealed text. With --file any bytes of the file DATA are hidden
+      instead of a text (a zip, a key file): with --seal sealed by the password,
+      without it with a checksum only, no password and no protection.
+</translation>
+    </message>
+    <message>
+        <source>картинку %1 &quot;%2&quot; нельзя изменить на месте: запись не уцелеет в ее сжатых данных; новую картинку BMP с записью делает --to НОВАЯ.bmp, сама картинка при этом не меняется</source>
+        <translation>the %1 picture &quot;%2&quot; cannot be changed in place: the record would not survive in its compressed data; --to NEW.bmp makes a new BMP picture holding the record, and the picture itself is not changed</translation>
+    </message>
+    <message>
+        <source>Запись в новую картинку BMP (--to НОВАЯ.bmp) ничего не испортит: картинка останется как есть.</source>
+        <translation>A hide into a new BMP picture (--to NEW.bmp) spoils nothing: the picture stays as it is.</translation>
+    </message>
+    <message>
+        <source>файл --to &quot;%1&quot;: %2 сжимает с потерями, и запись в младших битах не уцелела бы; новая картинка пишется как BMP (--to НОВАЯ.bmp) или, из PNG, как PNG</source>
+        <translation>the --to file &quot;%1&quot;: %2 compresses with losses, and the record in the low bits would not survive; a new picture is written as a BMP (--to NEW.bmp) or, from a PNG, as a PNG</translation>
+    </message>
+    <message>
+        <source>файл --to &quot;%1&quot;: новая картинка PNG делается только из PNG; для этой картинки укажите --to НОВАЯ.bmp</source>
+        <translation>the --to file &quot;%1&quot;: a new PNG picture is made only of a PNG; for this picture give --to NEW.bmp</translation>
+    </message>
+    <message>
+        <source>файл --to &quot;%1&quot;: картинку %2 программа не пишет; новая картинка пишется как BMP (--to НОВАЯ.bmp) или, из PNG, как PNG</source>
+        <translation>the --to file &quot;%1&quot;: the program does not write %2 pictures; a new picture is written as a BMP (--to NEW.bmp) or, from a PNG, as a PNG</translation>
+    </message>
+    <message>
+        <source>Картинку &quot;%1&quot; не удается прочитать: %2.</source>
+        <translation>The picture &quot;%1&quot; cannot be read: %2.</translation>
+    </message>
+    <message>
+        <source>PNG, %1 x %2 точек</source>
+        <translation>PNG, %1 x %2 pixels</translation>
+    </message>
+    <message>
+        <source>запись идет в младшие биты точек, картинка остается PNG и записывается заново целиком</source>
+        <translation>the record goes into the low bits of the pixels, the picture stays a PNG and is written again whole</translation>
+    </message>
+    <message>
+        <source>%1, %2 x %3 точек</source>
+        <translation>%1, %2 x %3 pixels</translation>
+    </message>
+    <message>
+        <source>на месте запись невозможна; --to НОВАЯ.bmp запишет ее в новую картинку BMP (%1 байт), емкость ниже - ее</source>
+        <translation>a hide in place is not possible; --to NEW.bmp writes it into a new BMP picture (%1 bytes), whose capacity is shown below</translation>
+    </message>
+    <message>
+        <source>Копия BMP (--to):	%1 x %2 точек, %3 байт, без порчи; при замещении бит 1 - %4 символов
+</source>
+        <translation>BMP copy (--to):	%1 x %2 pixels, %3 bytes, spoils nothing; at a replacement of 1 bit, %4 characters
+</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -1218,6 +1283,13 @@ Key derivation:	Argon2id, %1%2</translation>
     <message>
         <source>(Argon2id, XChaCha20-Poly1305)</source>
         <translation>(Argon2id, XChaCha20-Poly1305)</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>В &amp;копию BMP...</source>
+        <translation>Into a BMP &amp;copy...</translation>
     </message>
 </context>
 <context>
@@ -2209,6 +2281,36 @@ Manual: the &quot;Help&quot; menu (F1) and man zorvel; for scripts, zorvel-cli -
 </source>
         <translation>zorvel: the settings folder %1 is not available (%2); the settings stay in the current folder
 </translation>
+    </message>
+    <message>
+        <source>Картинки PNG (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>Все картинки (BMP, PNG, JPEG, GIF, TIFF, WebP...)</source>
+        <translation>All pictures (BMP, PNG, JPEG, GIF, TIFF, WebP...)</translation>
+    </message>
+    <message>
+        <source>Все равно продолжать? &quot;В копию BMP...&quot; запишет текст в новую картинку BMP из ее точек, а эта картинка останется как есть.</source>
+        <translation>Go on anyway? &quot;Into a BMP copy...&quot; writes the text into a new BMP picture of its pixels, and this picture stays as it is.</translation>
+    </message>
+    <message>
+        <source>Картинку %1 &quot;%2&quot; нельзя изменить на месте: запись не уцелеет в ее сжатых данных.
+<byte value="xd"/>Записать текст в новую картинку BMP из ее точек? Сама картинка не изменится.</source>
+        <translation>The %1 picture &quot;%2&quot; cannot be changed in place: the record would not survive in its compressed data.
+<byte value="xd"/>Write the text into a new BMP picture of its pixels? The picture itself will not change.</translation>
+    </message>
+    <message>
+        <source>Копия должна быть новым файлом, а &quot;%1&quot; - сама картинка. Выберите другое имя.</source>
+        <translation>The copy must be a new file, and &quot;%1&quot; is the picture itself. Choose another name.</translation>
+    </message>
+    <message>
+        <source>Картинку &quot;%1&quot; не удается прочитать: %2.</source>
+        <translation>The picture &quot;%1&quot; cannot be read: %2.</translation>
+    </message>
+    <message>
+        <source>Не удается записать копию &quot;%1&quot;: %2. Картинка не изменена.</source>
+        <translation>The copy &quot;%1&quot; cannot be written: %2. The picture is unchanged.</translation>
     </message>
 </context>
 </TS>

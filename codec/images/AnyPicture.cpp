@@ -74,7 +74,7 @@ bool takenAsSrgb(const QColorSpace& space) {
 struct Decoded {
     PictureError error = PictureError::None;
     QString detail;
-    PictureFacts facts;
+    ImageFacts facts;
     QImage image; // Format_ARGB32, or Format_RGBA64 where `wide`
     bool wide = false;
 };

@@ -19,7 +19,7 @@
 
 class QIODevice;
 
-struct PictureFacts {
+struct ImageFacts {
     QByteArray format;            // the toolkit's name of it: "png", "jpeg", "gif", "bmp", ...
     QSize storedSize;             // as the file stores it
     QSize size;                   // as shown, and as the BMP holds it
@@ -49,7 +49,7 @@ struct PictureLimits {
 struct ConvertedPicture {
     PictureError error = PictureError::None;
     QString detail;
-    PictureFacts facts;
+    ImageFacts facts;
     QByteArray bmp; // empty from describePicture()
 };
 

@@ -20,6 +20,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/ImageMagick.h"
 #include "tests/support/Noise.h"
+#include "tests/support/PicturePixels.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownBoxes.h"
 #include "tests/support/SmallDisk.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSemaphore>
 #include <QTest>
@@ -402,7 +404,9 @@ private slots:
         QCOMPARE(asked.question,
                  QStringLiteral("Точки этой картинки - номера цветов палитры (8 бит на "
                                 "точку), и шифрование изменит эти номера: точки станут "
-                                "совсем других цветов.\nВсе равно продолжать?"));
+                                "совсем других цветов.\nВсе равно продолжать? \"В копию BMP...\" "
+                                "запишет текст в новую картинку BMP из ее точек, а эта картинка "
+                                "останется как есть."));
         QCOMPARE(mainWindow()->pictureFileName(), picture);
         QCOMPARE(readWhole(picture) != before, written);
         if (written)
@@ -434,6 +438,165 @@ private slots:
         QCOMPARE(parts().fileDialog(FileDialog::SavePicture).fileName(), picture);
         QCOMPARE(mainWindow()->windowTitle(), QStringLiteral("Зорвел: безымянный"));
         QCOMPARE(takeBoxes().last().text, QStringLiteral("Дешифрование завершено."));
+    }
+
+    // A cover of each kind the window takes, made by ImageMagick from one source: `recipe`
+    // is what goes between the source and the output ("JPEG turned" is a JPEG whose EXIF
+    // orientation turns it a quarter).
+    bool makeCover(const QStringList& recipe, const QString& to, QString* error) {
+        const QString source = path("cover-source.png");
+        if (!QFile::exists(source) && !makePicture("PNG", source, error))
+            return false;
+        if (recipe.constFirst() == QLatin1String("JPEG turned")) {
+            const QString plain = path("plain.jpg");
+            return convert({source, "-quality", "90", "JPEG:" + plain}, error) &&
+                   writeWhole(to, withOrientation(readWhole(plain), 6));
+        }
+        QStringList args = {source};
+        args += recipe.mid(0, recipe.size() - 1);
+        args += recipe.constLast() + to;
+        return convert(args, error);
+    }
+
+    void answerPasswordSealed(bool sealed) {
+        if (sealed)
+            answerNextModal(this, &passwordDialogs_, QStringLiteral("password"), true, true);
+        else
+            answerPassword(QStringLiteral("password"));
+    }
+
+    static Lines coverText() {
+        Lines text;
+        for (int i = 0; i < 40; ++i)
+            text << QByteArray(50, char('a' + i % 26));
+        return text;
+    }
+
+    // "Шифровать как..." into a picture that a hide in place would spoil, or that cannot
+    // carry a record at all, through the real question: its copy answer (the third button,
+    // or a JPEG's yes) writes a new BMP of the picture's pixels under the name the save
+    // dialog gives (preset from the cover's), the cover stays as it was, and "Открыть шифр"
+    // reads the copy back; an ordinary text and a sealed one.
+    void copyThroughTheRealBox_data() {
+        QTest::addColumn<QStringList>("recipe");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("sealed");
+        const QString copyButton = QStringLiteral("В &копию BMP...");
+        for (const bool sealed : {false, true}) {
+            const char* how = sealed ? "sealed" : "ordinary";
+            QTest::addRow("palette BMP, the copy button, %s", how)
+                << QStringList{"-colors", "200", "-compress", "None", "BMP3:"} << "palette.bmp"
+                << copyButton << sealed;
+            QTest::addRow("RLE BMP, the copy button, %s", how)
+                << QStringList{"-colors", "200", "-compress", "RLE", "BMP3:"} << "rle.bmp"
+                << copyButton << sealed;
+            QTest::addRow("alpha BMP, the copy button, %s", how)
+                << QStringList{"-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "BMP:"}
+                << "alpha.bmp" << copyButton << sealed;
+            QTest::addRow("JPEG turned by EXIF, yes, %s", how)
+                << QStringList{"JPEG turned"} << "photo.jpg"
+                << "&Yes" << sealed;
+            QTest::addRow("WebP, yes, %s", how)
+                << QStringList{"-quality", "80", "WEBP:"} << "photo.webp"
+                << "&Yes" << sealed;
+            QTest::addRow("GIF, yes, %s", how) << QStringList{"GIF:"} << "photo.gif"
+                                               << "&Yes" << sealed;
+        }
+    }
+    void copyThroughTheRealBox() {
+        QFETCH(QStringList, recipe);
+        QFETCH(QString, cover);
+        QFETCH(QString, button);
+        QFETCH(bool, sealed);
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path(cover.toUtf8().constData());
+        const QString copy = path("the copy.bmp");
+        QFile::remove(copy); // one already there would be asked about first
+        QString error;
+        QVERIFY2(makeCover(recipe, picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
+        const Lines text = coverText();
+        doc().setModified(false);
+        mainWindow()->newText(); // no sealing left from an earlier row
+        setText(text);
+        MessageSeam::clear();
+        RealQuestion asked(button, true);
+        FileDialogSeam::queue(picture);
+        FileDialogSeam::queue(copy);
+        answerPasswordSealed(sealed);
+        mainWindow()->hideInPictureAs();
+        MessageSeam::enable();
+        QVERIFY(asked.answer.ran());
+        QVERIFY2(asked.result.startsWith(
+                     QStringLiteral("Шифрование успешно завершено. Замещение бит: 1")),
+                 qPrintable(asked.result));
+        const auto uses = FileDialogSeam::takeUses();
+        QCOMPARE(uses.size(), 2);
+        QCOMPARE(uses[1].presetName, path((QFileInfo(cover).completeBaseName() + ".bmp").toUtf8()));
+        QVERIFY(readWhole(picture) == before);
+        const QByteArray written = readWhole(copy);
+        QVERIFY(written.startsWith("BM"));
+        QCOMPARE(uint8_t(written[14]), uint8_t(40)); // a classic BMP
+        QCOMPARE(mainWindow()->pictureFileName(), copy);
+
+        doc().clear();
+        FileDialogSeam::queue(copy);
+        answerPassword(QStringLiteral("password"));
+        mainWindow()->openPicture();
+        QCOMPARE(doc().lines(), text);
+        checkIdle(*mainWindow());
+        mainWindow()->newText(); // a sealed text opened leaves no sealing to the next test
+    }
+
+    // A PNG of each kind through the window: hidden into in place with no question, still a
+    // PNG, and opened again with "Открыть шифр"; an ordinary text and a sealed one.
+    void pngThroughTheWindow_data() {
+        QTest::addColumn<QStringList>("recipe");
+        QTest::addColumn<bool>("sealed");
+        for (const bool sealed : {false, true}) {
+            const char* how = sealed ? "sealed" : "ordinary";
+            QTest::addRow("PNG, %s", how) << QStringList{"PNG24:"} << sealed;
+            QTest::addRow("palette PNG, %s", how)
+                << QStringList{"-colors", "40", "PNG8:"} << sealed;
+            QTest::addRow("16-bit PNG, %s", how) << QStringList{"-depth", "16", "PNG48:"} << sealed;
+        }
+    }
+    void pngThroughTheWindow() {
+        QFETCH(QStringList, recipe);
+        QFETCH(bool, sealed);
+        if (convertProgram().isEmpty())
+            QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
+        SealingSeam::Guard cheap(KeyCosts{1, 8});
+        const QString picture = path("window.png");
+        QString error;
+        QVERIFY2(makeCover(recipe, picture, &error), qPrintable(error));
+        const QByteArray before = readWhole(picture);
+        const Lines text = coverText();
+        doc().setModified(false);
+        mainWindow()->newText(); // no sealing left from an earlier row
+        setText(text);
+        FileDialogSeam::queue(picture);
+        answerPasswordSealed(sealed);
+        mainWindow()->hideInPictureAs();
+        const Boxes boxes = takeBoxes();
+        QCOMPARE(boxes.size(), 1); // no question before the result
+        QVERIFY2(boxes[0].text.startsWith(
+                     QStringLiteral("Шифрование успешно завершено. Замещение бит: 1")),
+                 qPrintable(boxes[0].text));
+        const QByteArray after = readWhole(picture);
+        QVERIFY(after.startsWith("\x89PNG") && after != before);
+
+        doc().clear();
+        FileDialogSeam::queue(picture);
+        answerPassword(QStringLiteral("password"));
+        mainWindow()->openPicture();
+        QCOMPARE(doc().lines(), text);
+        QVERIFY(takeBoxes().last().text.startsWith(QStringLiteral("Дешифрование завершено.")));
+        checkIdle(*mainWindow());
+        mainWindow()->newText(); // a sealed text opened leaves no sealing to the next test
     }
 
     // "Шифровать как..." with the sealing box clicked in the real dialog: the picture holds

@@ -86,10 +86,10 @@ class TestFileDialogs : public QObject {
         seen->firstFilterLists = listed(dialog);
         QWidget* back = focused();
         types->setFocus();
-        QTest::keyClick(types, Qt::Key_Down);
+        QTest::keyClick(types, Qt::Key_End); // "Все файлы", the last filter
         QTest::qWait(200);
         seen->allFilesLists = listed(dialog);
-        QTest::keyClick(types, Qt::Key_Up);
+        QTest::keyClick(types, Qt::Key_Home);
         back->setFocus();
     }
 
@@ -159,7 +159,13 @@ private slots:
         }));
         QVERIFY(!chosen);
         QCOMPARE(seen.title, title);
-        QCOMPARE(seen.filters, (QStringList{first, QStringLiteral("Все файлы (*.*)")}));
+        // Pictures: the BMP filter first, then every other kind the program takes.
+        const QStringList others =
+            kind == FileDialog::OpenText || kind == FileDialog::SaveText
+                ? QStringList{}
+                : QStringList{"Картинки PNG (*.png)",
+                              "Все картинки (BMP, PNG, JPEG, GIF, TIFF, WebP...)"};
+        QCOMPARE(seen.filters, QStringList{first} + others + QStringList{"Все файлы (*.*)"});
         QCOMPARE(seen.name, preset);
         QCOMPARE(seen.directory, QDir(dir_.path()).absolutePath());
         QCOMPARE(seen.firstFilterLists, firstLists);

@@ -10,10 +10,13 @@
 #include "codec/SealedRecord.h"
 #include "codec/texts/Texts.h"
 #include "common/Password.h"
+#include "dialogs/WindowTexts.h"
 #include "tests/support/Box.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordFixtures.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -108,7 +111,8 @@ public:
 std::function<void(FakeHost&)> countQuestionsBefore(const QString& path, const QByteArray& before,
                                                     int& count) {
     return [path, before, &count](FakeHost& host) {
-        if (host.messages.last().buttons == MsgButtons::YesNo)
+        if (host.messages.last().buttons == MsgButtons::YesNo ||
+            host.messages.last().buttons == MsgButtons::YesNoCopy)
             count += readWhole(path) == before && !host.everLocked;
     };
 }
@@ -162,8 +166,16 @@ Box errorBox(const QString& text) {
 Box questionBox(const QString& text) {
     return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo, text + kGoOn};
 }
+// The question before a hide that would spoil the picture, with its third answer.
+Box pictureQuestionBox(const QString& text) {
+    return {Sound::Question, MsgKind::Confirmation, MsgButtons::YesNoCopy,
+            text + QStringLiteral("\n\r") + WindowTexts::goOnOrCopy()};
+}
 
 } // namespace
+
+Q_DECLARE_METATYPE(MsgResult)
+Q_DECLARE_METATYPE(HideResult)
 
 class TestFlows : public QObject {
     Q_OBJECT
@@ -210,6 +222,9 @@ private slots:
     void hidingLockAndProgress();
     void extractionLockAndProgress();
     void roundTripThroughHost();
+    void pngKeptAsPng();
+    void copyInstead_data();
+    void copyInstead();
     void countThatDisagreesIsRefused_data();
     void countThatDisagreesIsRefused();
     void extractFailures_data();
@@ -349,10 +364,6 @@ void TestFlows::formatQuestion_data() {
     v5.height = 100;
     QTest::newRow("V5, 24 bits: only fields that readers ignore")
         << v5.bytes() << longText << QList<int>{} << QStringList{} << 1;
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + Fixtures::noise(30000, 5);
-    QTest::newRow("a PNG named .bmp, no")
-        << png << shortText << QList<int>{no}
-        << QStringList{Texts::notBmpWarning(QStringLiteral("файл PNG"))} << 0;
 }
 
 void TestFlows::formatQuestion() {
@@ -373,7 +384,7 @@ void TestFlows::formatQuestion() {
 
     Boxes expected;
     for (const QString& q : questions)
-        expected << questionBox(q);
+        expected << (q == kQuality ? questionBox(q) : pictureQuestionBox(q));
     if (depth > 0)
         expected << info(kDone + QString::number(depth));
     QCOMPARE(host.messages, expected);
@@ -498,6 +509,91 @@ void TestFlows::roundTripThroughHost() {
     FakeHost reader;
     QVERIFY(extract(reader));
     QCOMPARE(reader.text, lines);
+}
+
+namespace {
+// A picture of noise in `format` ("PNG", "JPG"), as the toolkit writes it.
+QByteArray noisePicture(const char* format, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    uint32_t x = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < width; ++i) {
+            x = x * 1103515245u + 12345u;
+            image.setPixel(i, y, x >> 8);
+        }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, format);
+    return bytes;
+}
+} // namespace
+
+// A PNG takes the record in its pixels and stays a PNG: no question, and by the time the hide
+// says it has written, the new PNG is in the old one's place; the extraction reads it back.
+void TestFlows::pngKeptAsPng() {
+    const QList<QByteArray> lines = {"\xcf\xf0\xe8\xe2\xe5\xf2", "", "a PNG's line"};
+    const QString path = filePath("kept.png");
+    const QByteArray before = noisePicture("PNG", 64, 48);
+    QVERIFY(writeWhole(path, before));
+    prepareHide(path, QByteArray(1, kDefaultKey));
+    FakeHost host;
+    QByteArray atWritten;
+    host.onWritten = [&](FakeHost&) { atWritten = readWhole(path); };
+    hide(host, lines);
+    QCOMPARE(lastHide_, HideResult::Written);
+    QCOMPARE(host.messages, Boxes{info(kDone + "1")});
+    QVERIFY(atWritten.startsWith("\x89PNG") && atWritten != before);
+    QVERIFY(readWhole(path) == atWritten);
+    FakeHost reader;
+    QVERIFY(extract(reader));
+    QCOMPARE(reader.text, lines);
+}
+
+// Where the picture would be spoiled, or cannot carry a record at all, the answer that asks
+// for a BMP copy writes nothing here and hands the hide over to the copy.
+void TestFlows::copyInstead_data() {
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<Box>("asked");
+    QTest::addColumn<HideResult>("result");
+    Fixtures::Bmp palette;
+    palette.bits = 8;
+    palette.width = 4;
+    palette.height = (40000 - 1078) / 4;
+    palette.fileSize = 40000;
+    const Box paletteQuestion = pictureQuestionBox(QStringLiteral(
+        "Точки этой картинки - номера цветов палитры (8 бит на точку), и шифрование изменит эти "
+        "номера: точки станут совсем других цветов."));
+    QTest::newRow("palette, the copy")
+        << palette.bytes() << MsgResult::Copy << paletteQuestion << HideResult::CopyWanted;
+    QTest::newRow("palette, no") << palette.bytes() << MsgResult::No << paletteQuestion
+                                 << HideResult::NotWritten;
+    const QByteArray jpeg = noisePicture("JPG", 64, 48);
+    const Box jpegQuestion{
+        Sound::Question, MsgKind::Confirmation, MsgButtons::YesNo,
+        WindowTexts::onlyThroughCopyQuestion(filePath("copy.bmp"), QStringLiteral("JPEG"))};
+    QTest::newRow("JPEG, yes to the copy")
+        << jpeg << MsgResult::Yes << jpegQuestion << HideResult::CopyWanted;
+    QTest::newRow("JPEG, no") << jpeg << MsgResult::No << jpegQuestion << HideResult::NotWritten;
+}
+
+void TestFlows::copyInstead() {
+    QFETCH(QByteArray, picture);
+    QFETCH(MsgResult, answer);
+    QFETCH(Box, asked);
+    QFETCH(HideResult, result);
+    const QString path = filePath("copy.bmp");
+    QVERIFY(writeWhole(path, picture));
+    prepareHide(path, "abc");
+    FakeHost host;
+    host.answers << answer;
+    hide(host, QList<QByteArray>(200, "a line long enough to reach the pixels"));
+    QCOMPARE(lastHide_, result);
+    QCOMPARE(host.messages, Boxes{asked});
+    QVERIFY(!host.everLocked);
+    QVERIFY(readWhole(path) == picture);
+    QCOMPARE(entriesOf(dir_.path()).filter(QStringLiteral("copy")), QStringList{"copy.bmp"});
 }
 
 // A count that is not the count of the lines handed over is never written: the record would

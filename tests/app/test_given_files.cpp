@@ -144,6 +144,12 @@ private slots:
             << QByteArray("x") << QByteArray("BM").append(12, '\0').append("\x29\0\0\0", 4)
             << false;
         QTest::newRow("BM alone") << QByteArray("x") << QByteArray("BM") << false;
+        QTest::newRow("PNG signature under another name")
+            << QByteArray("x.dat") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) << true;
+        QTest::newRow("spoilt PNG by its name")
+            << QByteArray("x.Png") << QByteArray("text") << true;
+        QTest::newRow("PNG signature cut short")
+            << QByteArray("x") << QByteArray("\x89PNG\r\n", 6) << false;
         QTest::newRow("empty file") << QByteArray("x") << QByteArray() << false;
     }
     void kindByContent() {

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(o.value("kind").toString() + "; " + o.value("effect").toString(),
                  lineOf(asText.out, QStringLiteral("Вид картинки")));
         QCOMPARE(o.value("hide_asks_first").toBool(),
-                 kind != "classic 24" && kind != "V5 24" && kind != "record");
+                 kind != "classic 24" && kind != "V5 24" && kind != "record" && kind != "PNG");
         const QString record = lineOf(asText.out, QStringLiteral("Скрытая запись"));
         QCOMPARE(o.value("record").toBool(), kind == "record");
         if (kind == "record") {

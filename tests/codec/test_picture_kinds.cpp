@@ -309,7 +309,6 @@ private slots:
         row("palette 8", "palette 8", K::Palette, 1, 0.5, true);
         row("V5 palette 4", "V5 palette 4", K::Palette, 1, 0.5, true);
         row("OS/2 palette 8", "OS/2 palette 8", K::Palette, 1, 0.5, true);
-        row("a PNG named .bmp", "PNG", K::NotBmp, 1, 0.5, true);
         row("a JPEG named .bmp", "JPEG", K::NotBmp, 1, 0.5, true);
         // No pixel to spoil: only PIL reads it, making up black pixels before and after.
         row("a palette BMP cut before its pixels", "cut before the pixels", K::Inconsistent, 1, 0.5,

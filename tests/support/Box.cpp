@@ -9,7 +9,7 @@ namespace {
 const char* const kSounds[] = {"the Warning sound", "the Question sound", "the Information sound",
                                "a beep"};
 const char* const kKinds[] = {"Warning", "Error", "Information", "Confirmation"};
-const char* const kButtons[] = {"Ok", "Yes No", "Yes No Cancel"};
+const char* const kButtons[] = {"Ok", "Yes No", "Yes No Cancel", "Yes No Copy"};
 
 template <class Enum, std::size_t N>
 QString nameOf(Enum value, const char* const (&names)[N], const char* otherwise) {
