@@ -2,7 +2,7 @@
 
 // What the benchmarks share: the noise pictures they work on, putting a file's dirty pages on
 // the disk between runs, running a program as a timed child, medians, and giving up with a
-// message.
+// message; timing a piece of work in this process.
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -163,6 +165,26 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Wall and CPU seconds of work done in this process.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+inline double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+inline Times measure(const std::function<void()>& work) {
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = cpuNow();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+            cpuNow() - cpu};
 }
 
 } // namespace Bench

@@ -47,27 +47,10 @@
 namespace {
 
 using Bench::die;
+using Bench::measure;
+using Bench::Times;
 
 constexpr uint32_t kSide = 4096;
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-Times measure(const std::function<void()>& work) {
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = cpuNow();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            cpuNow() - cpu};
-}
 
 // Smooth colour over the picture, with a few levels of noise in every sample.
 QByteArray photoLike() {

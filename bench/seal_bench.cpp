@@ -27,27 +27,10 @@
 namespace {
 
 using Bench::die;
+using Bench::measure;
+using Bench::Times;
 
 const QByteArray kPassword("bench password");
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-Times measure(const std::function<void()>& work) {
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = cpuNow();
-    work();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            cpuNow() - cpu};
-}
 
 // Lines of 78 Cyrillic and Latin letters (80 bytes with CR LF) and a shorter last one, whose
 // sealed payload is `bytes` long.
