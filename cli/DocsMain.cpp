@@ -56,8 +56,11 @@ int main(int argc, char** argv) {
                     .arg(from));
         text = *made;
     }
+    // Unbuffered, so that a write the disk refuses is seen here and not lost in the last flush.
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
+    const QByteArray bytes = text.toUtf8();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        out.write(bytes) != bytes.size() || !out.commit())
         return fail(QStringLiteral("%1: %2").arg(to, out.errorString()));
     return 0;
 }
