@@ -1,13 +1,17 @@
 // Any picture bytes and any password through the record reader that the program and the
 // command-line companion extract with. Whatever the stored count, depth or password length
 // say, the text read never outgrows the bits that the picture holds after the fields, an
-// accepted text ends exactly on its count, and the picture is never changed.
+// accepted text ends exactly on its count, and the picture is never changed. Bytes that begin
+// as a PNG are read from their pixels: their record is as long as the decoded stream makes it.
 //
 // Input: the password (FuzzedDataProvider's random-length string, up to 300 bytes, so that
 // over-long passwords are tried too), then the picture's bytes.
 
 #include "FuzzSupport.h"
+#include "codec/PngPicture.h"
 #include "codec/Record.h"
+
+#include <QBuffer>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -20,6 +24,18 @@ int64_t lineBytes(const QList<QByteArray>& lines) {
     return n;
 }
 
+// The size of the "file" the record stands in: a PNG's is that of its stream behind the
+// classic header's place, -1 where the PNG does not decode.
+int64_t recordFileSize(const QByteArray& picture) {
+    if (!hasPngSignature(picture.first(std::min<qsizetype>(picture.size(), 8))))
+        return picture.size();
+    QByteArray bytes = picture;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    PngKind kind;
+    return probePng(in, &kind) == PngError::None ? pngRecordFileSize(kind) : -1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray picture(rest.data(), qsizetype(rest.size()));
     const std::string path = Fuzz::scratchPath("picture.bmp");
     Fuzz::writeFile(path, picture);
-    const int64_t fileSize = picture.size();
+    const bool png = hasPngSignature(picture.first(std::min<qsizetype>(picture.size(), 8)));
+    const int64_t fileSize = recordFileSize(picture);
     const int64_t passwordSize = password.size();
 
     RecordReader reader;
@@ -70,11 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString error;
         FUZZ_CHECK(reader.close(&error) == CodecResult::Ok && error.isEmpty());
     } else {
+        // A PNG that does not decode is refused with libpng's words.
         FUZZ_CHECK(opened == CodecResult::NotARecord || opened == CodecResult::PasswordMismatch ||
-                   opened == CodecResult::PasswordTooLong);
+                   opened == CodecResult::PasswordTooLong ||
+                   (png && opened == CodecResult::OpenFailed && !reader.openError().isEmpty()));
         FUZZ_CHECK((opened == CodecResult::PasswordTooLong) ==
                    (passwordSize > Record::kMaxPassword));
-        if (fileSize <= Record::kHeaderOffset && passwordSize <= Record::kMaxPassword)
+        if (!png && fileSize <= Record::kHeaderOffset && passwordSize <= Record::kMaxPassword)
             FUZZ_CHECK(opened == CodecResult::NotARecord);
     }
 
@@ -82,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ExtractOutcome whole = extractLines(Fuzz::qPath(path), password);
     FUZZ_CHECK(whole.result == outcome);
     FUZZ_CHECK(whole.lines == lines);
-    FUZZ_CHECK(whole.error.isEmpty());
+    FUZZ_CHECK(whole.error.isEmpty() || (png && whole.result == CodecResult::OpenFailed));
 
     FUZZ_CHECK(Fuzz::readFile(path) == picture);
     return 0;
