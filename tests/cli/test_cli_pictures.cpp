@@ -105,32 +105,7 @@ private slots:
             QSKIP("ImageMagick's convert is not installed (packaging/debian-packages.txt)");
         // Odd sizes, so that the BMP's rows are padded; noise, so that no two pixels agree.
         QString error;
-        QVERIFY2(convert({"-size",
-                          "121x87",
-                          "gradient:red-blue",
-                          "(",
-                          "-size",
-                          "87x121",
-                          "gradient:yellow-black",
-                          "-rotate",
-                          "90",
-                          ")",
-                          "-compose",
-                          "Screen",
-                          "-composite",
-                          "-seed",
-                          "3",
-                          "-attenuate",
-                          "0.3",
-                          "+noise",
-                          "Gaussian",
-                          source(false)},
-                         &error),
-                 qPrintable(error));
-        QVERIFY2(convert({source(false), "(", "-size", "121x87", "gradient:white-none", ")",
-                          "-compose", "CopyOpacity", "-composite", source(true)},
-                         &error),
-                 qPrintable(error));
+        QVERIFY2(makeOddSources(dir_.path(), &error, 121, 87, 3), qPrintable(error));
         for (int i = 0; i < 40; ++i)
             text_ += "line " + QByteArray::number(i) + " of the hidden text, long enough\r\n";
         QVERIFY(writeWhole(path("text.txt"), text_));

@@ -89,14 +89,16 @@ bool makePicture(const QString& kind, const QString& path, QString* error) {
     return false;
 }
 
-bool makeOddSources(const QString& folder, QString* error) {
+bool makeOddSources(const QString& folder, QString* error, int width, int height, int seed) {
     const QString source = folder + QStringLiteral("/source.png");
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    const QString turned = QStringLiteral("%1x%2").arg(height).arg(width);
     return convert({"-size",
-                    "67x41",
+                    size,
                     "gradient:red-blue",
                     "(",
                     "-size",
-                    "41x67",
+                    turned,
                     "gradient:yellow-black",
                     "-rotate",
                     "90",
@@ -105,14 +107,14 @@ bool makeOddSources(const QString& folder, QString* error) {
                     "Screen",
                     "-composite",
                     "-seed",
-                    "1",
+                    QString::number(seed),
                     "-attenuate",
                     "0.3",
                     "+noise",
                     "Gaussian",
                     source},
                    error) &&
-           convert({source, "(", "-size", "67x41", "gradient:white-none", ")", "-compose",
+           convert({source, "(", "-size", size, "gradient:white-none", ")", "-compose",
                     "CopyOpacity", "-composite", folder + QStringLiteral("/source-alpha.png")},
                    error);
 }

@@ -22,8 +22,9 @@ QStringList pictureKinds();
 // Makes the picture of `kind` at `path` (the source is made beside it the first time).
 bool makePicture(const QString& kind, const QString& path, QString* error);
 
-// A smaller colourful source of 67 x 41 pixels, `folder`/source.png (rows of an odd length,
-// passes of Adam7 that do not fill evenly), noise at 16 bits so that low bits and low bytes all
-// vary; and the same with an alpha that runs from opaque to wholly transparent,
-// `folder`/source-alpha.png.
-bool makeOddSources(const QString& folder, QString* error);
+// A smaller colourful source, 67 x 41 pixels unless `width` and `height` say otherwise,
+// `folder`/source.png (rows of an odd length, passes of Adam7 that do not fill evenly), noise
+// from `seed` at 16 bits so that low bits and low bytes all vary; and the same with an alpha
+// that runs from opaque to wholly transparent, `folder`/source-alpha.png.
+bool makeOddSources(const QString& folder, QString* error, int width = 67, int height = 41,
+                    int seed = 1);
